@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <asio/any_io_executor.hpp>
+#include <asio/awaitable.hpp>
+
+#include "Platform/HTTP/HTTPRouter.h"
+#include "Platform/HTTP/Service.h"
+#include "Platform/Logging/ComponentLogger.h"
+
+namespace brimlet {
+
+// An HTTP/1.1 server: binds, accepts connections (keep-alive) and passes each
+// request to the responder; adds "Date" and "Server" to every answer.
+class HTTPApplication : public Service {
+public:
+    struct Configuration {
+        std::string host = "localhost";  // every address the name resolves to is bound
+        long port = 8086;                // outside 1...65535: run() fails
+        std::string serverName;
+        int backlog = 256;
+        bool reuseAddress = true;
+        // Called once every address is bound and listening.
+        std::function<void()> onServerRunning;
+    };
+
+    HTTPApplication(asio::any_io_executor executor, HTTPHandler responder, Configuration configuration,
+                    ComponentLogger logger);
+    ~HTTPApplication() override;
+
+    // Binds (throwing the failure, e.g. a port in use) and serves until a
+    // graceful shutdown; then stops accepting, lets requests in progress finish
+    // for a bounded time, closes the rest and returns.
+    asio::awaitable<void> run() override;
+    // Thread-safe; returns at once.
+    void requestGracefulShutdown() override;
+
+    // The port actually bound (useful with port 0 in tests), 0 before binding.
+    unsigned short boundPort() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace brimlet

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Platform/Logging/LogHandler.h"
+
+namespace brimlet {
+
+// The facade's process-wide handler factory. `bootstrap` takes effect once per
+// process; later calls are ignored and answer false.
+class LoggingSystem {
+public:
+    using Factory = std::function<std::unique_ptr<LogHandler>(const std::string& label)>;
+
+    static bool bootstrap(Factory factory);
+    static std::unique_ptr<LogHandler> makeHandler(const std::string& label);
+};
+
+}  // namespace brimlet

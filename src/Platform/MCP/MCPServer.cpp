@@ -1,0 +1,165 @@
+#include "Platform/MCP/MCPServer.h"
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <nlohmann/json.hpp>
+
+#include "Platform/Concurrency/Actor.h"
+#include "Platform/MCP/JSONRPCError.h"
+
+namespace brimlet {
+namespace {
+
+constexpr const char* protocolVersion = "2024-11-05";
+
+std::string encode(const nlohmann::json& message) {
+    return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+nlohmann::json errorResponse(const nlohmann::json& id, int code, const std::string& message) {
+    return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
+}
+
+asio::awaitable<JSONValue> callListTools(MCPServer::ListToolsHandler handler, JSONValue params) {
+    ListToolsResult result = co_await handler(params);
+    co_return result.toJSON();
+}
+
+asio::awaitable<JSONValue> callCallTool(MCPServer::CallToolHandler handler, JSONValue params) {
+    const JSONValue* name = params.find("name");
+    if (!name || !name->stringValue()) throw JSONRPCError(JSONRPCError::invalidParams, "Invalid params: missing tool name");
+    std::optional<JSONObject> arguments;
+    if (const JSONValue* value = params.find("arguments"); value && !value->isNull()) {
+        if (!value->objectValue()) throw JSONRPCError(JSONRPCError::invalidParams, "Invalid params: arguments must be an object");
+        arguments = *value->objectValue();
+    }
+    CallToolResult result = co_await handler(*name->stringValue(), arguments);
+    co_return result.toJSON();
+}
+
+}  // namespace
+
+std::shared_ptr<MCPServer> MCPServer::make(asio::any_io_executor executor, std::string name, std::string version,
+                                           ServerCapabilities capabilities, Configuration configuration) {
+    return std::shared_ptr<MCPServer>(
+        new MCPServer(std::move(executor), std::move(name), std::move(version), capabilities, configuration));
+}
+
+MCPServer::MCPServer(asio::any_io_executor executor, std::string name, std::string version,
+                     ServerCapabilities capabilities, Configuration configuration)
+    : strand_(asio::make_strand(executor)),
+      name_(std::move(name)),
+      version_(std::move(version)),
+      capabilities_(capabilities),
+      configuration_(configuration) {}
+
+asio::awaitable<void> MCPServer::withMethodHandler(std::string method, MethodHandler handler) {
+    auto self = shared_from_this();
+    co_await runOn(strand_, [self, method = std::move(method), handler = std::move(handler)]() -> asio::awaitable<void> {
+        self->handlers_[method] = handler;
+        co_return;
+    });
+}
+
+asio::awaitable<void> MCPServer::withListToolsHandler(ListToolsHandler handler) {
+    co_await withMethodHandler("tools/list", [handler](const JSONValue& params) { return callListTools(handler, params); });
+}
+
+asio::awaitable<void> MCPServer::withCallToolHandler(CallToolHandler handler) {
+    co_await withMethodHandler("tools/call", [handler](const JSONValue& params) { return callCallTool(handler, params); });
+}
+
+asio::awaitable<void> MCPServer::start(std::shared_ptr<MCPTransport> transport) {
+    co_await transport->connect();
+    MessageStream stream = transport->receive();
+    asio::co_spawn(strand_, shared_from_this()->messageLoop(transport, stream), asio::detached);
+}
+
+asio::awaitable<void> MCPServer::messageLoop(std::shared_ptr<MCPTransport> transport, MessageStream stream) {
+    auto self = shared_from_this();  // alive for as long as the loop runs
+    while (true) {
+        std::optional<Message> message;
+        try {
+            message = co_await stream->next();
+        } catch (const std::exception& error) {
+            transport->logger().error(std::string("❌ Transport stream ended with an error: ") + error.what());
+            break;
+        }
+        if (!message) break;
+        std::string answer = co_await handleMessage(*message);
+        if (answer.empty()) continue;
+        try {
+            co_await transport->send(std::move(answer));
+        } catch (const std::exception& error) {
+            transport->logger().error(std::string("❌ Failed to send a response: ") + error.what());
+        }
+    }
+}
+
+asio::awaitable<std::string> MCPServer::handleMessage(const std::string& message) {
+    auto parsed = nlohmann::json::parse(message, nullptr, false);
+    if (parsed.is_discarded()) co_return encode(errorResponse(nullptr, JSONRPCError::parseError, "Parse error"));
+    if (parsed.is_array()) {
+        if (parsed.empty()) co_return encode(errorResponse(nullptr, JSONRPCError::invalidRequest, "Invalid Request"));
+        nlohmann::json answers = nlohmann::json::array();
+        for (const auto& element : parsed) {
+            auto answer = co_await handleOne(JSONValue::fromJSON(element));
+            if (answer) answers.push_back(answer->toJSON());
+        }
+        co_return answers.empty() ? std::string() : encode(answers);
+    }
+    auto answer = co_await handleOne(JSONValue::fromJSON(parsed));
+    co_return answer ? encode(answer->toJSON()) : std::string();
+}
+
+asio::awaitable<std::optional<JSONValue>> MCPServer::handleOne(const JSONValue& message) {
+    auto invalid = [](const JSONValue& id) {
+        return JSONValue::fromJSON(errorResponse(id.toJSON(), JSONRPCError::invalidRequest, "Invalid Request"));
+    };
+    if (!message.objectValue()) co_return invalid(JSONValue());
+    const JSONValue* id = message.find("id");
+    const JSONValue* method = message.find("method");
+    if (!method) {
+        // A client's response to a request of ours: nothing to answer.
+        if (message.find("result") || message.find("error")) co_return std::nullopt;
+        co_return invalid(id ? *id : JSONValue());
+    }
+    if (!method->stringValue()) co_return invalid(id ? *id : JSONValue());
+    if (!id) co_return std::nullopt;  // notifications get no answer
+
+    const JSONValue* params = message.find("params");
+    nlohmann::json response;
+    try {
+        JSONValue result = co_await dispatch(*method->stringValue(), params ? *params : JSONValue());
+        response = {{"jsonrpc", "2.0"}, {"id", id->toJSON()}, {"result", result.toJSON()}};
+    } catch (const JSONRPCError& error) {
+        response = errorResponse(id->toJSON(), error.code(), error.what());
+    } catch (const std::exception& error) {
+        response = errorResponse(id->toJSON(), JSONRPCError::internalError, error.what());
+    }
+    co_return JSONValue::fromJSON(response);
+}
+
+asio::awaitable<JSONValue> MCPServer::dispatch(const std::string& method, const JSONValue& params) {
+    if (method == "ping") co_return JSONObject{};
+    if (method == "initialize") {
+        initialized_ = true;
+        co_return initializeResult();
+    }
+    if (configuration_.strict && !initialized_)
+        throw JSONRPCError(JSONRPCError::invalidRequest, "Server is not initialized");
+    auto it = handlers_.find(method);
+    if (it == handlers_.end()) throw JSONRPCError(JSONRPCError::methodNotFound, "Method not found: " + method);
+    MethodHandler handler = it->second;  // kept alive in this frame while it runs
+    co_return co_await handler(params);
+}
+
+JSONValue MCPServer::initializeResult() const {
+    return JSONObject{
+        {"protocolVersion", protocolVersion},
+        {"capabilities", capabilities_.toJSON()},
+        {"serverInfo", JSONObject{{"name", name_}, {"version", version_}}},
+    };
+}
+
+}  // namespace brimlet

@@ -1,0 +1,114 @@
+#include "Platform/Privacy/AuthorizationStore.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "Platform/Foundation/AtomicFileWriter.h"
+#include "Platform/Foundation/XDGPaths.h"
+#include "Platform/JSON/JSONWriter.h"
+#include "Platform/Logging/ComponentLogger.h"
+
+namespace brimlet {
+namespace {
+
+constexpr std::pair<AuthorizationStatus, std::string_view> statusWords[] = {
+    {AuthorizationStatus::notDetermined, "notDetermined"},
+    {AuthorizationStatus::restricted, "restricted"},
+    {AuthorizationStatus::denied, "denied"},
+    {AuthorizationStatus::fullAccess, "fullAccess"},
+    {AuthorizationStatus::writeOnly, "writeOnly"},
+    {AuthorizationStatus::authorizedAlways, "authorizedAlways"},
+    {AuthorizationStatus::authorizedWhenInUse, "authorizedWhenInUse"},
+    {AuthorizationStatus::authorized, "authorized"},
+};
+
+// Reads the file as a JSON object; nullopt when it exists but is not one.
+std::optional<nlohmann::json> readObject(const std::string& path) {
+    std::ifstream file(path);
+    if (!file) return nlohmann::json::object();
+    std::stringstream buffer;
+    buffer << file.rdbuf();
+    auto parsed = nlohmann::json::parse(buffer.str(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    return parsed;
+}
+
+}  // namespace
+
+std::string_view toString(AuthorizationStatus status) {
+    for (const auto& [value, word] : statusWords)
+        if (value == status) return word;
+    return "notDetermined";
+}
+
+std::optional<AuthorizationStatus> authorizationStatusFromString(std::string_view text) {
+    for (const auto& [value, word] : statusWords)
+        if (word == text) return value;
+    return std::nullopt;
+}
+
+std::string_view toString(AuthorizationService service) {
+    switch (service) {
+    case AuthorizationService::calendars: return "calendars";
+    case AuthorizationService::reminders: return "reminders";
+    case AuthorizationService::location: return "location";
+    case AuthorizationService::mediaLibrary: return "mediaLibrary";
+    }
+    return "calendars";
+}
+
+AuthorizationStore::AuthorizationStore(std::string path) : path_(std::move(path)) {}
+
+AuthorizationStore& AuthorizationStore::shared() {
+    static AuthorizationStore instance(XDGPaths::appConfigDirectory() + "/permissions.json");
+    return instance;
+}
+
+AuthorizationStatus AuthorizationStore::status(AuthorizationService service) const {
+    std::lock_guard lock(mutex_);
+    auto object = readObject(path_);
+    if (!object) return AuthorizationStatus::notDetermined;
+    auto it = object->find(std::string(toString(service)));
+    if (it == object->end() || !it->is_string()) return AuthorizationStatus::notDetermined;
+    return authorizationStatusFromString(it->get<std::string>()).value_or(AuthorizationStatus::notDetermined);
+}
+
+void AuthorizationStore::setStatus(AuthorizationService service, AuthorizationStatus status) {
+    std::lock_guard lock(mutex_);
+    auto object = readObject(path_);
+    if (!object) {
+        // Never overwrite a file we cannot read: the user's own edits stay.
+        ComponentLogger("AuthorizationStore").error("❌ Permissions file " + path_ + " is not a JSON object; not changed");
+        return;
+    }
+    (*object)[std::string(toString(service))] = std::string(toString(status));
+    try {
+        AtomicFileWriter::write(path_, JSONWriter::write(*object, {.prettyPrinted = true, .escapeSlashes = false}) + "\n", 0600);
+    } catch (const std::exception& error) {
+        ComponentLogger("AuthorizationStore").error(std::string("❌ Cannot save permissions: ") + error.what());
+    }
+}
+
+AuthorizationStatus AuthorizationStore::requestAccess(AuthorizationService service) {
+    AuthorizationStatus current = status(service);
+    if (current != AuthorizationStatus::notDetermined) return current;
+    ConsentPrompter prompter;
+    {
+        std::lock_guard lock(mutex_);
+        prompter = prompter_;
+    }
+    if (!prompter) return current;
+    auto answer = prompter(service);
+    if (!answer) return current;
+    setStatus(service, *answer);
+    return *answer;
+}
+
+void AuthorizationStore::setConsentPrompter(ConsentPrompter prompter) {
+    std::lock_guard lock(mutex_);
+    prompter_ = std::move(prompter);
+}
+
+}  // namespace brimlet

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <asio/any_io_executor.hpp>
+#include <asio/awaitable.hpp>
+
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Logging/ComponentLogger.h"
+#include "Platform/MCP/MCPServer.h"
+#include "Platform/Observation/ObservableObject.h"
+#include "Services/FeatureManager.h"
+#include "Services/ServiceState.h"
+#include "Services/ToolGroupValues.h"
+
+namespace brimlet {
+
+class HTTPServerTransport;
+
+// Owns the local MCP service: its published state, port and path, the
+// protocol server, the current transport and the tool groups. Confined to the
+// main actor (`mainExecutor`); start and stop may be awaited from anywhere and
+// hop there first.
+class MCPServiceManager : public ObservableObject, public std::enable_shared_from_this<MCPServiceManager> {
+public:
+    static constexpr const char* portDefaultsKey = "BrimletMCPPort";
+    static constexpr std::int64_t defaultPort = 8086;
+
+    struct Environment {
+        asio::any_io_executor mainExecutor;     // the main actor
+        asio::any_io_executor networkExecutor;  // HTTP server, transport, sessions, protocol loop
+        asio::any_io_executor toolExecutor;     // worker pool for tool bodies
+        UserDefaults* userDefaults = nullptr;
+        FeatureManager* featureManager = nullptr;
+    };
+
+    static std::shared_ptr<MCPServiceManager> make(Environment environment, std::string servicePath,
+                                                   std::optional<ToolGroupValues> toolGroups = std::nullopt);
+
+    // The shared instance, installed once at launch.
+    static void installShared(std::shared_ptr<MCPServiceManager> manager);
+    static MCPServiceManager& shared();
+    static bool hasShared();
+
+    // Published state, read on the main thread.
+    const ServiceState& state() const { return state_; }
+    const std::string& serverInfo() const { return serverInfo_; }
+    std::int64_t activeSessionCount() const { return activeSessionCount_; }
+    std::int64_t servicePort() const { return servicePort_; }
+    const std::string& servicePath() const { return servicePath_; }
+
+    asio::awaitable<void> startService();
+    asio::awaitable<void> stopService();
+    asio::awaitable<void> restartService();
+    std::shared_ptr<MCPServer> createMCPServer();
+    asio::awaitable<void> registerToolHandlers(std::shared_ptr<MCPServer> server);
+    void updateSessionCount(std::int64_t count);
+
+    // Fire-and-forget forms for the views: run on the main actor.
+    void startServiceInBackground();
+    void stopServiceInBackground();
+
+    const Environment& environment() const { return environment_; }
+    const ComponentLogger& logger() const { return logger_; }
+    FeatureManager& featureManager() const { return *environment_.featureManager; }
+    const ToolGroupValues& toolGroups() const { return toolGroups_; }
+    std::shared_ptr<HTTPServerTransport> transport() const { return transport_; }
+
+private:
+    MCPServiceManager(Environment environment, std::string servicePath, std::optional<ToolGroupValues> toolGroups);
+
+    asio::awaitable<void> runStartSequence();
+    asio::awaitable<void> runStopSequence();
+    void setState(ServiceState state);
+
+    Environment environment_;
+    ServiceState state_ = ServiceState::stopped();
+    std::string serverInfo_;
+    std::int64_t activeSessionCount_ = 0;
+    std::shared_ptr<MCPServer> mcpServer_;
+    std::shared_ptr<HTTPServerTransport> transport_;
+    ComponentLogger logger_{"MCPServiceManager"};
+    ToolGroupValues toolGroups_;
+    std::int64_t servicePort_ = defaultPort;
+    std::string servicePath_;
+};
+
+}  // namespace brimlet
