@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string_view>
+
+#include "Services/ToolGroupKind.h"
 #include "Tools/EventKitTools.h"
 #include "Tools/MailTools.h"
 #include "Tools/MapKitTools.h"
@@ -20,6 +23,9 @@ struct ToolGroupValues {
     MailTools mailTools;
     MapKitTools mapKitTools;
     MessagesTools messagesTools;
+
+    // The body of `toolName` in the group `kind`; empty when that group has none.
+    ToolBody bodyFor(ToolGroupKind kind, std::string_view toolName) const;
 };
 
 }  // namespace brimlet

@@ -6,35 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/Foundation/UTF8.h"
 #include "Platform/JSON/JSONWriteError.h"
 
 namespace brimlet {
 namespace {
-
-bool isValidUTF8(const std::string& text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    size_t length = text.size();
-    size_t i = 0;
-    while (i < length) {
-        unsigned char lead = bytes[i];
-        size_t extra = 0;
-        std::uint32_t codePoint = 0;
-        if (lead < 0x80) { ++i; continue; }
-        if ((lead & 0xE0) == 0xC0) { extra = 1; codePoint = lead & 0x1F; }
-        else if ((lead & 0xF0) == 0xE0) { extra = 2; codePoint = lead & 0x0F; }
-        else if ((lead & 0xF8) == 0xF0) { extra = 3; codePoint = lead & 0x07; }
-        else return false;
-        if (i + extra >= length) return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80) return false;
-            codePoint = (codePoint << 6) | (bytes[i + k] & 0x3F);
-        }
-        static const std::uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-        if (codePoint < minimum[extra] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return false;
-        i += extra + 1;
-    }
-    return true;
-}
 
 class Writer {
 public:

@@ -1,0 +1,58 @@
+#include "App/BrimletApp.h"
+
+#include <csignal>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/post.hpp>
+
+#include "App/AppLogger.h"
+#include "App/GlobalAppState.h"
+#include "Services/FeatureManager.h"
+#include "Services/LoggingConfiguration.h"
+#include "Services/MCPServiceManager.h"
+
+namespace brimlet {
+
+BrimletApp::BrimletApp() : terminationSignals_(runtime_.networkExecutor(), SIGTERM, SIGINT) {
+    LoggingConfiguration::configure();
+    GlobalAppState::shared();
+    MCPServiceManager::Environment environment{
+        .mainExecutor = mainThread_.executor(),
+        .networkExecutor = runtime_.networkExecutor(),
+        .toolExecutor = runtime_.toolExecutor(),
+        .userDefaults = &UserDefaults::standard(),
+        .featureManager = &FeatureManager::shared(),
+    };
+    MCPServiceManager::installShared(MCPServiceManager::make(environment, "/mcp"));
+    watchTerminationSignals();
+}
+
+BrimletApp::~BrimletApp() {
+    std::error_code ignored;
+    terminationSignals_.cancel(ignored);
+    runtime_.shutdown();
+}
+
+void BrimletApp::launch() {
+    QTimer::singleShot(0, [this] { delegate_.applicationDidFinishLaunching(); });
+}
+
+void BrimletApp::watchTerminationSignals() {
+    auto mainExecutor = mainThread_.executor();
+    terminationSignals_.async_wait([mainExecutor](const std::error_code& error, int signal) {
+        if (error) return;
+        asio::co_spawn(
+            mainExecutor,
+            [signal]() -> asio::awaitable<void> {
+                appLogger().info("🛑 Received signal " + std::to_string(signal) + ", shutting down");
+                co_await MCPServiceManager::shared().stopService();
+                QCoreApplication::quit();
+            },
+            asio::detached);
+    });
+}
+
+}  // namespace brimlet

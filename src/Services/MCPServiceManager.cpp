@@ -1,0 +1,180 @@
+#include "Services/MCPServiceManager.h"
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/post.hpp>
+#include <asio/redirect_error.hpp>
+#include <asio/steady_timer.hpp>
+
+#include "Platform/Concurrency/Actor.h"
+#include "Platform/Foundation/DomainError.h"
+#include "Services/HTTPServerTransport.h"
+#include "Services/ToolCallDispatcher.h"
+#include "Services/ToolListHandler.h"
+
+namespace brimlet {
+namespace {
+
+std::shared_ptr<MCPServiceManager>& sharedSlot() {
+    static std::shared_ptr<MCPServiceManager> instance;
+    return instance;
+}
+
+}  // namespace
+
+std::shared_ptr<MCPServiceManager> MCPServiceManager::make(Environment environment, std::string servicePath,
+                                                           std::optional<ToolGroupValues> toolGroups) {
+    return std::shared_ptr<MCPServiceManager>(
+        new MCPServiceManager(std::move(environment), std::move(servicePath), std::move(toolGroups)));
+}
+
+MCPServiceManager::MCPServiceManager(Environment environment, std::string servicePath,
+                                     std::optional<ToolGroupValues> toolGroups)
+    : environment_(std::move(environment)),
+      toolGroups_(toolGroups ? std::move(*toolGroups) : ToolGroupValues{}),
+      servicePath_(std::move(servicePath)) {
+    servicePort_ = environment_.userDefaults->integerForKey(portDefaultsKey);
+    if (servicePort_ == 0) servicePort_ = defaultPort;
+}
+
+void MCPServiceManager::installShared(std::shared_ptr<MCPServiceManager> manager) { sharedSlot() = std::move(manager); }
+
+MCPServiceManager& MCPServiceManager::shared() { return *sharedSlot(); }
+
+bool MCPServiceManager::hasShared() { return sharedSlot() != nullptr; }
+
+void MCPServiceManager::setState(ServiceState state) { publish(state_, std::move(state)); }
+
+// MARK: - Start
+
+asio::awaitable<void> MCPServiceManager::startService() {
+    auto self = shared_from_this();
+    co_await runOn(environment_.mainExecutor, [self] { return self->runStartSequence(); });
+}
+
+asio::awaitable<void> MCPServiceManager::runStartSequence() {
+    // A failed start may be tried again: the switch stays usable after an error.
+    if (!state_.is(ServiceState::Case::stopped) && !state_.is(ServiceState::Case::error)) {
+        logger_.warning("⚠️ Service already running or starting (current state: " + state_.description() + ")");
+        co_return;
+    }
+    setState(ServiceState::starting());
+    std::int64_t storedPort = environment_.userDefaults->integerForKey(portDefaultsKey);
+    if (storedPort >= 1 && storedPort != servicePort_) publish(servicePort_, storedPort);
+    logger_.info("🚀 Starting MCP service on port " + std::to_string(servicePort_) + "...");
+    logger_.info("🔄 State changed to: starting");
+
+    const std::int64_t port = servicePort_;
+    logger_.info("🌐 Attempting to create HTTP transport on port " + std::to_string(port) + "...");
+    transport_ = HTTPServerTransport::make(environment_.networkExecutor, port, servicePath_);
+
+    std::optional<std::string> failure;
+    std::string failureText;
+    try {
+        if (!mcpServer_) {
+            logger_.info("🔨 Creating MCP server...");
+            mcpServer_ = createMCPServer();
+            logger_.info("🔧 Registering tool handlers...");
+            co_await registerToolHandlers(mcpServer_);
+        } else {
+            logger_.info("♻️ Reusing existing MCP server instance");
+        }
+        if (!mcpServer_) throw DomainError("MCPServiceManager", -1, "Failed to create MCP server");
+        logger_.info("🚀 Starting server with transport...");
+        co_await mcpServer_->start(transport_);
+    } catch (const std::exception& error) {
+        failure = localizedDescription(error);
+        failureText = fullDescription(error);
+    }
+    if (failure) {
+        setState(ServiceState::error(*failure));
+        logger_.error("❌ Failed to start MCP service: " + failureText);
+        logger_.info("🔄 State changed to: error");
+        co_return;
+    }
+    setState(ServiceState::running());
+    std::string address = "http://localhost:" + std::to_string(servicePort_) + servicePath_;
+    publish(serverInfo_, "MCP Server running on " + address);
+    logger_.info("✅ MCP service started successfully on " + address);
+    logger_.info("🔄 State changed to: running");
+}
+
+// MARK: - Stop
+
+asio::awaitable<void> MCPServiceManager::stopService() {
+    auto self = shared_from_this();
+    co_await runOn(environment_.mainExecutor, [self] { return self->runStopSequence(); });
+}
+
+asio::awaitable<void> MCPServiceManager::runStopSequence() {
+    if (!state_.is(ServiceState::Case::running)) {
+        logger_.warning("⚠️ Service not running (current state: " + state_.description() + ")");
+        co_return;
+    }
+    setState(ServiceState::stopping());
+    logger_.info("🛑 Stopping MCP service...");
+    logger_.info("🔄 State changed to: stopping");
+    if (transport_) {
+        logger_.info("🌐 Disconnecting HTTP transport...");
+        co_await transport_->disconnect();
+        transport_.reset();
+    }
+    logger_.info("♻️ Preserving MCP server instance for reuse");
+    setState(ServiceState::stopped());
+    publish(serverInfo_, std::string());
+    publish(activeSessionCount_, std::int64_t{0});
+    logger_.info("✅ MCP service stopped successfully");
+    logger_.info("🔄 State changed to: stopped");
+}
+
+asio::awaitable<void> MCPServiceManager::restartService() {
+    co_await stopService();
+    asio::steady_timer timer(environment_.mainExecutor, std::chrono::seconds(1));
+    std::error_code ignored;
+    co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+    co_await startService();
+}
+
+void MCPServiceManager::startServiceInBackground() {
+    asio::co_spawn(environment_.mainExecutor, startService(), asio::detached);
+}
+
+void MCPServiceManager::stopServiceInBackground() {
+    asio::co_spawn(environment_.mainExecutor, stopService(), asio::detached);
+}
+
+// MARK: - Protocol server
+
+std::shared_ptr<MCPServer> MCPServiceManager::createMCPServer() {
+    ServerCapabilities capabilities;
+    capabilities.prompts = ServerCapabilities::Prompts{.listChanged = true};
+    capabilities.resources = ServerCapabilities::Resources{.subscribe = true, .listChanged = true};
+    capabilities.tools = ServerCapabilities::Tools{.listChanged = true};
+    auto server = MCPServer::make(environment_.networkExecutor, "brimlet-mcp-server", "1.0.0", capabilities,
+                                  MCPServer::Configuration{.strict = false});
+    logger_.info("✅ Created MCP server with capabilities:");
+    logger_.info("   - Tools: server_info + EventKit tools + MusicKit tools + WeatherKit tools + Notes tools + Mail tools + MapKit tools + Messages tools");
+    logger_.info("   - Prompts: listChanged support");
+    logger_.info("   - Resources: subscribe & listChanged support");
+    return server;
+}
+
+asio::awaitable<void> MCPServiceManager::registerToolHandlers(std::shared_ptr<MCPServer> server) {
+    logger_.info("🔧 Registering MCP tool handlers...");
+    // Both handlers hold the manager weakly: the server they live in is owned by it.
+    std::weak_ptr<MCPServiceManager> weak = weak_from_this();
+    co_await server->withListToolsHandler([weak](const JSONValue&) { return ToolListHandler::handle(weak); });
+    co_await server->withCallToolHandler([weak](const std::string& name, const std::optional<JSONObject>& arguments) {
+        return ToolCallDispatcher::handle(weak, name, arguments);
+    });
+    logger_.info("✅ Successfully registered all MCP tool handlers");
+}
+
+void MCPServiceManager::updateSessionCount(std::int64_t count) {
+    std::weak_ptr<MCPServiceManager> weak = weak_from_this();
+    asio::post(environment_.mainExecutor, [weak, count] {
+        if (auto self = weak.lock()) self->publish(self->activeSessionCount_, count);
+    });
+}
+
+}  // namespace brimlet

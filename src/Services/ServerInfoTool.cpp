@@ -1,0 +1,71 @@
+#include "Services/ServerInfoTool.h"
+
+#include "Platform/Concurrency/Actor.h"
+#include "Platform/Foundation/MainBundle.h"
+#include "Services/LoggingConfiguration.h"
+#include "Services/MCPServiceManager.h"
+
+namespace brimlet {
+namespace {
+
+struct ManagerSnapshot {
+    std::int64_t sessionCount = 0;
+    ServiceState state = ServiceState::stopped();
+    std::set<BrimletFeature> enabledFeatures;
+    std::int64_t port = 0;
+};
+
+const char* rowLabel(BrimletFeature feature) {
+    switch (feature) {
+    case BrimletFeature::reminders: return "Reminders Tools";
+    case BrimletFeature::calendar: return "Calendar Tools";
+    case BrimletFeature::music: return "MusicKit Tools";
+    case BrimletFeature::weather: return "WeatherKit Tools";
+    case BrimletFeature::notes: return "Notes Tools";
+    case BrimletFeature::mail: return "Mail Tools";
+    case BrimletFeature::maps: return "MapKit Tools";
+    case BrimletFeature::messages: return "Messages Tools";
+    }
+    return "";
+}
+
+std::string replacingLineFeeds(const std::string& text) {
+    std::string result;
+    for (char c : text) result += c == '\n' ? std::string(" | ") : std::string(1, c);
+    return result;
+}
+
+}  // namespace
+
+std::string ServerInfoTool::version() {
+    return LoggingConfiguration::infoText(MainBundle::infoDictionary(), "CFBundleShortVersionString", "unknown");
+}
+
+std::string ServerInfoTool::serverInfoText(const std::string& version, std::int64_t port, std::int64_t sessionCount,
+                                           const ServiceState& state, const std::set<BrimletFeature>& enabledFeatures) {
+    std::string text = "Server: brimlet-mcp-server\nVersion: " + version + "\nPort: " + std::to_string(port) +
+                       "\nActive Sessions: " + std::to_string(sessionCount) + "\nStatus: " + state.description() +
+                       "\nFeatures Enabled: " + std::to_string(enabledFeatures.size()) + "/" +
+                       std::to_string(allBrimletFeatures().size()) + "\n";
+    for (BrimletFeature feature : allBrimletFeatures()) {
+        text += "\n";
+        text += rowLabel(feature);
+        text += enabledFeatures.count(feature) ? ": ✅ Enabled" : ": ⚪ Disabled";
+    }
+    return text;
+}
+
+asio::awaitable<CallToolResult> ServerInfoTool::answer(std::shared_ptr<MCPServiceManager> manager) {
+    ManagerSnapshot snapshot = co_await runOn(manager->environment().mainExecutor,
+                                              [manager]() -> asio::awaitable<ManagerSnapshot> {
+                                                  co_return ManagerSnapshot{manager->activeSessionCount(), manager->state(),
+                                                                            manager->featureManager().enabledFeatures(),
+                                                                            manager->servicePort()};
+                                              });
+    std::string text =
+        serverInfoText(version(), snapshot.port, snapshot.sessionCount, snapshot.state, snapshot.enabledFeatures);
+    manager->logger().info("✅ Server info response: " + replacingLineFeeds(text));
+    co_return CallToolResult{{TextContent{text}}, false};
+}
+
+}  // namespace brimlet

@@ -1,0 +1,90 @@
+#include "Services/ToolCallDispatcher.h"
+
+#include "Platform/Concurrency/Actor.h"
+#include "Platform/Foundation/DomainError.h"
+#include "Services/MCPServiceManager.h"
+#include "Services/ServerInfoTool.h"
+#include "Services/ToolCatalog.h"
+#include "Services/ToolDispatchTable.h"
+
+namespace brimlet {
+namespace {
+
+constexpr const char* serverInfoEmoji = "\xE2\x84\xB9\xEF\xB8\x8F";  // U+2139 U+FE0F
+
+CallToolResult textResult(std::string text, bool isError) { return CallToolResult{{TextContent{std::move(text)}}, isError}; }
+
+struct CallContext {
+    ToolGroupValues groups;
+    bool listed = false;
+};
+
+std::string argumentNames(const JSONObject& arguments) {
+    std::string names = "[";
+    for (const auto& [key, value] : arguments) names += (names.size() > 1 ? ", " : "") + ("\"" + key + "\"");
+    return names + "]";
+}
+
+void logArguments(const ComponentLogger& logger, const JSONObject& arguments) {
+    // Argument values may be private (message texts, addresses): names only at info.
+    logger.info("   Arguments: " + argumentNames(arguments));
+    if (logger.isEnabled(LogLevel::debug)) logger.debug("   Argument values: " + JSONValue(arguments).description());
+}
+
+// Runs the body on the worker pool and answers what it returned, or the row's
+// error prefix with the description of what it threw.
+asio::awaitable<CallToolResult> runBody(std::shared_ptr<MCPServiceManager> manager, const ToolDispatchRow& row,
+                                        ToolBody body, ToolArguments arguments) {
+    std::optional<ToolResult> outcome;
+    std::string logText;
+    std::string description;
+    try {
+        outcome = co_await runOn(manager->environment().toolExecutor,
+                                 [body, arguments]() -> asio::awaitable<ToolResult> { co_return body(arguments); });
+    } catch (const std::exception& error) {
+        logText = fullDescription(error);
+        description = localizedDescription(error);
+    } catch (...) {
+        logText = description = "Unknown error";
+    }
+    if (outcome) co_return textResult(std::move(outcome->text), outcome->isError);
+    manager->logger().error(std::string(row.errorLogText) + logText);
+    co_return textResult(std::string(row.errorPrefix) + description, true);
+}
+
+}  // namespace
+
+asio::awaitable<CallToolResult> ToolCallDispatcher::handle(std::weak_ptr<MCPServiceManager> weakManager,
+                                                           std::string name, ToolArguments arguments) {
+    auto manager = weakManager.lock();
+    if (!manager) co_return textResult("Service unavailable", true);
+    const ComponentLogger& logger = manager->logger();
+    logger.info("🔨 Handling tools/call request for tool: " + name);
+    if (arguments) logArguments(logger, *arguments);
+
+    CallContext context = co_await runOn(manager->environment().mainExecutor, [manager, name]() -> asio::awaitable<CallContext> {
+        co_return CallContext{manager->toolGroups(), ToolCatalog::lists(manager->featureManager().enabledFeatures(), name)};
+    });
+
+    const ToolDispatchRow* row = ToolDispatchTable::find(name);
+    if (!row && name != "server_info") {
+        logger.error("❌ Unknown tool requested: " + name);
+        co_return textResult("Unknown tool: " + name, true);
+    }
+    if (!context.listed) {
+        // Only the tools of the enabled groups are served: the feature switches
+        // are the endpoint's only access control.
+        logger.warning("⚠️ Tool not enabled: " + name);
+        co_return textResult("Tool not enabled: " + name, true);
+    }
+    if (!row) {
+        logger.info(std::string(serverInfoEmoji) + " Executing server_info tool");
+        co_return co_await ServerInfoTool::answer(manager);
+    }
+    logger.info(std::string(row->emoji) + " Executing " + name + " tool");
+    ToolBody body = context.groups.bodyFor(row->group, name);
+    if (!body) co_return textResult("Tool not enabled: " + name, true);
+    co_return co_await runBody(manager, *row, std::move(body), std::move(arguments));
+}
+
+}  // namespace brimlet
