@@ -1,5 +1,6 @@
 #include "Platform/Calendar/CalendarFolder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -98,7 +99,15 @@ Calendar CalendarFolder::calendar() const {
     return calendar;
 }
 
-bool CalendarFolder::isWritable() const { return ::access(path_.c_str(), W_OK | X_OK) == 0; }
+// A folder is writable when this process may write into it and its mode grants
+// writing to someone: a collection made read-only with chmod stays read-only
+// even for a process that could override the mode.
+bool CalendarFolder::isWritable() const {
+    struct stat status {};
+    if (::stat(path_.c_str(), &status) != 0) return false;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    return ::access(path_.c_str(), W_OK | X_OK) == 0;
+}
 
 std::vector<std::filesystem::path> CalendarFolder::itemFiles() const {
     std::vector<std::filesystem::path> files;
