@@ -51,7 +51,8 @@ asio::awaitable<HTTPResponse> route(std::weak_ptr<HTTPServerTransport> weak, Rou
                                     asio::strand<asio::any_io_executor> strand) {
     auto transport = weak.lock();
     if (!transport) co_return HTTPResponse{500, {}, std::monostate{}};
-    co_return co_await runOn(strand, [transport, handler, &request]() { return ((*transport).*handler)(request); });
+    auto work = [transport, handler, &request]() { return ((*transport).*handler)(request); };
+    co_return co_await runOn(strand, std::move(work));
 }
 
 }  // namespace
@@ -72,7 +73,8 @@ HTTPServerTransport::HTTPServerTransport(asio::any_io_executor executor, std::in
 
 asio::awaitable<void> HTTPServerTransport::connect() {
     auto self = shared_from_this();
-    co_await runOn(strand_, [self] { return self->connectOnActor(); });
+    auto work = [self] { return self->connectOnActor(); };
+    co_await runOn(strand_, std::move(work));
 }
 
 asio::awaitable<void> HTTPServerTransport::connectOnActor() {
@@ -115,7 +117,8 @@ asio::awaitable<void> HTTPServerTransport::connectOnActor() {
 
 asio::awaitable<void> HTTPServerTransport::disconnect() {
     auto self = shared_from_this();
-    co_await runOn(strand_, [self] { return self->disconnectOnActor(); });
+    auto work = [self] { return self->disconnectOnActor(); };
+    co_await runOn(strand_, std::move(work));
 }
 
 asio::awaitable<void> HTTPServerTransport::disconnectOnActor() {
@@ -135,10 +138,11 @@ asio::awaitable<void> HTTPServerTransport::disconnectOnActor() {
     logger_.info("🧹 Cleaning up " + std::to_string(sessions.size()) + " sessions during disconnect");
     for (auto& [sessionId, session] : sessions) {
         logger_.info("   Cleaning up session: " + sessionId);
-        co_await runOn(session->strand(), [session]() -> asio::awaitable<void> {
+        auto work = [session]() -> asio::awaitable<void> {
             session->cleanup();
             co_return;
-        });
+        };
+        co_await runOn(session->strand(), std::move(work));
     }
     sessions_.clear();
     logger_.info("✅ All sessions cleaned up");
@@ -164,7 +168,8 @@ MessageStream HTTPServerTransport::receive() { return incomingRequests_; }
 
 asio::awaitable<void> HTTPServerTransport::send(Message message) {
     auto self = shared_from_this();
-    co_await runOn(strand_, [self, message = std::move(message)]() mutable { return self->sendOnActor(std::move(message)); });
+    auto work = [self, message = std::move(message)]() mutable { return self->sendOnActor(std::move(message)); };
+    co_await runOn(strand_, std::move(work));
 }
 
 asio::awaitable<void> HTTPServerTransport::sendOnActor(Message message) {
@@ -197,10 +202,11 @@ asio::awaitable<void> HTTPServerTransport::sendOnActor(Message message) {
     // Give the response back the id its client sent.
     (*decoded)["id"] = pending.clientId.value().toJSON();
     auto target = session->second;
-    co_await runOn(target->strand(), [target, id = pending.clientId, body = encode(*decoded)]() -> asio::awaitable<void> {
+    auto work = [target, id = pending.clientId, body = encode(*decoded)]() -> asio::awaitable<void> {
         target->resumeResponse(id, body);
         co_return;
-    });
+    };
+    co_await runOn(target->strand(), std::move(work));
 }
 
 asio::awaitable<void> HTTPServerTransport::handleNotification(Message message) {
@@ -342,9 +348,10 @@ asio::awaitable<HTTPResponse> HTTPServerTransport::handlePostRequest(HTTPRequest
 asio::awaitable<HTTPResponse> HTTPServerTransport::answerInitialize(const std::string& sessionId,
                                                                     std::shared_ptr<SessionContext> session,
                                                                     const ParsedRequest& parsed, HTTPFields headers) {
-    bool alreadyInitialized = co_await runOn(session->strand(), [session]() -> asio::awaitable<bool> {
+    auto work = [session]() -> asio::awaitable<bool> {
         co_return std::exchange(session->isInitialized, true);
-    });
+    };
+    bool alreadyInitialized = co_await runOn(session->strand(), std::move(work));
     if (alreadyInitialized) {
         logger_.warning("Session " + sessionId + " is already initialized.");
         throw HTTPError(400, "Session already initialized");
@@ -359,9 +366,10 @@ asio::awaitable<HTTPResponse> HTTPServerTransport::passRequest(const std::string
                                                                HTTPFields headers) {
     const RequestId clientId = *parsed.id;
     logger_.info("⏳ Passing request to MCP server: method=" + parsed.method.value_or("unknown") + ", id=" + clientId.printed());
-    auto waiter = co_await runOn(session->strand(), [session, clientId]() -> asio::awaitable<SessionContext::PendingResponse> {
+    auto work = [session, clientId]() -> asio::awaitable<SessionContext::PendingResponse> {
         co_return session->registerWaiter(clientId);
-    });
+    };
+    auto waiter = co_await runOn(session->strand(), std::move(work));
     if (!waiter) {
         logger_.warning("⚠️ Request ID " + clientId.printed() + " is already pending in session " + sessionId);
         nlohmann::json refusal = {{"jsonrpc", "2.0"},
@@ -402,9 +410,10 @@ asio::awaitable<HTTPResponse> HTTPServerTransport::handleGetRequest(HTTPRequest&
         throw HTTPError(404, "Session not found");
     }
     auto session = it->second;
-    bool alreadyOpen = co_await runOn(session->strand(), [session]() -> asio::awaitable<bool> {
+    auto work = [session]() -> asio::awaitable<bool> {
         co_return std::exchange(session->isEventStreamOpen, true);
-    });
+    };
+    bool alreadyOpen = co_await runOn(session->strand(), std::move(work));
     if (alreadyOpen) {
         logger_.warning("⚠️ Event stream already open for session: " + *sessionId);
         throw HTTPError(409, "Event stream already open for this session");
@@ -433,10 +442,11 @@ HTTPStreamedBody HTTPServerTransport::makeEventWriter(std::shared_ptr<SessionCon
                 break;
             }
         }
-        co_await runOn(session->strand(), [session]() -> asio::awaitable<void> {
+        auto work = [session]() -> asio::awaitable<void> {
             session->isEventStreamOpen = false;
             co_return;
-        });
+        };
+        co_await runOn(session->strand(), std::move(work));
     };
 }
 
@@ -455,10 +465,11 @@ asio::awaitable<HTTPResponse> HTTPServerTransport::handleDeleteRequest(HTTPReque
     }
     auto session = it->second;
     sessions_.erase(it);
-    co_await runOn(session->strand(), [session]() -> asio::awaitable<void> {
+    auto work = [session]() -> asio::awaitable<void> {
         session->cleanup();
         co_return;
-    });
+    };
+    co_await runOn(session->strand(), std::move(work));
     logger_.info("✅ Session " + *sessionId + " terminated and cleaned up.");
     co_return HTTPResponse{200, {}, std::monostate{}};
 }
@@ -467,19 +478,22 @@ asio::awaitable<HTTPResponse> HTTPServerTransport::handleDeleteRequest(HTTPReque
 
 asio::awaitable<bool> HTTPServerTransport::isActive() {
     auto self = shared_from_this();
-    co_return co_await runOn(strand_, [self]() -> asio::awaitable<bool> { co_return self->isActive_; });
+    auto work = [self]() -> asio::awaitable<bool> { co_return self->isActive_; };
+    co_return co_await runOn(strand_, std::move(work));
 }
 
 asio::awaitable<std::size_t> HTTPServerTransport::sessionCount() {
     auto self = shared_from_this();
-    co_return co_await runOn(strand_, [self]() -> asio::awaitable<std::size_t> { co_return self->sessions_.size(); });
+    auto work = [self]() -> asio::awaitable<std::size_t> { co_return self->sessions_.size(); };
+    co_return co_await runOn(strand_, std::move(work));
 }
 
 asio::awaitable<std::size_t> HTTPServerTransport::pendingRequestCount() {
     auto self = shared_from_this();
-    co_return co_await runOn(strand_, [self]() -> asio::awaitable<std::size_t> {
+    auto work = [self]() -> asio::awaitable<std::size_t> {
         co_return self->requestToSessionMap_.size();
-    });
+    };
+    co_return co_await runOn(strand_, std::move(work));
 }
 
 }  // namespace brimlet

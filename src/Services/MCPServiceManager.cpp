@@ -49,7 +49,8 @@ void MCPServiceManager::setState(ServiceState state) { publish(state_, std::move
 
 asio::awaitable<void> MCPServiceManager::startService() {
     auto self = shared_from_this();
-    co_await runOn(environment_.mainExecutor, [self] { return self->runStartSequence(); });
+    auto work = [self] { return self->runStartSequence(); };
+    co_await runOn(environment_.mainExecutor, std::move(work));
 }
 
 asio::awaitable<void> MCPServiceManager::runStartSequence() {
@@ -103,7 +104,8 @@ asio::awaitable<void> MCPServiceManager::runStartSequence() {
 
 asio::awaitable<void> MCPServiceManager::stopService() {
     auto self = shared_from_this();
-    co_await runOn(environment_.mainExecutor, [self] { return self->runStopSequence(); });
+    auto work = [self] { return self->runStopSequence(); };
+    co_await runOn(environment_.mainExecutor, std::move(work));
 }
 
 asio::awaitable<void> MCPServiceManager::runStopSequence() {
@@ -163,10 +165,12 @@ asio::awaitable<void> MCPServiceManager::registerToolHandlers(std::shared_ptr<MC
     logger_.info("🔧 Registering MCP tool handlers...");
     // Both handlers hold the manager weakly: the server they live in is owned by it.
     std::weak_ptr<MCPServiceManager> weak = weak_from_this();
-    co_await server->withListToolsHandler([weak](const JSONValue&) { return ToolListHandler::handle(weak); });
-    co_await server->withCallToolHandler([weak](const std::string& name, const std::optional<JSONObject>& arguments) {
+    MCPServer::ListToolsHandler listTools = [weak](const JSONValue&) { return ToolListHandler::handle(weak); };
+    co_await server->withListToolsHandler(std::move(listTools));
+    MCPServer::CallToolHandler callTool = [weak](const std::string& name, const std::optional<JSONObject>& arguments) {
         return ToolCallDispatcher::handle(weak, name, arguments);
-    });
+    };
+    co_await server->withCallToolHandler(std::move(callTool));
     logger_.info("✅ Successfully registered all MCP tool handlers");
 }
 

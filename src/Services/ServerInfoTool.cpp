@@ -56,12 +56,12 @@ std::string ServerInfoTool::serverInfoText(const std::string& version, std::int6
 }
 
 asio::awaitable<CallToolResult> ServerInfoTool::answer(std::shared_ptr<MCPServiceManager> manager) {
-    ManagerSnapshot snapshot = co_await runOn(manager->environment().mainExecutor,
-                                              [manager]() -> asio::awaitable<ManagerSnapshot> {
+    auto work = [manager]() -> asio::awaitable<ManagerSnapshot> {
                                                   co_return ManagerSnapshot{manager->activeSessionCount(), manager->state(),
                                                                             manager->featureManager().enabledFeatures(),
                                                                             manager->servicePort()};
-                                              });
+                                              };
+    ManagerSnapshot snapshot = co_await runOn(manager->environment().mainExecutor, std::move(work));
     std::string text =
         serverInfoText(version(), snapshot.port, snapshot.sessionCount, snapshot.state, snapshot.enabledFeatures);
     manager->logger().info("✅ Server info response: " + replacingLineFeeds(text));

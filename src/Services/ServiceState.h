@@ -9,6 +9,7 @@ class ServiceState {
 public:
     enum class Case { stopped, starting, running, stopping, error };
 
+    ServiceState() = default;  // stopped
     static ServiceState stopped() { return ServiceState(Case::stopped); }
     static ServiceState starting() { return ServiceState(Case::starting); }
     static ServiceState running() { return ServiceState(Case::running); }
@@ -28,7 +29,7 @@ public:
 private:
     explicit ServiceState(Case value, std::string message = {}) : case_(value), message_(std::move(message)) {}
 
-    Case case_;
+    Case case_ = Case::stopped;
     std::string message_;
 };
 

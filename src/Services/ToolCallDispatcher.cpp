@@ -31,16 +31,17 @@ void logArguments(const ComponentLogger& logger, const JSONObject& arguments) {
     if (logger.isEnabled(LogLevel::debug)) logger.debug("   Argument values: " + JSONValue(arguments).description());
 }
 
-// Runs the body on the worker pool and answers what it returned, or the row's
-// error prefix with the description of what it threw.
-asio::awaitable<CallToolResult> runBody(std::shared_ptr<MCPServiceManager> manager, const ToolDispatchRow& row,
-                                        ToolBody body, ToolArguments arguments) {
+}  // namespace
+
+asio::awaitable<CallToolResult> ToolCallDispatcher::execute(const ToolDispatchRow& row, ToolBody body,
+                                                            ToolArguments arguments, asio::any_io_executor toolExecutor,
+                                                            const ComponentLogger& logger) {
     std::optional<ToolResult> outcome;
     std::string logText;
     std::string description;
     try {
-        outcome = co_await runOn(manager->environment().toolExecutor,
-                                 [body, arguments]() -> asio::awaitable<ToolResult> { co_return body(arguments); });
+        auto work = [body, arguments]() -> asio::awaitable<ToolResult> { co_return body(arguments); };
+        outcome = co_await runOn(toolExecutor, std::move(work));
     } catch (const std::exception& error) {
         logText = fullDescription(error);
         description = localizedDescription(error);
@@ -48,11 +49,9 @@ asio::awaitable<CallToolResult> runBody(std::shared_ptr<MCPServiceManager> manag
         logText = description = "Unknown error";
     }
     if (outcome) co_return textResult(std::move(outcome->text), outcome->isError);
-    manager->logger().error(std::string(row.errorLogText) + logText);
+    logger.error(std::string(row.errorLogText) + logText);
     co_return textResult(std::string(row.errorPrefix) + description, true);
 }
-
-}  // namespace
 
 asio::awaitable<CallToolResult> ToolCallDispatcher::handle(std::weak_ptr<MCPServiceManager> weakManager,
                                                            std::string name, ToolArguments arguments) {
@@ -62,9 +61,10 @@ asio::awaitable<CallToolResult> ToolCallDispatcher::handle(std::weak_ptr<MCPServ
     logger.info("🔨 Handling tools/call request for tool: " + name);
     if (arguments) logArguments(logger, *arguments);
 
-    CallContext context = co_await runOn(manager->environment().mainExecutor, [manager, name]() -> asio::awaitable<CallContext> {
+    auto work = [manager, name]() -> asio::awaitable<CallContext> {
         co_return CallContext{manager->toolGroups(), ToolCatalog::lists(manager->featureManager().enabledFeatures(), name)};
-    });
+    };
+    CallContext context = co_await runOn(manager->environment().mainExecutor, std::move(work));
 
     const ToolDispatchRow* row = ToolDispatchTable::find(name);
     if (!row && name != "server_info") {
@@ -84,7 +84,7 @@ asio::awaitable<CallToolResult> ToolCallDispatcher::handle(std::weak_ptr<MCPServ
     logger.info(std::string(row->emoji) + " Executing " + name + " tool");
     ToolBody body = context.groups.bodyFor(row->group, name);
     if (!body) co_return textResult("Tool not enabled: " + name, true);
-    co_return co_await runBody(manager, *row, std::move(body), std::move(arguments));
+    co_return co_await execute(*row, std::move(body), std::move(arguments), manager->environment().toolExecutor, logger);
 }
 
 }  // namespace brimlet

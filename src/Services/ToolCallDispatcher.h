@@ -6,8 +6,13 @@
 
 #include <asio/awaitable.hpp>
 
+#include <asio/any_io_executor.hpp>
+
+#include "Platform/Logging/ComponentLogger.h"
 #include "Platform/MCP/CallToolResult.h"
+#include "Services/ToolDispatchRow.h"
 #include "Tools/ToolArguments.h"
+#include "Tools/ToolBody.h"
 
 namespace brimlet {
 
@@ -20,6 +25,12 @@ class ToolCallDispatcher {
 public:
     static asio::awaitable<CallToolResult> handle(std::weak_ptr<MCPServiceManager> manager, std::string name,
                                                   ToolArguments arguments);
+
+    // Runs one body on the worker pool: what it returns is the result as it
+    // stands; what it throws is answered with the row's error prefix and the
+    // error's description, and logged with the row's error log text.
+    static asio::awaitable<CallToolResult> execute(const ToolDispatchRow& row, ToolBody body, ToolArguments arguments,
+                                                   asio::any_io_executor toolExecutor, const ComponentLogger& logger);
 };
 
 }  // namespace brimlet

@@ -31,10 +31,10 @@ asio::awaitable<ListToolsResult> ToolListHandler::handle(std::weak_ptr<MCPServic
     if (!manager) co_return ListToolsResult{{ToolCatalog::serverInfoTool()}};
     const ComponentLogger& logger = manager->logger();
     logger.info("📋 Handling tools/list request");
-    auto enabled = co_await runOn(manager->environment().mainExecutor,
-                                  [manager]() -> asio::awaitable<std::set<BrimletFeature>> {
+    auto work = [manager]() -> asio::awaitable<std::set<BrimletFeature>> {
                                       co_return manager->featureManager().enabledFeatures();
-                                  });
+                                  };
+    auto enabled = co_await runOn(manager->environment().mainExecutor, std::move(work));
     ToolCatalog::Listing listing = ToolCatalog::listing(enabled);
     logger.info("📋 Returning " + std::to_string(listing.tools.size()) +
                 " tools for enabled features: " + sortedDisplayNames(enabled));

@@ -40,14 +40,17 @@ public:
     // The next element, or nullopt once the stream has ended.
     asio::awaitable<std::optional<T>> next() {
         auto self = this->shared_from_this();
-        co_return co_await asio::async_initiate<const asio::use_awaitable_t<>&,
-                                                void(std::exception_ptr, std::optional<T>)>(
-            [self](auto handler) {
-                asio::dispatch(self->strand_, [self, handler = std::move(handler)]() mutable {
-                    self->serveOnStrand(Continuation<std::optional<T>>(std::move(handler)));
-                });
-            },
-            asio::use_awaitable);
+        // The initiation is a named local: GCC 12 mishandles a temporary lambda
+        // inside a co_await expression.
+        auto initiation = [self](auto handler) {
+            asio::dispatch(self->strand_, [self, handler = std::move(handler)]() mutable {
+                self->serveOnStrand(Continuation<std::optional<T>>(std::move(handler)));
+            });
+        };
+        std::optional<T> value = co_await asio::async_initiate<const asio::use_awaitable_t<>&,
+                                                               void(std::exception_ptr, std::optional<T>)>(
+            std::move(initiation), asio::use_awaitable);
+        co_return value;
     }
 
 private:

@@ -37,13 +37,16 @@ public:
 
     asio::awaitable<T> wait() {
         auto self = this->shared_from_this();
-        co_return co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(std::exception_ptr, T)>(
-            [self](auto handler) {
-                asio::dispatch(self->strand_, [self, handler = std::move(handler)]() mutable {
-                    self->await(Continuation<T>(std::move(handler)));
-                });
-            },
-            asio::use_awaitable);
+        // The initiation is a named local: GCC 12 mishandles a temporary lambda
+        // inside a co_await expression.
+        auto initiation = [self](auto handler) {
+            asio::dispatch(self->strand_, [self, handler = std::move(handler)]() mutable {
+                self->await(Continuation<T>(std::move(handler)));
+            });
+        };
+        T value = co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(std::exception_ptr, T)>(
+            std::move(initiation), asio::use_awaitable);
+        co_return value;
     }
 
 private:

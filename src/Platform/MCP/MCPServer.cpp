@@ -55,18 +55,21 @@ MCPServer::MCPServer(asio::any_io_executor executor, std::string name, std::stri
 
 asio::awaitable<void> MCPServer::withMethodHandler(std::string method, MethodHandler handler) {
     auto self = shared_from_this();
-    co_await runOn(strand_, [self, method = std::move(method), handler = std::move(handler)]() -> asio::awaitable<void> {
+    auto work = [self, method = std::move(method), handler = std::move(handler)]() -> asio::awaitable<void> {
         self->handlers_[method] = handler;
         co_return;
-    });
+    };
+    co_await runOn(strand_, std::move(work));
 }
 
 asio::awaitable<void> MCPServer::withListToolsHandler(ListToolsHandler handler) {
-    co_await withMethodHandler("tools/list", [handler](const JSONValue& params) { return callListTools(handler, params); });
+    MethodHandler listTools = [handler](const JSONValue& params) { return callListTools(handler, params); };
+    co_await withMethodHandler("tools/list", std::move(listTools));
 }
 
 asio::awaitable<void> MCPServer::withCallToolHandler(CallToolHandler handler) {
-    co_await withMethodHandler("tools/call", [handler](const JSONValue& params) { return callCallTool(handler, params); });
+    MethodHandler callTool = [handler](const JSONValue& params) { return callCallTool(handler, params); };
+    co_await withMethodHandler("tools/call", std::move(callTool));
 }
 
 asio::awaitable<void> MCPServer::start(std::shared_ptr<MCPTransport> transport) {
@@ -103,12 +106,14 @@ asio::awaitable<std::string> MCPServer::handleMessage(const std::string& message
         if (parsed.empty()) co_return encode(errorResponse(nullptr, JSONRPCError::invalidRequest, "Invalid Request"));
         nlohmann::json answers = nlohmann::json::array();
         for (const auto& element : parsed) {
-            auto answer = co_await handleOne(JSONValue::fromJSON(element));
+            const JSONValue message = JSONValue::fromJSON(element);
+            auto answer = co_await handleOne(message);
             if (answer) answers.push_back(answer->toJSON());
         }
         co_return answers.empty() ? std::string() : encode(answers);
     }
-    auto answer = co_await handleOne(JSONValue::fromJSON(parsed));
+    const JSONValue single = JSONValue::fromJSON(parsed);
+    auto answer = co_await handleOne(single);
     co_return answer ? encode(answer->toJSON()) : std::string();
 }
 
@@ -130,7 +135,8 @@ asio::awaitable<std::optional<JSONValue>> MCPServer::handleOne(const JSONValue& 
     const JSONValue* params = message.find("params");
     nlohmann::json response;
     try {
-        JSONValue result = co_await dispatch(*method->stringValue(), params ? *params : JSONValue());
+        const JSONValue parameters = params ? *params : JSONValue();
+        JSONValue result = co_await dispatch(*method->stringValue(), parameters);
         response = {{"jsonrpc", "2.0"}, {"id", id->toJSON()}, {"result", result.toJSON()}};
     } catch (const JSONRPCError& error) {
         response = errorResponse(id->toJSON(), error.code(), error.what());

@@ -1,0 +1,145 @@
+#include "Platform/Calendar/CalendarFolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "Platform/Calendar/ItemIdentifier.h"
+#include "Platform/Foundation/RandomUUID.h"
+
+namespace brimlet {
+namespace {
+
+constexpr std::uintmax_t maximumItemSize = 16 * 1024 * 1024;
+
+bool isHidden(const std::filesystem::path& path) {
+    std::string name = path.filename().string();
+    return name.empty() || name.front() == '.';
+}
+
+std::string trimmed(std::string text) {
+    auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
+    text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
+    return text;
+}
+
+std::optional<unsigned> hexByte(const std::string& text, size_t at) {
+    unsigned value = 0;
+    for (size_t i = at; i < at + 2; ++i) {
+        char c = text[i];
+        value <<= 4;
+        if (c >= '0' && c <= '9') value |= unsigned(c - '0');
+        else if (c >= 'a' && c <= 'f') value |= unsigned(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F') value |= unsigned(c - 'A' + 10);
+        else return std::nullopt;
+    }
+    return value;
+}
+
+// "#RRGGBB" or "#RRGGBBAA" as sRGB components; empty for anything else.
+std::vector<float> colorComponents(const std::string& text) {
+    if (text.size() != 7 && text.size() != 9) return {};
+    if (text.front() != '#') return {};
+    std::vector<float> components;
+    for (size_t at = 1; at < text.size(); at += 2) {
+        auto byte = hexByte(text, at);
+        if (!byte) return {};
+        components.push_back(static_cast<float>(*byte) / 255.0f);
+    }
+    if (components.size() == 3) components.push_back(1.0f);
+    return components;
+}
+
+}  // namespace
+
+CalendarFolder::CalendarFolder(std::filesystem::path path, CalendarEntityType entityType)
+    : path_(std::move(path)), entityType_(entityType) {}
+
+std::vector<CalendarFolder> CalendarFolder::list(const std::filesystem::path& root, CalendarEntityType entityType) {
+    std::vector<CalendarFolder> folders;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(root, error);
+    if (error) return folders;
+    for (const auto& entry : entries) {
+        if (isHidden(entry.path())) continue;
+        if (!entry.is_directory(error) || entry.is_symlink(error)) continue;
+        folders.emplace_back(entry.path(), entityType);
+    }
+    return folders;
+}
+
+std::string CalendarFolder::identifier() const {
+    return ItemIdentifier::forCalendar(entityType_, path_.filename().string());
+}
+
+std::string CalendarFolder::readSmallFile(const char* name) const {
+    std::error_code error;
+    auto file = path_ / name;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) return {};
+    std::ifstream stream(file);
+    std::string line;
+    std::getline(stream, line);
+    return trimmed(line);
+}
+
+Calendar CalendarFolder::calendar() const {
+    Calendar calendar;
+    calendar.identifier = identifier();
+    calendar.title = readSmallFile("displayname");
+    if (calendar.title.empty()) calendar.title = path_.filename().string();
+    calendar.type = CalendarType::local;
+    calendar.entityType = entityType_;
+    calendar.colorComponents = colorComponents(readSmallFile("color"));
+    calendar.allowsContentModifications = isWritable();
+    calendar.source = "Local";
+    return calendar;
+}
+
+// A folder is writable when this process may write into it and its mode grants
+// writing to someone: a collection made read-only with chmod stays read-only
+// even for a process that could override the mode.
+bool CalendarFolder::isWritable() const {
+    struct stat status {};
+    if (::stat(path_.c_str(), &status) != 0) return false;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    return ::access(path_.c_str(), W_OK | X_OK) == 0;
+}
+
+std::vector<std::filesystem::path> CalendarFolder::itemFiles() const {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(path_, error);
+    if (error) return files;
+    for (const auto& entry : entries) {
+        if (isHidden(entry.path()) || entry.path().extension() != ".ics") continue;
+        if (!std::filesystem::is_regular_file(entry.symlink_status(error))) continue;
+        files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::optional<std::string> CalendarFolder::read(const std::filesystem::path& file) {
+    std::error_code error;
+    auto size = std::filesystem::file_size(file, error);
+    if (error || size > maximumItemSize) return std::nullopt;
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) return std::nullopt;
+    std::stringstream buffer;
+    buffer << stream.rdbuf();
+    return buffer.str();
+}
+
+std::filesystem::path CalendarFolder::newItemPath() const {
+    std::error_code error;
+    auto candidate = path_ / (RandomUUID::make() + ".ics");
+    while (std::filesystem::exists(std::filesystem::symlink_status(candidate, error)))
+        candidate = path_ / (RandomUUID::make() + ".ics");
+    return candidate;
+}
+
+}  // namespace brimlet

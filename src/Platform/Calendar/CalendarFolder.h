@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Calendar/Calendar.h"
+
+namespace brimlet {
+
+// One vdir collection on disk: a folder with a "displayname" and a "color"
+// file and one ".ics" file per item. Only real folders and regular files are
+// used; symbolic links are not followed out of the store.
+class CalendarFolder {
+public:
+    CalendarFolder(std::filesystem::path path, CalendarEntityType entityType);
+
+    // The collections directly under a root, in no particular order.
+    static std::vector<CalendarFolder> list(const std::filesystem::path& root, CalendarEntityType entityType);
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string identifier() const;
+    Calendar calendar() const;
+    bool isWritable() const;
+
+    // The item files of the collection, sorted by name.
+    std::vector<std::filesystem::path> itemFiles() const;
+    // The text of one item file (at most 16 MiB); none when unreadable.
+    static std::optional<std::string> read(const std::filesystem::path& file);
+    // A path for a new item file, named by a fresh UUID that no file has yet.
+    std::filesystem::path newItemPath() const;
+
+private:
+    std::string readSmallFile(const char* name) const;
+
+    std::filesystem::path path_;
+    CalendarEntityType entityType_;
+};
+
+}  // namespace brimlet

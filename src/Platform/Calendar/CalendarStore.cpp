@@ -1,0 +1,518 @@
+#include "Platform/Calendar/CalendarStore.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "Platform/Calendar/CalendarFolder.h"
+#include "Platform/Calendar/EventRecurrence.h"
+#include "Platform/Calendar/ICalComponent.h"
+#include "Platform/Calendar/ICalEventCodec.h"
+#include "Platform/Calendar/ICalReminderCodec.h"
+#include "Platform/Calendar/ICalTime.h"
+#include "Platform/Calendar/ItemIdentifier.h"
+#include "Platform/Foundation/AtomicFileWriter.h"
+#include "Platform/Foundation/DomainError.h"
+#include "Platform/Foundation/LocalTimeZone.h"
+#include "Platform/Foundation/XDGPaths.h"
+#include "Platform/Privacy/AuthorizationStore.h"
+
+namespace brimlet {
+namespace {
+
+using std::chrono::sys_seconds;
+
+DomainError storeError(long code, const std::string& message) { return DomainError("CalendarStore", code, message); }
+
+struct ItemFile {
+    std::filesystem::path path;
+    ICalComponent root;
+};
+
+// An item found by identifier: its file, its component (none for an
+// occurrence that has no override yet), its recurring master and the
+// occurrence's original start.
+struct ItemMatch {
+    CalendarFolder folder;
+    ItemFile file;
+    icalcomponent* component = nullptr;
+    icalcomponent* master = nullptr;
+    std::optional<icaltimetype> originalStart;
+};
+
+icalcomponent_kind itemKind(CalendarEntityType type) {
+    return type == CalendarEntityType::event ? ICAL_VEVENT_COMPONENT : ICAL_VTODO_COMPONENT;
+}
+
+const std::filesystem::path& rootOf(const CalendarStore::Folders& folders, CalendarEntityType type) {
+    return type == CalendarEntityType::event ? folders.events : folders.reminders;
+}
+
+std::vector<icalcomponent*> children(icalcomponent* root, icalcomponent_kind kind) {
+    std::vector<icalcomponent*> found;
+    for (icalcomponent* child = icalcomponent_get_first_component(root, kind); child;
+         child = icalcomponent_get_next_component(root, kind))
+        found.push_back(child);
+    return found;
+}
+
+std::string uidOf(icalcomponent* component, const std::filesystem::path& file) {
+    const char* uid = icalcomponent_get_uid(component);
+    if (uid && *uid) return uid;
+    return file.stem().string();
+}
+
+bool isOverride(icalcomponent* component) {
+    return icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+}
+
+std::optional<std::string> overrideText(icalcomponent* component) {
+    return ICalTime::occurrenceText(ICalTime::read(component, ICAL_RECURRENCEID_PROPERTY));
+}
+
+std::vector<ItemFile> loadItems(const CalendarFolder& folder) {
+    std::vector<ItemFile> items;
+    for (const auto& path : folder.itemFiles()) {
+        auto text = CalendarFolder::read(path);
+        if (!text) continue;
+        auto root = ICalComponent::parse(*text);
+        if (!root || icalcomponent_isa(root->get()) != ICAL_VCALENDAR_COMPONENT) continue;
+        items.push_back(ItemFile{path, std::move(*root)});
+    }
+    return items;
+}
+
+std::optional<CalendarFolder> findFolder(const CalendarStore::Folders& folders, const std::string& identifier,
+                                         std::optional<CalendarEntityType> type = std::nullopt) {
+    for (auto kind : {CalendarEntityType::event, CalendarEntityType::reminder}) {
+        if (type && *type != kind) continue;
+        for (auto& folder : CalendarFolder::list(rootOf(folders, kind), kind))
+            if (folder.identifier() == identifier) return folder;
+    }
+    return std::nullopt;
+}
+
+void writeFile(const std::filesystem::path& path, const ICalComponent& root) {
+    struct stat status {};
+    unsigned mode = ::stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777) : 0644;
+    try {
+        AtomicFileWriter::write(path.string(), root.text(), mode);
+    } catch (const std::exception& error) {
+        throw storeError(6, std::string("The calendar file could not be written: ") + error.what());
+    }
+}
+
+bool holdsItems(icalcomponent* root) {
+    return icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT) ||
+           icalcomponent_get_first_component(root, ICAL_VTODO_COMPONENT) ||
+           icalcomponent_get_first_component(root, ICAL_VJOURNAL_COMPONENT);
+}
+
+void removeComponents(icalcomponent* root, icalcomponent_kind kind, const std::filesystem::path& file,
+                      const std::string& uid, bool keep) {
+    for (icalcomponent* component : children(root, kind)) {
+        if ((uidOf(component, file) == uid) == keep) continue;
+        icalcomponent_remove_component(root, component);
+        icalcomponent_free(component);
+    }
+}
+
+// Writes the file back, or removes it once it holds no item.
+void storeOrRemove(const ItemFile& file) {
+    if (holdsItems(file.root.get())) {
+        writeFile(file.path, file.root);
+        return;
+    }
+    std::error_code error;
+    std::filesystem::remove(file.path, error);
+    if (error) throw storeError(6, "The calendar file could not be removed: " + error.message());
+}
+
+void requireWritable(const CalendarFolder& folder) {
+    if (!folder.isWritable()) throw storeError(2, "The calendar is read-only.");
+}
+
+bool overlaps(const CalendarEvent& event, sys_seconds start, sys_seconds end) {
+    if (end < start) return false;
+    if (event.startDate == event.endDate) return event.startDate >= start && event.startDate <= end;
+    return event.startDate < end && event.endDate > start;
+}
+
+CalendarEvent identified(CalendarEvent event, const std::string& calendarIdentifier, const std::string& uid,
+                         const std::optional<std::string>& occurrence = std::nullopt) {
+    event.calendarIdentifier = calendarIdentifier;
+    event.identifier = ItemIdentifier::make(calendarIdentifier, uid, occurrence);
+    return event;
+}
+
+void collectEvents(const CalendarFolder& folder, const ItemFile& file, sys_seconds start, sys_seconds end,
+                   std::vector<CalendarEvent>& found) {
+    std::string calendarIdentifier = folder.identifier();
+    std::map<std::string, std::set<std::string>> overridden;
+    for (icalcomponent* component : children(file.root.get(), ICAL_VEVENT_COMPONENT)) {
+        if (!isOverride(component)) continue;
+        auto text = overrideText(component);
+        auto event = ICalEventCodec::read(component);
+        if (!text || !event) continue;
+        std::string uid = uidOf(component, file.path);
+        overridden[uid].insert(*text);
+        if (overlaps(*event, start, end)) found.push_back(identified(*event, calendarIdentifier, uid, text));
+    }
+    for (icalcomponent* master : children(file.root.get(), ICAL_VEVENT_COMPONENT)) {
+        if (isOverride(master)) continue;
+        std::string uid = uidOf(master, file.path);
+        if (!EventRecurrence::isRecurring(master)) {
+            auto event = ICalEventCodec::read(master);
+            if (event && overlaps(*event, start, end)) found.push_back(identified(*event, calendarIdentifier, uid));
+            continue;
+        }
+        for (const auto& original : EventRecurrence::originalStarts(master, end)) {
+            auto text = ICalTime::occurrenceText(original);
+            if (!text || overridden[uid].count(*text)) continue;
+            auto event = ICalEventCodec::read(master, original);
+            if (event && overlaps(*event, start, end))
+                found.push_back(identified(*event, calendarIdentifier, uid, text));
+        }
+    }
+}
+
+std::optional<icaltimetype> occurrenceStart(icalcomponent* master, const std::string& occurrence) {
+    icaltimetype named = icaltime_from_string(occurrence.c_str());
+    auto until = ICalTime::moment(named);
+    if (!until) return std::nullopt;
+    for (const auto& original : EventRecurrence::originalStarts(master, *until))
+        if (ICalTime::occurrenceText(original) == occurrence) return original;
+    return std::nullopt;
+}
+
+std::optional<ItemMatch> matchInFile(const CalendarFolder& folder, ItemFile& file, const ItemIdentifier& parts,
+                                     CalendarEntityType type) {
+    icalcomponent* master = nullptr;
+    icalcomponent* override = nullptr;
+    for (icalcomponent* component : children(file.root.get(), itemKind(type))) {
+        if (ItemIdentifier::keyOf(uidOf(component, file.path)) != parts.itemKey) continue;
+        if (!isOverride(component)) master = component;
+        else if (parts.occurrence && overrideText(component) == parts.occurrence) override = component;
+    }
+    if (!parts.occurrence) {
+        if (!master || (type == CalendarEntityType::event && EventRecurrence::isRecurring(master))) return std::nullopt;
+        return ItemMatch{folder, std::move(file), master, master, std::nullopt};
+    }
+    if (type != CalendarEntityType::event) return std::nullopt;
+    if (override) {
+        auto start = ICalTime::read(override, ICAL_RECURRENCEID_PROPERTY);
+        return ItemMatch{folder, std::move(file), override, master, start};
+    }
+    if (!master || !EventRecurrence::isRecurring(master)) return std::nullopt;
+    auto start = occurrenceStart(master, *parts.occurrence);
+    if (!start) return std::nullopt;
+    return ItemMatch{folder, std::move(file), nullptr, master, start};
+}
+
+std::optional<ItemMatch> locate(const CalendarStore::Folders& folders, const std::string& identifier,
+                                CalendarEntityType type) {
+    auto parts = ItemIdentifier::parse(identifier);
+    if (!parts) return std::nullopt;
+    auto folder = findFolder(folders, parts->calendarIdentifier, type);
+    if (!folder) return std::nullopt;
+    for (auto& file : loadItems(*folder))
+        if (auto match = matchInFile(*folder, file, *parts, type)) return match;
+    return std::nullopt;
+}
+
+std::optional<CalendarEvent> eventOf(const ItemMatch& match) {
+    std::string uid = uidOf(match.component ? match.component : match.master, match.file.path);
+    std::optional<CalendarEvent> event;
+    std::optional<std::string> occurrence;
+    if (match.originalStart) occurrence = ICalTime::occurrenceText(*match.originalStart);
+    if (match.component) event = ICalEventCodec::read(match.component);
+    else event = ICalEventCodec::read(match.master, match.originalStart);
+    if (!event) return std::nullopt;
+    return identified(*event, match.folder.identifier(), uid, occurrence);
+}
+
+Reminder reminderOf(icalcomponent* vtodo, const std::string& calendarIdentifier, const std::string& uid) {
+    Reminder reminder = ICalReminderCodec::read(vtodo);
+    reminder.calendarIdentifier = calendarIdentifier;
+    reminder.identifier = ItemIdentifier::make(calendarIdentifier, uid);
+    return reminder;
+}
+
+std::optional<sys_seconds> dueMoment(const Reminder& reminder) {
+    if (!reminder.dueDateComponents) return std::nullopt;
+    const auto& due = *reminder.dueDateComponents;
+    return LocalTimeZone::moment({due.year, due.month, due.day, due.hour.value_or(0), due.minute.value_or(0), 0});
+}
+
+bool within(const std::optional<sys_seconds>& moment, const ReminderPredicate& predicate) {
+    if (!predicate.start && !predicate.end) return true;
+    if (!moment) return false;
+    return (!predicate.start || *moment >= *predicate.start) && (!predicate.end || *moment <= *predicate.end);
+}
+
+bool selects(const ReminderPredicate& predicate, const Reminder& reminder) {
+    switch (predicate.kind) {
+    case ReminderPredicate::Kind::all: return true;
+    case ReminderPredicate::Kind::incomplete:
+        return !reminder.isCompleted && within(dueMoment(reminder), predicate);
+    case ReminderPredicate::Kind::completed: return reminder.isCompleted && within(reminder.completionDate, predicate);
+    }
+    return false;
+}
+
+void requireCalendar(const std::optional<CalendarFolder>& folder, CalendarEntityType wanted,
+                     const CalendarStore::Folders& folders, const std::string& identifier) {
+    if (folder) return;
+    if (findFolder(folders, identifier)) {
+        throw storeError(1, wanted == CalendarEntityType::event ? "This calendar does not allow events."
+                                                                : "This calendar does not allow reminders.");
+    }
+    throw storeError(1, "No calendar has been set.");
+}
+
+// Writes a new item file into the folder; answers the item's UID (the
+// file's fresh name).
+template <typename Value, typename Make>
+std::string placeNewItem(const CalendarFolder& folder, const Value& value, Make make) {
+    auto path = folder.newItemPath();
+    std::string uid = path.stem().string();
+    ICalComponent root = ICalComponent::makeCalendar();
+    ICalComponent item = make(value, uid);
+    icalcomponent_add_component(root.get(), item.release());
+    writeFile(path, root);
+    return uid;
+}
+
+}  // namespace
+
+CalendarStore::CalendarStore(Folders folders, AuthorizationStore& authorization)
+    : folders_(std::move(folders)), authorization_(&authorization) {
+    static const bool quiet = [] {
+        icalerror_set_errors_are_fatal(0);
+        return true;
+    }();
+    (void)quiet;
+}
+
+CalendarStore::Folders CalendarStore::foldersFromEnvironment() {
+    auto folder = [](const char* variable, const char* name) {
+        const char* value = std::getenv(variable);
+        if (value && *value == '/') return std::filesystem::path(value);
+        return std::filesystem::path(XDGPaths::dataHome()) / "brimlet" / name;
+    };
+    return {folder("BRIMLET_CALENDARS_DIR", "calendars"), folder("BRIMLET_REMINDERS_DIR", "reminders")};
+}
+
+std::shared_ptr<CalendarStore> CalendarStore::fromEnvironment() {
+    return std::make_shared<CalendarStore>(foldersFromEnvironment(), AuthorizationStore::shared());
+}
+
+AuthorizationStatus CalendarStore::authorizationStatus(CalendarEntityType type) const {
+    return authorization_->status(type == CalendarEntityType::event ? AuthorizationService::calendars
+                                                                    : AuthorizationService::reminders);
+}
+
+bool CalendarStore::requestFullAccess(CalendarEntityType type) {
+    auto service = type == CalendarEntityType::event ? AuthorizationService::calendars : AuthorizationService::reminders;
+    return authorization_->requestAccess(service) == AuthorizationStatus::fullAccess;
+}
+
+std::vector<Calendar> CalendarStore::calendars(CalendarEntityType type) const {
+    std::lock_guard lock(mutex_);
+    std::vector<Calendar> found;
+    for (const auto& folder : CalendarFolder::list(rootOf(folders_, type), type)) found.push_back(folder.calendar());
+    std::sort(found.begin(), found.end(), [](const Calendar& a, const Calendar& b) {
+        return std::tie(a.title, a.identifier) < std::tie(b.title, b.identifier);
+    });
+    return found;
+}
+
+std::optional<Calendar> CalendarStore::calendarWithIdentifier(const std::string& identifier) const {
+    std::lock_guard lock(mutex_);
+    if (auto folder = findFolder(folders_, identifier)) return folder->calendar();
+    return std::nullopt;
+}
+
+std::optional<Calendar> CalendarStore::defaultCalendar(CalendarEntityType type) {
+    const auto& root = rootOf(folders_, type);
+    if (CalendarFolder::list(root, type).empty()) {
+        std::error_code error;
+        auto folder = root / "default";
+        std::filesystem::create_directories(folder, error);
+        if (!error) {
+            try {
+                AtomicFileWriter::write((folder / "displayname").string(),
+                                        type == CalendarEntityType::event ? "Calendar\n" : "Reminders\n");
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    std::optional<Calendar> chosen;
+    for (const auto& folder : CalendarFolder::list(root, type)) {
+        Calendar calendar = folder.calendar();
+        if (!calendar.allowsContentModifications) continue;
+        if (!chosen || std::tie(calendar.title, calendar.identifier) < std::tie(chosen->title, chosen->identifier))
+            chosen = calendar;
+    }
+    return chosen;
+}
+
+std::optional<Calendar> CalendarStore::defaultCalendarForNewEvents() {
+    std::lock_guard lock(mutex_);
+    return defaultCalendar(CalendarEntityType::event);
+}
+
+std::optional<Calendar> CalendarStore::defaultCalendarForNewReminders() {
+    std::lock_guard lock(mutex_);
+    return defaultCalendar(CalendarEntityType::reminder);
+}
+
+std::vector<CalendarEvent> CalendarStore::events(sys_seconds start, sys_seconds end,
+                                                 const std::vector<Calendar>& calendars) const {
+    std::lock_guard lock(mutex_);
+    std::vector<CalendarEvent> found;
+    std::set<std::string> searched;
+    for (const auto& calendar : calendars) {
+        if (!searched.insert(calendar.identifier).second) continue;
+        auto folder = findFolder(folders_, calendar.identifier, CalendarEntityType::event);
+        if (!folder) continue;
+        for (const auto& file : loadItems(*folder)) collectEvents(*folder, file, start, end, found);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const CalendarEvent& a, const CalendarEvent& b) {
+        return std::tie(a.startDate, a.title, a.identifier) < std::tie(b.startDate, b.title, b.identifier);
+    });
+    return found;
+}
+
+std::optional<CalendarEvent> CalendarStore::findEvent(const std::string& identifier) const {
+    auto match = locate(folders_, identifier, CalendarEntityType::event);
+    if (!match) return std::nullopt;
+    return eventOf(*match);
+}
+
+std::optional<CalendarEvent> CalendarStore::eventWithIdentifier(const std::string& identifier) const {
+    std::lock_guard lock(mutex_);
+    return findEvent(identifier);
+}
+
+CalendarEvent CalendarStore::saveEvent(const CalendarEvent& event) {
+    std::lock_guard lock(mutex_);
+    auto folder = findFolder(folders_, event.calendarIdentifier, CalendarEntityType::event);
+    requireCalendar(folder, CalendarEntityType::event, folders_, event.calendarIdentifier);
+    requireWritable(*folder);
+    if (event.endDate < event.startDate) throw storeError(4, "The start date must be before the end date.");
+    std::string identifier = event.identifier;
+    if (identifier.empty()) {
+        std::string uid = placeNewItem(*folder, event, ICalEventCodec::make);
+        identifier = ItemIdentifier::make(folder->identifier(), uid);
+    } else {
+        auto match = locate(folders_, identifier, CalendarEntityType::event);
+        if (!match) throw storeError(7, "The event does not exist.");
+        if (match->folder.identifier() != folder->identifier())
+            throw storeError(8, "Events cannot be moved to another calendar.");
+        icalcomponent* component =
+            match->component ? match->component : ICalEventCodec::addOverride(match->master, *match->originalStart);
+        ICalEventCodec::apply(event, component);
+        writeFile(match->file.path, match->file.root);
+    }
+    auto saved = findEvent(identifier);
+    if (!saved) throw storeError(9, "The saved event could not be read back.");
+    return *saved;
+}
+
+void CalendarStore::removeEvent(const CalendarEvent& event) {
+    std::lock_guard lock(mutex_);
+    auto match = locate(folders_, event.identifier, CalendarEntityType::event);
+    if (!match) throw storeError(7, "The event does not exist.");
+    requireWritable(match->folder);
+    icalcomponent* root = match->file.root.get();
+    if (match->originalStart) {
+        if (match->component) {
+            icalcomponent_remove_component(root, match->component);
+            icalcomponent_free(match->component);
+        }
+        if (match->master) ICalEventCodec::exclude(match->master, *match->originalStart);
+    } else {
+        removeComponents(root, ICAL_VEVENT_COMPONENT, match->file.path, uidOf(match->master, match->file.path), false);
+    }
+    storeOrRemove(match->file);
+}
+
+std::vector<Reminder> CalendarStore::reminders(const ReminderPredicate& predicate) const {
+    std::lock_guard lock(mutex_);
+    std::vector<Reminder> found;
+    std::set<std::string> searched;
+    for (const auto& identifier : predicate.calendarIdentifiers) {
+        if (!searched.insert(identifier).second) continue;
+        auto folder = findFolder(folders_, identifier, CalendarEntityType::reminder);
+        if (!folder) continue;
+        for (const auto& file : loadItems(*folder)) {
+            for (icalcomponent* vtodo : children(file.root.get(), ICAL_VTODO_COMPONENT)) {
+                if (isOverride(vtodo)) continue;
+                Reminder reminder = reminderOf(vtodo, identifier, uidOf(vtodo, file.path));
+                if (selects(predicate, reminder)) found.push_back(std::move(reminder));
+            }
+        }
+    }
+    return found;
+}
+
+std::optional<Reminder> CalendarStore::findReminder(const std::string& identifier) const {
+    auto match = locate(folders_, identifier, CalendarEntityType::reminder);
+    if (!match) return std::nullopt;
+    return reminderOf(match->component, match->folder.identifier(), uidOf(match->component, match->file.path));
+}
+
+std::optional<Reminder> CalendarStore::reminderWithIdentifier(const std::string& identifier) const {
+    std::lock_guard lock(mutex_);
+    return findReminder(identifier);
+}
+
+Reminder CalendarStore::saveReminder(const Reminder& reminder) {
+    std::lock_guard lock(mutex_);
+    auto folder = findFolder(folders_, reminder.calendarIdentifier, CalendarEntityType::reminder);
+    requireCalendar(folder, CalendarEntityType::reminder, folders_, reminder.calendarIdentifier);
+    requireWritable(*folder);
+    if (reminder.priority < 0 || reminder.priority > 9) throw storeError(10, "The priority must be between 0 and 9.");
+    std::string identifier;
+    if (reminder.identifier.empty()) {
+        identifier = ItemIdentifier::make(folder->identifier(), placeNewItem(*folder, reminder, ICalReminderCodec::make));
+    } else {
+        auto match = locate(folders_, reminder.identifier, CalendarEntityType::reminder);
+        if (!match) throw storeError(7, "The reminder does not exist.");
+        std::string uid = uidOf(match->component, match->file.path);
+        if (match->folder.identifier() == folder->identifier()) {
+            ICalReminderCodec::apply(reminder, match->component);
+            writeFile(match->file.path, match->file.root);
+        } else {
+            requireWritable(match->folder);
+            ICalComponent moved = match->file.root.clone();
+            for (auto kind : {ICAL_VTODO_COMPONENT, ICAL_VEVENT_COMPONENT, ICAL_VJOURNAL_COMPONENT})
+                removeComponents(moved.get(), kind, match->file.path, uid, true);
+            for (icalcomponent* vtodo : children(moved.get(), ICAL_VTODO_COMPONENT))
+                ICalReminderCodec::apply(reminder, vtodo);
+            writeFile(folder->newItemPath(), moved);
+            removeComponents(match->file.root.get(), ICAL_VTODO_COMPONENT, match->file.path, uid, false);
+            storeOrRemove(match->file);
+        }
+        identifier = ItemIdentifier::make(folder->identifier(), uid);
+    }
+    auto saved = findReminder(identifier);
+    if (!saved) throw storeError(9, "The saved reminder could not be read back.");
+    return *saved;
+}
+
+void CalendarStore::removeReminder(const Reminder& reminder) {
+    std::lock_guard lock(mutex_);
+    auto match = locate(folders_, reminder.identifier, CalendarEntityType::reminder);
+    if (!match) throw storeError(7, "The reminder does not exist.");
+    requireWritable(match->folder);
+    removeComponents(match->file.root.get(), ICAL_VTODO_COMPONENT, match->file.path,
+                     uidOf(match->component, match->file.path), false);
+    storeOrRemove(match->file);
+}
+
+}  // namespace brimlet

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <vector>
+
+#include <libical/ical.h>
+
+namespace brimlet {
+
+// The occurrences of a recurring event: DTSTART, its RRULEs and RDATEs, less
+// its EXDATEs, as original start values in the event's own form.
+class EventRecurrence {
+public:
+    // No rule is followed further than this many instances, so every
+    // expansion ends.
+    static constexpr std::size_t maximumInstances = 100000;
+
+    static bool isRecurring(icalcomponent* master);
+    // Original starts up to and including `until`, ascending, each once.
+    static std::vector<icaltimetype> originalStarts(icalcomponent* master, std::chrono::sys_seconds until);
+};
+
+}  // namespace brimlet

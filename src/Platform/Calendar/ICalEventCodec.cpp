@@ -1,0 +1,171 @@
+#include "Platform/Calendar/ICalEventCodec.h"
+
+#include "Platform/Calendar/ICalProperties.h"
+#include "Platform/Calendar/ICalTime.h"
+#include "Platform/Foundation/CivilDateTime.h"
+#include "Platform/Foundation/DomainError.h"
+#include "Platform/Foundation/LocalTimeZone.h"
+
+namespace brimlet {
+namespace {
+
+using std::chrono::sys_days;
+using std::chrono::sys_seconds;
+
+std::optional<sys_days> dayOf(const icaltimetype& date) {
+    auto utc = CivilDateTime{date.year, date.month, date.day, 0, 0, 0}.asUTC();
+    if (!utc) return std::nullopt;
+    return std::chrono::floor<std::chrono::days>(*utc);
+}
+
+std::optional<sys_seconds> localMidnight(sys_days day) {
+    auto fields = CivilDateTime::fromUTC(sys_seconds(day));
+    if (!fields) return std::nullopt;
+    return LocalTimeZone::moment(*fields);
+}
+
+long allDayLength(icalcomponent* vevent, const icaltimetype& start) {
+    icaltimetype end = ICalTime::read(vevent, ICAL_DTEND_PROPERTY);
+    if (!icaltime_is_null_time(end) && end.is_date) {
+        auto first = dayOf(start), last = dayOf(end);
+        if (first && last) return std::max(1L, static_cast<long>((*last - *first).count()));
+    }
+    if (icalproperty* duration = icalcomponent_get_first_property(vevent, ICAL_DURATION_PROPERTY)) {
+        icaldurationtype value = icalproperty_get_duration(duration);
+        long days = static_cast<long>(value.days + 7 * value.weeks);
+        if (!value.is_neg && days > 0) return days;
+    }
+    return 1;
+}
+
+long timedLength(icalcomponent* vevent, sys_seconds start) {
+    if (auto end = ICalTime::moment(ICalTime::read(vevent, ICAL_DTEND_PROPERTY)))
+        return static_cast<long>((*end - start).count());
+    if (icalproperty* duration = icalcomponent_get_first_property(vevent, ICAL_DURATION_PROPERTY))
+        return icaldurationtype_as_int(icalproperty_get_duration(duration));
+    return 0;
+}
+
+bool readTimes(icalcomponent* vevent, const std::optional<icaltimetype>& occurrenceStart, CalendarEvent& event) {
+    icaltimetype start = ICalTime::read(vevent, ICAL_DTSTART_PROPERTY);
+    if (icaltime_is_null_time(start)) return false;
+    icaltimetype shown = occurrenceStart.value_or(start);
+    event.isAllDay = start.is_date != 0;
+    if (event.isAllDay) {
+        auto first = dayOf(shown);
+        if (!first) return false;
+        auto begin = localMidnight(*first);
+        auto after = localMidnight(*first + std::chrono::days(allDayLength(vevent, start)));
+        if (!begin || !after) return false;
+        event.startDate = *begin;
+        event.endDate = *after - std::chrono::seconds(1);
+        return true;
+    }
+    auto masterStart = ICalTime::moment(start);
+    auto shownStart = ICalTime::moment(shown);
+    if (!masterStart || !shownStart) return false;
+    event.startDate = *shownStart;
+    event.endDate = *shownStart + std::chrono::seconds(std::max(0L, timedLength(vevent, *masterStart)));
+    return true;
+}
+
+// The exclusive end day of an all-day event as a moment at local midnight: an
+// end exactly at a local midnight after the start ends the day before.
+sys_seconds allDayEndMoment(const CalendarEvent& event) {
+    auto startFields = LocalTimeZone::fields(event.startDate);
+    auto endFields = LocalTimeZone::fields(event.endDate);
+    if (!startFields || !endFields) throw DomainError("CalendarStore", 3, "The date cannot be stored in the calendar.");
+    auto day = [](const CivilDateTime& fields) {
+        return std::chrono::floor<std::chrono::days>(*CivilDateTime{fields.year, fields.month, fields.day, 0, 0, 0}.asUTC());
+    };
+    sys_days first = day(startFields->dateTime), last = day(endFields->dateTime);
+    const CivilDateTime& end = endFields->dateTime;
+    if (end.hour == 0 && end.minute == 0 && end.second == 0 && event.endDate > event.startDate) last -= std::chrono::days(1);
+    if (last < first) last = first;
+    auto moment = localMidnight(last + std::chrono::days(1));
+    if (!moment) throw DomainError("CalendarStore", 3, "The date cannot be stored in the calendar.");
+    return *moment;
+}
+
+icalproperty* propertyLike(icalcomponent* vevent, icalproperty_kind kind, icalproperty* like) {
+    if (icalproperty* existing = icalcomponent_get_first_property(vevent, kind)) return existing;
+    icalproperty* property = like ? ICalProperties::makeTime(kind, ICalTime::read(like, vevent), like) : icalproperty_new(kind);
+    icalcomponent_add_property(vevent, property);
+    return property;
+}
+
+void writeTimes(const CalendarEvent& desired, icalcomponent* vevent) {
+    icalproperty* start = propertyLike(vevent, ICAL_DTSTART_PROPERTY, nullptr);
+    ICalTime::write(start, vevent, desired.startDate, desired.isAllDay);
+    ICalProperties::removeAll(vevent, ICAL_DURATION_PROPERTY);
+    icalproperty* end = propertyLike(vevent, ICAL_DTEND_PROPERTY, start);
+    if (desired.isAllDay) ICalTime::write(end, vevent, allDayEndMoment(desired), true);
+    else ICalTime::write(end, vevent, desired.endDate, false);
+}
+
+}  // namespace
+
+std::optional<CalendarEvent> ICalEventCodec::read(icalcomponent* vevent, const std::optional<icaltimetype>& occurrenceStart) {
+    CalendarEvent event;
+    if (!readTimes(vevent, occurrenceStart, event)) return std::nullopt;
+    event.title = ICalProperties::text(vevent, ICAL_SUMMARY_PROPERTY);
+    event.location = ICalProperties::text(vevent, ICAL_LOCATION_PROPERTY);
+    event.notes = ICalProperties::text(vevent, ICAL_DESCRIPTION_PROPERTY);
+    event.url = ICalProperties::text(vevent, ICAL_URL_PROPERTY);
+    if (icalproperty* rule = icalcomponent_get_first_property(vevent, ICAL_RRULE_PROPERTY)) {
+        const char* text = icalproperty_get_value_as_string(rule);
+        event.recurrenceRule = text ? text : "";
+    }
+    return event;
+}
+
+void ICalEventCodec::apply(const CalendarEvent& desired, icalcomponent* vevent) {
+    auto current = read(vevent).value_or(CalendarEvent{});
+    if (desired.title != current.title || !icalcomponent_get_first_property(vevent, ICAL_SUMMARY_PROPERTY))
+        ICalProperties::setText(vevent, ICAL_SUMMARY_PROPERTY, desired.title, true);
+    if (desired.location != current.location) ICalProperties::setText(vevent, ICAL_LOCATION_PROPERTY, desired.location);
+    if (desired.notes != current.notes) ICalProperties::setText(vevent, ICAL_DESCRIPTION_PROPERTY, desired.notes);
+    if (desired.url != current.url) ICalProperties::setText(vevent, ICAL_URL_PROPERTY, desired.url);
+    bool timesChanged = desired.startDate != current.startDate || desired.endDate != current.endDate ||
+                        desired.isAllDay != current.isAllDay ||
+                        !icalcomponent_get_first_property(vevent, ICAL_DTSTART_PROPERTY);
+    if (timesChanged) writeTimes(desired, vevent);
+    ICalProperties::stamp(vevent);
+}
+
+ICalComponent ICalEventCodec::make(const CalendarEvent& event, const std::string& uid) {
+    ICalComponent vevent(icalcomponent_new(ICAL_VEVENT_COMPONENT));
+    icalcomponent_add_property(vevent.get(), icalproperty_new_uid(uid.c_str()));
+    ICalProperties::stamp(vevent.get(), true);
+    apply(event, vevent.get());
+    return vevent;
+}
+
+icalcomponent* ICalEventCodec::addOverride(icalcomponent* master, const icaltimetype& originalStart) {
+    auto occurrence = read(master, originalStart);
+    icalcomponent* calendar = icalcomponent_get_parent(master);
+    if (!calendar) throw DomainError("CalendarStore", 5, "The event cannot be changed.");
+    ICalComponent override(icalcomponent_new_clone(master));
+    for (auto kind : {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY, ICAL_EXRULE_PROPERTY})
+        ICalProperties::removeAll(override.get(), kind);
+    icalcomponent* added = override.release();
+    icalcomponent_add_component(calendar, added);
+    icalproperty* start = icalcomponent_get_first_property(added, ICAL_DTSTART_PROPERTY);
+    icalcomponent_add_property(added, ICalProperties::makeTime(ICAL_RECURRENCEID_PROPERTY, originalStart, start));
+    ICalProperties::setTime(start, originalStart);
+    if (occurrence) {
+        ICalProperties::removeAll(added, ICAL_DURATION_PROPERTY);
+        icalproperty* end = propertyLike(added, ICAL_DTEND_PROPERTY, start);
+        if (occurrence->isAllDay) ICalTime::write(end, added, allDayEndMoment(*occurrence), true);
+        else ICalTime::write(end, added, occurrence->endDate, false);
+    }
+    return added;
+}
+
+void ICalEventCodec::exclude(icalcomponent* master, const icaltimetype& originalStart) {
+    icalproperty* start = icalcomponent_get_first_property(master, ICAL_DTSTART_PROPERTY);
+    icalcomponent_add_property(master, ICalProperties::makeTime(ICAL_EXDATE_PROPERTY, originalStart, start));
+    ICalProperties::stamp(master);
+}
+
+}  // namespace brimlet

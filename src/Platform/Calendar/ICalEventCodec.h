@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <libical/ical.h>
+
+#include "Platform/Calendar/CalendarEvent.h"
+#include "Platform/Calendar/ICalComponent.h"
+
+namespace brimlet {
+
+// Reads and writes the fields of a CalendarEvent on a VEVENT. An all-day
+// event runs from local midnight of its first day to the last second of its
+// last day; on disk it is a DATE DTSTART with the exclusive DATE DTEND.
+class ICalEventCodec {
+public:
+    // The event a VEVENT describes (identifiers left empty); for an
+    // occurrence of a recurring master, starting at the original start and
+    // lasting as long as the master. None without a usable DTSTART.
+    static std::optional<CalendarEvent> read(icalcomponent* vevent,
+                                             const std::optional<icaltimetype>& occurrenceStart = std::nullopt);
+    // Writes onto the VEVENT the fields in which `desired` differs from it;
+    // times keep their stored form (TZID, UTC or floating).
+    static void apply(const CalendarEvent& desired, icalcomponent* vevent);
+    // A new VEVENT for the event under the UID.
+    static ICalComponent make(const CalendarEvent& event, const std::string& uid);
+    // Adds beside the master (in its VCALENDAR) a VEVENT that overrides one
+    // occurrence, as the occurrence stands; the VCALENDAR owns it.
+    static icalcomponent* addOverride(icalcomponent* master, const icaltimetype& originalStart);
+    // Adds an EXDATE for one occurrence of the master.
+    static void exclude(icalcomponent* master, const icaltimetype& originalStart);
+};
+
+}  // namespace brimlet

@@ -1,0 +1,68 @@
+#include "Platform/Calendar/ICalProperties.h"
+
+#include "Platform/Calendar/ICalTime.h"
+
+namespace brimlet {
+
+std::string ICalProperties::text(icalcomponent* component, icalproperty_kind kind) {
+    icalproperty* property = icalcomponent_get_first_property(component, kind);
+    if (!property) return {};
+    icalvalue* value = icalproperty_get_value(property);
+    if (!value) return {};
+    const char* text = nullptr;
+    switch (icalvalue_isa(value)) {
+    case ICAL_TEXT_VALUE: text = icalvalue_get_text(value); break;
+    case ICAL_URI_VALUE: text = icalvalue_get_uri(value); break;
+    default: text = icalvalue_as_ical_string(value); break;
+    }
+    return text ? std::string(text) : std::string();
+}
+
+void ICalProperties::removeAll(icalcomponent* component, icalproperty_kind kind) {
+    while (icalproperty* property = icalcomponent_get_first_property(component, kind)) {
+        icalcomponent_remove_property(component, property);
+        icalproperty_free(property);
+    }
+}
+
+void ICalProperties::setText(icalcomponent* component, icalproperty_kind kind, const std::string& value,
+                             bool keepEmpty) {
+    removeAll(component, kind);
+    if (value.empty() && !keepEmpty) return;
+    icalproperty* property = icalproperty_new(kind);
+    icalproperty_set_value(property, kind == ICAL_URL_PROPERTY ? icalvalue_new_uri(value.c_str())
+                                                               : icalvalue_new_text(value.c_str()));
+    icalcomponent_add_property(component, property);
+}
+
+void ICalProperties::stamp(icalcomponent* component, bool created) {
+    auto now = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
+    icaltimetype time = ICalTime::utc(now);
+    removeAll(component, ICAL_DTSTAMP_PROPERTY);
+    removeAll(component, ICAL_LASTMODIFIED_PROPERTY);
+    icalcomponent_add_property(component, icalproperty_new_dtstamp(time));
+    icalcomponent_add_property(component, icalproperty_new_lastmodified(time));
+    if (created) {
+        removeAll(component, ICAL_CREATED_PROPERTY);
+        icalcomponent_add_property(component, icalproperty_new_created(time));
+    }
+}
+
+void ICalProperties::setTime(icalproperty* property, const icaltimetype& value) {
+    icaltimetype written = value;
+    if (written.zone && written.zone != icaltimezone_get_utc_timezone()) written.zone = nullptr;
+    icalproperty_remove_parameter_by_kind(property, ICAL_VALUE_PARAMETER);
+    icalproperty_set_value(property, written.is_date ? icalvalue_new_date(written) : icalvalue_new_datetime(written));
+}
+
+icalproperty* ICalProperties::makeTime(icalproperty_kind kind, const icaltimetype& value, icalproperty* like) {
+    icalproperty* property = icalproperty_new(kind);
+    if (like && value.zone && value.zone != icaltimezone_get_utc_timezone()) {
+        if (icalparameter* tzid = icalproperty_get_first_parameter(like, ICAL_TZID_PARAMETER))
+            icalproperty_add_parameter(property, icalparameter_new_clone(tzid));
+    }
+    setTime(property, value);
+    return property;
+}
+
+}  // namespace brimlet

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include <libical/ical.h>
+
+namespace brimlet {
+
+// Small reads and writes of single properties that the event and reminder
+// codecs share.
+class ICalProperties {
+public:
+    // The text of a TEXT or URI property; empty when absent.
+    static std::string text(icalcomponent* component, icalproperty_kind kind);
+    // Replaces every property of the kind with one holding the text; an empty
+    // text removes the property unless keepEmpty.
+    static void setText(icalcomponent* component, icalproperty_kind kind, const std::string& value,
+                        bool keepEmpty = false);
+    static void removeAll(icalcomponent* component, icalproperty_kind kind);
+    // Sets DTSTAMP and LAST-MODIFIED to now (and CREATED when asked).
+    static void stamp(icalcomponent* component, bool created = false);
+    // A new date or date-time property of the kind holding an original start
+    // value, in the form of `like` (its TZID kept).
+    static icalproperty* makeTime(icalproperty_kind kind, const icaltimetype& value, icalproperty* like);
+    // Sets a property's value to a start value from libical, keeping its TZID.
+    static void setTime(icalproperty* property, const icaltimetype& value);
+};
+
+}  // namespace brimlet

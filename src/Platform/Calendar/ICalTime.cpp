@@ -1,0 +1,145 @@
+#include "Platform/Calendar/ICalTime.h"
+
+#include <cstdio>
+
+#include "Platform/Foundation/CivilDateTime.h"
+#include "Platform/Foundation/DomainError.h"
+#include "Platform/Foundation/LocalTimeZone.h"
+
+namespace brimlet {
+namespace {
+
+CivilDateTime civil(const icaltimetype& time) {
+    return {time.year, time.month, time.day, time.is_date ? 0 : time.hour, time.is_date ? 0 : time.minute,
+            time.is_date ? 0 : time.second};
+}
+
+icaltimetype fromCivil(const CivilDateTime& fields, bool isDate) {
+    icaltimetype time = icaltime_null_time();
+    time.year = fields.year;
+    time.month = fields.month;
+    time.day = fields.day;
+    time.is_date = isDate ? 1 : 0;
+    if (!isDate) {
+        time.hour = fields.hour;
+        time.minute = fields.minute;
+        time.second = fields.second;
+    }
+    return time;
+}
+
+bool isUTC(const icaltimetype& time) { return time.zone == icaltimezone_get_utc_timezone(); }
+
+DomainError unwritable() { return DomainError("CalendarStore", 3, "The date cannot be stored in the calendar."); }
+
+void replaceValue(icalproperty* property, const icaltimetype& time, bool keepTimeZone) {
+    if (!keepTimeZone) icalproperty_remove_parameter_by_kind(property, ICAL_TZID_PARAMETER);
+    icalproperty_remove_parameter_by_kind(property, ICAL_VALUE_PARAMETER);
+    icalproperty_set_value(property, time.is_date ? icalvalue_new_date(time) : icalvalue_new_datetime(time));
+}
+
+}  // namespace
+
+icaltimetype ICalTime::read(icalproperty* property, icalcomponent* owner) {
+    if (!property) return icaltime_null_time();
+    icalvalue* value = icalproperty_get_value(property);
+    if (!value) return icaltime_null_time();
+    icalvalue_kind kind = icalvalue_isa(value);
+    if (kind != ICAL_DATETIME_VALUE && kind != ICAL_DATE_VALUE && kind != ICAL_DATETIMEPERIOD_VALUE)
+        return icaltime_null_time();
+    return icalproperty_get_datetime_with_component(property, owner);
+}
+
+icaltimetype ICalTime::read(icalcomponent* owner, icalproperty_kind kind) {
+    return read(icalcomponent_get_first_property(owner, kind), owner);
+}
+
+std::optional<std::chrono::sys_seconds> ICalTime::moment(const icaltimetype& time) {
+    if (icaltime_is_null_time(time)) return std::nullopt;
+    CivilDateTime fields = civil(time);
+    if (!fields.isValid()) return std::nullopt;
+    if (time.is_date) return LocalTimeZone::moment(fields);
+    if (isUTC(time)) return fields.asUTC();
+    if (time.zone) {
+        icaltimetype converted = time;
+        icaltimezone_convert_time(&converted, const_cast<icaltimezone*>(time.zone), icaltimezone_get_utc_timezone());
+        return civil(converted).asUTC();
+    }
+    return LocalTimeZone::moment(fields);
+}
+
+std::optional<std::string> ICalTime::occurrenceText(const icaltimetype& originalStart) {
+    char text[32];
+    if (originalStart.is_date) {
+        if (!civil(originalStart).isValid()) return std::nullopt;
+        std::snprintf(text, sizeof text, "%04d%02d%02d", originalStart.year, originalStart.month, originalStart.day);
+        return std::string(text);
+    }
+    auto instant = moment(originalStart);
+    if (!instant) return std::nullopt;
+    auto fields = CivilDateTime::fromUTC(*instant);
+    if (!fields) return std::nullopt;
+    std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02dZ", fields->year, fields->month, fields->day,
+                  fields->hour, fields->minute, fields->second);
+    return std::string(text);
+}
+
+icaltimetype ICalTime::utc(std::chrono::sys_seconds moment) {
+    auto fields = CivilDateTime::fromUTC(moment);
+    if (!fields) throw unwritable();
+    icaltimetype time = fromCivil(*fields, false);
+    time.zone = icaltimezone_get_utc_timezone();
+    return time;
+}
+
+void ICalTime::write(icalproperty* property, icalcomponent* owner, std::chrono::sys_seconds moment, bool allDay) {
+    if (allDay) {
+        auto local = LocalTimeZone::fields(moment);
+        if (!local) throw unwritable();
+        replaceValue(property, fromCivil(local->dateTime, true), false);
+        return;
+    }
+    icaltimetype previous = read(property, owner);
+    bool hasTZID = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) != nullptr;
+    if (!icaltime_is_null_time(previous) && !previous.is_date && hasTZID && previous.zone && !isUTC(previous)) {
+        icaltimetype zoned = utc(moment);
+        icaltimezone_convert_time(&zoned, icaltimezone_get_utc_timezone(), const_cast<icaltimezone*>(previous.zone));
+        zoned.zone = nullptr;
+        replaceValue(property, zoned, true);
+        return;
+    }
+    if (!icaltime_is_null_time(previous) && !previous.is_date && !previous.zone && !hasTZID) {
+        auto local = LocalTimeZone::fields(moment);
+        if (!local) throw unwritable();
+        replaceValue(property, fromCivil(local->dateTime, false), false);
+        return;
+    }
+    replaceValue(property, utc(moment), false);
+}
+
+void ICalTime::write(icalproperty* property, const DateComponents& components) {
+    CivilDateTime fields{components.year, components.month, components.day, components.hour.value_or(0),
+                         components.minute.value_or(0), 0};
+    if (!fields.isValid()) throw unwritable();
+    replaceValue(property, fromCivil(fields, !components.hasTime()), false);
+}
+
+std::optional<DateComponents> ICalTime::components(const icaltimetype& time) {
+    if (icaltime_is_null_time(time)) return std::nullopt;
+    if (time.is_date) {
+        if (!civil(time).isValid()) return std::nullopt;
+        return DateComponents{time.year, time.month, time.day, std::nullopt, std::nullopt};
+    }
+    CivilDateTime fields = civil(time);
+    if (time.zone) {
+        auto instant = moment(time);
+        if (!instant) return std::nullopt;
+        auto local = LocalTimeZone::fields(*instant);
+        if (!local) return std::nullopt;
+        fields = local->dateTime;
+    }
+    if (!fields.isValid()) return std::nullopt;
+    return DateComponents{fields.year, fields.month, fields.day, fields.hour, fields.minute};
+}
+
+}  // namespace brimlet

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include <libical/ical.h>
+
+#include "Platform/Calendar/DateComponents.h"
+
+namespace brimlet {
+
+// Moves between libical's time values and moments. A date (all-day value) and
+// a floating time are read in the current local zone; a time with a TZID in
+// the zone that the file's VTIMEZONE (or the system's zone data) defines.
+class ICalTime {
+public:
+    // The value of a date or date-time property, its TZID resolved through
+    // the component's calendar; a null time when the property is absent.
+    static icaltimetype read(icalproperty* property, icalcomponent* owner);
+    static icaltimetype read(icalcomponent* owner, icalproperty_kind kind);
+
+    static std::optional<std::chrono::sys_seconds> moment(const icaltimetype& time);
+
+    // The text that names an occurrence by its original start: "YYYYMMDD" for
+    // a date, the UTC form "YYYYMMDDTHHMMSSZ" otherwise.
+    static std::optional<std::string> occurrenceText(const icaltimetype& originalStart);
+
+    // Sets a property to a moment in the form the property already has (the
+    // same TZID, UTC or floating), or UTC for a property without a value; as
+    // a local date when allDay. Throws DomainError when the moment cannot be
+    // written (outside the years 1 to 9999).
+    static void write(icalproperty* property, icalcomponent* owner, std::chrono::sys_seconds moment, bool allDay);
+    // Sets a property to a due date: a date, or a floating date-time.
+    static void write(icalproperty* property, const DateComponents& components);
+    // The components of a due date as the current zone shows it (seconds
+    // dropped).
+    static std::optional<DateComponents> components(const icaltimetype& time);
+    // A moment as a UTC date-time value.
+    static icaltimetype utc(std::chrono::sys_seconds moment);
+};
+
+}  // namespace brimlet

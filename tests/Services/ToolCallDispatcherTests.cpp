@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Foundation/DomainError.h"
+#include "Services/ServerInfoTool.h"
+#include "Services/ToolCallDispatcher.h"
+#include "Services/ToolDispatchTable.h"
+#include "support/ServiceFixture.h"
+#include "support/TestLogging.h"
+
+namespace brimlet {
+namespace {
+
+std::string text(const CallToolResult& result) { return result.content.at(0).text; }
+
+TEST(ToolCallDispatcherTests, AnswersUnknownAndDisabledToolsWithErrors) {
+    testing::ServiceFixture fixture;
+    struct Case {
+        std::string name;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"no_such_tool", "Unknown tool: no_such_tool"},
+        {"Calendar_list", "Unknown tool: Calendar_list"},
+        {" calendar_list", "Unknown tool:  calendar_list"},
+        {"", "Unknown tool: "},
+        {"notes_search", "Tool not enabled: notes_search"},
+        {"music_play", "Tool not enabled: music_play"},
+    };
+    for (const auto& c : cases) {
+        auto result = fixture.runner.run(ToolCallDispatcher::handle(fixture.manager, c.name, std::nullopt));
+        EXPECT_EQ(text(result), c.answer);
+        EXPECT_TRUE(result.isError);
+    }
+    EXPECT_TRUE(testing::TestLogging::sink().contains("❌ Unknown tool requested: no_such_tool"));
+}
+
+TEST(ToolCallDispatcherTests, AnswersServiceUnavailableWithoutTheManager) {
+    testing::AsyncTestRunner runner;
+    auto result = runner.run(ToolCallDispatcher::handle(std::weak_ptr<MCPServiceManager>(), "server_info", std::nullopt));
+    EXPECT_EQ(text(result), "Service unavailable");
+    EXPECT_TRUE(result.isError);
+}
+
+TEST(ToolCallDispatcherTests, LogsArgumentNamesButNotTheirValues) {
+    testing::ServiceFixture fixture;
+    testing::TestLogging::sink().clear();
+    JSONObject arguments{{"message", "a private text"}, {"to", "someone"}};
+    fixture.runner.run(ToolCallDispatcher::handle(fixture.manager, "server_info", arguments));
+    auto texts = testing::TestLogging::sink().texts("MCPServiceManager");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "   Arguments: [\"message\", \"to\"]"), texts.end());
+    for (const auto& line : texts) EXPECT_EQ(line.find("a private text"), std::string::npos) << line;
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "ℹ️ Executing server_info tool"), texts.end());
+}
+
+TEST(ToolCallDispatcherTests, TurnsWhatABodyThrowsIntoItsErrorPrefix) {
+    testing::AsyncTestRunner runner;
+    ComponentLogger logger("DispatchProbe");
+    const ToolDispatchRow& row = *ToolDispatchTable::find("calendar_list_events");
+    testing::TestLogging::sink().clear();
+
+    auto thrown = runner.run(ToolCallDispatcher::execute(
+        row, [](const ToolArguments&) -> ToolResult { throw DomainError("EventKitTools", 3, "calendar is gone"); },
+        std::nullopt, runner.toolExecutor(), logger));
+    EXPECT_EQ(text(thrown), "Error listing events: calendar is gone");
+    EXPECT_TRUE(thrown.isError);
+    auto logged = testing::TestLogging::sink().texts("DispatchProbe");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], "❌ List events error: Error Domain=EventKitTools Code=3 \"calendar is gone\"");
+
+    auto empty = runner.run(ToolCallDispatcher::execute(
+        row, [](const ToolArguments&) -> ToolResult { throw DomainError("X", 1, ""); }, std::nullopt,
+        runner.toolExecutor(), logger));
+    EXPECT_EQ(text(empty), "Error listing events: ");
+
+    auto own = runner.run(ToolCallDispatcher::execute(
+        row, [](const ToolArguments& arguments) { return ToolResult::failure(arguments ? "with" : "without"); },
+        std::nullopt, runner.toolExecutor(), logger));
+    EXPECT_EQ(text(own), "without");
+    EXPECT_TRUE(own.isError);
+    EXPECT_EQ(testing::TestLogging::sink().texts("DispatchProbe").size(), 2u) << "a body's own failure logs nothing";
+}
+
+TEST(ServerInfoToolTests, ReportsTheServerInFifteenLines) {
+    std::string info = ServerInfoTool::serverInfoText("1.0", 8086, 0, ServiceState::running(),
+                                                      {BrimletFeature::reminders, BrimletFeature::calendar});
+    EXPECT_EQ(info,
+              "Server: brimlet-mcp-server\nVersion: 1.0\nPort: 8086\nActive Sessions: 0\nStatus: running\n"
+              "Features Enabled: 2/8\n\nReminders Tools: ✅ Enabled\nCalendar Tools: ✅ Enabled\n"
+              "MusicKit Tools: ⚪ Disabled\nWeatherKit Tools: ⚪ Disabled\nNotes Tools: ⚪ Disabled\n"
+              "Mail Tools: ⚪ Disabled\nMapKit Tools: ⚪ Disabled\nMessages Tools: ⚪ Disabled");
+    std::string failed = ServerInfoTool::serverInfoText("unknown", -5, 0, ServiceState::error("bind \"x\"\n"), {});
+    EXPECT_NE(failed.find("Port: -5\n"), std::string::npos);
+    EXPECT_NE(failed.find("Status: error(\"bind \\\"x\\\"\\n\")\n"), std::string::npos);
+    EXPECT_NE(failed.find("Features Enabled: 0/8"), std::string::npos);
+}
+
+TEST(ServerInfoToolTests, AnswersThroughTheDispatcherWithoutErrorFlag) {
+    testing::ServiceFixture fixture;
+    auto result = fixture.runner.run(ToolCallDispatcher::handle(fixture.manager, "server_info", JSONObject{{"x", 1}}));
+    EXPECT_FALSE(result.isError);
+    EXPECT_EQ(text(result).rfind("Server: brimlet-mcp-server\nVersion: 1.0\nPort: 8086\n", 0), 0u);
+    EXPECT_NE(text(result).find("Status: stopped"), std::string::npos);
+    EXPECT_TRUE(testing::TestLogging::sink().containsPrefix(
+        "✅ Server info response: Server: brimlet-mcp-server | Version: 1.0 | Port: 8086 | Active Sessions: 0 | "
+        "Status: stopped | Features Enabled: 2/8 |  | Reminders Tools: ✅ Enabled"));
+}
+
+}  // namespace
+}  // namespace brimlet

@@ -1,0 +1,42 @@
+#include "support/ServiceFixture.h"
+
+#include <fstream>
+
+#include <asio/ip/tcp.hpp>
+
+namespace brimlet::testing {
+
+ServiceFixture::ServiceFixture(const std::string& defaultsJSON) {
+    std::ofstream(folder.file("defaults.json")) << defaultsJSON;
+    defaults = std::make_unique<UserDefaults>(folder.file("defaults.json"));
+    features = std::make_unique<FeatureManager>(*defaults);
+    manager = MCPServiceManager::make({runner.mainExecutor(), runner.networkExecutor(), runner.toolExecutor(),
+                                       defaults.get(), features.get()},
+                                      "/mcp");
+}
+
+ServiceFixture::~ServiceFixture() {
+    try {
+        runner.run(manager->stopService());
+    } catch (...) {
+    }
+}
+
+void ServiceFixture::setEnabledFeatures(std::set<BrimletFeature> enabled) {
+    onMain([this, enabled] {
+        features->setEnabledFeatures(enabled);
+        return 0;
+    });
+}
+
+ServiceState ServiceFixture::state() {
+    return onMain([this] { return manager->state(); });
+}
+
+int freeLoopbackPort() {
+    asio::io_context context;
+    asio::ip::tcp::acceptor acceptor(context, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    return acceptor.local_endpoint().port();
+}
+
+}  // namespace brimlet::testing

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <asio/awaitable.hpp>
+
+#include "Platform/Concurrency/Actor.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Services/FeatureManager.h"
+#include "Services/MCPServiceManager.h"
+#include "support/AsyncTestRunner.h"
+#include "support/TemporaryDirectory.h"
+
+namespace brimlet::testing {
+
+// A service manager over temporary settings, with the three executors of the
+// application; `onMain` runs a function on the main actor and returns its value.
+class ServiceFixture {
+public:
+    explicit ServiceFixture(const std::string& defaultsJSON = "{}");
+    ~ServiceFixture();
+
+    AsyncTestRunner runner;
+    TemporaryDirectory folder;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<FeatureManager> features;
+    std::shared_ptr<MCPServiceManager> manager;
+
+    template <class Function>
+    auto onMain(Function function) {
+        using Result = decltype(function());
+        return runner.run(runOn(runner.mainExecutor(), [function]() -> asio::awaitable<Result> { co_return function(); }));
+    }
+
+    void setEnabledFeatures(std::set<BrimletFeature> enabled);
+    ServiceState state();
+};
+
+// A TCP port on loopback that nothing listens on right now.
+int freeLoopbackPort();
+
+}  // namespace brimlet::testing
