@@ -156,7 +156,10 @@ HTTPApplication::~HTTPApplication() = default;
 
 asio::awaitable<void> HTTPApplication::run() {
     auto state = state_;
-    co_await runOn(state->strand, [state] { return state->serve(); });
+    // The operation is made before it is awaited: g++ 12 destroys a lambda
+    // that is a temporary of a co_await expression twice.
+    auto operation = runOn(state->strand, [state] { return state->serve(); });
+    co_await std::move(operation);
 }
 
 void HTTPApplication::requestGracefulShutdown() {

@@ -36,7 +36,8 @@ asio::awaitable<void> HTTPConnection::serve() {
         bool keepAlive = parser_.keepAlive();
         HTTPResponse response = co_await respond(*request);
         keepAlive = keepAlive && !draining_ && !closed_;
-        if (!co_await send(response, *request, keepAlive) || !keepAlive) break;
+        bool written = co_await send(response, *request, keepAlive);
+        if (!written || !keepAlive) break;
     }
     close();
 }
@@ -71,7 +72,8 @@ asio::awaitable<std::optional<HTTPRequest>> HTTPConnection::readRequest() {
             }
             if (parser_.awaitingContinue) co_await answerContinue();
         }
-        if (!co_await receiveMore()) co_return std::nullopt;
+        bool received = co_await receiveMore();
+        if (!received) co_return std::nullopt;
     }
 }
 
@@ -94,12 +96,14 @@ asio::awaitable<void> HTTPConnection::answerMalformed() {
     context_->logger.debug("Malformed HTTP request: " + parser_.errorReason());
     HTTPResponse response;
     response.status = 400;
-    co_await writeAll(formatResponseHead(response, context_->serverName, false));
+    std::string head = formatResponseHead(response, context_->serverName, false);
+    co_await writeAll(head);
 }
 
 asio::awaitable<HTTPResponse> HTTPConnection::respond(HTTPRequest& request) {
     try {
-        co_return co_await context_->responder(request);
+        HTTPResponse response = co_await context_->responder(request);
+        co_return response;
     } catch (const std::exception& error) {
         context_->logger.warning(std::string("HTTP responder failed: ") + error.what());
     } catch (...) {
@@ -111,14 +115,17 @@ asio::awaitable<HTTPResponse> HTTPConnection::respond(HTTPRequest& request) {
 // Writes the answer; false when the connection failed on the way.
 asio::awaitable<bool> HTTPConnection::send(HTTPResponse& response, const HTTPRequest& request, bool keepAlive) {
     std::string head = formatResponseHead(response, context_->serverName, keepAlive);
+    std::string_view bodyText;
+    if (const auto* text = std::get_if<std::string>(&response.body)) bodyText = *text;
     // An answer to HEAD has the head only, whatever body the handler made.
-    if (request.method == HTTPMethod::HEAD) co_return co_await writeAll(head);
-    if (auto* body = std::get_if<HTTPStreamedBody>(&response.body)) {
-        if (!co_await writeAll(head)) co_return false;
-        co_return co_await streamBody(std::move(*body));
+    bool headOnly = request.method == HTTPMethod::HEAD;
+    auto* streamed = std::get_if<HTTPStreamedBody>(&response.body);
+    if (headOnly) bodyText = {};
+    bool written = co_await writeAll(head, bodyText);
+    if (written && streamed && !headOnly) {
+        written = co_await streamBody(std::move(*streamed));
     }
-    const auto* text = std::get_if<std::string>(&response.body);
-    co_return co_await writeAll(head, text ? std::string_view(*text) : std::string_view());
+    co_return written;
 }
 
 // Runs the body in a coroutine of its own and waits for it to return or for
@@ -143,7 +150,8 @@ asio::awaitable<bool> HTTPConnection::streamBody(HTTPStreamedBody body) {
     co_await ended->wait();
     streamEnd_.reset();
     if (*failed || closed_) co_return false;
-    co_return co_await writeAll("0\r\n\r\n");
+    bool written = co_await writeAll("0\r\n\r\n");
+    co_return written;
 }
 
 asio::awaitable<void> HTTPConnection::writeChunk(std::string_view piece) {

@@ -107,7 +107,10 @@ ServiceGroup::ServiceGroup(asio::any_io_executor executor, std::vector<std::shar
 
 asio::awaitable<void> ServiceGroup::run() {
     auto state = state_;
-    co_await runOn(state->strand, [state] { return state->run(); });
+    // The operation is made before it is awaited: g++ 12 destroys a lambda
+    // that is a temporary of a co_await expression twice.
+    auto operation = runOn(state->strand, [state] { return state->run(); });
+    co_await std::move(operation);
 }
 
 void ServiceGroup::triggerGracefulShutdown() {
