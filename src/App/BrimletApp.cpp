@@ -34,6 +34,9 @@ BrimletApp::~BrimletApp() {
     std::error_code ignored;
     terminationSignals_.cancel(ignored);
     runtime_.shutdown();
+    // The manager's server and transport live on the network context's strands:
+    // release them while that context still exists.
+    MCPServiceManager::installShared(nullptr);
 }
 
 void BrimletApp::launch() {
