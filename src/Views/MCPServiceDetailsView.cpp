@@ -149,7 +149,7 @@ StyledButton* MCPServiceDetailsView::makeAllButton(QWidget* parent) {
 
 void MCPServiceDetailsView::refresh() {
     for (CleanFeatureCard* card : cards_) card->setFeatureEnabled(featureManager_.isEnabled(card->feature()));
-    const bool running = serviceManager_.state().is(ServiceState::Case::running);
+    const bool running = control_->state().is(ServiceState::Case::running);
     const bool someOff = featureManager_.enabledFeatures().size() < allBrimletFeatures().size();
     manualGuideSlot_->setVisible(running);
     allSlot_->setVisible(someOff);
