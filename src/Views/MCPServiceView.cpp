@@ -21,10 +21,11 @@ constexpr int statusSymbolSize = 14;
 }  // namespace
 
 MCPServiceView::MCPServiceView(MCPServiceManager& serviceManager, FeatureManager& featureManager, QWidget* parent)
-    : QWidget(parent),
-      serviceManager_(serviceManager),
-      featureManager_(featureManager),
-      control_(std::make_shared<ManagerServiceControl>(serviceManager)) {
+    : MCPServiceView(serviceManager, featureManager, std::make_shared<ManagerServiceControl>(serviceManager), parent) {}
+
+MCPServiceView::MCPServiceView(MCPServiceManager& serviceManager, FeatureManager& featureManager,
+                               std::shared_ptr<ServiceControl> control, QWidget* parent)
+    : QWidget(parent), serviceManager_(serviceManager), featureManager_(featureManager), control_(std::move(control)) {
     setObjectName(QStringLiteral("MCPServiceView"));
     buildLayout();
     RoundedBackgroundModifier::tile(12).apply(this);

@@ -27,6 +27,9 @@ class MCPServiceView : public QWidget {
 
 public:
     MCPServiceView(MCPServiceManager& serviceManager, FeatureManager& featureManager, QWidget* parent = nullptr);
+    // The same row whose switch drives another ServiceControl (for tests of the switch).
+    MCPServiceView(MCPServiceManager& serviceManager, FeatureManager& featureManager,
+                   std::shared_ptr<ServiceControl> control, QWidget* parent = nullptr);
     ~MCPServiceView() override;
 
     // Reads both managers again and shows the result.
