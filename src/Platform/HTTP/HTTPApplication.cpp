@@ -94,7 +94,7 @@ asio::awaitable<void> HTTPApplication::State::bind() {
         throw;
     }
     boundPort = listener.port();
-    logger.info("HTTP server listening on " + configuration.host + ":" + std::to_string(options.port));
+    logger.debug("HTTP server listening on " + configuration.host + ":" + std::to_string(options.port));
 }
 
 asio::awaitable<void> HTTPApplication::State::acceptLoop(asio::ip::tcp::acceptor& acceptor) {
@@ -135,7 +135,7 @@ void HTTPApplication::State::requestShutdown() { shutdownRequested.notify(); }
 asio::awaitable<void> HTTPApplication::State::shutDown() {
     shuttingDown = true;
     listener.close();
-    logger.info("HTTP server shutting down with " + std::to_string(connections.size()) + " open connection(s)");
+    logger.debug("HTTP server shutting down with " + std::to_string(connections.size()) + " open connection(s)");
     auto open = connections;  // a connection may leave the set while we walk it
     for (const auto& connection : open) connection->beginShutdown();
     if (!connections.empty()) {
@@ -144,7 +144,7 @@ asio::awaitable<void> HTTPApplication::State::shutDown() {
     open = connections;
     for (const auto& connection : open) connection->close();
     if (!connections.empty()) co_await drained.waitUntil(std::chrono::steady_clock::now() + closingBound);
-    logger.info("HTTP server stopped");
+    logger.debug("HTTP server stopped");
 }
 
 HTTPApplication::HTTPApplication(asio::any_io_executor executor, HTTPHandler responder, Configuration configuration,

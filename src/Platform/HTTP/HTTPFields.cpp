@@ -26,9 +26,11 @@ void HTTPFields::set(std::string name, std::string value) {
         add(std::move(name), std::move(value));
         return;
     }
-    match->first = std::move(name);
-    match->second = std::move(value);
-    std::erase_if(fields_, [&, kept = &*match](const auto& field) { return &field != kept && namesMatch(field.first, kept->first); });
+    // The first field of that name takes the new value in its place; later
+    // ones go.
+    auto later = std::remove_if(std::next(match), fields_.end(), [&](const auto& field) { return namesMatch(field.first, name); });
+    fields_.erase(later, fields_.end());
+    *match = {std::move(name), std::move(value)};
 }
 
 void HTTPFields::add(std::string name, std::string value) { fields_.emplace_back(std::move(name), std::move(value)); }

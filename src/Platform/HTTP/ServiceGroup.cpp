@@ -67,7 +67,7 @@ asio::awaitable<void> ServiceGroup::State::watchSignals(std::shared_ptr<asio::si
     for (;;) {
         auto [error, number] = co_await signals->async_wait(asio::experimental::as_tuple(asio::use_awaitable));
         if (error) co_return;
-        logger.notice("Received signal " + std::to_string(number) + "; shutting down gracefully");
+        logger.debug("Received signal " + std::to_string(number) + "; shutting down gracefully");
         shutDownAll();
     }
 }
@@ -78,16 +78,17 @@ void ServiceGroup::State::startService(const std::shared_ptr<Service>& service) 
         [self = shared_from_this()](std::exception_ptr error) { self->serviceEnded(error); });
 }
 
-// The first failure is the group's; the other services are asked to stop.
+// The first failure is the group's (run() rethrows it; the caller reports
+// it); the other services are asked to stop.
 void ServiceGroup::State::serviceEnded(std::exception_ptr error) {
     if (error && !firstError) {
         firstError = error;
         try {
             std::rethrow_exception(error);
         } catch (const std::exception& failure) {
-            logger.error(std::string("Service failed: ") + failure.what());
+            logger.debug(std::string("Service failed: ") + failure.what());
         } catch (...) {
-            logger.error("Service failed");
+            logger.debug("Service failed");
         }
         shutDownAll();
     }

@@ -53,24 +53,26 @@ private:
     bool stopping_ = false;
 };
 
-// Runs a group on an io_context thread and hands back run()'s outcome.
+// Runs a group, and the services it is given, on one io_context thread (as
+// the application runs them) and hands back run()'s outcome.
 class GroupRunner {
 public:
-    GroupRunner(std::vector<std::shared_ptr<Service>> services, std::vector<int> signals)
-        : group(context.get_executor(), std::move(services), std::move(signals), ComponentLogger("ServiceGroupTest")) {
-        asio::co_spawn(context, group.run(), [this](std::exception_ptr error) { ended_.set_value(error); });
+    void start(std::vector<std::shared_ptr<Service>> services, std::vector<int> signals) {
+        group = std::make_unique<ServiceGroup>(context.get_executor(), std::move(services), std::move(signals),
+                                               ComponentLogger("ServiceGroupTest"));
+        asio::co_spawn(context, group->run(), [this](std::exception_ptr error) { ended_.set_value(error); });
         outcome = ended_.get_future();
         thread_ = std::thread([this] { context.run(); });
     }
     ~GroupRunner() {
         context.stop();
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
     }
 
     bool endsInTime() { return outcome.wait_for(HTTPTestServer::patience) == std::future_status::ready; }
 
     asio::io_context context;
-    ServiceGroup group;
+    std::unique_ptr<ServiceGroup> group;
     std::future<std::exception_ptr> outcome;
 
 private:
@@ -89,13 +91,11 @@ bool hasDefaultAction(int signal) {
 }
 
 TEST(HTTPServiceGroup, ShutsServicesDownOnASignalAndReleasesIt) {
-    asio::io_context serviceContext;
-    auto work = asio::make_work_guard(serviceContext);
-    std::thread serviceThread([&] { serviceContext.run(); });
-    auto first = std::make_shared<FakeService>(serviceContext, false);
-    auto second = std::make_shared<FakeService>(serviceContext, false);
     {
-        GroupRunner runner({first, second}, {SIGTERM, SIGINT});
+        GroupRunner runner;
+        auto first = std::make_shared<FakeService>(runner.context, false);
+        auto second = std::make_shared<FakeService>(runner.context, false);
+        runner.start({first, second}, {SIGTERM, SIGINT});
         waitStarted(*first);
         waitStarted(*second);
 
@@ -107,8 +107,6 @@ TEST(HTTPServiceGroup, ShutsServicesDownOnASignalAndReleasesIt) {
     }
     EXPECT_TRUE(hasDefaultAction(SIGTERM));
     EXPECT_TRUE(hasDefaultAction(SIGINT));
-    work.reset();
-    serviceThread.join();
 }
 
 TEST(HTTPServiceGroup, ShutsAnHTTPApplicationDownOnSIGTERM) {
@@ -117,51 +115,37 @@ TEST(HTTPServiceGroup, ShutsAnHTTPApplicationDownOnSIGTERM) {
     configuration.port = findFreePort();
     configuration.serverName = "brimlet-test-server";
     configuration.onServerRunning = [&running] { running.set_value(); };
-    asio::io_context applicationContext;
-    auto application = std::make_shared<HTTPApplication>(applicationContext.get_executor(), HTTPRouter().buildResponder(),
+    GroupRunner runner;
+    auto application = std::make_shared<HTTPApplication>(runner.context.get_executor(), HTTPRouter().buildResponder(),
                                                          configuration, ComponentLogger("ServiceGroupTest"));
-    auto work = asio::make_work_guard(applicationContext);
-    std::thread applicationThread([&] { applicationContext.run(); });
-    {
-        GroupRunner runner({application}, {SIGTERM, SIGINT});
-        ASSERT_EQ(running.get_future().wait_for(HTTPTestServer::patience), std::future_status::ready);
-        HTTPTestClient client(static_cast<unsigned short>(configuration.port));
-        EXPECT_EQ(client.request(rawRequest("GET", "/")).status, 404);
+    runner.start({application}, {SIGTERM, SIGINT});
+    ASSERT_EQ(running.get_future().wait_for(HTTPTestServer::patience), std::future_status::ready);
+    HTTPTestClient client(static_cast<unsigned short>(configuration.port));
+    EXPECT_EQ(client.request(rawRequest("GET", "/")).status, 404);
 
-        std::raise(SIGTERM);
-        ASSERT_TRUE(runner.endsInTime());
-        EXPECT_EQ(runner.outcome.get(), nullptr);
-        EXPECT_TRUE(client.peerClosed());
-    }
-    work.reset();
-    applicationThread.join();
+    std::raise(SIGTERM);
+    ASSERT_TRUE(runner.endsInTime());
+    EXPECT_EQ(runner.outcome.get(), nullptr);
+    EXPECT_TRUE(client.peerClosed());
 }
 
 TEST(HTTPServiceGroup, ShutsServicesDownWhenTriggeredFromAnotherThread) {
-    asio::io_context serviceContext;
-    auto work = asio::make_work_guard(serviceContext);
-    std::thread serviceThread([&] { serviceContext.run(); });
-    auto service = std::make_shared<FakeService>(serviceContext, false);
-    {
-        GroupRunner runner({service}, {SIGTERM});
-        waitStarted(*service);
-        runner.group.triggerGracefulShutdown();
-        ASSERT_TRUE(runner.endsInTime());
-        EXPECT_EQ(runner.outcome.get(), nullptr);
-        EXPECT_EQ(service->shutdownRequests, 1);
-    }
-    work.reset();
-    serviceThread.join();
+    GroupRunner runner;
+    auto service = std::make_shared<FakeService>(runner.context, false);
+    runner.start({service}, {SIGTERM});
+    waitStarted(*service);
+    runner.group->triggerGracefulShutdown();
+    ASSERT_TRUE(runner.endsInTime());
+    EXPECT_EQ(runner.outcome.get(), nullptr);
+    EXPECT_EQ(service->shutdownRequests, 1);
 }
 
 TEST(HTTPServiceGroup, RethrowsTheFirstFailureAfterStoppingTheOthers) {
-    asio::io_context serviceContext;
-    auto work = asio::make_work_guard(serviceContext);
-    std::thread serviceThread([&] { serviceContext.run(); });
-    auto healthy = std::make_shared<FakeService>(serviceContext, false);
-    auto failing = std::make_shared<FakeService>(serviceContext, true);
     {
-        GroupRunner runner({healthy, failing}, {SIGTERM});
+        GroupRunner runner;
+        auto healthy = std::make_shared<FakeService>(runner.context, false);
+        auto failing = std::make_shared<FakeService>(runner.context, true);
+        runner.start({healthy, failing}, {SIGTERM});
         ASSERT_TRUE(runner.endsInTime());
         auto error = runner.outcome.get();
         ASSERT_NE(error, nullptr);
@@ -173,8 +157,6 @@ TEST(HTTPServiceGroup, RethrowsTheFirstFailureAfterStoppingTheOthers) {
         EXPECT_EQ(healthy->shutdownRequests, 1);
     }
     EXPECT_TRUE(hasDefaultAction(SIGTERM));
-    work.reset();
-    serviceThread.join();
 }
 
 }  // namespace
