@@ -68,7 +68,9 @@ void FullDiskAccessPanelController::createPanel() {
     QScreen* screen = WindowPresenter::targetScreen();
     WindowPresenter::orderFrontAndFadeIn(window, screen, logger_,
                                          {.movingPrefix = "🎯 Moving panel to screen center: (",
-                                          .finalPositionPrefix = "✅ Final panel position: "});
+                                          .finalPositionPrefix = "✅ Final panel position: ",
+                                          .logsWindowSize = false,
+                                          .noScreenWarning = std::nullopt});
     logger_.info("Full disk access panel created and displayed");
 }
 
