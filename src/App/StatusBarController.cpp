@@ -61,6 +61,8 @@ void StatusBarController::statusItemActivated(QSystemTrayIcon::ActivationReason 
     }
 }
 
+ContentView* StatusBarController::hostingController() const { return hostingController_; }
+
 QRect StatusBarController::anchorRect() const {
     QRect icon = statusBarItem_ ? statusBarItem_->geometry() : QRect();
     if (icon.isValid() && !icon.isEmpty()) return icon;

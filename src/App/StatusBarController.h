@@ -26,7 +26,7 @@ public:
 
     QSystemTrayIcon* statusBarItem() const { return statusBarItem_; }
     PopoverWindow& popOver() const { return *popOver_; }
-    ContentView* hostingController() const { return hostingController_; }
+    ContentView* hostingController() const;
 
     void setupStatusBar();
     void setupPopover();
