@@ -48,7 +48,7 @@ void StatusBarController::setupStatusBar() {
 
 void StatusBarController::setupPopover() {
     auto* content = new ContentView();
-    content->setFixedWidth(ContentView::width);
+    content->setFixedWidth(ContentView::fixedWidth);
     popOver_->setContentWidget(content);
     hostingController_ = content;
 }

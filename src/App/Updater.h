@@ -42,3 +42,4 @@ private:
 };
 
 }  // namespace brimlet
+Q_DECLARE_METATYPE(brimlet::UpdateCheckResult)

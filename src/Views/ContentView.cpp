@@ -47,7 +47,7 @@ public:
 ContentView::ContentView(QWidget* parent) : QWidget(parent) {
     ShellResources::ensureLoaded();
     setFocusPolicy(Qt::NoFocus);
-    setFixedWidth(width);
+    setFixedWidth(fixedWidth);
     mainPanel_ = makeMainPanel();
     optionsPanel_ = makeOptionsPanel();
     optionsPanel_->hide();
@@ -156,7 +156,7 @@ void ContentView::switchPanels(Panel from, Panel to) {
         if (detailsLeaving && leaving != detailsPanel_) leaving->deleteLater();
     };
     if (detailsLeaving) detailsPanel_ = nullptr;
-    coming->setGeometry(0, 0, width, coming->sizeHint().height());
+    coming->setGeometry(0, 0, fixedWidth, coming->sizeHint().height());
     coming->show();
     // Details above options above main while two panels overlap.
     mainPanel_->lower();
@@ -171,8 +171,8 @@ void ContentView::switchPanels(Panel from, Panel to) {
     const bool optionsToMain = from == Panel::options && to == Panel::main;
     if (mainToOptions || optionsToMain) {
         const int direction = mainToOptions ? 1 : -1;
-        slide(leaving, 0, -direction * width, 1, 0, true);
-        slide(coming, direction * width, 0, 0, 1, false);
+        slide(leaving, 0, -direction * fixedWidth, 1, 0, true);
+        slide(coming, direction * fixedWidth, 0, 0, 1, false);
     } else {
         slide(coming, 0, 0, 0, 1, false);
         if (leaving) slide(leaving, 0, 0, 1, 0, true);
@@ -216,14 +216,14 @@ void ContentView::rotateGear(double degrees) {
 
 QSize ContentView::sizeHint() const {
     QWidget* panel = panelWidget(currentPanel());
-    return {width, panel ? panel->sizeHint().height() : 0};
+    return {fixedWidth, panel ? panel->sizeHint().height() : 0};
 }
 
 void ContentView::fitHeight() {
     QWidget* panel = panelWidget(currentPanel());
     if (!panel) return;
     const int height = panel->sizeHint().height();
-    panel->resize(width, height);
+    panel->resize(fixedWidth, height);
     setFixedHeight(height);
 }
 
@@ -235,7 +235,7 @@ bool ContentView::eventFilter(QObject* watched, QEvent* event) {
 void ContentView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     for (QWidget* panel : {mainPanel_, optionsPanel_, detailsPanel_.data()})
-        if (panel && panel->isVisible()) panel->resize(width, panel->height());
+        if (panel && panel->isVisible()) panel->resize(fixedWidth, panel->height());
 }
 
 }  // namespace brimlet

@@ -25,7 +25,7 @@ class ContentView : public QWidget {
 
 public:
     enum class Panel { main, options, details };
-    static constexpr int width = 320;
+    static constexpr int fixedWidth = 320;
 
     explicit ContentView(QWidget* parent = nullptr);
 
