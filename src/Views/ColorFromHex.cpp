@@ -13,13 +13,16 @@ int hexDigitValue(QChar character) {
     return -1;
 }
 
-// Scans the run of hexadecimal digits at the start of `text`, after an
-// optional 0x/0X prefix, into an unsigned 64-bit value; nullopt when no digit
-// can be read. Digits beyond 64 bits saturate, as the platform scanner does.
+// Scans the run of hexadecimal digits at the start of `text` into an unsigned
+// 64-bit value, as the platform scanner does: leading white space and line
+// feeds are skipped, an optional 0x/0X prefix is accepted, and digits beyond
+// 64 bits saturate. nullopt when no digit can be read.
 std::optional<std::uint64_t> scanHexInt64(const QString& text) {
     qsizetype index = 0;
-    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X') && hexDigitValue(text[2]) >= 0)
-        index = 2;
+    while (index < text.size() && text[index].isSpace()) ++index;
+    if (index + 2 < text.size() && text[index] == u'0' && (text[index + 1] == u'x' || text[index + 1] == u'X') &&
+        hexDigitValue(text[index + 2]) >= 0)
+        index += 2;
     std::uint64_t value = 0;
     bool readAny = false;
     bool overflow = false;
