@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <QIcon>
 
-#include "Platform/Desktop/PopoverWindow.h"
+#include "Platform/Desktop/AnchoredPopover.h"
 #include "Views/ContentView.h"
 
 namespace brimlet {
@@ -16,8 +16,8 @@ constexpr qint64 closingClickWindowMilliseconds = 300;
 
 }  // namespace
 
-StatusBarController::StatusBarController() : popOver_(new PopoverWindow()) {
-    connect(popOver_, &PopoverWindow::closed, this, [this] { sinceClosed_.start(); });
+StatusBarController::StatusBarController() : popOver_(new AnchoredPopover()) {
+    connect(popOver_, &AnchoredPopover::closed, this, [this] { sinceClosed_.start(); });
     setupStatusBar();
 }
 

@@ -11,7 +11,7 @@
 namespace brimlet {
 
 class ContentView;
-class PopoverWindow;
+class AnchoredPopover;
 
 // Owns the tray icon and its popover. The popover hosts one ContentView,
 // 320 wide, kept with its state for every opening; a click on the icon opens
@@ -25,7 +25,7 @@ public:
     ~StatusBarController() override;
 
     QSystemTrayIcon* statusBarItem() const { return statusBarItem_; }
-    PopoverWindow& popOver() const { return *popOver_; }
+    AnchoredPopover& popOver() const { return *popOver_; }
     ContentView* hostingController() const;
 
     void setupStatusBar();
@@ -41,7 +41,7 @@ private:
     void statusItemActivated(QSystemTrayIcon::ActivationReason reason);
 
     QPointer<QSystemTrayIcon> statusBarItem_;
-    PopoverWindow* popOver_;
+    AnchoredPopover* popOver_;
     QPointer<ContentView> hostingController_;
     QElapsedTimer sinceClosed_;
     ComponentLogger logger_{"StatusBarController"};

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "App/FullDiskAccessPanelController.h"
-#include "Platform/Desktop/PopoverWindow.h"
+#include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Platform/Privacy/FullDiskAccessProbe.h"
 #include "Views/AuthorizationModel.h"
@@ -120,7 +120,7 @@ AuthorizationView::AuthorizationView(QWidget* parent)
     : AuthorizationView(AuthorizationStore::shared(), FullDiskAccessProbe::privacyDatabasePath(), parent) {}
 
 AuthorizationView::AuthorizationView(AuthorizationStore& store, const std::string& privacyDatabasePath, QWidget* parent)
-    : QWidget(parent), model_(new AuthorizationModel(store, privacyDatabasePath, this)), popover_(new PopoverWindow(this)) {
+    : QWidget(parent), model_(new AuthorizationModel(store, privacyDatabasePath, this)), popover_(new AnchoredPopover(this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     rebuildButton();
@@ -131,7 +131,7 @@ AuthorizationView::AuthorizationView(AuthorizationStore& store, const std::strin
         syncPopover();
     });
     connect(model_, &AuthorizationModel::alertRequested, this, &AuthorizationView::showAlert);
-    connect(popover_, &PopoverWindow::closed, this, [this] { model_->setShowAuthorization(false); });
+    connect(popover_, &AnchoredPopover::closed, this, [this] { model_->setShowAuthorization(false); });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && isVisible()) model_->checkAuthorizations();
     });

@@ -12,7 +12,7 @@ namespace brimlet {
 
 class AuthorizationModel;
 class AuthorizationStore;
-class PopoverWindow;
+class AnchoredPopover;
 class StyledRowButton;
 
 // The permissions overview: a row button that sums up the permissions and a
@@ -32,7 +32,7 @@ public:
 
     AuthorizationModel& model() const { return *model_; }
     StyledRowButton* button() const { return button_; }
-    PopoverWindow* popover() const { return popover_; }
+    AnchoredPopover* popover() const { return popover_; }
     const QTimer& refreshTimer() const { return refreshTimer_; }
 
     // The popover's content for the current flags (status or request variant).
@@ -51,7 +51,7 @@ private:
 
     AuthorizationModel* model_;
     StyledRowButton* button_ = nullptr;
-    PopoverWindow* popover_;
+    AnchoredPopover* popover_;
     QTimer refreshTimer_;
     bool statusVariantShown_ = false;
     PermissionFlags shownFlags_;

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "Platform/Desktop/PopoverWindow.h"
+#include "Platform/Desktop/AnchoredPopover.h"
 #include "Views/BarIconButton.h"
 #include "Views/GradientButtonConfiguration.h"
 #include "Views/GradientButtonStyle.h"
@@ -19,7 +19,7 @@
 namespace brimlet {
 
 QuitButtonView::QuitButtonView(QWidget* parent)
-    : QWidget(parent), button_(new BarIconButton(QStringLiteral("xmark"), this)), confirmation_(new PopoverWindow(this)),
+    : QWidget(parent), button_(new BarIconButton(QStringLiteral("xmark"), this)), confirmation_(new AnchoredPopover(this)),
       terminator_([] { QCoreApplication::quit(); }) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -27,7 +27,7 @@ QuitButtonView::QuitButtonView(QWidget* parent)
     button_->setToolTip(QStringLiteral("Quit Brimlet"));
     confirmation_->setContentWidget(makeConfirmation());
     connect(button_, &QAbstractButton::clicked, this, [this] { setOneTap(true); });
-    connect(confirmation_, &PopoverWindow::closed, this, [this] { oneTap_ = false; });
+    connect(confirmation_, &AnchoredPopover::closed, this, [this] { oneTap_ = false; });
 }
 
 QuitButtonView::~QuitButtonView() { delete confirmation_; }

@@ -8,7 +8,7 @@
 namespace brimlet {
 
 class BarIconButton;
-class PopoverWindow;
+class AnchoredPopover;
 class StyledButton;
 
 // The quit control of the popover's bar: an "xmark" tile that asks
@@ -25,7 +25,7 @@ public:
 
     bool oneTap() const { return oneTap_; }
     BarIconButton* button() const { return button_; }
-    PopoverWindow* confirmation() const { return confirmation_; }
+    AnchoredPopover* confirmation() const { return confirmation_; }
     StyledButton* notNowButton() const { return notNow_; }
     StyledButton* quitButton() const { return quit_; }
 
@@ -37,7 +37,7 @@ private:
     QWidget* makeConfirmation();
 
     BarIconButton* button_;
-    PopoverWindow* confirmation_;
+    AnchoredPopover* confirmation_;
     StyledButton* notNow_ = nullptr;
     StyledButton* quit_ = nullptr;
     bool oneTap_ = false;

@@ -9,7 +9,7 @@
 #include "App/Updater.h"
 #include "Platform/Desktop/ActivationPolicy.h"
 #include "Platform/Desktop/PopoverPlacement.h"
-#include "Platform/Desktop/PopoverWindow.h"
+#include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Desktop/WindowPlacement.h"
 #include "Views/ContentView.h"
 #include "support/ShellTestEnvironment.h"

@@ -7,7 +7,7 @@
 
 #include "App/Updater.h"
 #include "Platform/Defaults/UserDefaults.h"
-#include "Platform/Desktop/PopoverWindow.h"
+#include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Platform/ServiceManagement/LoginItemService.h"
 #include "Views/AuthorizationModel.h"

@@ -11,13 +11,13 @@ namespace brimlet {
 // corners that hosts one content widget, opens next to an anchor rectangle
 // (global coordinates) and closes when the user clicks anywhere outside it.
 // Its size follows its content.
-class PopoverWindow : public QWidget {
+class AnchoredPopover : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int cornerRadius = 12;
 
-    explicit PopoverWindow(QWidget* parent = nullptr);
+    explicit AnchoredPopover(QWidget* parent = nullptr);
 
     // Replaces the content; the previous content widget is deleted.
     void setContentWidget(QWidget* content);

@@ -1,4 +1,4 @@
-#include "Platform/Desktop/PopoverWindow.h"
+#include "Platform/Desktop/AnchoredPopover.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -9,14 +9,14 @@
 
 namespace brimlet {
 
-PopoverWindow::PopoverWindow(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
+AnchoredPopover::AnchoredPopover(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void PopoverWindow::setContentWidget(QWidget* content) {
+void AnchoredPopover::setContentWidget(QWidget* content) {
     if (content_ != nullptr) {
         layout()->removeWidget(content_);
         delete content_;
@@ -25,7 +25,7 @@ void PopoverWindow::setContentWidget(QWidget* content) {
     if (content_ != nullptr) layout()->addWidget(content_);
 }
 
-void PopoverWindow::showRelativeTo(const QRect& anchor, PopoverPlacement::Edge edge) {
+void AnchoredPopover::showRelativeTo(const QRect& anchor, PopoverPlacement::Edge edge) {
     anchor_ = anchor;
     edge_ = edge;
     adjustSize();
@@ -35,14 +35,14 @@ void PopoverWindow::showRelativeTo(const QRect& anchor, PopoverPlacement::Edge e
     activateWindow();
 }
 
-void PopoverWindow::reposition() {
+void AnchoredPopover::reposition() {
     QScreen* screen = QGuiApplication::screenAt(anchor_.center());
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     move(PopoverPlacement::origin(anchor_, size(), screen->availableGeometry(), edge_));
 }
 
-void PopoverWindow::paintEvent(QPaintEvent*) {
+void AnchoredPopover::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
@@ -56,12 +56,12 @@ void PopoverWindow::paintEvent(QPaintEvent*) {
     painter.drawPath(shape);
 }
 
-void PopoverWindow::resizeEvent(QResizeEvent* event) {
+void AnchoredPopover::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (isVisible() && anchor_.isValid()) reposition();
 }
 
-void PopoverWindow::closeEvent(QCloseEvent* event) {
+void AnchoredPopover::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     emit closed();
 }
