@@ -13,11 +13,11 @@ AboutWindowController::AboutWindowController() : window_(new AboutWindowView()) 
     window_->setWindowTitle(QStringLiteral("About Brimlet"));
 }
 
-AboutWindowController::~AboutWindowController() { delete window_; }
-
 AboutWindowController& AboutWindowController::shared() {
-    static AboutWindowController instance;
-    return instance;
+    // Kept until the process ends, like its window (no destruction after
+    // the application object is gone).
+    static auto* instance = new AboutWindowController();
+    return *instance;
 }
 
 void AboutWindowController::showAboutWindow() {

@@ -17,7 +17,6 @@ class AboutWindowController : public QObject {
 
 public:
     static AboutWindowController& shared();
-    ~AboutWindowController() override;
 
     QWidget* window() const { return window_; }
     void showAboutWindow();

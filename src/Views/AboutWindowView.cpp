@@ -76,6 +76,13 @@ AboutWindowView::AboutWindowView(QWidget* parent)
       backdrop_(new VibrantBG(VibrantBG::Material::hudWindow, this)) {
     ShellResources::ensureLoaded();
     setAttribute(Qt::WA_TranslucentBackground);
+    // The HUD material is dark whatever the desktop's theme: light text on it.
+    QPalette hud = palette();
+    hud.setColor(QPalette::Window, QColor(40, 40, 40));
+    hud.setColor(QPalette::WindowText, QColor(245, 245, 245));
+    hud.setColor(QPalette::ButtonText, QColor(245, 245, 245));
+    hud.setColor(QPalette::Base, QColor(30, 30, 30));
+    setPalette(hud);
     backdrop_->hide();  // painted by this window, clipped to its rounded shape
 
     auto* outer = new QVBoxLayout(this);
@@ -115,7 +122,7 @@ AboutWindowView::AboutWindowView(QWidget* parent)
     notice->setFlat(true);
     notice->setFont(ViewFonts::subheadline());
     notice->setCursor(Qt::PointingHandCursor);
-    notice->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
+    notice->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: rgb(245, 245, 245); }"));
     connect(notice, &QPushButton::clicked, this, [] { Workspace::openURL(QString::fromUtf8(homePageURL)); });
     rights->addWidget(notice, 0, Qt::AlignHCenter);
     rights->addWidget(new ThemedLabel(QStringLiteral("All Rights Reserved."), ViewFonts::subheadline()), 0,

@@ -11,16 +11,24 @@ ThemedLabel::ThemedLabel(const QString& text, const QFont& font, ThemeColor colo
     applyColor();
 }
 
-void ThemedLabel::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && !applying_) applyColor();
+bool ThemedLabel::event(QEvent* event) {
+    const bool handled = QLabel::event(event);
+    const bool paletteMayDiffer = event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange ||
+                                  event->type() == QEvent::Show;
+    if (paletteMayDiffer && !applying_) applyColor();
+    return handled;
 }
 
 void ThemedLabel::applyColor() {
     applying_ = true;
-    QPalette colors = palette();
-    colors.setColor(QPalette::WindowText, color_.resolve(QApplication::palette()));
-    setPalette(colors);
+    // A style sheet colour survives the palettes that button parents hand
+    // down to their children.
+    const QColor color = color_.resolve(parentWidget() ? parentWidget()->palette() : QApplication::palette());
+    const QString rgb = QStringLiteral("%1, %2, %3").arg(color.red()).arg(color.green()).arg(color.blue());
+    setStyleSheet(QStringLiteral("QLabel { color: rgba(%1, %2); } QLabel:disabled { color: rgba(%1, %3); }")
+                      .arg(rgb)
+                      .arg(color.alphaF())
+                      .arg(color.alphaF() * 0.45));
     applying_ = false;
 }
 

@@ -17,7 +17,7 @@ public:
     const ThemeColor& color() const { return color_; }
 
 protected:
-    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void applyColor();
