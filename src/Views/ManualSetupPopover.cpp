@@ -81,6 +81,7 @@ QWidget* ManualSetupPopover::makeSteps() {
 
 StyledButton* ManualSetupPopover::makeCopyButton() {
     auto* button = new StyledButton(copyButtonStyle(), this);
+    copyButton_ = button;
     button->setObjectName(QStringLiteral("copyButton"));
     button->setLabelFont(ViewFonts::system(8));
     button->setLabelSpacing(4);

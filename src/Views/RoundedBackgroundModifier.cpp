@@ -28,7 +28,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        modifier_.paintOutline(painter, QRectF(rect()), palette());
+        modifier_.paintOutline(painter, QRectF(rect()), QPalette());
     }
 
 private:
@@ -47,7 +47,9 @@ public:
         case QEvent::Paint: {
             QPainter painter(content);
             painter.setRenderHint(QPainter::Antialiasing);
-            modifier_.paintBackground(painter, QRectF(content->rect()), content->palette());
+            // Semantic colours come from the application palette: a label's own
+            // palette may carry its text tint.
+            modifier_.paintBackground(painter, QRectF(content->rect()), QPalette());
             break;
         }
         case QEvent::Resize:

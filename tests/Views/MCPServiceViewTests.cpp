@@ -158,7 +158,8 @@ private slots:
 
     void clicksOutsideTheSwitchToggleTheDetails() {
         testing::ViewTestEnvironment environment;
-        MCPServiceView view(environment.serviceManager(), environment.featureManager());
+        auto control = std::make_shared<testing::FakeServiceControl>(environment.mainExecutor());
+        MCPServiceView view(environment.serviceManager(), environment.featureManager(), control);
         view.resize(320, 50);
         view.show();
         QSignalSpy toggled(&view, &MCPServiceView::detailsToggled);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "Platform/Defaults/UserDefaults.h"
@@ -29,7 +30,13 @@ public:
             "/mcp");
     }
 
-    ~ViewTestEnvironment() { runtime_.shutdown(); }
+    ~ViewTestEnvironment() {
+        // Let the main actor finish what was posted to it before its context goes.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        runtime_.shutdown();
+        QCoreApplication::sendPostedEvents();
+    }
 
     UserDefaults& defaults() { return defaults_; }
     FeatureManager& featureManager() { return *featureManager_; }
