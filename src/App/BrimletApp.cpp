@@ -10,6 +10,9 @@
 
 #include "App/AppLogger.h"
 #include "App/GlobalAppState.h"
+#include "Platform/Desktop/ActivationPolicy.h"
+#include "Platform/Desktop/ConsentDialogPrompter.h"
+#include "Platform/Privacy/AuthorizationStore.h"
 #include "Services/FeatureManager.h"
 #include "Services/LoggingConfiguration.h"
 #include "Services/MCPServiceManager.h"
@@ -28,6 +31,10 @@ BrimletApp::BrimletApp() : terminationSignals_(runtime_.networkExecutor(), SIGTE
     };
     MCPServiceManager::installShared(MCPServiceManager::make(environment, "/mcp"));
     watchTerminationSignals();
+    ConsentDialogPrompter::install(AuthorizationStore::shared(), QCoreApplication::instance());
+    ActivationPolicy::shared().setObserver([](ActivationPolicy::Policy policy) {
+        appLogger().info("Activation policy: " + ActivationPolicy::describe(policy));
+    });
 }
 
 BrimletApp::~BrimletApp() {
