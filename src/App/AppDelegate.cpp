@@ -2,6 +2,7 @@
 
 #include "App/AppLogger.h"
 #include "App/GlobalAppState.h"
+#include "App/StatusBarController.h"
 #include "Services/MCPServiceManager.h"
 
 namespace brimlet {
@@ -9,6 +10,8 @@ namespace brimlet {
 void AppDelegate::applicationDidFinishLaunching() {
     const auto& logger = appLogger();
     logger.info("App finished launching");
+    // Its creation sets up the tray icon and the popover, once.
+    StatusBarController::shared();
     if (GlobalAppState::shared().showOnboarding()) {
         logger.info("First launch detected - opening onboarding window");
         return;

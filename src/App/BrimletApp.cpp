@@ -10,6 +10,9 @@
 
 #include "App/AppLogger.h"
 #include "App/GlobalAppState.h"
+#include "Platform/Desktop/ActivationPolicy.h"
+#include "Platform/Desktop/ConsentDialogPrompter.h"
+#include "Platform/Privacy/AuthorizationStore.h"
 #include "Services/FeatureManager.h"
 #include "Services/LoggingConfiguration.h"
 #include "Services/MCPServiceManager.h"
@@ -28,12 +31,19 @@ BrimletApp::BrimletApp() : terminationSignals_(runtime_.networkExecutor(), SIGTE
     };
     MCPServiceManager::installShared(MCPServiceManager::make(environment, "/mcp"));
     watchTerminationSignals();
+    ConsentDialogPrompter::install(AuthorizationStore::shared(), QCoreApplication::instance());
+    ActivationPolicy::shared().setObserver([](ActivationPolicy::Policy policy) {
+        appLogger().info("Activation policy: " + ActivationPolicy::describe(policy));
+    });
 }
 
 BrimletApp::~BrimletApp() {
     std::error_code ignored;
     terminationSignals_.cancel(ignored);
     runtime_.shutdown();
+    // The manager's server and transport live on the network context's strands:
+    // release them while that context still exists.
+    MCPServiceManager::installShared(nullptr);
 }
 
 void BrimletApp::launch() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,10 @@ public:
         bool reuseAddress = true;
         // Called once every address is bound and listening.
         std::function<void()> onServerRunning;
+        // How long requests in progress may go on after a graceful-shutdown
+        // request before their connections are closed (streamed bodies such
+        // as event streams never end by themselves).
+        std::chrono::milliseconds shutdownGracePeriod{3000};
     };
 
     HTTPApplication(asio::any_io_executor executor, HTTPHandler responder, Configuration configuration,
@@ -38,7 +43,7 @@ public:
     // Thread-safe; returns at once.
     void requestGracefulShutdown() override;
 
-    // The port actually bound (useful with port 0 in tests), 0 before binding.
+    // The port actually bound, 0 before binding.
     unsigned short boundPort() const;
 
 private:

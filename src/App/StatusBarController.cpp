@@ -1,0 +1,82 @@
+#include "App/StatusBarController.h"
+
+#include <QCursor>
+#include <QIcon>
+
+#include "Platform/Desktop/AnchoredPopover.h"
+#include "Views/ContentView.h"
+
+namespace brimlet {
+namespace {
+
+// The click on the icon that closes an open popover reaches the popover
+// first (as a click outside it) and the icon right after; such a click must
+// not open the popover again.
+constexpr qint64 closingClickWindowMilliseconds = 300;
+
+}  // namespace
+
+StatusBarController::StatusBarController() : popOver_(new AnchoredPopover()) {
+    connect(popOver_, &AnchoredPopover::closed, this, [this] { sinceClosed_.start(); });
+    setupStatusBar();
+}
+
+StatusBarController::~StatusBarController() {
+    delete statusBarItem_;
+    delete popOver_;
+}
+
+StatusBarController& StatusBarController::shared() {
+    static auto* instance = new StatusBarController();
+    return *instance;
+}
+
+void StatusBarController::setupStatusBar() {
+    delete statusBarItem_;
+    statusBarItem_ = new QSystemTrayIcon(this);
+    setupPopover();
+    QIcon image(QStringLiteral(":/shell/Menubar.svg"));
+    if (!image.isNull()) statusBarItem_->setIcon(image);
+    statusBarItem_->setToolTip(QStringLiteral("Brimlet"));
+    connect(statusBarItem_, &QSystemTrayIcon::activated, this, &StatusBarController::statusItemActivated);
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        logger_.warning("⚠️ No system tray available; Brimlet keeps running without its tray icon");
+        return;
+    }
+    statusBarItem_->show();
+}
+
+void StatusBarController::setupPopover() {
+    auto* content = new ContentView();
+    content->setFixedWidth(ContentView::fixedWidth);
+    popOver_->setContentWidget(content);
+    hostingController_ = content;
+}
+
+void StatusBarController::statusItemActivated(QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) {
+        if (!popOver_->isShown() && sinceClosed_.isValid() && sinceClosed_.elapsed() < closingClickWindowMilliseconds)
+            return;
+        togglePopover();
+    }
+}
+
+ContentView* StatusBarController::hostingController() const { return hostingController_; }
+
+QRect StatusBarController::anchorRect() const {
+    QRect icon = statusBarItem_ ? statusBarItem_->geometry() : QRect();
+    if (icon.isValid() && !icon.isEmpty()) return icon;
+    return QRect(QCursor::pos(), QSize(1, 1));
+}
+
+void StatusBarController::togglePopover() {
+    if (!statusBarItem_) return;
+    if (popOver_->isShown()) {
+        popOver_->performClose();
+        return;
+    }
+    if (!hostingController_) setupPopover();
+    popOver_->showRelativeTo(anchorRect());
+}
+
+}  // namespace brimlet

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSystemTrayIcon>
+
+#include "Platform/Logging/ComponentLogger.h"
+
+namespace brimlet {
+
+class ContentView;
+class AnchoredPopover;
+
+// Owns the tray icon and its popover. The popover hosts one ContentView,
+// 320 wide, kept with its state for every opening; a click on the icon opens
+// and closes it. Where the desktop has no tray the application still runs
+// and says so in the log. Main thread only.
+class StatusBarController : public QObject {
+    Q_OBJECT
+
+public:
+    static StatusBarController& shared();
+    ~StatusBarController() override;
+
+    QSystemTrayIcon* statusBarItem() const { return statusBarItem_; }
+    AnchoredPopover& popOver() const { return *popOver_; }
+    ContentView* hostingController() const;
+
+    void setupStatusBar();
+    void setupPopover();
+    void togglePopover();
+
+    // Where the popover opens: the icon's geometry, or the pointer where the
+    // tray gives none.
+    QRect anchorRect() const;
+
+private:
+    StatusBarController();
+    void statusItemActivated(QSystemTrayIcon::ActivationReason reason);
+
+    QPointer<QSystemTrayIcon> statusBarItem_;
+    AnchoredPopover* popOver_;
+    QPointer<ContentView> hostingController_;
+    QElapsedTimer sinceClosed_;
+    ComponentLogger logger_{"StatusBarController"};
+};
+
+}  // namespace brimlet

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "App/Updater.h"
+
+namespace brimlet {
+
+// Owns the application's one updater, made on first use (the options panel
+// is its first user) with the release feed fixed at build time.
+class UpdaterService {
+public:
+    static UpdaterService& shared();
+
+    Updater& updater() { return updater_; }
+
+private:
+    UpdaterService();
+
+    Updater updater_;
+};
+
+}  // namespace brimlet

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+#include "Platform/Desktop/PopoverPlacement.h"
+
+namespace brimlet {
+
+// A transient popover: a frameless popup window with rounded, translucent
+// corners that hosts one content widget, opens next to an anchor rectangle
+// (global coordinates) and closes when the user clicks anywhere outside it.
+// Its size follows its content.
+class AnchoredPopover : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int cornerRadius = 12;
+
+    explicit AnchoredPopover(QWidget* parent = nullptr);
+
+    // Replaces the content; the previous content widget is deleted.
+    void setContentWidget(QWidget* content);
+    QWidget* contentWidget() const { return content_; }
+
+    bool isShown() const { return isVisible(); }
+    void showRelativeTo(const QRect& anchor, PopoverPlacement::Edge edge = PopoverPlacement::Edge::below);
+    void performClose() { close(); }
+
+signals:
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void reposition();
+
+    QWidget* content_ = nullptr;
+    QRect anchor_;
+    PopoverPlacement::Edge edge_ = PopoverPlacement::Edge::below;
+};
+
+}  // namespace brimlet

@@ -1,0 +1,47 @@
+#include "Platform/Desktop/WindowPlacement.h"
+
+#include <charconv>
+
+namespace brimlet {
+
+bool WindowPlacement::frameContains(const QRectF& frame, const QPointF& point) {
+    return point.x() >= frame.left() && point.x() < frame.left() + frame.width() && point.y() >= frame.top() &&
+           point.y() < frame.top() + frame.height();
+}
+
+std::optional<qsizetype> WindowPlacement::targetScreenIndex(const QList<QRectF>& frames, const QPointF& pointer,
+                                                            std::optional<qsizetype> mainScreenIndex) {
+    for (qsizetype i = 0; i < frames.size(); ++i)
+        if (frameContains(frames[i], pointer)) return i;
+    if (mainScreenIndex && *mainScreenIndex >= 0 && *mainScreenIndex < frames.size()) return mainScreenIndex;
+    if (!frames.isEmpty()) return 0;
+    return std::nullopt;
+}
+
+QPointF WindowPlacement::centredOrigin(const QRectF& visibleFrame, const QSizeF& windowSize) {
+    return {visibleFrame.x() + (visibleFrame.width() - windowSize.width()) * 0.5,
+            visibleFrame.y() + (visibleFrame.height() - windowSize.height()) * 0.5};
+}
+
+std::string WindowPlacement::formatNumber(double value) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+    return text;
+}
+
+std::string WindowPlacement::formatPoint(const QPointF& point) {
+    return "(" + formatNumber(point.x()) + ", " + formatNumber(point.y()) + ")";
+}
+
+std::string WindowPlacement::formatSize(const QSizeF& size) {
+    return "(" + formatNumber(size.width()) + ", " + formatNumber(size.height()) + ")";
+}
+
+std::string WindowPlacement::formatRect(const QRectF& rect) {
+    return "(" + formatNumber(rect.x()) + ", " + formatNumber(rect.y()) + ", " + formatNumber(rect.width()) + ", " +
+           formatNumber(rect.height()) + ")";
+}
+
+}  // namespace brimlet

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+namespace brimlet {
+
+// The placement rule of Brimlet's own windows, as plain geometry: the target
+// screen is the first whose frame holds the pointer (minimum edges inside,
+// maximum edges outside), else the main screen, else the first screen; the
+// window is centred, unrounded, on that screen's visible frame.
+class WindowPlacement {
+public:
+    static bool frameContains(const QRectF& frame, const QPointF& point);
+    // Index into `frames`, or nullopt when there is no screen at all.
+    static std::optional<qsizetype> targetScreenIndex(const QList<QRectF>& frames, const QPointF& pointer,
+                                                      std::optional<qsizetype> mainScreenIndex);
+    static QPointF centredOrigin(const QRectF& visibleFrame, const QSizeF& windowSize);
+
+    // Shortest text that reads back as the same double, with at least one
+    // digit after the point: 612 -> "612.0", 0.1 -> "0.1".
+    static std::string formatNumber(double value);
+    static std::string formatPoint(const QPointF& point);  // "(x, y)"
+    static std::string formatSize(const QSizeF& size);     // "(w, h)"
+    static std::string formatRect(const QRectF& rect);     // "(x, y, w, h)"
+};
+
+}  // namespace brimlet

@@ -1,0 +1,84 @@
+#include "Platform/Desktop/WindowPresenter.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include "Platform/Desktop/WindowPlacement.h"
+#include "Platform/Logging/ComponentLogger.h"
+
+namespace brimlet {
+namespace {
+
+void centreWithoutScreen(QWidget* window) {
+    if (QScreen* screen = window->screen()) {
+        QRect available = screen->availableGeometry();
+        window->move(available.center() - window->rect().center());
+    }
+    window->setWindowOpacity(1.0);
+}
+
+void fadeIn(QWidget* window) {
+    auto* animation = new QPropertyAnimation(window, "windowOpacity", window);
+    animation->setDuration(WindowPresenter::fadeDurationMilliseconds);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+}  // namespace
+
+QScreen* WindowPresenter::targetScreen() {
+    const auto screens = QGuiApplication::screens();
+    QList<QRectF> frames;
+    for (QScreen* screen : screens) frames.append(QRectF(screen->geometry()));
+    std::optional<qsizetype> mainIndex;
+    if (QScreen* primary = QGuiApplication::primaryScreen()) mainIndex = screens.indexOf(primary);
+    auto index = WindowPlacement::targetScreenIndex(frames, QPointF(QCursor::pos()), mainIndex);
+    return index ? screens[*index] : nullptr;
+}
+
+void WindowPresenter::orderFrontAndFadeIn(QWidget* window, QScreen* screen, const ComponentLogger& logger,
+                                          const LogLines& lines) {
+    window->setWindowOpacity(0.0);
+    window->show();
+    bringToFront(window);
+    QPointer<QWidget> guardedWindow(window);
+    QPointer<QScreen> guardedScreen(screen);
+    const bool hadScreen = screen != nullptr;
+    QTimer::singleShot(0, window, [guardedWindow, guardedScreen, hadScreen, logger, lines] {
+        if (!guardedWindow) return;
+        placeAndFadeIn(guardedWindow, hadScreen ? guardedScreen.data() : nullptr, logger, lines);
+    });
+}
+
+void WindowPresenter::placeAndFadeIn(QWidget* window, QScreen* screen, const ComponentLogger& logger,
+                                     const LogLines& lines) {
+    if (screen == nullptr) {
+        if (lines.noScreenWarning) logger.warning(*lines.noScreenWarning);
+        centreWithoutScreen(window);
+        return;
+    }
+    const QRectF visible(screen->availableGeometry());
+    const QRectF frame(window->frameGeometry());
+    const QPointF origin = WindowPlacement::centredOrigin(visible, frame.size());
+    logger.info(lines.movingPrefix + WindowPlacement::formatNumber(origin.x()) + ", " +
+                WindowPlacement::formatNumber(origin.y()) + ")");
+    logger.info("📺 Target screen: " + screen->name().toStdString() + " - frame: " +
+                WindowPlacement::formatRect(QRectF(screen->geometry())));
+    if (lines.logsWindowSize) logger.info("📐 Window size: " + WindowPlacement::formatSize(frame.size()));
+    window->move(origin.toPoint());
+    fadeIn(window);
+    logger.info(lines.finalPositionPrefix + WindowPlacement::formatRect(QRectF(window->frameGeometry())));
+}
+
+void WindowPresenter::bringToFront(QWidget* window) {
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace brimlet

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+class QScreen;
+class QWidget;
+
+namespace brimlet {
+
+class ComponentLogger;
+
+// Shows one of Brimlet's windows on the screen under the pointer: transparent
+// first, ordered front, then (on the next pass of the event loop) centred on
+// the screen's visible frame and faded in over 0.2 s.
+class WindowPresenter {
+public:
+    // What the deferred placement logs; each window has its own wording.
+    struct LogLines {
+        std::string movingPrefix;         // followed by "x, y)"
+        std::string finalPositionPrefix;  // followed by the window's frame
+        bool logsWindowSize = false;      // "📐 Window size: (w, h)"
+        std::optional<std::string> noScreenWarning;
+    };
+
+    static constexpr int fadeDurationMilliseconds = 200;
+
+    // The screen under the pointer, else the primary screen, else the first.
+    static QScreen* targetScreen();
+
+    // Sets the opacity to 0, shows, raises and activates the window, and
+    // queues the placement and fade-in.
+    static void orderFrontAndFadeIn(QWidget* window, QScreen* screen, const ComponentLogger& logger,
+                                    const LogLines& lines);
+
+    // The placement and fade, run at once (the queued block).
+    static void placeAndFadeIn(QWidget* window, QScreen* screen, const ComponentLogger& logger, const LogLines& lines);
+
+    // Raises and activates a window already shown.
+    static void bringToFront(QWidget* window);
+};
+
+}  // namespace brimlet

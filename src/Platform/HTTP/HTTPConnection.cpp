@@ -1,0 +1,179 @@
+#include "Platform/HTTP/HTTPConnection.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include <asio/co_spawn.hpp>
+#include <asio/experimental/as_tuple.hpp>
+#include <asio/use_awaitable.hpp>
+#include <asio/write.hpp>
+
+#include "Platform/HTTP/HTTPChunkedBodyWriter.h"
+#include "Platform/HTTP/HTTPErrorResponse.h"
+#include "Platform/HTTP/HTTPResponseHead.h"
+
+namespace brimlet {
+namespace {
+
+constexpr auto asTuple = asio::experimental::as_tuple(asio::use_awaitable);
+
+std::string peerAddress(const asio::ip::tcp::socket& socket) {
+    std::error_code error;
+    auto endpoint = socket.remote_endpoint(error);
+    return error ? std::string() : endpoint.address().to_string();
+}
+
+}  // namespace
+
+HTTPConnection::HTTPConnection(asio::ip::tcp::socket socket, std::shared_ptr<const Context> context)
+    : socket_(std::move(socket)), context_(std::move(context)), remoteAddress_(peerAddress(socket_)) {}
+
+asio::awaitable<void> HTTPConnection::serve() {
+    for (;;) {
+        std::optional<HTTPRequest> request = co_await readRequest();
+        if (!request) break;
+        request->remoteAddress = remoteAddress_;
+        bool keepAlive = parser_.keepAlive();
+        HTTPResponse response = co_await respond(*request);
+        keepAlive = keepAlive && !draining_ && !closed_;
+        bool written = co_await send(response, *request, keepAlive);
+        if (!written || !keepAlive) break;
+    }
+    close();
+}
+
+void HTTPConnection::beginShutdown() {
+    draining_ = true;
+    if (isIdle()) close();
+}
+
+void HTTPConnection::close() {
+    if (closed_) return;
+    closed_ = true;
+    std::error_code ignored;
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    if (streamEnd_) streamEnd_->notify();
+}
+
+bool HTTPConnection::isIdle() const { return waitingForRequest_ && !parser_.inRequest() && unparsed_.empty(); }
+
+// The next complete request; nullopt when the connection ended or the request
+// was malformed (then answered 400).
+asio::awaitable<std::optional<HTTPRequest>> HTTPConnection::readRequest() {
+    for (;;) {
+        if (!unparsed_.empty()) {
+            auto progress = parser_.feed(unparsed_);
+            unparsed_.erase(0, progress.consumed);
+            if (progress.status == HTTPRequestParser::Status::complete) co_return parser_.takeRequest();
+            if (progress.status == HTTPRequestParser::Status::malformed) {
+                co_await answerMalformed();
+                co_return std::nullopt;
+            }
+            if (parser_.awaitingContinue) co_await answerContinue();
+        }
+        bool received = co_await receiveMore();
+        if (!received) co_return std::nullopt;
+    }
+}
+
+asio::awaitable<bool> HTTPConnection::receiveMore() {
+    if (closed_ || (draining_ && !parser_.inRequest())) co_return false;
+    waitingForRequest_ = true;
+    auto [error, count] = co_await socket_.async_read_some(asio::buffer(readBuffer_), asTuple);
+    waitingForRequest_ = false;
+    if (error) co_return false;
+    unparsed_.append(readBuffer_.data(), count);
+    co_return true;
+}
+
+asio::awaitable<void> HTTPConnection::answerContinue() {
+    parser_.awaitingContinue = false;
+    co_await writeAll("HTTP/1.1 100 Continue\r\n\r\n");
+}
+
+asio::awaitable<void> HTTPConnection::answerMalformed() {
+    context_->logger.debug("Malformed HTTP request: " + parser_.errorReason());
+    HTTPResponse response;
+    response.status = 400;
+    std::string head = formatResponseHead(response, context_->serverName, false);
+    co_await writeAll(head);
+}
+
+asio::awaitable<HTTPResponse> HTTPConnection::respond(HTTPRequest& request) {
+    try {
+        HTTPResponse response = co_await context_->responder(request);
+        co_return response;
+    } catch (const std::exception& error) {
+        context_->logger.warning(std::string("HTTP responder failed: ") + error.what());
+    } catch (...) {
+        context_->logger.warning("HTTP responder failed");
+    }
+    co_return makeInternalServerErrorResponse();
+}
+
+// Writes the answer; false when the connection failed on the way.
+asio::awaitable<bool> HTTPConnection::send(HTTPResponse& response, const HTTPRequest& request, bool keepAlive) {
+    std::string head = formatResponseHead(response, context_->serverName, keepAlive);
+    std::string_view bodyText;
+    if (const auto* text = std::get_if<std::string>(&response.body)) bodyText = *text;
+    // An answer to HEAD has the head only, whatever body the handler made.
+    bool headOnly = request.method == HTTPMethod::HEAD;
+    auto* streamed = std::get_if<HTTPStreamedBody>(&response.body);
+    if (headOnly) bodyText = {};
+    bool written = co_await writeAll(head, bodyText);
+    if (written && streamed && !headOnly) {
+        written = co_await streamBody(std::move(*streamed));
+    }
+    co_return written;
+}
+
+// Runs the body in a coroutine of its own and waits for it to return or for
+// the connection to be closed, whichever comes first: a body that waits for
+// something else (an event stream waits for its next message) must not keep a
+// closed connection's loop alive. Then ends the chunked body.
+asio::awaitable<bool> HTTPConnection::streamBody(HTTPStreamedBody body) {
+    auto writer = std::make_shared<HTTPChunkedBodyWriter>(shared_from_this());
+    auto ended = std::make_shared<AsyncEvent>(socket_.get_executor());
+    auto failed = std::make_shared<bool>(false);
+    streamEnd_ = ended;
+    asio::co_spawn(
+        socket_.get_executor(),
+        [body = std::move(body), writer]() -> asio::awaitable<void> { co_await body(*writer); },
+        [ended, failed, context = context_](std::exception_ptr error) {
+            if (error) {
+                *failed = true;
+                context->logger.debug("Streamed HTTP body ended with an error");
+            }
+            ended->notify();
+        });
+    co_await ended->wait();
+    streamEnd_.reset();
+    if (*failed || closed_) co_return false;
+    bool written = co_await writeAll("0\r\n\r\n");
+    co_return written;
+}
+
+asio::awaitable<void> HTTPConnection::writeChunk(std::string_view piece) {
+    if (closed_) throw std::system_error(asio::error::not_connected, "The HTTP connection is closed");
+    if (piece.empty()) co_return;
+    std::array<char, 24> sizeLine{};
+    int length = std::snprintf(sizeLine.data(), sizeLine.size(), "%zx\r\n", piece.size());
+    std::array<asio::const_buffer, 3> buffers{asio::buffer(sizeLine.data(), static_cast<std::size_t>(length)),
+                                              asio::buffer(piece), asio::buffer("\r\n", 2)};
+    auto [error, count] = co_await asio::async_write(socket_, buffers, asTuple);
+    if (error) {
+        close();
+        throw std::system_error(error, "Writing to the HTTP connection failed");
+    }
+}
+
+asio::awaitable<bool> HTTPConnection::writeAll(std::string_view first, std::string_view second) {
+    if (closed_) co_return false;
+    std::array<asio::const_buffer, 2> buffers{asio::buffer(first), asio::buffer(second)};
+    auto [error, count] = co_await asio::async_write(socket_, buffers, asTuple);
+    if (error) close();
+    co_return !error;
+}
+
+}  // namespace brimlet

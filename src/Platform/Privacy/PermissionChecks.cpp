@@ -1,0 +1,31 @@
+#include "Platform/Privacy/PermissionChecks.h"
+
+#include "Platform/Privacy/AuthorizationStore.h"
+#include "Platform/Privacy/FullDiskAccessProbe.h"
+
+namespace brimlet {
+
+bool PermissionChecks::countsAsGranted(AuthorizationService service, AuthorizationStatus status) {
+    switch (service) {
+    case AuthorizationService::calendars:
+    case AuthorizationService::reminders: return status == AuthorizationStatus::fullAccess;
+    case AuthorizationService::location: return status == AuthorizationStatus::authorizedAlways;
+    case AuthorizationService::mediaLibrary: return status == AuthorizationStatus::authorized;
+    }
+    return false;
+}
+
+PermissionFlags PermissionChecks::read(const AuthorizationStore& store, const std::string& privacyDatabasePath) {
+    auto granted = [&store](AuthorizationService service) {
+        return countsAsGranted(service, store.status(service));
+    };
+    PermissionFlags flags;
+    flags.reminderAuthorized = granted(AuthorizationService::reminders);
+    flags.calendarAuthorized = granted(AuthorizationService::calendars);
+    flags.locationAuthorized = granted(AuthorizationService::location);
+    flags.musicAuthorized = granted(AuthorizationService::mediaLibrary);
+    flags.fullDiskAccessGranted = FullDiskAccessProbe::hasFullDiskAccess(privacyDatabasePath);
+    return flags;
+}
+
+}  // namespace brimlet

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+namespace brimlet {
+
+// Starts Brimlet when the user logs in, through an XDG autostart entry:
+// $XDG_CONFIG_HOME/autostart/app.zub.brimlet.desktop. Registering writes the
+// entry atomically; unregistering removes it. Both throw std::runtime_error
+// with a readable description when the file system refuses.
+class LoginItemService {
+public:
+    static constexpr const char* entryFileName = "app.zub.brimlet.desktop";
+
+    // `entryPath` is the autostart file; `executable` the program it starts.
+    LoginItemService(std::string entryPath, std::string executable);
+
+    // The service of the running program, in the user's autostart folder.
+    static LoginItemService mainAppService();
+
+    const std::string& entryPath() const { return entryPath_; }
+
+    void registerService() const;
+    void unregisterService() const;
+    // True while the entry exists and is not switched off by "Hidden=true".
+    bool isRegistered() const;
+
+    // The entry's text: Name, Exec (quoted by the desktop-entry rules), ...
+    std::string entryContents() const;
+    // One Exec argument, quoted when it needs to be.
+    static std::string quoteExecArgument(const std::string& argument);
+
+private:
+    std::string entryPath_;
+    std::string executable_;
+};
+
+}  // namespace brimlet

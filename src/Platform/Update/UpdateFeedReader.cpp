@@ -1,0 +1,135 @@
+#include "Platform/Update/UpdateFeedReader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+
+namespace brimlet {
+namespace {
+
+constexpr size_t maximumFeedSize = 1 << 20;
+
+std::vector<long> versionParts(const std::string& version) {
+    std::vector<long> parts;
+    size_t start = 0;
+    while (start <= version.size()) {
+        size_t end = version.find('.', start);
+        if (end == std::string::npos) end = version.size();
+        long value = 0;
+        for (size_t i = start; i < end && std::isdigit(static_cast<unsigned char>(version[i])); ++i)
+            value = value * 10 + (version[i] - '0');
+        parts.push_back(value);
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::string textMember(const nlohmann::json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number_integer()) return std::to_string(it->get<long long>());
+    return {};
+}
+
+size_t appendBody(char* data, size_t size, size_t count, void* userData) {
+    auto* body = static_cast<std::string*>(userData);
+    if (body->size() + size * count > maximumFeedSize) return 0;
+    body->append(data, size * count);
+    return size * count;
+}
+
+std::string hostOf(const std::string& url) {
+    auto schemeEnd = url.find("://");
+    if (schemeEnd == std::string::npos) return {};
+    auto start = schemeEnd + 3;
+    auto end = url.find_first_of("/?#", start);
+    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+    if (!authority.empty() && authority.front() == '[') return authority.substr(0, authority.find(']') + 1);
+    return authority.substr(0, authority.find(':'));
+}
+
+}  // namespace
+
+std::string UpdateFeedReader::configuredFeedURL() { return BRIMLET_UPDATE_FEED_URL; }
+
+UpdateFeedReader::UpdateFeedReader(std::string feedURL, std::chrono::seconds timeout)
+    : feedURL_(std::move(feedURL)), timeout_(timeout) {}
+
+bool UpdateFeedReader::isAllowedFeedURL(const std::string& url) {
+    if (url.rfind("https://", 0) == 0 || url.rfind("file://", 0) == 0) return true;
+    if (url.rfind("http://", 0) != 0) return false;
+    std::string host = hostOf(url);
+    return host == "localhost" || host == "127.0.0.1" || host == "[::1]";
+}
+
+int UpdateFeedReader::compareVersions(const std::string& a, const std::string& b) {
+    auto left = versionParts(a), right = versionParts(b);
+    size_t count = std::max(left.size(), right.size());
+    left.resize(count, 0);
+    right.resize(count, 0);
+    for (size_t i = 0; i < count; ++i)
+        if (left[i] != right[i]) return left[i] < right[i] ? -1 : 1;
+    return 0;
+}
+
+UpdateCheckResult UpdateFeedReader::evaluate(const std::string& feedBody, const std::string& currentVersion,
+                                             const std::string& currentBuild) {
+    UpdateCheckResult result;
+    auto feed = nlohmann::json::parse(feedBody, nullptr, false);
+    result.latestVersion = feed.is_object() ? textMember(feed, "version") : std::string();
+    if (result.latestVersion.empty()) {
+        result.kind = UpdateCheckResult::Kind::failed;
+        result.errorDescription = "the release feed holds no version.";
+        return result;
+    }
+    result.latestBuild = textMember(feed, "build");
+    result.releasePageURL = textMember(feed, "url");
+    int order = compareVersions(result.latestVersion, currentVersion);
+    if (order == 0 && !result.latestBuild.empty()) order = compareVersions(result.latestBuild, currentBuild);
+    result.kind = order > 0 ? UpdateCheckResult::Kind::updateAvailable : UpdateCheckResult::Kind::upToDate;
+    return result;
+}
+
+UpdateCheckResult UpdateFeedReader::check(const std::string& currentVersion, const std::string& currentBuild) const {
+    if (feedURL_.empty()) return {};
+    try {
+        return evaluate(fetch(), currentVersion, currentBuild);
+    } catch (const std::exception& error) {
+        UpdateCheckResult result;
+        result.kind = UpdateCheckResult::Kind::failed;
+        result.errorDescription = error.what();
+        return result;
+    }
+}
+
+std::string UpdateFeedReader::fetch() const {
+    if (!isAllowedFeedURL(feedURL_))
+        throw std::runtime_error("the release feed must be an HTTPS address.");
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) throw std::runtime_error("the network library could not start.");
+    std::string body;
+    curl_easy_setopt(curl.get(), CURLOPT_URL, feedURL_.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "https,http,file");
+    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, static_cast<long>(timeout_.count()));
+    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, "Brimlet updater");
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
+    CURLcode code = curl_easy_perform(curl.get());
+    if (code != CURLE_OK) throw std::runtime_error(curl_easy_strerror(code));
+    long status = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (feedURL_.rfind("file://", 0) != 0 && (status < 200 || status >= 300))
+        throw std::runtime_error("the release feed answered with status " + std::to_string(status) + ".");
+    return body;
+}
+
+}  // namespace brimlet

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <QObject>
+
+#include "Platform/Privacy/AuthorizationService.h"
+#include "Platform/Privacy/PermissionFlags.h"
+
+namespace brimlet {
+
+class AuthorizationStore;
+
+// The permissions overview's state: the five flags (read afresh at every
+// check, never kept between launches), the popover flag and the failure
+// alert. Requests run on worker threads (the consent dialog may wait for the
+// user) and report back on the GUI thread.
+class AuthorizationModel : public QObject {
+    Q_OBJECT
+
+public:
+    AuthorizationModel(AuthorizationStore& store, std::string privacyDatabasePath, QObject* parent = nullptr);
+
+    const PermissionFlags& flags() const { return flags_; }
+    bool showAuthorization() const { return showAuthorization_; }
+    bool showAlert() const { return showAlert_; }
+    const std::string& alertMessage() const { return alertMessage_; }
+
+    void checkAuthorizations();
+    // Sends the reminders, calendars and music requests without waiting and
+    // opens the popover at once.
+    void requestAuthorizations();
+    void setShowAuthorization(bool show);
+    void toggleShowAuthorization() { setShowAuthorization(!showAuthorization_); }
+    void dismissAlert();
+
+    // The answers of the requests, as they arrive on the GUI thread.
+    void eventKitRequestCompleted(AuthorizationService service, bool granted, std::optional<std::string> error);
+    void musicRequestCompleted(bool granted);
+
+signals:
+    void changed();
+    void alertRequested();
+
+private:
+    void requestInBackground(AuthorizationService service);
+    void raiseAlert(std::string message);
+
+    AuthorizationStore& store_;
+    std::string privacyDatabasePath_;
+    PermissionFlags flags_;
+    bool showAuthorization_ = false;
+    bool showAlert_ = false;
+    std::string alertMessage_;
+};
+
+}  // namespace brimlet

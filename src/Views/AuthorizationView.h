@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "Platform/Privacy/PermissionFlags.h"
+
+class QMessageBox;
+
+namespace brimlet {
+
+class AuthorizationModel;
+class AuthorizationStore;
+class AnchoredPopover;
+class StyledRowButton;
+
+// The permissions overview: a row button that sums up the permissions and a
+// popover listing each one. Fully granted (calendars and reminders) it only
+// reports; otherwise its button requests the missing permissions. The flags
+// are read when it appears, when the application becomes active, and every
+// 2 s while the popover shows.
+class AuthorizationView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int refreshIntervalMilliseconds = 2000;
+
+    explicit AuthorizationView(QWidget* parent = nullptr);
+    AuthorizationView(AuthorizationStore& store, const std::string& privacyDatabasePath, QWidget* parent = nullptr);
+    ~AuthorizationView() override;
+
+    AuthorizationModel& model() const { return *model_; }
+    StyledRowButton* button() const { return button_; }
+    AnchoredPopover* popover() const { return popover_; }
+    const QTimer& refreshTimer() const { return refreshTimer_; }
+
+    // The popover's content for the current flags (status or request variant).
+    QWidget* makePopoverContent() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void rebuildButton();
+    void syncPopover();
+    void buttonPressed();
+    void refreshTick();
+    void showAlert();
+
+    AuthorizationModel* model_;
+    StyledRowButton* button_ = nullptr;
+    AnchoredPopover* popover_;
+    QTimer refreshTimer_;
+    bool statusVariantShown_ = false;
+    PermissionFlags shownFlags_;
+    QPointer<QMessageBox> alert_;
+};
+
+}  // namespace brimlet

@@ -1,0 +1,42 @@
+#include "Views/MCPURLCopyButton.h"
+
+#include "Services/MCPServiceManager.h"
+#include "Views/GradientButtonStyle.h"
+#include "Views/HeaderButtonStyle.h"
+#include "Views/ManualSetupPopover.h"
+#include "Views/PopoverWindow.h"
+#include "Views/ViewFonts.h"
+
+namespace brimlet {
+
+MCPURLCopyButton::MCPURLCopyButton(MCPServiceManager& serviceManager, QWidget* parent)
+    : StyledButton(std::make_shared<GradientButtonStyle>(headerButtonConfiguration()), parent),
+      serviceManager_(serviceManager) {
+    setObjectName(QStringLiteral("manualGuideButton"));
+    setSymbol(QStringLiteral("book.fill"), 10);
+    setText(QStringLiteral("Manual Guide"));
+    setLabelFont(ViewFonts::caption());
+    setLabelSpacing(4);
+    setHoverScale(1.05);
+    connect(this, &StyledButton::clicked, this, &MCPURLCopyButton::openManualSetup);
+}
+
+QString MCPURLCopyButton::serverURL() const {
+    return QStringLiteral("http://localhost:") + QString::number(serviceManager_.servicePort()) +
+           QString::fromStdString(serviceManager_.servicePath());
+}
+
+ManualSetupPopover* MCPURLCopyButton::manualSetup() const {
+    return popover_ ? static_cast<ManualSetupPopover*>(popover_->content()) : nullptr;
+}
+
+void MCPURLCopyButton::openManualSetup() {
+    showManualSetup_ = true;
+    if (popover_) return;
+    // The configuration text arrives with client setup; until then the guide says so.
+    popover_ = new PopoverWindow(new ManualSetupPopover(serverURL()), this);
+    connect(popover_, &PopoverWindow::closed, this, [this] { showManualSetup_ = false; });
+    popover_->showAt(this, PopoverWindow::Edge::bottom);
+}
+
+}  // namespace brimlet

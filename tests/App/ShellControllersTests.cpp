@@ -1,0 +1,212 @@
+#include <fstream>
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "App/FullDiskAccessPanelController.h"
+#include "App/StatusBarController.h"
+#include "App/Updater.h"
+#include "Platform/Desktop/ActivationPolicy.h"
+#include "Platform/Desktop/PopoverPlacement.h"
+#include "Platform/Desktop/AnchoredPopover.h"
+#include "Platform/Desktop/WindowPlacement.h"
+#include "Views/ContentView.h"
+#include "support/ShellTestEnvironment.h"
+
+using namespace brimlet;
+
+class ShellControllersTests : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ShellControllersTests(testing::ShellTestEnvironment& environment) : environment_(environment) {}
+
+private slots:
+    void targetScreenIsTheOneUnderThePointerWithFallbacks();
+    void windowIsCentredUnroundedOnTheVisibleFrame();
+    void numbersAreLoggedInTheirShortestFormWithAPoint();
+    void popoverOpensBelowOrAboveItsAnchorAndStaysOnScreen();
+    void activationPolicyIsCountedPerHolder();
+    void fullDiskAccessPanelIsCreatedOnceAndForgottenOnClose();
+    void closingThePanelKeepsTheRegularPolicyForAnotherHolder();
+    void updaterReportsALocalFeedAndCannotCheckWithoutOne();
+    void statusBarPopoverHostsTheContentView320Wide();
+
+private:
+    testing::ShellTestEnvironment& environment_;
+};
+
+void ShellControllersTests::targetScreenIsTheOneUnderThePointerWithFallbacks() {
+    const QList<QRectF> screens{QRectF(0, 0, 1920, 1080), QRectF(1920, 0, 1280, 1024)};
+    struct Case { QPointF pointer; std::optional<qsizetype> main; std::optional<qsizetype> expected; };
+    const Case cases[] = {
+        {{100, 100}, 0, 0},
+        {{2000, 500}, 0, 1},
+        {{1920, 500}, 0, 1},          // on the shared edge: the screen whose minimum edge it is
+        {{1919.5, 1079.5}, 1, 0},
+        {{5000, 5000}, 1, 1},         // on no screen: the main one
+        {{-1, -1}, std::nullopt, 0},  // nor a main one: the first
+    };
+    for (const auto& c : cases)
+        QCOMPARE(WindowPlacement::targetScreenIndex(screens, c.pointer, c.main), c.expected);
+    QCOMPARE(WindowPlacement::targetScreenIndex({}, QPointF(0, 0), std::nullopt), std::nullopt);
+}
+
+void ShellControllersTests::windowIsCentredUnroundedOnTheVisibleFrame() {
+    QCOMPARE(WindowPlacement::centredOrigin(QRectF(0, 25, 1920, 1055), QSizeF(400, 320)), QPointF(760, 392.5));
+    QCOMPARE(WindowPlacement::centredOrigin(QRectF(1920, 0, 1280, 1000), QSizeF(345, 301)), QPointF(2387.5, 349.5));
+}
+
+void ShellControllersTests::numbersAreLoggedInTheirShortestFormWithAPoint() {
+    QCOMPARE(WindowPlacement::formatNumber(760), std::string("760.0"));
+    QCOMPARE(WindowPlacement::formatNumber(392.5), std::string("392.5"));
+    QCOMPARE(WindowPlacement::formatNumber(0.1), std::string("0.1"));
+    QCOMPARE(WindowPlacement::formatRect(QRectF(0, 0, 1920, 1080)), std::string("(0.0, 0.0, 1920.0, 1080.0)"));
+    QCOMPARE(WindowPlacement::formatPoint(QPointF(612, 3.25)), std::string("(612.0, 3.25)"));
+}
+
+void ShellControllersTests::popoverOpensBelowOrAboveItsAnchorAndStaysOnScreen() {
+    using Edge = PopoverPlacement::Edge;
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize popover(320, 200);
+    struct Case { QRect anchor; Edge edge; QPoint expected; };
+    const Case cases[] = {
+        {QRect(900, 0, 24, 24), Edge::below, QPoint(752, 28)},       // top panel: under the icon, centred
+        {QRect(900, 1056, 24, 24), Edge::below, QPoint(752, 852)},   // bottom panel: above it
+        {QRect(1900, 0, 20, 24), Edge::below, QPoint(1600, 28)},     // kept inside the right edge
+        {QRect(100, 100, 200, 40), Edge::trailing, QPoint(304, 20)}, // to the right
+        {QRect(1700, 500, 200, 40), Edge::trailing, QPoint(1376, 420)},  // no room right: to the left
+    };
+    for (const auto& c : cases) QCOMPARE(PopoverPlacement::origin(c.anchor, popover, screen, c.edge), c.expected);
+}
+
+void ShellControllersTests::activationPolicyIsCountedPerHolder() {
+    ActivationPolicy policy;
+    std::vector<ActivationPolicy::Policy> changes;
+    policy.setObserver([&](ActivationPolicy::Policy value) { changes.push_back(value); });
+    int panel = 0, onboarding = 0;
+    policy.hold(&panel);
+    policy.hold(&panel);
+    policy.hold(&onboarding);
+    QCOMPARE(policy.holderCount(), size_t(2));
+    policy.release(&panel);
+    QCOMPARE(policy.policy(), ActivationPolicy::Policy::regular);
+    policy.release(&panel);
+    policy.release(&onboarding);
+    QCOMPARE(policy.policy(), ActivationPolicy::Policy::accessory);
+    QCOMPARE(changes, (std::vector{ActivationPolicy::Policy::regular, ActivationPolicy::Policy::accessory}));
+}
+
+void ShellControllersTests::fullDiskAccessPanelIsCreatedOnceAndForgottenOnClose() {
+    auto& controller = FullDiskAccessPanelController::shared();
+    auto& logs = environment_.logs();
+    logs.clear();
+    controller.showPanel();
+    QWidget* window = controller.window();
+    QVERIFY(window != nullptr);
+    QVERIFY(controller.isVisible());
+    QCOMPARE(window->size(), QSize(400, 320));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Full Disk Access"));
+    QCOMPARE(window->windowOpacity(), 0.0);  // fades in once placed
+    QCOMPARE(ActivationPolicy::shared().policy(), ActivationPolicy::Policy::regular);
+
+    controller.showPanel();
+    QCOMPARE(controller.window(), window);
+    QVERIFY(logs.contains("Bringing existing panel to front"));
+    QTRY_VERIFY_WITH_TIMEOUT(logs.containsPrefix("✅ Final panel position: ("), 5000);
+    QVERIFY(logs.containsPrefix("🎯 Moving panel to screen center: ("));
+    const auto texts = logs.texts("FullDiskAccessPanelController");
+    const auto created = std::find(texts.begin(), texts.end(), "Full disk access panel created and displayed");
+    const auto moving = std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("🎯", 0) == 0; });
+    QVERIFY(created < moving);
+
+    window->close();  // the title bar's close button
+    QVERIFY(controller.window() == nullptr);
+    QVERIFY(controller.windowDelegate() == nullptr);
+    QVERIFY(!controller.isVisible());
+    QVERIFY(logs.contains("Full disk access panel will close"));
+    QCOMPARE(ActivationPolicy::shared().policy(), ActivationPolicy::Policy::accessory);
+
+    controller.showPanel();
+    QVERIFY(controller.window() != nullptr);
+    logs.clear();
+    controller.hidePanel();
+    QCOMPARE(logs.texts("FullDiskAccessPanelController"),
+             (std::vector<std::string>{"Hiding full disk access panel", "Full disk access panel will close"}));
+    controller.hidePanel();  // nothing open: harmless
+    QVERIFY(!controller.isVisible());
+}
+
+void ShellControllersTests::closingThePanelKeepsTheRegularPolicyForAnotherHolder() {
+    int onboardingWindow = 0;
+    ActivationPolicy::shared().hold(&onboardingWindow);
+    FullDiskAccessPanelController::shared().showPanel();
+    FullDiskAccessPanelController::shared().hidePanel();
+    QCOMPARE(ActivationPolicy::shared().policy(), ActivationPolicy::Policy::regular);
+    ActivationPolicy::shared().release(&onboardingWindow);
+    QCOMPARE(ActivationPolicy::shared().policy(), ActivationPolicy::Policy::accessory);
+}
+
+void ShellControllersTests::updaterReportsALocalFeedAndCannotCheckWithoutOne() {
+    const std::string feed = environment_.home() + "/feed.json";
+    std::ofstream(feed) << R"({"version": "1.1", "build": "3", "url": "https://example.org/brimlet/1.1"})";
+    Updater updater("file://" + feed);
+    updater.setShowsResults(false);
+    QVERIFY(!updater.canCheckForUpdates());  // the first value arrives on the event loop
+    QSignalSpy canCheck(&updater, &Updater::canCheckForUpdatesChanged);
+    QVERIFY(canCheck.wait(5000));
+    QVERIFY(updater.canCheckForUpdates());
+
+    QSignalSpy finished(&updater, &Updater::checkFinished);
+    updater.checkForUpdates();
+    QVERIFY(!updater.canCheckForUpdates());  // while checking
+    QVERIFY(finished.wait(10000));
+    const auto result = finished.at(0).at(0).value<UpdateCheckResult>();
+    QCOMPARE(result.kind, UpdateCheckResult::Kind::updateAvailable);
+    QCOMPARE(result.title(), std::string("A new version of Brimlet is available!"));
+    QVERIFY(updater.canCheckForUpdates());
+
+    Updater withoutFeed("");
+    withoutFeed.setShowsResults(false);
+    QSignalSpy noFeed(&withoutFeed, &Updater::checkFinished);
+    QCoreApplication::processEvents();
+    QVERIFY(!withoutFeed.canCheckForUpdates());
+    withoutFeed.checkForUpdates();
+    QCOMPARE(noFeed.size(), 1);
+    QCOMPARE(noFeed.at(0).at(0).value<UpdateCheckResult>().kind, UpdateCheckResult::Kind::noFeedConfigured);
+}
+
+void ShellControllersTests::statusBarPopoverHostsTheContentView320Wide() {
+    auto& controller = StatusBarController::shared();
+    QVERIFY(controller.statusBarItem() != nullptr);
+    ContentView* content = controller.hostingController();
+    QVERIFY(content != nullptr);
+    QCOMPARE(content->width(), 320);
+    QVERIFY(environment_.logs().contains("⚠️ No system tray available; Brimlet keeps running without its tray icon"));
+
+    controller.togglePopover();
+    QVERIFY(controller.popOver().isShown());
+    QCOMPARE(controller.popOver().width(), 320);
+    content->toggleOptions();
+    controller.togglePopover();
+    QVERIFY(!controller.popOver().isShown());
+    controller.togglePopover();  // same content, same state
+    QCOMPARE(controller.hostingController(), content);
+    QCOMPARE(content->currentPanel(), ContentView::Panel::options);
+    controller.togglePopover();
+
+    controller.setupPopover();  // a fresh root view in its default state
+    QVERIFY(controller.hostingController() != content);
+    QCOMPARE(controller.hostingController()->currentPanel(), ContentView::Panel::main);
+}
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    qRegisterMetaType<brimlet::UpdateCheckResult>();
+    testing::ShellTestEnvironment environment;
+    ShellControllersTests tests(environment);
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "ShellControllersTests.moc"

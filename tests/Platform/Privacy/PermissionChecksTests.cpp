@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <sqlite3.h>
+
+#include "Platform/Privacy/AuthorizationStore.h"
+#include "Platform/Privacy/FullDiskAccessProbe.h"
+#include "Platform/Privacy/PermissionChecks.h"
+
+namespace brimlet {
+namespace {
+
+using Service = AuthorizationService;
+using Status = AuthorizationStatus;
+
+std::filesystem::path scratchFolder(const std::string& name) {
+    auto folder = std::filesystem::temp_directory_path() / ("brimlet-permissions-" + std::to_string(::getpid()) + "-" + name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+void runSQL(const std::string& path, const std::string& sql) {
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &database), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(database, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(database);
+}
+
+TEST(PermissionChecks, OnlyTheStrongestStatusOfEachServiceCountsAsGranted) {
+    struct Case { Service service; Status status; bool granted; };
+    const Case cases[] = {
+        {Service::calendars, Status::fullAccess, true},
+        {Service::calendars, Status::writeOnly, false},
+        {Service::calendars, Status::denied, false},
+        {Service::calendars, Status::notDetermined, false},
+        {Service::reminders, Status::fullAccess, true},
+        {Service::reminders, Status::writeOnly, false},
+        {Service::reminders, Status::restricted, false},
+        {Service::location, Status::authorizedAlways, true},
+        {Service::location, Status::authorizedWhenInUse, false},
+        {Service::location, Status::denied, false},
+        {Service::mediaLibrary, Status::authorized, true},
+        {Service::mediaLibrary, Status::denied, false},
+        {Service::mediaLibrary, Status::notDetermined, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PermissionChecks::countsAsGranted(c.service, c.status), c.granted)
+            << toString(c.service) << " " << toString(c.status);
+}
+
+TEST(PermissionChecks, ReadsEveryFlagAfreshFromTheStoreAndTheProbe) {
+    auto folder = scratchFolder("read");
+    AuthorizationStore store((folder / "permissions.json").string());
+    std::string database = (folder / "privacy.db").string();
+
+    EXPECT_EQ(PermissionChecks::read(store, database), PermissionFlags{});
+
+    store.setStatus(Service::reminders, Status::fullAccess);
+    store.setStatus(Service::calendars, Status::fullAccess);
+    store.setStatus(Service::location, Status::authorizedWhenInUse);
+    auto flags = PermissionChecks::read(store, database);
+    EXPECT_TRUE(flags.fullyGranted());
+    EXPECT_FALSE(flags.locationAuthorized);
+    EXPECT_FALSE(flags.musicAuthorized);
+    EXPECT_FALSE(flags.fullDiskAccessGranted);
+
+    store.setStatus(Service::calendars, Status::writeOnly);
+    store.setStatus(Service::mediaLibrary, Status::authorized);
+    runSQL(database, "CREATE TABLE access (service TEXT)");
+    flags = PermissionChecks::read(store, database);
+    EXPECT_FALSE(flags.fullyGranted());
+    EXPECT_TRUE(flags.musicAuthorized);
+    EXPECT_TRUE(flags.fullDiskAccessGranted);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(FullDiskAccessProbe, GrantedExactlyWhenTheAccessTableCanBeCounted) {
+    auto folder = scratchFolder("probe");
+    const std::string missing = (folder / "missing.db").string();
+    const std::string withoutTable = (folder / "other.db").string();
+    const std::string emptyTable = (folder / "empty.db").string();
+    const std::string notADatabase = (folder / "text.db").string();
+    runSQL(withoutTable, "CREATE TABLE something (x)");
+    runSQL(emptyTable, "CREATE TABLE access (service TEXT)");
+    std::ofstream(notADatabase) << "this is not an SQLite file, just some text that is long enough";
+
+    EXPECT_FALSE(FullDiskAccessProbe::hasFullDiskAccess(missing));
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "a read-only probe never creates the file";
+    EXPECT_FALSE(FullDiskAccessProbe::hasFullDiskAccess(withoutTable));
+    EXPECT_FALSE(FullDiskAccessProbe::hasFullDiskAccess(notADatabase));
+    EXPECT_TRUE(FullDiskAccessProbe::hasFullDiskAccess(emptyTable)) << "an empty table still counts";
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace brimlet

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Platform/HTTP/HTTPError.h"
+#include "Services/HTTPServerTransport.h"
+#include "Services/TransportError.h"
+#include "support/AsyncTestRunner.h"
+#include "support/TestLogging.h"
+
+namespace brimlet {
+namespace {
+
+HTTPRequest post(const std::string& body, std::optional<std::string> sessionId = std::nullopt) {
+    HTTPRequest request;
+    request.method = HTTPMethod::POST;
+    request.methodText = "POST";
+    request.target = request.path = "/mcp";
+    request.headers.add("Host", "localhost:8086");
+    if (sessionId) request.headers.add("mcp-session-id", *sessionId);
+    request.body = body;
+    return request;
+}
+
+HTTPRequest withSession(HTTPMethod method, std::optional<std::string> sessionId) {
+    HTTPRequest request = post("", sessionId);
+    request.method = method;
+    return request;
+}
+
+const std::string& bodyOf(const HTTPResponse& response) { return std::get<std::string>(response.body); }
+
+class HTTPServerTransportTests : public ::testing::Test {
+protected:
+    HTTPResponse handle(HTTPMethod method, HTTPRequest request) {
+        auto work = [this, method, request]() mutable -> asio::awaitable<HTTPResponse> {
+            switch (method) {
+            case HTTPMethod::GET: co_return co_await transport->handleGetRequest(request);
+            case HTTPMethod::DELETE: co_return co_await transport->handleDeleteRequest(request);
+            default: co_return co_await transport->handlePostRequest(request);
+            }
+        };
+        return runner.run(std::move(work));
+    }
+
+    // The HTTP status a handler throws, 0 when it answers.
+    int thrownStatus(HTTPMethod method, HTTPRequest request, std::string* message = nullptr) {
+        try {
+            handle(method, std::move(request));
+        } catch (const HTTPError& error) {
+            if (message) *message = error.message();
+            return error.status();
+        }
+        return 0;
+    }
+
+    std::string openSession() {
+        auto response = handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"));
+        return *response.headers.first("Mcp-Session-Id");
+    }
+
+    testing::AsyncTestRunner runner;
+    std::shared_ptr<HTTPServerTransport> transport = HTTPServerTransport::make(runner.networkExecutor(), 8086, "/mcp");
+};
+
+TEST_F(HTTPServerTransportTests, ClassifiesRequestsAndResponses) {
+    auto request = HTTPServerTransport::parseRequest(R"({"jsonrpc":"2.0","id":"7","method":"tools/list"})");
+    EXPECT_EQ(request.method, "tools/list");
+    EXPECT_EQ(request.id->printed(), "7");
+    EXPECT_FALSE(request.isNotification);
+    EXPECT_TRUE(HTTPServerTransport::parseRequest(R"({"method":"notifications/initialized"})").isNotification);
+    EXPECT_FALSE(HTTPServerTransport::parseRequest(R"({"id":null,"method":"x"})").isNotification);
+    auto batch = HTTPServerTransport::parseRequest(R"([{"id":1,"method":"ping"}])");
+    EXPECT_FALSE(batch.method || batch.id || batch.isNotification);
+
+    struct Case {
+        const char* message;
+        bool isResponse;
+        bool hasId;
+    };
+    const Case cases[] = {
+        {R"({"id":1,"result":null})", true, true},       {R"({"id":1,"error":{"code":1}})", true, true},
+        {R"({"id":1,"method":"sampling"})", false, true}, {R"({"method":"notifications/x"})", false, false},
+        {R"([{"id":1,"result":{}}])", false, false},      {"not json", false, false},
+    };
+    for (const auto& c : cases) {
+        auto parsed = HTTPServerTransport::parseResponse(c.message);
+        EXPECT_EQ(parsed.isResponse, c.isResponse) << c.message;
+        EXPECT_EQ(parsed.id.has_value(), c.hasId) << c.message;
+    }
+    EXPECT_NE(RequestId(JSONValue(7)), RequestId(JSONValue("7")));
+    EXPECT_NE(RequestId(JSONValue(true)), RequestId(JSONValue(1)));
+}
+
+TEST_F(HTTPServerTransportTests, AnswersInitializeOncePerSession) {
+    auto first = handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","id":0,"method":"initialize"})"));
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(first.headers.first("Content-Type"), "application/json");
+    std::string sessionId = *first.headers.first("Mcp-Session-Id");
+    EXPECT_EQ(sessionId.size(), 36u);
+    EXPECT_EQ(sessionId.find_first_of("abcdef"), std::string::npos) << "upper-case hexadecimal digits";
+    auto body = nlohmann::json::parse(bodyOf(first));
+    EXPECT_EQ(body["id"], 0);
+    EXPECT_EQ(body["result"]["protocolVersion"], "2024-11-05");
+    EXPECT_EQ(body["result"]["serverInfo"], nlohmann::json({{"name", "brimlet-mcp-server"}, {"version", "1.0.0"}}));
+    EXPECT_EQ(body["result"]["capabilities"]["resources"], nlohmann::json({{"subscribe", true}, {"listChanged", true}}));
+
+    std::string message;
+    EXPECT_EQ(thrownStatus(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","id":1,"method":"initialize"})", sessionId), &message), 400);
+    EXPECT_EQ(message, "Session already initialized");
+
+    auto withoutId = handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","method":"initialize"})", "UNKNOWN-SESSION"));
+    EXPECT_NE(*withoutId.headers.first("Mcp-Session-Id"), "UNKNOWN-SESSION") << "a client's id is never adopted";
+    EXPECT_TRUE(nlohmann::json::parse(bodyOf(withoutId))["id"].is_null());
+    EXPECT_EQ(runner.run(transport->sessionCount()), 2u);
+}
+
+TEST_F(HTTPServerTransportTests, PassesNotificationsOnAndRefusesWhatIsNotAnObject) {
+    std::string sessionId = openSession();
+    auto accepted = handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","method":"notifications/initialized"})", sessionId));
+    EXPECT_EQ(accepted.status, 202);
+    EXPECT_EQ(accepted.headers.first("Mcp-Session-Id"), sessionId);
+    EXPECT_EQ(runner.run(transport->receive()->next()), R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+
+    auto clientAnswer = handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","id":5,"result":{}})", sessionId));
+    EXPECT_EQ(clientAnswer.status, 202) << "a client's response is accepted, not left waiting";
+
+    for (const char* body : {R"([{"jsonrpc":"2.0","id":1,"method":"ping"}])", "", "42", "\"text\"", "{broken"}) {
+        std::string message;
+        EXPECT_EQ(thrownStatus(HTTPMethod::POST, post(body, sessionId), &message), 400) << body;
+        EXPECT_EQ(message, "Invalid JSON-RPC request");
+    }
+}
+
+TEST_F(HTTPServerTransportTests, RefusesEventStreamsAndDeletesWithoutAKnownSession) {
+    std::string message;
+    EXPECT_EQ(thrownStatus(HTTPMethod::GET, withSession(HTTPMethod::GET, std::nullopt), &message), 400);
+    EXPECT_EQ(message, "Mcp-Session-Id header required for SSE");
+    EXPECT_EQ(thrownStatus(HTTPMethod::GET, withSession(HTTPMethod::GET, "nope"), &message), 404);
+    EXPECT_EQ(message, "Session not found");
+    EXPECT_EQ(thrownStatus(HTTPMethod::DELETE, withSession(HTTPMethod::DELETE, std::nullopt), &message), 400);
+    EXPECT_EQ(message, "Mcp-Session-Id header required");
+
+    std::string sessionId = openSession();
+    auto deleted = handle(HTTPMethod::DELETE, withSession(HTTPMethod::DELETE, sessionId));
+    EXPECT_EQ(deleted.status, 200);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(deleted.body));
+    EXPECT_FALSE(deleted.headers.contains("Mcp-Session-Id"));
+    EXPECT_EQ(thrownStatus(HTTPMethod::DELETE, withSession(HTTPMethod::DELETE, sessionId), &message), 404);
+    EXPECT_EQ(message, "Session not found");
+    EXPECT_TRUE(testing::TestLogging::sink().contains("⚠️ Attempted to delete non-existent session: " + sessionId));
+}
+
+TEST_F(HTTPServerTransportTests, OpensOneEventStreamPerSession) {
+    std::string sessionId = openSession();
+    auto stream = handle(HTTPMethod::GET, withSession(HTTPMethod::GET, sessionId));
+    EXPECT_EQ(stream.status, 200);
+    EXPECT_EQ(stream.headers.first("Content-Type"), "text/event-stream");
+    EXPECT_EQ(stream.headers.first("Cache-Control"), "no-cache");
+    EXPECT_TRUE(std::holds_alternative<HTTPStreamedBody>(stream.body));
+    EXPECT_EQ(thrownStatus(HTTPMethod::GET, withSession(HTTPMethod::GET, sessionId)), 409);
+}
+
+TEST_F(HTTPServerTransportTests, FailsAWaitingRequestWhenItsSessionIsDeleted) {
+    std::string sessionId = openSession();
+    auto waiting = asio::co_spawn(
+        runner.mainExecutor(),
+        [this, sessionId]() -> asio::awaitable<HTTPResponse> {
+            HTTPRequest request = post(R"({"jsonrpc":"2.0","id":9,"method":"tools/list"})", sessionId);
+            co_return co_await transport->handlePostRequest(request);
+        },
+        asio::use_future);
+    auto incoming = runner.run(transport->receive()->next());
+    ASSERT_TRUE(incoming);
+    EXPECT_NE(incoming->find("\"method\":\"tools/list\""), std::string::npos);
+    EXPECT_EQ(runner.run(transport->pendingRequestCount()), 1u);
+    handle(HTTPMethod::DELETE, withSession(HTTPMethod::DELETE, sessionId));
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_THROW(waiting.get(), TransportError);
+    EXPECT_EQ(runner.run(transport->pendingRequestCount()), 0u);
+}
+
+}  // namespace
+}  // namespace brimlet

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <QTemporaryDir>
+
+#include "Platform/Desktop/QtMainThread.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Logging/LoggingSystem.h"
+#include "Platform/Logging/MemoryLogSink.h"
+#include "Platform/Logging/OSLogHandler.h"
+#include "Services/FeatureManager.h"
+#include "Services/MCPServiceManager.h"
+#include "Services/ServiceRuntime.h"
+
+namespace brimlet::testing {
+
+// What a shell test process needs before its first widget: a private home
+// (HOME and the XDG folders in a temporary folder), every log record in
+// memory, and the shared service manager on the GUI thread. Make it in
+// main(), after the QApplication.
+class ShellTestEnvironment {
+public:
+    ShellTestEnvironment() {
+        const std::string root = home_.path().toStdString();
+        setenv("HOME", root.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        setenv("BRIMLET_PRIVACY_DB", (root + "/privacy.db").c_str(), 1);
+        auto sink = logSink_;
+        LoggingSystem::bootstrap([sink](const std::string& label) { return std::make_unique<OSLogHandler>(label, sink); });
+        MCPServiceManager::Environment environment{
+            .mainExecutor = mainThread_.executor(),
+            .networkExecutor = runtime_.networkExecutor(),
+            .toolExecutor = runtime_.toolExecutor(),
+            .userDefaults = &UserDefaults::standard(),
+            .featureManager = &FeatureManager::shared(),
+        };
+        MCPServiceManager::installShared(MCPServiceManager::make(environment, "/mcp"));
+    }
+    ~ShellTestEnvironment() { runtime_.shutdown(); }
+
+    std::string home() const { return home_.path().toStdString(); }
+    std::string configHome() const { return home() + "/config"; }
+    MemoryLogSink& logs() { return *logSink_; }
+
+private:
+    QTemporaryDir home_;
+    std::shared_ptr<MemoryLogSink> logSink_ = std::make_shared<MemoryLogSink>();
+    QtMainThread mainThread_;
+    ServiceRuntime runtime_;
+};
+
+}  // namespace brimlet::testing
