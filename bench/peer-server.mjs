@@ -14,7 +14,7 @@ if (!port || !nodeModules) {
   console.error('usage: node peer-server.mjs <port> <node_modules-dir>');
   process.exit(2);
 }
-const require = createRequire(path.join(nodeModules, 'noop.js'));
+const require = createRequire(path.join(path.resolve(nodeModules), 'noop.js'));
 const { McpServer } = require('@modelcontextprotocol/sdk/server/mcp.js');
 const { StreamableHTTPServerTransport } = require('@modelcontextprotocol/sdk/server/streamableHttp.js');
 const { isInitializeRequest } = require('@modelcontextprotocol/sdk/types.js');

@@ -7,6 +7,8 @@ set -uo pipefail
 
 E2E_BRIMLET=${1:?usage: $0 <path-to-brimlet> <build-dir>}
 E2E_BUILD_DIR=${2:?usage: $0 <path-to-brimlet> <build-dir>}
+E2E_BUILD_DIR=$(cd "$E2E_BUILD_DIR" && pwd)
+E2E_BRIMLET=$(realpath "$E2E_BRIMLET")
 E2E_NAME=$(basename "$0" .test.sh)
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/brimlet-e2e-$E2E_NAME.XXXXXX")
 E2E_PORT=""
@@ -21,7 +23,7 @@ e2e_node_modules() {
   local candidate
   for candidate in "${BRIMLET_E2E_NODE_MODULES:-}" "$E2E_BUILD_DIR/e2e-node/node_modules"; do
     if [[ -n "$candidate" && -d "$candidate/@modelcontextprotocol/sdk" ]]; then
-      echo "$candidate"
+      (cd "$candidate" && pwd)
       return 0
     fi
   done

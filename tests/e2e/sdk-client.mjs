@@ -10,7 +10,7 @@ if (!url || !nodeModules) {
   console.error('usage: node sdk-client.mjs <endpoint-url> <node_modules-dir>');
   process.exit(2);
 }
-const require = createRequire(path.join(nodeModules, 'noop.js'));
+const require = createRequire(path.join(path.resolve(nodeModules), 'noop.js'));
 const { Client } = require('@modelcontextprotocol/sdk/client/index.js');
 const { StreamableHTTPClientTransport } = require('@modelcontextprotocol/sdk/client/streamableHttp.js');
 
