@@ -83,6 +83,9 @@ e2e_post '{"jsonrpc":"2.0","id":6,"method":"tools/call","params":{"name":"no_suc
 expect_jq "tools/call of an unknown tool: error result" '
   .id == 6 and .result.isError == true and .result.content[0].text == "Unknown tool: no_such_tool"' "$HTTP_BODY"
 
+e2e_post '{"jsonrpc":"2.0","id":99,"result":{}}' "$SESSION"
+expect_eq "a client's response (id, no method): 202 with an empty body" "202 " "$HTTP_STATUS $HTTP_BODY"
+
 e2e_post '{"jsonrpc":"2.0","id":7,"method":"prompts/list"}' "$SESSION"
 expect_eq "prompts/list: 200" 200 "$HTTP_STATUS"
 expect_jq "prompts/list: method not found (-32601)" '.id == 7 and .error.code == -32601 and (has("result") | not)' "$HTTP_BODY"
@@ -105,13 +108,25 @@ e2e_http GET "$E2E_URL" -H 'Accept: text/event-stream' -H 'Mcp-Session-Id: 11111
 expect_eq "GET of an unknown session: 404" 404 "$HTTP_STATUS"
 expect_eq "GET of an unknown session: JSON error body" '{"error":{"message":"Session not found"}}' "$HTTP_BODY"
 
-# The stream stays open: curl ends it after 2 s and keeps what it received.
+# The stream stays open: curl ends it after 3 s and keeps what it received. While it is
+# open, a second GET of the same session is refused.
+curl -sS --max-time 3 -D "$E2E_DIR/stream.headers" -o "$E2E_DIR/stream.body" \
+  -H 'Accept: text/event-stream' -H "Mcp-Session-Id: $SESSION" "$E2E_URL" 2>/dev/null &
+STREAM_PID=$!
+for _ in $(seq 1 50); do
+  grep -q $'^\r\?$' "$E2E_DIR/stream.headers" 2>/dev/null && break
+  sleep 0.05
+done
 e2e_http GET "$E2E_URL" -H 'Accept: text/event-stream' -H "Mcp-Session-Id: $SESSION" --max-time 2
-expect_eq "GET of a session: 200" 200 "$HTTP_STATUS"
+expect_eq "second GET while the session's stream is open: 409" 409 "$HTTP_STATUS"
+wait "$STREAM_PID"
+HTTP_HEADERS=$(tr -d '\r' <"$E2E_DIR/stream.headers")
+expect_match "GET of a session: 200" '^HTTP/1\.1 200' "$HTTP_HEADERS"
 expect_eq "GET of a session: Content-Type" "text/event-stream" "$(e2e_header Content-Type)"
 expect_eq "GET of a session: Cache-Control" "no-cache" "$(e2e_header Cache-Control)"
 expect_eq "GET of a session: Mcp-Session-Id" "$SESSION" "$(e2e_header Mcp-Session-Id)"
 expect_eq "GET of a session: no Content-Length on the stream" "" "$(e2e_header Content-Length)"
+expect_eq "GET of a session: no event while nothing is broadcast" "" "$(cat "$E2E_DIR/stream.body" 2>/dev/null)"
 
 # ---- DELETE: ending a session ------------------------------------------------
 e2e_http DELETE "$E2E_URL"
