@@ -120,10 +120,10 @@ e2e_port_answers() {
   [[ "$code" != "000" && -n "$code" ]]
 }
 
-# Starts brimlet in the background: e2e_start_app [FEATURES-JSON-ARRAY]
-# Waits (at most 20 s) until the endpoint answers.
-e2e_start_app() {
-  E2E_PORT=$(e2e_free_port) || exit 1
+# Launches brimlet in the background on E2E_PORT (a free port unless already set):
+# e2e_launch_app [FEATURES-JSON-ARRAY]. Its output goes to $E2E_DIR/brimlet.log.
+e2e_launch_app() {
+  [[ -n "$E2E_PORT" ]] || E2E_PORT=$(e2e_free_port) || exit 1
   E2E_URL="http://localhost:$E2E_PORT/mcp"
   mkdir -p "$E2E_DIR/home/.config" "$E2E_DIR/home/.local/share" "$E2E_DIR/runtime"
   chmod 700 "$E2E_DIR/runtime"
@@ -136,6 +136,13 @@ e2e_start_app() {
     QT_QPA_PLATFORM=offscreen \
     "$E2E_BRIMLET" </dev/null >"$E2E_DIR/brimlet.log" 2>&1 &
   E2E_PID=$!
+}
+
+# Starts brimlet on a new free port: e2e_start_app [FEATURES-JSON-ARRAY]
+# Waits (at most 20 s) until the endpoint answers.
+e2e_start_app() {
+  E2E_PORT=""
+  e2e_launch_app "$@"
   local i
   for i in $(seq 1 200); do
     if e2e_port_answers "$E2E_PORT"; then
@@ -153,6 +160,16 @@ e2e_start_app() {
   echo "FAIL: brimlet did not answer on port $E2E_PORT within 20 s" >&2
   tail -n 60 "$E2E_DIR/brimlet.log" >&2
   exit 1
+}
+
+# e2e_wait_for_log TEXT [SECONDS=20]: waits until brimlet's output contains TEXT.
+e2e_wait_for_log() {
+  local deadline=$((SECONDS + ${2:-20}))
+  while ((SECONDS < deadline)); do
+    grep -qF -- "$1" "$E2E_DIR/brimlet.log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # Stops the app if it still runs (SIGTERM, then SIGKILL after 10 s).
