@@ -82,6 +82,8 @@ post() {
 echo "== build"
 if [[ "${BENCH_SKIP_BUILD:-0}" != 1 ]]; then
   bash scripts/install-deps.sh
+  # shellcheck source=scripts/build-env.sh
+  source scripts/build-env.sh
   cmake --preset release >/dev/null
   cmake --build --preset release | tail -n 1
 fi

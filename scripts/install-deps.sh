@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # build
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   # libraries
   libasio-dev node-llhttp nlohmann-json3-dev libsqlite3-dev libsystemd-dev
   libcurl4-openssl-dev libical-dev libmpdclient-dev libpulse-dev libgeographiclib-dev

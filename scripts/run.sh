@@ -8,6 +8,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
 
 bash scripts/install-deps.sh
+# shellcheck source=scripts/build-env.sh
+source scripts/build-env.sh
 cmake --preset release
 cmake --build --preset release
 

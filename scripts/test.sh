@@ -24,6 +24,8 @@ section() { printf '\n==== %s (%ds)\n' "$*" $((SECONDS - START)); }
 
 section "packages"
 bash scripts/install-deps.sh
+# shellcheck source=scripts/build-env.sh
+source scripts/build-env.sh
 mkdir -p "$LOGS"
 
 section "npm clients for the end-to-end tests"

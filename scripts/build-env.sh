@@ -1,0 +1,12 @@
+# Sourced by the scripts that build: compiles through ccache when it is installed, with
+# paths taken relative to the repository root, so that a fresh clone in another folder on
+# the same machine (as CI makes) reuses what an earlier build compiled.
+# Needs ROOT set to the repository root. CMake reads the launcher variables when a build
+# folder is configured for the first time.
+if command -v ccache >/dev/null 2>&1 && [[ "${BRIMLET_NO_CCACHE:-0}" != 1 ]]; then
+  export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
+  export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
+  export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-12G}
+fi
