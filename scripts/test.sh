@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Brimlet and runs every test:
 #   1. release build (build/) and all its tests, end-to-end tests with real MCP clients included;
-#   2. AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/) and its tests;
+#   2. AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/) and all its tests;
 #   3. ThreadSanitizer build of the server core (build-tsan/, no UI) and its tests.
 # The services the tests need (MPD, PulseAudio) are started here and stopped at exit.
 # Exits non-zero when any build or test fails. Works as root or with sudo, without a
@@ -37,15 +37,6 @@ section "services"
 source scripts/test-services.sh
 brimlet_services_start
 
-# ctest arguments per preset: the sanitizer builds leave out the end-to-end tests, which
-# drive the release binary with real clients and would mostly measure the sanitizers.
-ctest_args() {
-  case "$1" in
-    release) echo "" ;;
-    *) echo "-LE e2e" ;;
-  esac
-}
-
 TOTAL_PASSED=0
 TOTAL_FAILED=0
 FAILURES=()
@@ -69,7 +60,6 @@ build_preset() {
 test_preset() {
   local preset=$1 status summary total failed
   local args=(--preset "$preset" --parallel "$JOBS" --no-tests=error)
-  [[ "$preset" == release ]] || args+=(-LE e2e)
   set +e
   ctest "${args[@]}" 2>&1 | tee "$LOGS/$preset-ctest.log"
   status=${PIPESTATUS[0]}

@@ -75,7 +75,18 @@ expect_jq() {
   if jq -e "$2" >/dev/null 2>&1 <<<"$3"; then e2e_pass "$1"; else e2e_fail "$1" "jq: $2" "json: $3"; fi
 }
 
+# Ends the test: stops the app (it must exit 0 on SIGTERM), fails on any sanitizer
+# report in its output, prints the counts and exits.
 e2e_finish() {
+  if [[ -n "$E2E_PID" ]]; then
+    e2e_stop_app
+    expect_eq "brimlet exits with status 0 on SIGTERM" 0 "$E2E_EXIT_STATUS"
+  fi
+  local report
+  report=$(grep -E -m 5 'ERROR: (Address|Leak)Sanitizer|runtime error:|WARNING: ThreadSanitizer' "$E2E_DIR/brimlet.log" 2>/dev/null)
+  if [[ -n "$report" ]]; then
+    e2e_fail "brimlet's output has no sanitizer report" "$report"
+  fi
   echo "e2e $E2E_NAME: $E2E_PASSED checks passed, $E2E_FAILED failed"
   if ((E2E_FAILED > 0)); then
     echo "--- brimlet output (last 60 lines) ---" >&2
@@ -134,7 +145,7 @@ e2e_launch_app() {
     XDG_DATA_HOME="$E2E_DIR/home/.local/share" \
     XDG_RUNTIME_DIR="$E2E_DIR/runtime" \
     QT_QPA_PLATFORM=offscreen \
-    "$E2E_BRIMLET" </dev/null >"$E2E_DIR/brimlet.log" 2>&1 &
+    "$E2E_BRIMLET" </dev/null >>"$E2E_DIR/brimlet.log" 2>&1 &
   E2E_PID=$!
 }
 
@@ -172,15 +183,21 @@ e2e_wait_for_log() {
   return 1
 }
 
-# Stops the app if it still runs (SIGTERM, then SIGKILL after 10 s).
+# Stops the app if it still runs (SIGTERM, then SIGKILL after 20 s); sets E2E_EXIT_STATUS
+# to its exit status, or to a text when it had to be killed.
+E2E_EXIT_STATUS=""
 e2e_stop_app() {
   [[ -n "$E2E_PID" ]] || return 0
+  kill -TERM "$E2E_PID" 2>/dev/null || true
+  for _ in $(seq 1 200); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$E2E_PID" 2>/dev/null; then
-    kill -TERM "$E2E_PID" 2>/dev/null || true
-    for _ in $(seq 1 100); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
     kill -KILL "$E2E_PID" 2>/dev/null || true
+    wait "$E2E_PID" 2>/dev/null
+    E2E_EXIT_STATUS="killed: still running 20 s after SIGTERM"
+  else
+    wait "$E2E_PID" 2>/dev/null
+    E2E_EXIT_STATUS=$?
   fi
-  wait "$E2E_PID" 2>/dev/null || true
   E2E_PID=""
 }
 
