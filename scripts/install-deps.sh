@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Brimlet need.
+# Idempotent: when everything is already installed it only checks and returns.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake ninja-build g++ pkg-config
+  # libraries
+  libasio-dev node-llhttp nlohmann-json3-dev libsqlite3-dev libsystemd-dev
+  libcurl4-openssl-dev libical-dev libmpdclient-dev libpulse-dev libgeographiclib-dev
+  # user interface (qt6-svg-dev also provides libqt6svg6-dev)
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libclang-rt-14-dev
+  curl jq wrk unzip
+  # services and desktop the tests start
+  mpd pulseaudio sox xvfb trayer x11-utils imagemagick
+)
+
+# Node.js and npm: a machine that already has node (for example from another
+# Node.js distribution, which bundles npm) keeps it; Debian's npm would conflict.
+command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+
+if ((${#missing[@]} == 0)); then
+  echo "install-deps: all ${#PACKAGES[@]} packages are installed"
+  exit 0
+fi
+
+SUDO=()
+if [[ $(id -u) -ne 0 ]]; then
+  command -v sudo >/dev/null 2>&1 || { echo "install-deps: not root and no sudo; install: ${missing[*]}" >&2; exit 1; }
+  SUDO=(sudo)
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -q
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" </dev/null

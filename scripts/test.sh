@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Brimlet and runs every test:
+#   1. release build (build/) and all its tests, end-to-end tests with real MCP clients included;
+#   2. AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/) and its tests;
+#   3. ThreadSanitizer build of the server core (build-tsan/, no UI) and its tests.
+# The services the tests need (MPD, PulseAudio) are started here and stopped at exit.
+# Exits non-zero when any build or test fails. Works as root or with sudo, without a
+# display and without standard input (as CI runs it).
+#
+# Environment: BRIMLET_TEST_PRESETS (default "release asan tsan") picks the builds to test;
+# BRIMLET_TEST_JOBS (default: the number of cores) sets ctest's parallelism.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ROOT"
+exec </dev/null
+
+PRESETS=${BRIMLET_TEST_PRESETS:-"release asan tsan"}
+JOBS=${BRIMLET_TEST_JOBS:-$(nproc)}
+LOGS="$ROOT/build/test-logs"
+START=$SECONDS
+
+section() { printf '\n==== %s (%ds)\n' "$*" $((SECONDS - START)); }
+
+section "packages"
+bash scripts/install-deps.sh
+mkdir -p "$LOGS"
+
+section "npm clients for the end-to-end tests"
+bash scripts/install-npm-clients.sh "$ROOT/build/e2e-node"
+export BRIMLET_E2E_NODE_MODULES="$ROOT/build/e2e-node/node_modules"
+
+section "services"
+# shellcheck source=scripts/test-services.sh
+source scripts/test-services.sh
+brimlet_services_start
+
+# ctest arguments per preset: the sanitizer builds leave out the end-to-end tests, which
+# drive the release binary with real clients and would mostly measure the sanitizers.
+ctest_args() {
+  case "$1" in
+    release) echo "" ;;
+    *) echo "-LE e2e" ;;
+  esac
+}
+
+TOTAL_PASSED=0
+TOTAL_FAILED=0
+FAILURES=()
+
+# build_preset PRESET: configures and builds; the full output goes to the log, the tail of
+# it to the console when the build fails.
+build_preset() {
+  local preset=$1
+  if ! cmake --preset "$preset" >"$LOGS/$preset-configure.log" 2>&1; then
+    tail -n 60 "$LOGS/$preset-configure.log"
+    return 1
+  fi
+  if ! cmake --build --preset "$preset" >"$LOGS/$preset-build.log" 2>&1; then
+    grep -v '^\[[0-9]*/[0-9]*\] ' "$LOGS/$preset-build.log" | tail -n 150
+    return 1
+  fi
+  tail -n 1 "$LOGS/$preset-build.log"
+}
+
+# test_preset PRESET: runs ctest; prints its output and adds its counts to the totals.
+test_preset() {
+  local preset=$1 status summary total failed
+  local args=(--preset "$preset" --parallel "$JOBS" --no-tests=error)
+  [[ "$preset" == release ]] || args+=(-LE e2e)
+  set +e
+  ctest "${args[@]}" 2>&1 | tee "$LOGS/$preset-ctest.log"
+  status=${PIPESTATUS[0]}
+  set -e
+  summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$LOGS/$preset-ctest.log" | tail -n 1 || true)
+  if [[ "$summary" =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
+    failed=${BASH_REMATCH[1]}
+    total=${BASH_REMATCH[2]}
+    TOTAL_PASSED=$((TOTAL_PASSED + total - failed))
+    TOTAL_FAILED=$((TOTAL_FAILED + failed))
+  fi
+  return "$status"
+}
+
+for preset in $PRESETS; do
+  section "$preset: configure and build"
+  if ! build_preset "$preset"; then
+    FAILURES+=("$preset build")
+    continue
+  fi
+  section "$preset: tests"
+  test_preset "$preset" || FAILURES+=("$preset tests")
+done
+
+section "summary"
+for preset in $PRESETS; do
+  if [[ -f "$LOGS/$preset-ctest.log" ]]; then
+    printf '%-8s %s\n' "$preset" "$(grep -E 'tests passed, [0-9]+ tests? failed out of' "$LOGS/$preset-ctest.log" | tail -n 1)"
+  fi
+done
+if ((${#FAILURES[@]} > 0)); then
+  echo "failed: ${FAILURES[*]}"
+fi
+echo "tests: $TOTAL_PASSED passed, $TOTAL_FAILED failed"
+((${#FAILURES[@]} == 0))

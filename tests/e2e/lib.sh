@@ -1,0 +1,213 @@
+# Shared helpers of the end-to-end tests. A test script sources this file and is run as
+#   bash <script> <path-to-brimlet> <build-dir>
+# It starts the real binary with a private HOME on a free port, talks to it only over
+# loopback, and stops it at exit. Every wait here is bounded.
+
+set -uo pipefail
+
+E2E_BRIMLET=${1:?usage: $0 <path-to-brimlet> <build-dir>}
+E2E_BUILD_DIR=${2:?usage: $0 <path-to-brimlet> <build-dir>}
+E2E_NAME=$(basename "$0" .test.sh)
+E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/brimlet-e2e-$E2E_NAME.XXXXXX")
+E2E_PORT=""
+E2E_PID=""
+E2E_PASSED=0
+E2E_FAILED=0
+E2E_URL=""
+E2E_ANSWERS_WITHOUT_DATE_OR_SERVER=""
+
+# Directory holding the npm clients (@modelcontextprotocol/sdk, mcp-remote).
+e2e_node_modules() {
+  local candidate
+  for candidate in "${BRIMLET_E2E_NODE_MODULES:-}" "$E2E_BUILD_DIR/e2e-node/node_modules"; do
+    if [[ -n "$candidate" && -d "$candidate/@modelcontextprotocol/sdk" ]]; then
+      echo "$candidate"
+      return 0
+    fi
+  done
+  return 1
+}
+
+e2e_require_node_modules() {
+  if ! E2E_NODE_MODULES=$(e2e_node_modules); then
+    echo "FAIL: the npm clients are not installed; run scripts/test.sh, or:" >&2
+    echo "  npm install --prefix $E2E_BUILD_DIR/e2e-node @modelcontextprotocol/sdk mcp-remote" >&2
+    exit 1
+  fi
+  export E2E_NODE_MODULES
+}
+
+e2e_cleanup() {
+  e2e_stop_app
+  rm -rf "$E2E_DIR"
+}
+trap e2e_cleanup EXIT
+
+# ---- results ---------------------------------------------------------------
+
+e2e_pass() { E2E_PASSED=$((E2E_PASSED + 1)); echo "ok: $1"; }
+e2e_fail() {
+  E2E_FAILED=$((E2E_FAILED + 1))
+  echo "FAIL: $1" >&2
+  [[ $# -gt 1 ]] && printf '  %s\n' "${@:2}" >&2
+  return 0
+}
+
+# expect_eq DESCRIPTION EXPECTED ACTUAL
+expect_eq() {
+  if [[ "$2" == "$3" ]]; then e2e_pass "$1"; else e2e_fail "$1" "expected: $(printf %q "$2")" "actual:   $(printf %q "$3")"; fi
+}
+
+# expect_match DESCRIPTION EXTENDED-REGEX ACTUAL
+expect_match() {
+  if [[ "$3" =~ $2 ]]; then e2e_pass "$1"; else e2e_fail "$1" "expected to match: $2" "actual: $(printf %q "$3")"; fi
+}
+
+# expect_contains DESCRIPTION NEEDLE HAYSTACK
+expect_contains() {
+  if [[ "$3" == *"$2"* ]]; then e2e_pass "$1"; else e2e_fail "$1" "expected to contain: $2" "actual: $(printf %q "$3")"; fi
+}
+
+# expect_jq DESCRIPTION JQ-FILTER JSON-TEXT: the filter must yield true.
+expect_jq() {
+  if jq -e "$2" >/dev/null 2>&1 <<<"$3"; then e2e_pass "$1"; else e2e_fail "$1" "jq: $2" "json: $3"; fi
+}
+
+e2e_finish() {
+  echo "e2e $E2E_NAME: $E2E_PASSED checks passed, $E2E_FAILED failed"
+  if ((E2E_FAILED > 0)); then
+    echo "--- brimlet output (last 60 lines) ---" >&2
+    tail -n 60 "$E2E_DIR/brimlet.log" >&2 2>/dev/null || true
+    exit 1
+  fi
+  exit 0
+}
+
+# ---- the application -------------------------------------------------------
+
+# Prints a TCP port on 127.0.0.1 that nothing listens on.
+e2e_free_port() {
+  local port
+  for _ in $(seq 1 200); do
+    port=$((20000 + RANDOM % 40000))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+      echo "$port"
+      return 0
+    fi
+  done
+  echo "e2e_free_port: no free port found" >&2
+  return 1
+}
+
+# Writes the user defaults: e2e_write_defaults [FEATURES-JSON-ARRAY]
+e2e_write_defaults() {
+  local config="$E2E_DIR/home/.config/app.zub.brimlet"
+  mkdir -p "$config"
+  if [[ $# -gt 0 ]]; then
+    printf '{"BrimletOnboardingCompleted": true, "BrimletMCPPort": %s, "BrimletEnabledFeatures": %s}\n' \
+      "$E2E_PORT" "$1" >"$config/defaults.json"
+  else
+    printf '{"BrimletOnboardingCompleted": true, "BrimletMCPPort": %s}\n' "$E2E_PORT" >"$config/defaults.json"
+  fi
+}
+
+# True when something answers HTTP on the port.
+e2e_port_answers() {
+  local code
+  code=$(curl -s -o /dev/null --max-time 2 -w '%{http_code}' "http://127.0.0.1:$1/" 2>/dev/null)
+  [[ "$code" != "000" && -n "$code" ]]
+}
+
+# Starts brimlet in the background: e2e_start_app [FEATURES-JSON-ARRAY]
+# Waits (at most 20 s) until the endpoint answers.
+e2e_start_app() {
+  E2E_PORT=$(e2e_free_port) || exit 1
+  E2E_URL="http://localhost:$E2E_PORT/mcp"
+  mkdir -p "$E2E_DIR/home/.config" "$E2E_DIR/home/.local/share" "$E2E_DIR/runtime"
+  chmod 700 "$E2E_DIR/runtime"
+  e2e_write_defaults "$@"
+  env -u DISPLAY -u WAYLAND_DISPLAY \
+    HOME="$E2E_DIR/home" \
+    XDG_CONFIG_HOME="$E2E_DIR/home/.config" \
+    XDG_DATA_HOME="$E2E_DIR/home/.local/share" \
+    XDG_RUNTIME_DIR="$E2E_DIR/runtime" \
+    QT_QPA_PLATFORM=offscreen \
+    "$E2E_BRIMLET" </dev/null >"$E2E_DIR/brimlet.log" 2>&1 &
+  E2E_PID=$!
+  local i
+  for i in $(seq 1 200); do
+    if e2e_port_answers "$E2E_PORT"; then
+      echo "brimlet (pid $E2E_PID) serves $E2E_URL"
+      return 0
+    fi
+    if ! kill -0 "$E2E_PID" 2>/dev/null; then
+      echo "FAIL: brimlet exited before serving port $E2E_PORT" >&2
+      cat "$E2E_DIR/brimlet.log" >&2
+      E2E_PID=""
+      exit 1
+    fi
+    sleep 0.1
+  done
+  echo "FAIL: brimlet did not answer on port $E2E_PORT within 20 s" >&2
+  tail -n 60 "$E2E_DIR/brimlet.log" >&2
+  exit 1
+}
+
+# Stops the app if it still runs (SIGTERM, then SIGKILL after 10 s).
+e2e_stop_app() {
+  [[ -n "$E2E_PID" ]] || return 0
+  if kill -0 "$E2E_PID" 2>/dev/null; then
+    kill -TERM "$E2E_PID" 2>/dev/null || true
+    for _ in $(seq 1 100); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$E2E_PID" 2>/dev/null || true
+  fi
+  wait "$E2E_PID" 2>/dev/null || true
+  E2E_PID=""
+}
+
+# ---- HTTP ------------------------------------------------------------------
+
+# e2e_http METHOD URL [CURL-ARGS...]: one request; sets HTTP_STATUS, HTTP_HEADERS
+# (raw header block, CR removed) and HTTP_BODY.
+e2e_http() {
+  local method=$1 url=$2
+  shift 2
+  local headers="$E2E_DIR/last.headers" body="$E2E_DIR/last.body"
+  : >"$headers"
+  : >"$body"
+  if [[ "$method" == HEAD ]]; then
+    HTTP_STATUS=$(curl -sS --max-time 10 -I -D "$headers" -o /dev/null -w '%{http_code}' "$@" "$url" 2>"$E2E_DIR/curl.err")
+  else
+    HTTP_STATUS=$(curl -sS --max-time 10 -X "$method" -D "$headers" -o "$body" -w '%{http_code}' "$@" "$url" 2>"$E2E_DIR/curl.err")
+  fi
+  HTTP_HEADERS=$(tr -d '\r' <"$headers")
+  HTTP_BODY=$(cat "$body")
+  # Every answer must carry "Date" and "Server: brimlet-mcp-server"; remember those that did not.
+  if [[ "$HTTP_STATUS" != 000 ]] && { ! grep -qi '^date: ' <<<"$HTTP_HEADERS" ||
+    ! grep -qxi 'server: brimlet-mcp-server' <<<"$HTTP_HEADERS"; }; then
+    E2E_ANSWERS_WITHOUT_DATE_OR_SERVER+="$method $url -> $HTTP_STATUS; "
+  fi
+}
+
+# e2e_post JSON [SESSION-ID] [CURL-ARGS...]: POST one JSON-RPC message to the endpoint.
+e2e_post() {
+  local json=$1 session=${2:-}
+  shift $(($# < 2 ? $# : 2))
+  local args=(-H 'Content-Type: application/json' -H 'Accept: application/json, text/event-stream' --data-binary "$json")
+  [[ -n "$session" ]] && args+=(-H "Mcp-Session-Id: $session")
+  e2e_http POST "$E2E_URL" "${args[@]}" "$@"
+}
+
+# e2e_header NAME: the value of the named header of the last answer (first one), or empty.
+e2e_header() {
+  awk -v name="$(tr '[:upper:]' '[:lower:]' <<<"$1")" '
+    BEGIN { FS = ": " }
+    { key = tolower($1) }
+    key == name { sub(/^[^:]*: ?/, ""); print; exit }' <<<"$HTTP_HEADERS"
+}
+
+# Opens an initialized session and prints its id.
+e2e_open_session() {
+  e2e_post '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2024-11-05","capabilities":{},"clientInfo":{"name":"e2e","version":"1"}}}'
+  e2e_header Mcp-Session-Id
+}
