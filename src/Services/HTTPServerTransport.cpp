@@ -7,6 +7,7 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
+#include <asio/this_coro.hpp>
 #include <nlohmann/json.hpp>
 
 #include "Platform/Concurrency/Actor.h"
@@ -432,22 +433,37 @@ asio::awaitable<HTTPResponse> HTTPServerTransport::handleGetRequest(HTTPRequest&
 HTTPStreamedBody HTTPServerTransport::makeEventWriter(std::shared_ptr<SessionContext> session) {
     ComponentLogger logger = logger_;
     return [session, logger](HTTPResponseBodyWriter& writer) -> asio::awaitable<void> {
-        auto stream = session->notificationStream();
-        while (auto message = co_await stream->next()) {
-            std::string event = "data: " + (isValidUTF8(*message) ? *message : std::string()) + "\n\n";
-            try {
-                co_await writer.write(event);
-            } catch (const std::exception& error) {
-                logger.error(std::string("❌ Failed to write to SSE stream: ") + error.what());
-                break;
-            }
-        }
+        // When the client goes away the read below is cancelled; what follows
+        // must still run, so cancellation does not end the coroutine by itself.
+        co_await asio::this_coro::throw_if_cancelled(false);
+        co_await writeEvents(session, logger, writer);
         auto work = [session]() -> asio::awaitable<void> {
             session->isEventStreamOpen = false;
             co_return;
         };
         co_await runOn(session->strand(), std::move(work));
     };
+}
+
+asio::awaitable<void> HTTPServerTransport::writeEvents(std::shared_ptr<SessionContext> session, ComponentLogger logger,
+                                                       HTTPResponseBodyWriter& writer) {
+    auto stream = session->notificationStream();
+    for (;;) {
+        std::optional<Message> message;
+        try {
+            message = co_await stream->next();
+        } catch (const std::system_error&) {
+            co_return;  // the client left
+        }
+        if (!message) co_return;
+        std::string event = "data: " + (isValidUTF8(*message) ? *message : std::string()) + "\n\n";
+        try {
+            co_await writer.write(event);
+        } catch (const std::exception& error) {
+            logger.error(std::string("❌ Failed to write to SSE stream: ") + error.what());
+            co_return;
+        }
+    }
 }
 
 asio::awaitable<HTTPResponse> HTTPServerTransport::handleDeleteRequest(HTTPRequest& request) {

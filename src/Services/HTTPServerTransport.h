@@ -88,6 +88,8 @@ private:
                                               const ParsedRequest& parsed, const std::string& body,
                                               HTTPFields headers);
     HTTPStreamedBody makeEventWriter(std::shared_ptr<SessionContext> session);
+    static asio::awaitable<void> writeEvents(std::shared_ptr<SessionContext> session, ComponentLogger logger,
+                                             HTTPResponseBodyWriter& writer);
 
     asio::any_io_executor executor_;
     asio::strand<asio::any_io_executor> strand_;

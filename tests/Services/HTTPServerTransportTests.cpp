@@ -42,15 +42,24 @@ protected:
         return runner.run(std::move(work));
     }
 
-    // The HTTP status a handler throws, 0 when it answers.
+    // The HTTP status a handler throws, 0 when it answers. The error is caught
+    // where it is thrown, on the runner's thread.
     int thrownStatus(HTTPMethod method, HTTPRequest request, std::string* message = nullptr) {
-        try {
-            handle(method, std::move(request));
-        } catch (const HTTPError& error) {
-            if (message) *message = error.message();
-            return error.status();
-        }
-        return 0;
+        auto work = [this, method, request]() mutable -> asio::awaitable<std::pair<int, std::string>> {
+            try {
+                switch (method) {
+                case HTTPMethod::GET: co_await transport->handleGetRequest(request); break;
+                case HTTPMethod::DELETE: co_await transport->handleDeleteRequest(request); break;
+                default: co_await transport->handlePostRequest(request); break;
+                }
+            } catch (const HTTPError& error) {
+                co_return std::pair<int, std::string>{error.status(), error.message()};
+            }
+            co_return std::pair<int, std::string>{0, ""};
+        };
+        auto [status, text] = runner.run(std::move(work));
+        if (message) *message = text;
+        return status;
     }
 
     std::string openSession() {
@@ -164,9 +173,14 @@ TEST_F(HTTPServerTransportTests, FailsAWaitingRequestWhenItsSessionIsDeleted) {
     std::string sessionId = openSession();
     auto waiting = asio::co_spawn(
         runner.mainExecutor(),
-        [this, sessionId]() -> asio::awaitable<HTTPResponse> {
+        [this, sessionId]() -> asio::awaitable<bool> {
             HTTPRequest request = post(R"({"jsonrpc":"2.0","id":9,"method":"tools/list"})", sessionId);
-            co_return co_await transport->handlePostRequest(request);
+            try {
+                co_await transport->handlePostRequest(request);
+            } catch (const TransportError& error) {
+                co_return error.kind() == TransportError::Kind::connectionClosed;
+            }
+            co_return false;
         },
         asio::use_future);
     auto incoming = runner.run(transport->receive()->next());
@@ -175,7 +189,7 @@ TEST_F(HTTPServerTransportTests, FailsAWaitingRequestWhenItsSessionIsDeleted) {
     EXPECT_EQ(runner.run(transport->pendingRequestCount()), 1u);
     handle(HTTPMethod::DELETE, withSession(HTTPMethod::DELETE, sessionId));
     ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_THROW(waiting.get(), TransportError);
+    EXPECT_TRUE(waiting.get()) << "the waiting POST fails with connectionClosed";
     EXPECT_EQ(runner.run(transport->pendingRequestCount()), 0u);
 }
 

@@ -4,9 +4,12 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include <asio/any_io_executor.hpp>
+#include <asio/associated_cancellation_slot.hpp>
 #include <asio/async_result.hpp>
+#include <asio/error.hpp>
 #include <asio/awaitable.hpp>
 #include <asio/dispatch.hpp>
 #include <asio/strand.hpp>
@@ -43,6 +46,16 @@ public:
         // The initiation is a named local: GCC 12 mishandles a temporary lambda
         // inside a co_await expression.
         auto initiation = [self](auto handler) {
+            // A reader that is cancelled (its connection went away) ends with
+            // operation_aborted instead of waiting for the next element.
+            auto slot = asio::get_associated_cancellation_slot(handler);
+            if (slot.is_connected()) {
+                std::weak_ptr<AsyncQueue> weak = self;
+                slot.assign([weak](asio::cancellation_type) {
+                    if (auto queue = weak.lock())
+                        asio::dispatch(queue->strand_, [queue] { queue->cancelWaiter(); });
+                });
+            }
             asio::dispatch(self->strand_, [self, handler = std::move(handler)]() mutable {
                 self->serveOnStrand(Continuation<std::optional<T>>(std::move(handler)));
             });
@@ -83,6 +96,12 @@ private:
             return;
         }
         waiter_ = std::move(waiter);
+    }
+
+    void cancelWaiter() {
+        if (!waiter_) return;
+        std::exchange(waiter_, {}).resumeThrowing(
+            std::make_exception_ptr(std::system_error(asio::error::operation_aborted)));
     }
 
     void complete(Continuation<std::optional<T>> waiter) {

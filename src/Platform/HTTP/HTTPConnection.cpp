@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <system_error>
 
+#include <asio/bind_cancellation_slot.hpp>
+#include <asio/cancellation_signal.hpp>
 #include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
@@ -131,27 +134,58 @@ asio::awaitable<bool> HTTPConnection::send(HTTPResponse& response, const HTTPReq
 // Runs the body in a coroutine of its own and waits for it to return or for
 // the connection to be closed, whichever comes first: a body that waits for
 // something else (an event stream waits for its next message) must not keep a
-// closed connection's loop alive. Then ends the chunked body.
+// closed connection's loop alive. While the body runs the socket is watched,
+// so a peer that leaves closes the connection at once and the body is asked
+// to stop (cancelled). Then ends the chunked body.
 asio::awaitable<bool> HTTPConnection::streamBody(HTTPStreamedBody body) {
     auto writer = std::make_shared<HTTPChunkedBodyWriter>(shared_from_this());
     auto ended = std::make_shared<AsyncEvent>(socket_.get_executor());
     auto failed = std::make_shared<bool>(false);
+    auto stop = std::make_shared<asio::cancellation_signal>();
     streamEnd_ = ended;
-    asio::co_spawn(
-        socket_.get_executor(),
-        [body = std::move(body), writer]() -> asio::awaitable<void> { co_await body(*writer); },
-        [ended, failed, context = context_](std::exception_ptr error) {
-            if (error) {
-                *failed = true;
-                context->logger.debug("Streamed HTTP body ended with an error");
-            }
-            ended->notify();
-        });
+    auto run = [body = std::move(body), writer]() -> asio::awaitable<void> { co_await body(*writer); };
+    auto finished = [ended, failed, stop, context = context_](std::exception_ptr error) {
+        if (error) {
+            *failed = true;
+            context->logger.debug("Streamed HTTP body ended with an error");
+        }
+        ended->notify();
+    };
+    asio::co_spawn(socket_.get_executor(), std::move(run), asio::bind_cancellation_slot(stop->slot(), std::move(finished)));
+    auto watcherDone = watchForPeerClose();
     co_await ended->wait();
     streamEnd_.reset();
+    if (closed_) {
+        stop->emit(asio::cancellation_type::terminal);
+        co_return false;
+    }
+    std::error_code ignored;
+    socket_.cancel(ignored);
+    co_await watcherDone->wait();
     if (*failed || closed_) co_return false;
     bool written = co_await writeAll("0\r\n\r\n");
     co_return written;
+}
+
+// Reads while a streamed body is written: the peer leaving (end of stream or
+// an error) closes the connection; bytes it sends meanwhile are kept for the
+// next request. Ends when the read is cancelled or the connection closes.
+std::shared_ptr<AsyncEvent> HTTPConnection::watchForPeerClose() {
+    auto done = std::make_shared<AsyncEvent>(socket_.get_executor());
+    auto watch = [self = shared_from_this(), done]() -> asio::awaitable<void> {
+        while (!self->closed_) {
+            auto [error, count] = co_await self->socket_.async_read_some(asio::buffer(self->readBuffer_), asTuple);
+            if (error == asio::error::operation_aborted) break;
+            if (error) {
+                self->close();
+                break;
+            }
+            self->unparsed_.append(self->readBuffer_.data(), count);
+        }
+        done->notify();
+    };
+    asio::co_spawn(socket_.get_executor(), std::move(watch), asio::detached);
+    return done;
 }
 
 asio::awaitable<void> HTTPConnection::writeChunk(std::string_view piece) {

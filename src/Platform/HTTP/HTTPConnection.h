@@ -53,6 +53,7 @@ private:
     asio::awaitable<HTTPResponse> respond(HTTPRequest& request);
     asio::awaitable<bool> send(HTTPResponse& response, const HTTPRequest& request, bool keepAlive);
     asio::awaitable<bool> streamBody(HTTPStreamedBody body);
+    std::shared_ptr<AsyncEvent> watchForPeerClose();
     asio::awaitable<bool> writeAll(std::string_view first, std::string_view second = {});
 
     asio::ip::tcp::socket socket_;
