@@ -114,7 +114,7 @@ curl -sS --max-time 3 -D "$E2E_DIR/stream.headers" -o "$E2E_DIR/stream.body" \
   -H 'Accept: text/event-stream' -H "Mcp-Session-Id: $SESSION" "$E2E_URL" 2>/dev/null &
 STREAM_PID=$!
 for _ in $(seq 1 50); do
-  grep -q $'^\r\?$' "$E2E_DIR/stream.headers" 2>/dev/null && break
+  tr -d '\r' <"$E2E_DIR/stream.headers" 2>/dev/null | grep -qx '' && break
   sleep 0.05
 done
 e2e_http GET "$E2E_URL" -H 'Accept: text/event-stream' -H "Mcp-Session-Id: $SESSION" --max-time 2

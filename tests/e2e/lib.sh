@@ -216,6 +216,7 @@ e2e_http() {
   else
     HTTP_STATUS=$(curl -sS --max-time 10 -X "$method" -D "$headers" -o "$body" -w '%{http_code}' "$@" "$url" 2>"$E2E_DIR/curl.err")
   fi
+  [[ "$HTTP_STATUS" == 000 ]] && echo "curl: $method $url: $(cat "$E2E_DIR/curl.err")" >&2
   HTTP_HEADERS=$(tr -d '\r' <"$headers")
   HTTP_BODY=$(cat "$body")
   # Every answer must carry "Date" and "Server: brimlet-mcp-server"; remember those that did not.
