@@ -2,6 +2,7 @@
 
 #include <sys/random.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 
@@ -178,6 +179,7 @@ asio::awaitable<void> HTTPServerTransport::sendOnActor(Message message) {
         logger_.error("❌ Cannot send data: transport not active");
         throw TransportError::connectionClosed();
     }
+    if (co_await routeEncodedResult(message)) co_return;
     auto decoded = decodeObject(message);
     ParsedResponse parsed = parseResponseObject(decoded);
     if (!parsed.isResponse || !parsed.id) {
@@ -210,6 +212,40 @@ asio::awaitable<void> HTTPServerTransport::sendOnActor(Message message) {
     co_await runOn(target->strand(), std::move(work));
 }
 
+// The protocol server writes a result as {"id":N,"jsonrpc":"2.0","result":...}
+// with N the transport's own id. Such a message is routed without decoding the
+// whole result: only the id is read and then replaced by the client's.
+asio::awaitable<bool> HTTPServerTransport::routeEncodedResult(Message& message) {
+    static constexpr std::string_view head = "{\"id\":";
+    static constexpr std::string_view tail = ",\"jsonrpc\":\"2.0\",\"result\":";
+    if (message.compare(0, head.size(), head) != 0) co_return false;
+    std::size_t digits = head.size();
+    while (digits < message.size() && digits - head.size() < 18 && std::isdigit(static_cast<unsigned char>(message[digits])))
+        ++digits;
+    if (digits == head.size() || message.compare(digits, tail.size(), tail) != 0) co_return false;
+    std::int64_t internalId = std::stoll(message.substr(head.size(), digits - head.size()));
+    auto entry = requestToSessionMap_.find(internalId);
+    if (entry == requestToSessionMap_.end()) co_return false;
+    PendingRequest pending = entry->second;
+    requestToSessionMap_.erase(entry);
+    logger_.info("📨 Handling as response for request ID: " + pending.clientId.printed());
+    auto session = sessions_.find(pending.sessionId);
+    if (session == sessions_.end()) {
+        logger_.error("❌ Session " + pending.sessionId + " not found for request " + pending.clientId.printed());
+        co_return true;
+    }
+    std::string body(head);
+    body += pending.clientId.key();  // the client's id as compact JSON
+    body.append(message, digits, std::string::npos);
+    auto target = session->second;
+    auto work = [target, id = pending.clientId, body = std::move(body)]() mutable -> asio::awaitable<void> {
+        target->resumeResponse(id, std::move(body));
+        co_return;
+    };
+    co_await runOn(target->strand(), std::move(work));
+    co_return true;
+}
+
 asio::awaitable<void> HTTPServerTransport::handleNotification(Message message) {
     logger_.debug("Broadcasting notification to all " + std::to_string(sessions_.size()) + " sessions");
     for (auto& [sessionId, session] : sessions_) session->notificationStream()->push(message);
@@ -219,8 +255,11 @@ asio::awaitable<void> HTTPServerTransport::handleNotification(Message message) {
 // MARK: - Parsing
 
 HTTPServerTransport::ParsedRequest HTTPServerTransport::parseRequest(const std::string& body) {
+    return parseRequestObject(decodeObject(body));
+}
+
+HTTPServerTransport::ParsedRequest HTTPServerTransport::parseRequestObject(const std::optional<nlohmann::json>& object) {
     ParsedRequest parsed;
-    auto object = decodeObject(body);
     if (!object) return parsed;
     if (auto method = object->find("method"); method != object->end() && method->is_string())
         parsed.method = method->get<std::string>();
@@ -322,7 +361,8 @@ asio::awaitable<HTTPResponse> HTTPServerTransport::handlePostRequest(HTTPRequest
     logger_.info("📨 POST request received");
     if (isShuttingDown_) throw HTTPError(503, "Service is shutting down");
     const std::string body = request.body;
-    ParsedRequest parsed = parseRequest(body);
+    std::optional<nlohmann::json> decoded = decodeObject(body);
+    ParsedRequest parsed = parseRequestObject(decoded);
     bool isInitialization = parsed.method && *parsed.method == "initialize";
     logger_.info("📋 Request details: method=" + parsed.method.value_or("nil") + ", id=" + printedOrNil(parsed.id) +
                  ", isNotification=" + (parsed.isNotification ? "true" : "false") +
@@ -342,7 +382,7 @@ asio::awaitable<HTTPResponse> HTTPServerTransport::handlePostRequest(HTTPRequest
         logger_.info("📨 Accepting client response for request " + parsed.id->printed() + ", returning 202");
         co_return jsonAnswer(202, headers, {});
     }
-    if (parsed.id) co_return co_await passRequest(sessionId, session, parsed, body, headers);
+    if (parsed.id) co_return co_await passRequest(sessionId, session, parsed, std::move(*decoded), headers);
     throw HTTPError(400, "Invalid JSON-RPC request");
 }
 
@@ -363,7 +403,7 @@ asio::awaitable<HTTPResponse> HTTPServerTransport::answerInitialize(const std::s
 
 asio::awaitable<HTTPResponse> HTTPServerTransport::passRequest(const std::string& sessionId,
                                                                std::shared_ptr<SessionContext> session,
-                                                               const ParsedRequest& parsed, const std::string& body,
+                                                               const ParsedRequest& parsed, nlohmann::json message,
                                                                HTTPFields headers) {
     const RequestId clientId = *parsed.id;
     logger_.info("⏳ Passing request to MCP server: method=" + parsed.method.value_or("unknown") + ", id=" + clientId.printed());
@@ -381,9 +421,8 @@ asio::awaitable<HTTPResponse> HTTPServerTransport::passRequest(const std::string
     }
     std::int64_t internalId = nextInternalId_++;
     requestToSessionMap_.emplace(internalId, PendingRequest{sessionId, clientId});
-    auto message = decodeObject(body);
-    (*message)["id"] = internalId;
-    incomingRequests_->push(encode(*message));
+    message["id"] = internalId;
+    incomingRequests_->push(encode(message));
 
     std::string response;
     try {

@@ -55,6 +55,7 @@ public:
     asio::awaitable<HTTPResponse> handleDeleteRequest(HTTPRequest& request);
 
     static ParsedRequest parseRequest(const std::string& body);
+    static ParsedRequest parseRequestObject(const std::optional<nlohmann::json>& object);
     static ParsedResponse parseResponse(const std::string& message);
     static ParsedResponse parseResponseObject(const std::optional<nlohmann::json>& object);
     static std::string makeInitializeResponse(const std::optional<RequestId>& id);
@@ -78,6 +79,7 @@ private:
     asio::awaitable<void> disconnectOnActor();
     asio::awaitable<void> sendOnActor(Message message);
     asio::awaitable<void> handleNotification(Message message);
+    asio::awaitable<bool> routeEncodedResult(Message& message);
     asio::awaitable<void> handleServerError(std::exception_ptr error);
 
     std::pair<std::string, std::shared_ptr<SessionContext>> chooseSession(const HTTPRequest& request);
@@ -85,7 +87,7 @@ private:
                                                    std::shared_ptr<SessionContext> session,
                                                    const ParsedRequest& parsed, HTTPFields headers);
     asio::awaitable<HTTPResponse> passRequest(const std::string& sessionId, std::shared_ptr<SessionContext> session,
-                                              const ParsedRequest& parsed, const std::string& body,
+                                              const ParsedRequest& parsed, nlohmann::json message,
                                               HTTPFields headers);
     HTTPStreamedBody makeEventWriter(std::shared_ptr<SessionContext> session);
     static asio::awaitable<void> writeEvents(std::shared_ptr<SessionContext> session, ComponentLogger logger,

@@ -1,19 +1,11 @@
 #include "Services/ServerInfoTool.h"
 
-#include "Platform/Concurrency/Actor.h"
 #include "Platform/Foundation/MainBundle.h"
 #include "Services/LoggingConfiguration.h"
 #include "Services/MCPServiceManager.h"
 
 namespace brimlet {
 namespace {
-
-struct ManagerSnapshot {
-    std::int64_t sessionCount = 0;
-    ServiceState state = ServiceState::stopped();
-    std::set<BrimletFeature> enabledFeatures;
-    std::int64_t port = 0;
-};
 
 const char* rowLabel(BrimletFeature feature) {
     switch (feature) {
@@ -55,17 +47,16 @@ std::string ServerInfoTool::serverInfoText(const std::string& version, std::int6
     return text;
 }
 
-asio::awaitable<CallToolResult> ServerInfoTool::answer(std::shared_ptr<MCPServiceManager> manager) {
-    auto work = [manager]() -> asio::awaitable<ManagerSnapshot> {
-                                                  co_return ManagerSnapshot{manager->activeSessionCount(), manager->state(),
-                                                                            manager->featureManager().enabledFeatures(),
-                                                                            manager->servicePort()};
-                                              };
-    ManagerSnapshot snapshot = co_await runOn(manager->environment().mainExecutor, std::move(work));
+ServerInfoTool::Snapshot ServerInfoTool::snapshot(const MCPServiceManager& manager) {
+    return Snapshot{manager.activeSessionCount(), manager.state(), manager.featureManager().enabledFeatures(),
+                    manager.servicePort()};
+}
+
+CallToolResult ServerInfoTool::answer(const MCPServiceManager& manager, const Snapshot& snapshot) {
     std::string text =
         serverInfoText(version(), snapshot.port, snapshot.sessionCount, snapshot.state, snapshot.enabledFeatures);
-    manager->logger().info("✅ Server info response: " + replacingLineFeeds(text));
-    co_return CallToolResult{{TextContent{text}}, false};
+    manager.logger().info("✅ Server info response: " + replacingLineFeeds(text));
+    return CallToolResult{{TextContent{text}}, false};
 }
 
 }  // namespace brimlet

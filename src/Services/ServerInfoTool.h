@@ -5,8 +5,6 @@
 #include <set>
 #include <string>
 
-#include <asio/awaitable.hpp>
-
 #include "Platform/MCP/CallToolResult.h"
 #include "Services/BrimletFeature.h"
 #include "Services/ServiceState.h"
@@ -19,7 +17,17 @@ class MCPServiceManager;
 // which feature groups are enabled, as plain text.
 class ServerInfoTool {
 public:
-    static asio::awaitable<CallToolResult> answer(std::shared_ptr<MCPServiceManager> manager);
+    // What the answer reports of the manager; taken on the main actor.
+    struct Snapshot {
+        std::int64_t sessionCount = 0;
+        ServiceState state;
+        std::set<BrimletFeature> enabledFeatures;
+        std::int64_t port = 0;
+    };
+
+    static Snapshot snapshot(const MCPServiceManager& manager);
+    // Builds and logs the answer, off the main actor.
+    static CallToolResult answer(const MCPServiceManager& manager, const Snapshot& snapshot);
 
     static std::string serverInfoText(const std::string& version, std::int64_t port, std::int64_t sessionCount,
                                       const ServiceState& state, const std::set<BrimletFeature>& enabledFeatures);

@@ -17,6 +17,7 @@ CallToolResult textResult(std::string text, bool isError) { return CallToolResul
 struct CallContext {
     ToolGroupValues groups;
     bool listed = false;
+    std::optional<ServerInfoTool::Snapshot> serverInfo;
 };
 
 std::string argumentNames(const JSONObject& arguments) {
@@ -61,8 +62,13 @@ asio::awaitable<CallToolResult> ToolCallDispatcher::handle(std::weak_ptr<MCPServ
     logger.info("🔨 Handling tools/call request for tool: " + name);
     if (arguments) logArguments(logger, *arguments);
 
+    // One visit to the main actor: the tool groups, whether the tool is listed,
+    // and what "server_info" reports when that is the tool.
     auto work = [manager, name]() -> asio::awaitable<CallContext> {
-        co_return CallContext{manager->toolGroups(), ToolCatalog::lists(manager->featureManager().enabledFeatures(), name)};
+        CallContext context{manager->toolGroups(), ToolCatalog::lists(manager->featureManager().enabledFeatures(), name),
+                            std::nullopt};
+        if (name == "server_info") context.serverInfo = ServerInfoTool::snapshot(*manager);
+        co_return context;
     };
     CallContext context = co_await runOn(manager->environment().mainExecutor, std::move(work));
 
@@ -79,7 +85,7 @@ asio::awaitable<CallToolResult> ToolCallDispatcher::handle(std::weak_ptr<MCPServ
     }
     if (!row) {
         logger.info(std::string(serverInfoEmoji) + " Executing server_info tool");
-        co_return co_await ServerInfoTool::answer(manager);
+        co_return ServerInfoTool::answer(*manager, *context.serverInfo);
     }
     logger.info(std::string(row->emoji) + " Executing " + name + " tool");
     ToolBody body = context.groups.bodyFor(row->group, name);
