@@ -108,18 +108,19 @@ asio::awaitable<std::string> MCPServer::handleMessage(const std::string& message
         for (const auto& element : parsed) {
             const JSONValue message = JSONValue::fromJSON(element);
             auto answer = co_await handleOne(message);
-            if (answer) answers.push_back(answer->toJSON());
+            if (answer) answers.push_back(std::move(*answer));
         }
         co_return answers.empty() ? std::string() : encode(answers);
     }
     const JSONValue single = JSONValue::fromJSON(parsed);
     auto answer = co_await handleOne(single);
-    co_return answer ? encode(answer->toJSON()) : std::string();
+    co_return answer ? encode(*answer) : std::string();
 }
 
-asio::awaitable<std::optional<JSONValue>> MCPServer::handleOne(const JSONValue& message) {
+// The answer to one message, built directly as the JSON that is sent.
+asio::awaitable<std::optional<nlohmann::json>> MCPServer::handleOne(const JSONValue& message) {
     auto invalid = [](const JSONValue& id) {
-        return JSONValue::fromJSON(errorResponse(id.toJSON(), JSONRPCError::invalidRequest, "Invalid Request"));
+        return errorResponse(id.toJSON(), JSONRPCError::invalidRequest, "Invalid Request");
     };
     if (!message.objectValue()) co_return invalid(JSONValue());
     const JSONValue* id = message.find("id");
@@ -143,7 +144,7 @@ asio::awaitable<std::optional<JSONValue>> MCPServer::handleOne(const JSONValue& 
     } catch (const std::exception& error) {
         response = errorResponse(id->toJSON(), JSONRPCError::internalError, error.what());
     }
-    co_return JSONValue::fromJSON(response);
+    co_return response;
 }
 
 asio::awaitable<JSONValue> MCPServer::dispatch(const std::string& method, const JSONValue& params) {

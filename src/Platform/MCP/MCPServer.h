@@ -8,6 +8,7 @@
 #include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
 #include <asio/strand.hpp>
+#include <nlohmann/json.hpp>
 
 #include "Platform/JSON/JSONValue.h"
 #include "Platform/MCP/CallToolResult.h"
@@ -59,7 +60,7 @@ private:
               Configuration configuration);
 
     asio::awaitable<void> messageLoop(std::shared_ptr<MCPTransport> transport, MessageStream stream);
-    asio::awaitable<std::optional<JSONValue>> handleOne(const JSONValue& message);
+    asio::awaitable<std::optional<nlohmann::json>> handleOne(const JSONValue& message);
     asio::awaitable<JSONValue> dispatch(const std::string& method, const JSONValue& params);
     JSONValue initializeResult() const;
 
