@@ -1,10 +1,7 @@
 #include "Services/HTTPServerTransport.h"
 
-#include <sys/random.h>
-
 #include <cctype>
 #include <csignal>
-#include <cstdio>
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -12,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Concurrency/Actor.h"
+#include "Platform/Foundation/RandomUUID.h"
 #include "Platform/Foundation/UTF8.h"
 #include "Platform/HTTP/CORSMiddleware.h"
 #include "Platform/HTTP/HTTPError.h"
@@ -295,21 +293,7 @@ std::string HTTPServerTransport::makeInitializeResponse(const std::optional<Requ
     return encode(response);
 }
 
-std::string HTTPServerTransport::makeSessionId() {
-    unsigned char bytes[16];
-    size_t filled = 0;
-    while (filled < sizeof bytes) {
-        ssize_t n = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
-        if (n > 0) filled += static_cast<size_t>(n);
-    }
-    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
-    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // variant 1
-    char text[37];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", bytes[0],
-                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
-                  bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
-    return text;
-}
+std::string HTTPServerTransport::makeSessionId() { return RandomUUID::make(); }
 
 // MARK: - HTTP application
 

@@ -41,8 +41,6 @@ void MCPServiceManager::installShared(std::shared_ptr<MCPServiceManager> manager
 
 MCPServiceManager& MCPServiceManager::shared() { return *sharedSlot(); }
 
-bool MCPServiceManager::hasShared() { return sharedSlot() != nullptr; }
-
 void MCPServiceManager::setState(ServiceState state) { publish(state_, std::move(state)); }
 
 // MARK: - Start

@@ -43,7 +43,6 @@ public:
     // The shared instance, installed once at launch.
     static void installShared(std::shared_ptr<MCPServiceManager> manager);
     static MCPServiceManager& shared();
-    static bool hasShared();
 
     // Published state, read on the main thread.
     const ServiceState& state() const { return state_; }
