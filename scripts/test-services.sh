@@ -25,6 +25,8 @@ brimlet_free_port() {
 }
 
 # Sends one MPD command and prints the answer up to "OK" or "ACK" (bounded).
+# Callers read the whole answer before matching it: a reader that stops early
+# (grep -q) would end the sender with SIGPIPE, which pipefail reports as a failure.
 brimlet_mpd_command() {
   local command=$1
   timeout 5 bash -c '
@@ -65,17 +67,20 @@ EOF
   mpd --no-daemon "$dir/mpd.conf" >"$dir/stdout" 2>&1 &
   BRIMLET_MPD_PID=$!
   for i in $(seq 1 100); do
-    brimlet_mpd_command ping 2>/dev/null | grep -qx OK && break
+    [[ "$(brimlet_mpd_command ping 2>/dev/null)" == *OK* ]] && break
     kill -0 "$BRIMLET_MPD_PID" 2>/dev/null || { echo "test-services: mpd exited:" >&2; cat "$dir/stdout" "$dir/log" >&2 2>/dev/null; return 1; }
     sleep 0.1
   done
-  brimlet_mpd_command update >/dev/null
-  for i in $(seq 1 100); do
-    brimlet_mpd_command stats | grep -qx "songs: 3" && break
+  brimlet_mpd_command update >/dev/null || true
+  local stats=""
+  for i in $(seq 1 300); do
+    stats=$(brimlet_mpd_command stats 2>/dev/null || true)
+    [[ $'\n'"$stats"$'\n' == *$'\n'"songs: 3"$'\n'* ]] && break
     sleep 0.1
   done
-  if ! brimlet_mpd_command stats | grep -qx "songs: 3"; then
-    echo "test-services: mpd did not index the test files" >&2
+  if [[ $'\n'"$stats"$'\n' != *$'\n'"songs: 3"$'\n'* ]]; then
+    echo "test-services: mpd did not index the test files; stats:" >&2
+    echo "$stats" >&2
     cat "$dir/log" >&2 2>/dev/null
     return 1
   fi
