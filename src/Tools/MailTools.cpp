@@ -36,8 +36,15 @@ ToolResult jsonAnswer(const JSONValue& value) {
     }
 }
 
-ToolResult scriptFailure(const std::string& prefix, const std::exception& error) {
-    return ToolResult::failure(prefix + localizedDescription(error));
+// Runs the script work of one body; a failure becomes the tool's prefix
+// followed by the error's description, with the error flag set.
+template <typename Work>
+ToolResult answerScriptWork(const std::string& failurePrefix, Work&& work) {
+    try {
+        return work();
+    } catch (const std::exception& error) {
+        return ToolResult::failure(failurePrefix + localizedDescription(error));
+    }
 }
 
 std::optional<std::string> nonEmpty(std::optional<std::string> text) {
@@ -158,12 +165,10 @@ ToolResult MailTools::executeSendEmail(const ToolArguments& arguments) const {
     const auto subject = reader.string("subject");
     const auto content = reader.string("content");
     if (!to || !subject || !content) return ToolResult::failure(kSendRefusal);
-    try {
+    return answerScriptWork("Failed to send email: ", [&] {
         return ToolResult::success(sendEmail(*to, reader.strings("cc").value_or(std::vector<std::string>{}), *subject,
                                              *content, nonEmpty(reader.string("from_account"))));
-    } catch (const std::exception& error) {
-        return scriptFailure("Failed to send email: ", error);
-    }
+    });
 }
 
 std::string MailTools::sendEmail(const std::vector<std::string>& to, const std::vector<std::string>& cc,
@@ -184,11 +189,9 @@ ToolResult MailTools::executeSearchEmails(const ToolArguments& arguments) const 
     parameters.mailbox = nonEmpty(reader.string("mailbox"));
     parameters.limit = searchLimit(reader);
     parameters.readStatus = reader.string("read_status").value_or("all");
-    try {
+    return answerScriptWork("Failed to search emails: ", [&] {
         return jsonAnswer(searchEmails(parameters));
-    } catch (const std::exception& error) {
-        return scriptFailure("Failed to search emails: ", error);
-    }
+    });
 }
 
 JSONValue MailTools::searchEmails(const SearchParameters& parameters) const {
@@ -216,7 +219,7 @@ ToolResult MailTools::executeGetEmailContent(const ToolArguments& arguments) con
     if (!isMessageNumber(*messageId))
         return ToolResult::failure("Failed to get email content: The message ID must be a whole number");
     const std::string format = reader.string("format").value_or("content");
-    try {
+    return answerScriptWork("Failed to get email content: ", [&] {
         std::string content =
             runAppleScript(MailScriptBuilder::content(*account, *mailbox, *messageId, format == "source"), kAttempts);
         return jsonAnswer(JSONObject{{"message_id", *messageId},
@@ -224,21 +227,17 @@ ToolResult MailTools::executeGetEmailContent(const ToolArguments& arguments) con
                                      {"format", format},
                                      {"account", *account},
                                      {"mailbox", *mailbox}});
-    } catch (const std::exception& error) {
-        return scriptFailure("Failed to get email content: ", error);
-    }
+    });
 }
 
 ToolResult MailTools::executeGetAccounts(const ToolArguments& arguments) const {
     const bool includeMailboxes = ToolArgumentReader(arguments).boolean("include_mailboxes").value_or(true);
-    try {
+    return answerScriptWork("Failed to get mail accounts: ", [&] {
         JSONArray accounts =
             MailResultParser::parseAccounts(runAppleScript(MailScriptBuilder::accounts(includeMailboxes), kAttempts));
         const auto count = static_cast<std::int64_t>(accounts.size());
         return jsonAnswer(JSONObject{{"accounts", std::move(accounts)}, {"count", count}});
-    } catch (const std::exception& error) {
-        return scriptFailure("Failed to get mail accounts: ", error);
-    }
+    });
 }
 
 ToolResult MailTools::executeMarkEmail(const ToolArguments& arguments) const {
@@ -248,31 +247,25 @@ ToolResult MailTools::executeMarkEmail(const ToolArguments& arguments) const {
     const auto mailbox = reader.string("mailbox_name");
     const auto read = reader.boolean("read_status");
     if (!messageId || !account || !mailbox || !read) return ToolResult::failure(kMarkRefusal);
-    try {
+    return answerScriptWork("Failed to mark email: ", [&] {
         runAppleScript(MailScriptBuilder::mark(*account, *mailbox, *messageId, *read), kAttempts);
         return ToolResult::success(std::string("Message marked as ") + (*read ? "read" : "unread"));
-    } catch (const std::exception& error) {
-        return scriptFailure("Failed to mark email: ", error);
-    }
+    });
 }
 
 ToolResult MailTools::executeMarkAllRead(const ToolArguments& arguments) const {
     const ToolArgumentReader reader(arguments);
     const auto account = reader.string("account_name");
     const auto mailbox = reader.string("mailbox_name");
-    try {
+    return answerScriptWork("Failed to mark all emails as read: ", [&] {
         return ToolResult::success(runAppleScript(MailScriptBuilder::markAllRead(account, mailbox), kAttempts));
-    } catch (const std::exception& error) {
-        return scriptFailure("Failed to mark all emails as read: ", error);
-    }
+    });
 }
 
 ToolResult MailTools::executeRefreshMail() const {
-    try {
+    return answerScriptWork("Failed to refresh mail: ", [&] {
         return ToolResult::success(runAppleScript(MailScriptBuilder::refresh(), kAttempts));
-    } catch (const std::exception& error) {
-        return scriptFailure("Failed to refresh mail: ", error);
-    }
+    });
 }
 
 ToolResult MailTools::executeCheckMailPermissions() const {

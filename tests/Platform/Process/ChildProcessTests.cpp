@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Process/ChildProcess.h"
@@ -80,6 +81,19 @@ TEST(ChildProcessTests, ASignalThatEndsTheChildIsReported) {
     const auto outcome = runShell("kill -TERM $$");
     EXPECT_EQ(outcome.termination, Termination::signalled);
     EXPECT_EQ(outcome.signal, SIGTERM);
+}
+
+TEST(ChildProcessTests, RunsOnSeveralThreadsAtOnceKeepTheirStreamsApart) {
+    // Each child must see only its own pipes: a write end leaked into a
+    // sibling started at the same moment would hold that run open.
+    std::vector<std::string> outputs(6);
+    std::vector<std::thread> threads;
+    for (std::size_t index = 0; index < outputs.size(); ++index)
+        threads.emplace_back([&outputs, index] {
+            outputs[index] = runShell("cat; sleep 0.2", "run " + std::to_string(index)).standardOutput;
+        });
+    for (auto& thread : threads) thread.join();
+    for (std::size_t index = 0; index < outputs.size(); ++index) EXPECT_EQ(outputs[index], "run " + std::to_string(index));
 }
 
 TEST(ChildProcessTests, AMissingProgramThrowsADomainError) {
