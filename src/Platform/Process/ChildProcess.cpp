@@ -1,0 +1,269 @@
+#include "Platform/Process/ChildProcess.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <system_error>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Platform/Foundation/DomainError.h"
+#include "Platform/Process/ExecutableLookup.h"
+#include "Platform/Process/FileDescriptor.h"
+
+extern char** environ;
+
+namespace brimlet {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long output may still arrive after the child itself has ended (a
+// grandchild may hold the pipes open).
+constexpr auto kDrainGrace = std::chrono::milliseconds(500);
+
+[[noreturn]] void fail(int error, const std::string& what) {
+    throw DomainError("ChildProcess", error, what + ": " + std::generic_category().message(error));
+}
+
+struct PipePair {
+    FileDescriptor parent;
+    FileDescriptor child;
+};
+
+void setNonBlocking(int descriptor) {
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    ::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK);
+}
+
+PipePair makeOutputPipe() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) fail(errno, "Could not create a pipe");
+    PipePair pair{FileDescriptor(ends[0]), FileDescriptor(ends[1])};
+    setNonBlocking(pair.parent.get());
+    return pair;
+}
+
+// A socket pair rather than a pipe for standard input: writing to it with
+// MSG_NOSIGNAL reports a child that stopped reading as EPIPE instead of
+// raising SIGPIPE in this process.
+PipePair makeInputChannel() {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) fail(errno, "Could not create a socket pair");
+    PipePair pair{FileDescriptor(ends[0]), FileDescriptor(ends[1])};
+    ::shutdown(pair.parent.get(), SHUT_RD);
+    ::shutdown(pair.child.get(), SHUT_WR);
+    setNonBlocking(pair.parent.get());
+    return pair;
+}
+
+class SpawnSetup {
+public:
+    SpawnSetup() {
+        posix_spawn_file_actions_init(&actions_);
+        posix_spawnattr_init(&attributes_);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD}) sigaddset(&defaults, signal);
+        sigset_t noMask;
+        sigemptyset(&noMask);
+        posix_spawnattr_setsigdefault(&attributes_, &defaults);
+        posix_spawnattr_setsigmask(&attributes_, &noMask);
+        posix_spawnattr_setpgroup(&attributes_, 0);
+        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    }
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions_);
+        posix_spawnattr_destroy(&attributes_);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    void useDescriptor(int descriptor, int target) { posix_spawn_file_actions_adddup2(&actions_, descriptor, target); }
+    void useNullInput() { posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0); }
+    const posix_spawn_file_actions_t* actions() const { return &actions_; }
+    const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+    posix_spawnattr_t attributes_;
+};
+
+// Feeds standard input and drains both outputs until the child and every
+// holder of its pipes are done, or the time-out passes.
+class ChildSession {
+public:
+    ChildSession(pid_t pid, FileDescriptor input, std::string inputText, FileDescriptor output, FileDescriptor error,
+                 Clock::time_point deadline)
+        : pid_(pid),
+          input_(std::move(input)),
+          inputText_(std::move(inputText)),
+          output_(std::move(output)),
+          error_(std::move(error)),
+          deadline_(deadline) {}
+
+    ProcessOutcome finish() {
+        while (true) {
+            pollOnce();
+            reapIfEnded();
+            const auto now = Clock::now();
+            if (reaped_ && !output_.isOpen() && !error_.isOpen()) break;
+            if (reaped_ && now - reapedAt_ > kDrainGrace) {
+                killGroup();
+                break;
+            }
+            if (now >= deadline_) {
+                killGroup();
+                if (!reaped_) {
+                    waitBlocking();
+                    outcome_.termination = ProcessOutcome::Termination::timedOut;
+                }
+                break;
+            }
+        }
+        return std::move(outcome_);
+    }
+
+private:
+    void pollOnce() {
+        pollfd watched[3];
+        nfds_t count = 0;
+        if (input_.isOpen()) watched[count++] = {input_.get(), POLLOUT, 0};
+        if (output_.isOpen()) watched[count++] = {output_.get(), POLLIN, 0};
+        if (error_.isOpen()) watched[count++] = {error_.get(), POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+        const int cap = count == 0 || reaped_ ? 5 : 50;
+        const int wait = static_cast<int>(std::max<long long>(0, std::min<long long>(left, cap)));
+        if (::poll(watched, count, wait) <= 0) return;
+        for (nfds_t index = 0; index < count; ++index) {
+            if (watched[index].revents == 0) continue;
+            const int descriptor = watched[index].fd;
+            if (descriptor == input_.get()) writeInput();
+            else if (descriptor == output_.get()) drain(output_, outcome_.standardOutput);
+            else drain(error_, outcome_.standardError);
+        }
+    }
+
+    void writeInput() {
+        while (written_ < inputText_.size()) {
+            const ssize_t sent = ::send(input_.get(), inputText_.data() + written_, inputText_.size() - written_,
+                                        MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent > 0) {
+                written_ += static_cast<std::size_t>(sent);
+                continue;
+            }
+            if (sent < 0 && errno == EINTR) continue;
+            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            break;  // the child closed its end: what it did not read is dropped
+        }
+        input_.reset();
+    }
+
+    static void drain(FileDescriptor& descriptor, std::string& into) {
+        char buffer[16384];
+        while (true) {
+            const ssize_t got = ::read(descriptor.get(), buffer, sizeof buffer);
+            if (got > 0) {
+                into.append(buffer, static_cast<std::size_t>(got));
+                continue;
+            }
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            descriptor.reset();
+            return;
+        }
+    }
+
+    void reapIfEnded() {
+        if (reaped_) return;
+        int status = 0;
+        const pid_t result = ::waitpid(pid_, &status, WNOHANG);
+        if (result == pid_) record(status);
+    }
+
+    void waitBlocking() {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        record(status);
+    }
+
+    void record(int status) {
+        reaped_ = true;
+        reapedAt_ = Clock::now();
+        if (WIFEXITED(status)) {
+            outcome_.termination = ProcessOutcome::Termination::exited;
+            outcome_.exitCode = WEXITSTATUS(status);
+        } else if (WIFSIGNALED(status)) {
+            outcome_.termination = ProcessOutcome::Termination::signalled;
+            outcome_.signal = WTERMSIG(status);
+        }
+    }
+
+    void killGroup() {
+        ::kill(-pid_, SIGKILL);
+        if (!reaped_) ::kill(pid_, SIGKILL);
+    }
+
+    pid_t pid_;
+    FileDescriptor input_;
+    std::string inputText_;
+    std::size_t written_ = 0;
+    FileDescriptor output_;
+    FileDescriptor error_;
+    Clock::time_point deadline_;
+    bool reaped_ = false;
+    Clock::time_point reapedAt_{};
+    ProcessOutcome outcome_;
+};
+
+std::vector<char*> argumentVector(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<char*> vector;
+    vector.reserve(arguments.size() + 2);
+    vector.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& argument : arguments) vector.push_back(const_cast<char*>(argument.c_str()));
+    vector.push_back(nullptr);
+    return vector;
+}
+
+}  // namespace
+
+ProcessOutcome ChildProcess::run(const ProcessRequest& request) {
+    const auto program = ExecutableLookup::find(request.executable);
+    if (!program) fail(ENOENT, "Could not find the program \"" + request.executable + "\"");
+
+    PipePair output = makeOutputPipe();
+    PipePair error = makeOutputPipe();
+    PipePair input;
+    SpawnSetup setup;
+    if (request.standardInput) {
+        input = makeInputChannel();
+        setup.useDescriptor(input.child.get(), STDIN_FILENO);
+    } else {
+        setup.useNullInput();
+    }
+    setup.useDescriptor(output.child.get(), STDOUT_FILENO);
+    setup.useDescriptor(error.child.get(), STDERR_FILENO);
+
+    auto arguments = argumentVector(*program, request.arguments);
+    const auto deadline = Clock::now() + request.timeout;
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, program->c_str(), setup.actions(), setup.attributes(), arguments.data(), environ);
+    if (spawned != 0) fail(spawned, "Could not start \"" + *program + "\"");
+
+    input.child.reset();
+    output.child.reset();
+    error.child.reset();
+    ChildSession session(pid, std::move(input.parent), request.standardInput.value_or(std::string()),
+                         std::move(output.parent), std::move(error.parent), deadline);
+    return session.finish();
+}
+
+}  // namespace brimlet

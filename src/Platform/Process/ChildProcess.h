@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Platform/Process/ProcessOutcome.h"
+#include "Platform/Process/ProcessRequest.h"
+
+namespace brimlet {
+
+// Runs one program to its end with posix_spawn and an argument vector (never a
+// shell). Standard input is fed from the request while standard output and
+// standard error are drained, so no pipe can fill up and stall the child. The
+// child gets its own process group; when the time-out passes, the whole group
+// is killed and the outcome reads as timed out. Blocks the calling thread.
+class ChildProcess {
+public:
+    // Throws a DomainError (domain "ChildProcess", the errno as code) when the
+    // program cannot be found or started.
+    static ProcessOutcome run(const ProcessRequest& request);
+};
+
+}  // namespace brimlet

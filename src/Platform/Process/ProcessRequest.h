@@ -1,0 +1,20 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brimlet {
+
+// One program run: the program (a path, or a name looked up on PATH), its
+// arguments (without the program name), the text written to its standard
+// input (none: the child reads /dev/null) and the longest it may take.
+struct ProcessRequest {
+    std::string executable{};
+    std::vector<std::string> arguments{};
+    std::optional<std::string> standardInput{};
+    std::chrono::milliseconds timeout{std::chrono::seconds(30)};
+};
+
+}  // namespace brimlet

@@ -1,0 +1,122 @@
+#include "Platform/Scripting/ScriptHost.h"
+
+#include <cstdlib>
+#include <exception>
+
+#include "Platform/Process/ChildProcess.h"
+#include "Platform/Process/ExecutableLookup.h"
+
+namespace brimlet {
+
+namespace {
+
+constexpr long kDefaultTimeoutSeconds = 60;
+
+std::chrono::milliseconds configuredTimeout() {
+    const char* configured = std::getenv("BRIMLET_SCRIPT_TIMEOUT");
+    if (configured != nullptr && *configured != '\0') {
+        char* end = nullptr;
+        const double seconds = std::strtod(configured, &end);
+        if (end != configured && *end == '\0' && seconds > 0 && seconds < 86400)
+            return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+    }
+    return std::chrono::seconds(kDefaultTimeoutSeconds);
+}
+
+std::string configuredRunner() {
+    const char* configured = std::getenv("BRIMLET_OSASCRIPT");
+    if (configured != nullptr && *configured != '\0') return configured;
+    return "osascript";
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// " (-1728)" at the end of a diagnostic: the number, and the message without it.
+std::optional<long> takeTrailingNumber(std::string_view& message) {
+    if (message.empty() || message.back() != ')') return std::nullopt;
+    const auto open = message.rfind(" (");
+    if (open == std::string_view::npos) return std::nullopt;
+    const std::string digits(message.substr(open + 2, message.size() - open - 3));
+    if (digits.empty()) return std::nullopt;
+    char* end = nullptr;
+    const long number = std::strtol(digits.c_str(), &end, 10);
+    if (*end != '\0') return std::nullopt;
+    message = message.substr(0, open);
+    return number;
+}
+
+std::string resultText(std::string output) {
+    if (!output.empty() && output.back() == '\n') output.pop_back();
+    return output;
+}
+
+ScriptExecution failedRun(std::string message) {
+    ScriptExecution execution;
+    execution.errorInfo = ScriptErrorInfo{std::move(message), -1};
+    return execution;
+}
+
+std::string secondsText(std::chrono::milliseconds timeout) {
+    const auto millis = timeout.count();
+    if (millis % 1000 == 0) return std::to_string(millis / 1000);
+    return std::to_string(millis / 1000) + "." + std::to_string(millis % 1000 / 100);
+}
+
+}  // namespace
+
+ScriptHost::ScriptHost(std::string runnerPath, std::chrono::milliseconds timeout)
+    : runnerPath_(std::move(runnerPath)), timeout_(timeout) {}
+
+std::optional<ScriptHost> ScriptHost::languageForName(std::string_view name) {
+    if (name != "AppleScript") return std::nullopt;
+    auto runner = ExecutableLookup::find(configuredRunner());
+    if (!runner) return std::nullopt;
+    return ScriptHost(std::move(*runner), configuredTimeout());
+}
+
+ScriptExecution ScriptHost::execute(const std::string& source) const {
+    ProcessRequest request{runnerPath_, {}, source, timeout_};
+    ProcessOutcome outcome;
+    try {
+        outcome = ChildProcess::run(request);
+    } catch (const std::exception& error) {
+        return failedRun(error.what());
+    }
+    if (outcome.termination == ProcessOutcome::Termination::timedOut) {
+        ScriptExecution execution = failedRun("The script did not finish within " + secondsText(timeout_) + " seconds");
+        execution.timedOut = true;
+        return execution;
+    }
+    if (outcome.termination == ProcessOutcome::Termination::signalled)
+        return failedRun("The script runner was ended by signal " + std::to_string(outcome.signal));
+    ScriptExecution execution;
+    if (outcome.exitCode == 0) {
+        execution.succeeded = true;
+        execution.resultString = resultText(std::move(outcome.standardOutput));
+        return execution;
+    }
+    execution.errorInfo = errorInfoFromDiagnostics(outcome.standardError);
+    return execution;
+}
+
+std::optional<ScriptErrorInfo> ScriptHost::errorInfoFromDiagnostics(std::string_view diagnostics) {
+    std::string_view message = trimmed(diagnostics);
+    if (message.empty()) return std::nullopt;
+    for (std::string_view kind : {"execution error: ", "syntax error: "}) {
+        const auto mark = message.find(kind);
+        if (mark == std::string_view::npos) continue;
+        message = message.substr(mark + kind.size());
+        break;
+    }
+    ScriptErrorInfo info;
+    info.number = takeTrailingNumber(message);
+    info.message = std::string(trimmed(message));
+    return info;
+}
+
+}  // namespace brimlet

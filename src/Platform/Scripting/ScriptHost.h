@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Platform/Scripting/ScriptErrorInfo.h"
+#include "Platform/Scripting/ScriptExecution.h"
+
+namespace brimlet {
+
+// Runs scripts of one language through an osascript-compatible program: the
+// source goes to the program's standard input (never through a shell), its
+// standard output is the result and its diagnostics on standard error the
+// failure. The program is $BRIMLET_OSASCRIPT (a path or a name on PATH),
+// otherwise "osascript" on PATH; without one the language is not available.
+// Every run is bounded by the host's time-out ($BRIMLET_SCRIPT_TIMEOUT in
+// seconds, 60 by default). Values are immutable; runs may happen at once.
+class ScriptHost {
+public:
+    ScriptHost(std::string runnerPath, std::chrono::milliseconds timeout);
+
+    // The host for "AppleScript", or none when the language is not available
+    // (no runner program found, or another language name).
+    static std::optional<ScriptHost> languageForName(std::string_view name);
+
+    // Compiles and runs the source once. Never throws: a runner that cannot
+    // be started or outlives the time-out reads as a failed run.
+    ScriptExecution execute(const std::string& source) const;
+
+    const std::string& runnerPath() const { return runnerPath_; }
+    std::chrono::milliseconds timeout() const { return timeout_; }
+
+    // Error information from the runner's diagnostics, such as
+    // "12:40: execution error: Mail got an error: ... (-1728)": the message
+    // after the "execution error: " or "syntax error: " mark (the whole text
+    // when there is none) and the number in the trailing parentheses. None
+    // when the diagnostics are empty.
+    static std::optional<ScriptErrorInfo> errorInfoFromDiagnostics(std::string_view diagnostics);
+
+private:
+    std::string runnerPath_;
+    std::chrono::milliseconds timeout_;
+};
+
+}  // namespace brimlet

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "Platform/Foundation/DomainError.h"
+#include "Platform/Process/ChildProcess.h"
+#include "Platform/Process/ExecutableLookup.h"
+#include "support/TemporaryDirectory.h"
+
+namespace brimlet {
+namespace {
+
+using Termination = ProcessOutcome::Termination;
+using namespace std::chrono_literals;
+
+ProcessOutcome runShell(const std::string& command, std::optional<std::string> input = std::nullopt,
+                        std::chrono::milliseconds timeout = 30s) {
+    return ChildProcess::run(ProcessRequest{"sh", {"-c", command}, std::move(input), timeout});
+}
+
+TEST(ChildProcessTests, ArgumentsReachTheProgramVerbatimWithoutAShell) {
+    const std::vector<std::string> arguments = {"two words", "$HOME", "\"quoted\"", "; rm -rf /", "`id`", ""};
+    const auto outcome = ChildProcess::run(ProcessRequest{"printf", [&] {
+        std::vector<std::string> all = {"[%s]\\n"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return all;
+    }()});
+    ASSERT_TRUE(outcome.succeeded());
+    EXPECT_EQ(outcome.standardOutput, "[two words]\n[$HOME]\n[\"quoted\"]\n[; rm -rf /]\n[`id`]\n[]\n");
+}
+
+TEST(ChildProcessTests, StandardInputIsFedAndBothOutputsAreKeptApart) {
+    const auto outcome = runShell("cat; echo oops >&2; exit 3", std::string("line one\nline two"));
+    EXPECT_EQ(outcome.termination, Termination::exited);
+    EXPECT_EQ(outcome.exitCode, 3);
+    EXPECT_FALSE(outcome.succeeded());
+    EXPECT_EQ(outcome.standardOutput, "line one\nline two");
+    EXPECT_EQ(outcome.standardError, "oops\n");
+}
+
+TEST(ChildProcessTests, WithoutInputTheChildReadsAnEmptyStream) {
+    const auto outcome = runShell("wc -c");
+    ASSERT_TRUE(outcome.succeeded());
+    EXPECT_EQ(std::stoi(outcome.standardOutput), 0);
+}
+
+TEST(ChildProcessTests, LargeInputAndOutputsOnBothStreamsDoNotStall) {
+    // Far more than a pipe holds, in and out at once: a runner that wrote all
+    // input before reading would deadlock here.
+    const std::string input(3 * 1024 * 1024, 'x');
+    const auto outcome = runShell("tee /dev/stderr", input);
+    ASSERT_TRUE(outcome.succeeded());
+    EXPECT_EQ(outcome.standardOutput.size(), input.size());
+    EXPECT_EQ(outcome.standardError.size(), input.size());
+}
+
+TEST(ChildProcessTests, AChildThatStopsReadingItsInputIsNoFailureOfOurs) {
+    const std::string input(2 * 1024 * 1024, 'y');
+    const auto outcome = runShell("head -c 10", input);
+    ASSERT_TRUE(outcome.succeeded());
+    EXPECT_EQ(outcome.standardOutput, std::string(10, 'y'));
+}
+
+TEST(ChildProcessTests, AChildPastItsTimeOutIsKilledWithItsChildren) {
+    const auto outcome = runShell("sleep 30 & sleep 30; echo never", std::nullopt, 200ms);
+    EXPECT_EQ(outcome.termination, Termination::timedOut);
+    EXPECT_EQ(outcome.standardOutput, "");
+}
+
+TEST(ChildProcessTests, AGrandchildHoldingTheOutputDoesNotKeepTheRunWaiting) {
+    const auto outcome = runShell("sleep 30 & echo done", std::nullopt, 60s);
+    EXPECT_EQ(outcome.termination, Termination::exited);
+    EXPECT_EQ(outcome.standardOutput, "done\n");
+}
+
+TEST(ChildProcessTests, ASignalThatEndsTheChildIsReported) {
+    const auto outcome = runShell("kill -TERM $$");
+    EXPECT_EQ(outcome.termination, Termination::signalled);
+    EXPECT_EQ(outcome.signal, SIGTERM);
+}
+
+TEST(ChildProcessTests, RunsOnSeveralThreadsAtOnceKeepTheirStreamsApart) {
+    // Each child must see only its own pipes: a write end leaked into a
+    // sibling started at the same moment would hold that run open.
+    std::vector<std::string> outputs(6);
+    std::vector<std::thread> threads;
+    for (std::size_t index = 0; index < outputs.size(); ++index)
+        threads.emplace_back([&outputs, index] {
+            outputs[index] = runShell("cat; sleep 0.2", "run " + std::to_string(index)).standardOutput;
+        });
+    for (auto& thread : threads) thread.join();
+    for (std::size_t index = 0; index < outputs.size(); ++index) EXPECT_EQ(outputs[index], "run " + std::to_string(index));
+}
+
+TEST(ChildProcessTests, AMissingProgramThrowsADomainError) {
+    try {
+        ChildProcess::run(ProcessRequest{"brimlet-no-such-program", {}});
+        FAIL() << "expected an error";
+    } catch (const DomainError& error) {
+        EXPECT_EQ(error.domain(), "ChildProcess");
+        EXPECT_NE(std::string(error.what()).find("brimlet-no-such-program"), std::string::npos);
+    }
+}
+
+TEST(ChildProcessTests, ExecutableLookupFindsOnlyExecutableFiles) {
+    EXPECT_TRUE(ExecutableLookup::find("sh").has_value());
+    EXPECT_EQ(ExecutableLookup::find("/bin/sh"), std::optional<std::string>("/bin/sh"));
+    testing::TemporaryDirectory folder;
+    const std::string plainFile = folder.file("plain");
+    std::ofstream(plainFile) << "#!/bin/sh\n";
+    std::filesystem::permissions(plainFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_FALSE(ExecutableLookup::find(plainFile).has_value());
+    EXPECT_FALSE(ExecutableLookup::find("/tmp").has_value());
+    EXPECT_FALSE(ExecutableLookup::find("").has_value());
+}
+
+}  // namespace
+}  // namespace brimlet
