@@ -1,0 +1,57 @@
+#include "Tools/MessagesFixture.h"
+
+namespace brimlet::testing {
+
+MessagesFixture::MessagesFixture() : database_(directory_.file("chat.db")), tools_(directory_.file("chat.db")) {
+    database_.execute(R"(
+        CREATE TABLE chat (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, guid TEXT UNIQUE NOT NULL,
+            chat_identifier TEXT, service_name TEXT, display_name TEXT);
+        CREATE TABLE message (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, guid TEXT UNIQUE NOT NULL, text TEXT,
+            service TEXT, date INTEGER, is_from_me INTEGER DEFAULT 0, is_read INTEGER DEFAULT 0);
+        CREATE TABLE chat_message_join (chat_id INTEGER, message_id INTEGER, message_date INTEGER DEFAULT 0,
+            PRIMARY KEY (chat_id, message_id));
+        CREATE TABLE attachment (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, guid TEXT UNIQUE NOT NULL,
+            filename TEXT, mime_type TEXT);
+        CREATE TABLE message_attachment_join (message_id INTEGER, attachment_id INTEGER,
+            UNIQUE(message_id, attachment_id));
+    )");
+}
+
+std::string MessagesFixture::quoted(const std::optional<std::string>& text) {
+    if (!text) return "NULL";
+    std::string out = "'";
+    for (char c : *text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+int MessagesFixture::addChat(const std::string& identifier, const std::optional<std::string>& displayName,
+                             const std::optional<std::string>& service) {
+    int id = ++chats_;
+    database_.execute("INSERT INTO chat (ROWID, guid, chat_identifier, service_name, display_name) VALUES (" +
+                      std::to_string(id) + ", 'chat-guid-" + std::to_string(id) + "', " + quoted(identifier) + ", " +
+                      quoted(service) + ", " + quoted(displayName) + ")");
+    return id;
+}
+
+std::string MessagesFixture::addMessage(const MessageRow& row) {
+    int id = ++messages_;
+    std::string guid = row.guid.value_or("message-" + std::to_string(id));
+    database_.execute(
+        "INSERT INTO message (ROWID, guid, text, service, date, is_from_me, is_read) VALUES (" + std::to_string(id) +
+        ", " + quoted(guid) + ", " + quoted(row.text) + ", 'iMessage', (strftime('%s', " + quoted(row.sentAt) +
+        ") - 978307200) * 1000000000 + 123456789, " + (row.fromMe ? "1" : "0") + ", " + (row.read ? "1" : "0") +
+        ");"
+        "INSERT INTO chat_message_join (chat_id, message_id) VALUES (" +
+        std::to_string(row.chat) + ", " + std::to_string(id) + ")");
+    if (row.attachmentMimeType || row.attachmentFile) {
+        int attachment = ++attachments_;
+        database_.execute("INSERT INTO attachment (ROWID, guid, filename, mime_type) VALUES (" +
+                          std::to_string(attachment) + ", 'attachment-" + std::to_string(attachment) + "', " +
+                          quoted(row.attachmentFile) + ", " + quoted(row.attachmentMimeType) +
+                          "); INSERT INTO message_attachment_join VALUES (" + std::to_string(id) + ", " +
+                          std::to_string(attachment) + ")");
+    }
+    return guid;
+}
+
+}  // namespace brimlet::testing
