@@ -40,10 +40,10 @@ public:
     // contains the name.
     std::vector<ContactCandidate> contactCandidates(const std::string& name) const;
 
-    // The message statement for the filters present (exposed for tests).
+private:
+    // The message statement for the filters present.
     static std::string messageStatement(bool withText, bool withChat);
 
-private:
     using Binder = std::function<void(SQLiteStatement&)>;
     using RowReader = std::function<void(const SQLiteStatement&)>;
     void query(const std::string& sql, const Binder& bind, const RowReader& read) const;

@@ -3,6 +3,22 @@
 #include "Platform/Scripting/AppleScriptString.h"
 
 namespace brimlet {
+namespace {
+
+// Runs the lines that send inside a try block: "Success", or "Error: " and
+// Messages' own message.
+std::string sendScript(const std::string& sendLines) {
+    return "    tell application \"Messages\"\n"
+           "        try\n" +
+           sendLines +
+           "            return \"Success\"\n"
+           "        on error errMsg\n"
+           "            return \"Error: \" & errMsg\n"
+           "        end try\n"
+           "    end tell";
+}
+
+}  // namespace
 
 std::string MessagesScripts::runningCheck() {
     return "    tell application \"System Events\"\n"
@@ -17,30 +33,17 @@ std::string MessagesScripts::quit() {
 }
 
 std::string MessagesScripts::sendToGroup(const std::string& groupName, const std::string& text) {
-    return "    tell application \"Messages\"\n"
-           "        try\n"
-           "            set targetChat to chat \"" + AppleScriptString::escaped(groupName) + "\"\n"
-           "            send \"" + AppleScriptString::escaped(text) + "\" to targetChat\n"
-           "            return \"Success\"\n"
-           "        on error errMsg\n"
-           "            return \"Error: \" & errMsg\n"
-           "        end try\n"
-           "    end tell";
+    return sendScript("            set targetChat to chat \"" + AppleScriptString::escaped(groupName) + "\"\n"
+                      "            send \"" + AppleScriptString::escaped(text) + "\" to targetChat\n");
 }
 
 std::string MessagesScripts::sendToBuddy(const std::string& address, const std::string& text,
                                          const std::string& serviceName) {
     std::string service = serviceName == "SMS" ? "SMS" : "iMessage";
-    return "    tell application \"Messages\"\n"
-           "        try\n"
-           "            set targetService to (service 1 whose service type = " + service + ")\n"
-           "            set targetBuddy to participant \"" + AppleScriptString::escaped(address) + "\" of targetService\n"
-           "            send \"" + AppleScriptString::escaped(text) + "\" to targetBuddy\n"
-           "            return \"Success\"\n"
-           "        on error errMsg\n"
-           "            return \"Error: \" & errMsg\n"
-           "        end try\n"
-           "    end tell";
+    return sendScript("            set targetService to (service 1 whose service type = " + service + ")\n"
+                      "            set targetBuddy to participant \"" + AppleScriptString::escaped(address) +
+                      "\" of targetService\n"
+                      "            send \"" + AppleScriptString::escaped(text) + "\" to targetBuddy\n");
 }
 
 const std::string& MessagesScripts::smsNote() {
