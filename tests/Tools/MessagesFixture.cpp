@@ -17,19 +17,12 @@ MessagesFixture::MessagesFixture() : database_(directory_.file("chat.db")), tool
     )");
 }
 
-std::string MessagesFixture::quoted(const std::optional<std::string>& text) {
-    if (!text) return "NULL";
-    std::string out = "'";
-    for (char c : *text) out += c == '\'' ? std::string("''") : std::string(1, c);
-    return out + "'";
-}
-
 int MessagesFixture::addChat(const std::string& identifier, const std::optional<std::string>& displayName,
                              const std::optional<std::string>& service) {
     int id = ++chats_;
     database_.execute("INSERT INTO chat (ROWID, guid, chat_identifier, service_name, display_name) VALUES (" +
-                      std::to_string(id) + ", 'chat-guid-" + std::to_string(id) + "', " + quoted(identifier) + ", " +
-                      quoted(service) + ", " + quoted(displayName) + ")");
+                      std::to_string(id) + ", 'chat-guid-" + std::to_string(id) + "', " + FixtureDatabase::literal(identifier) + ", " +
+                      FixtureDatabase::literal(service) + ", " + FixtureDatabase::literal(displayName) + ")");
     return id;
 }
 
@@ -38,7 +31,7 @@ std::string MessagesFixture::addMessage(const MessageRow& row) {
     std::string guid = row.guid.value_or("message-" + std::to_string(id));
     database_.execute(
         "INSERT INTO message (ROWID, guid, text, service, date, is_from_me, is_read) VALUES (" + std::to_string(id) +
-        ", " + quoted(guid) + ", " + quoted(row.text) + ", 'iMessage', (strftime('%s', " + quoted(row.sentAt) +
+        ", " + FixtureDatabase::literal(guid) + ", " + FixtureDatabase::literal(row.text) + ", 'iMessage', (strftime('%s', " + FixtureDatabase::literal(row.sentAt) +
         ") - 978307200) * 1000000000 + 123456789, " + (row.fromMe ? "1" : "0") + ", " + (row.read ? "1" : "0") +
         ");"
         "INSERT INTO chat_message_join (chat_id, message_id) VALUES (" +
@@ -47,7 +40,7 @@ std::string MessagesFixture::addMessage(const MessageRow& row) {
         int attachment = ++attachments_;
         database_.execute("INSERT INTO attachment (ROWID, guid, filename, mime_type) VALUES (" +
                           std::to_string(attachment) + ", 'attachment-" + std::to_string(attachment) + "', " +
-                          quoted(row.attachmentFile) + ", " + quoted(row.attachmentMimeType) +
+                          FixtureDatabase::literal(row.attachmentFile) + ", " + FixtureDatabase::literal(row.attachmentMimeType) +
                           "); INSERT INTO message_attachment_join VALUES (" + std::to_string(id) + ", " +
                           std::to_string(attachment) + ")");
     }

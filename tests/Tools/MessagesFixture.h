@@ -34,8 +34,6 @@ protected:
     std::string addMessage(const MessageRow& row);
     void execute(const std::string& sql) { database_.execute(sql); }
 
-    static std::string quoted(const std::optional<std::string>& text);
-
     TemporaryDirectory directory_;
     FixtureDatabase database_;
     MessagesTools tools_;

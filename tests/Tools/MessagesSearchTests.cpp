@@ -7,17 +7,11 @@
 #include "Platform/JSON/JSONValue.h"
 #include "Tools/MessagesFixture.h"
 #include "Tools/MessagesTools.h"
+#include "Tools/ToolCallHelpers.h"
 #include "support/TestLogging.h"
 
 namespace brimlet::testing {
 namespace {
-
-ToolArguments args(JSONObject object) { return object; }
-
-JSONValue parsed(const ToolResult& result) {
-    EXPECT_FALSE(result.isError) << result.text;
-    return JSONValue::parse(result.text);
-}
 
 std::vector<std::string> field(const JSONValue& answer, const std::string& list, const std::string& key) {
     std::vector<std::string> values;
@@ -106,7 +100,7 @@ protected:
         addMessage({empty, "y", "2023-11-30 08:00:00"});
     }
 
-    JSONValue search(JSONObject arguments) { return parsed(tools_.executeSearchChats(args(std::move(arguments)))); }
+    JSONValue search(JSONObject arguments) { return parsedAnswer(tools_.executeSearchChats(args(std::move(arguments)))); }
 };
 
 TEST_F(MessagesChatSearchTest, FindsTheTermAsOneSubstringIgnoringCase) {
@@ -167,7 +161,7 @@ TEST_F(MessagesChatSearchTest, LimitDefaultsToTenAndIsCappedAtFifty) {
             "'Bulk ' || i FROM n");
     auto count = [&](JSONObject arguments) {
         auto result = tools_.executeSearchChats(args(std::move(arguments)));
-        return result.text.starts_with("No chats") ? JSONValue(0) : *parsed(result).find("count");
+        return result.text.starts_with("No chats") ? JSONValue(0) : *parsedAnswer(result).find("count");
     };
     EXPECT_EQ(count({{"search_term", "bulk"}}), JSONValue(10));
     EXPECT_EQ(count({{"search_term", "bulk"}, {"limit", 10.0}}), JSONValue(10));
@@ -219,7 +213,7 @@ protected:
                 "INSERT INTO message_attachment_join VALUES (2, last_insert_rowid());");
     }
 
-    JSONValue search(ToolArguments arguments) { return parsed(tools_.executeSearchLatestMessages(arguments)); }
+    JSONValue search(ToolArguments arguments) { return parsedAnswer(tools_.executeSearchLatestMessages(arguments)); }
 
     int ada_ = 0, bea_ = 0;
 };

@@ -3,13 +3,12 @@
 #include "Tools/MessagesContactMatch.h"
 #include "Tools/MessagesFixture.h"
 #include "Tools/MessagesScripts.h"
+#include "Tools/ToolCallHelpers.h"
 #include "support/ScriptDouble.h"
 #include "support/TestLogging.h"
 
 namespace brimlet::testing {
 namespace {
-
-ToolArguments args(JSONObject object) { return object; }
 
 bool holds(const std::string& script, const std::string& text) { return script.find(text) != std::string::npos; }
 

@@ -1,17 +1,6 @@
 #include "Tools/NotesFixture.h"
 
 namespace brimlet::testing {
-namespace {
-
-std::string sqlText(const std::optional<std::string>& text) {
-    if (!text) return "NULL";
-    std::string out = "'";
-    for (char c : *text) out += c == '\'' ? std::string("''") : std::string(1, c);
-    return out + "'";
-}
-
-}  // namespace
-
 NotesFixture::NotesFixture()
     : database_(directory_.file("NoteStore.sqlite")), tools_(directory_.file("NoteStore.sqlite")) {
     database_.execute(R"(
@@ -32,8 +21,8 @@ int NotesFixture::addNote(const NoteRow& row) {
     database_.execute(
         "INSERT INTO ziccloudsyncingobject (Z_PK, ZTITLE1, ZFOLDER, ZMODIFICATIONDATE1, ZSNIPPET, ZIDENTIFIER, "
         "ZISPASSWORDPROTECTED, ZISPINNED, ZACCOUNT4, ZMARKEDFORDELETION) VALUES (" +
-        std::to_string(pk) + ", " + sqlText(row.title) + ", " + std::to_string(row.folder) + ", strftime('%s', " +
-        sqlText(row.modifiedAt) + ") - 978307200 + 0.25, " + sqlText(row.snippet) + ", 'NOTE-" + std::to_string(pk) +
+        std::to_string(pk) + ", " + FixtureDatabase::literal(row.title) + ", " + std::to_string(row.folder) + ", strftime('%s', " +
+        FixtureDatabase::literal(row.modifiedAt) + ") - 978307200 + 0.25, " + FixtureDatabase::literal(row.snippet) + ", 'NOTE-" + std::to_string(pk) +
         "', " + (row.locked ? "1" : "0") + ", " + (row.pinned ? "1" : "0") + ", 1, " + (row.deleted ? "1" : "0") +
         ")");
     return pk;

@@ -7,16 +7,10 @@
 #include "Platform/JSON/JSONValue.h"
 #include "Tools/NotesFixture.h"
 #include "Tools/NotesTools.h"
+#include "Tools/ToolCallHelpers.h"
 
 namespace brimlet::testing {
 namespace {
-
-ToolArguments args(JSONObject object) { return object; }
-
-JSONValue parsed(const ToolResult& result) {
-    EXPECT_FALSE(result.isError) << result.text;
-    return JSONValue::parse(result.text);
-}
 
 std::vector<std::string> titles(const JSONValue& answer) {
     std::vector<std::string> values;
@@ -60,10 +54,10 @@ TEST(NotesToolsPathTest, DatabaseLivesInTheGroupContainerUnlessAFolderIsConfigur
     FixtureDatabase(directory.file("NoteStore.sqlite")).execute("CREATE TABLE x (y)");
     ScriptDouble osascript;
     osascript.answer("count of notes", "0");
-    auto answer = parsed(NotesTools().executeCheckNotesPermissions());
+    auto answer = parsedAnswer(NotesTools().executeCheckNotesPermissions());
     EXPECT_EQ(*answer.find("database_exists"), JSONValue(true));
     ::unsetenv("BRIMLET_NOTES_DIR");
-    answer = parsed(NotesTools().executeCheckNotesPermissions());
+    answer = parsedAnswer(NotesTools().executeCheckNotesPermissions());
     EXPECT_EQ(*answer.find("database_exists"), JSONValue(false));  // /home/ada/Library/Group Containers/...
     ::setenv("HOME", home.c_str(), 1);
 }
@@ -122,7 +116,7 @@ TEST_F(NotesEditingTest, GetContentChoosesHTMLOnlyForTheExactFormatText) {
         {{{"note_id", "n1"}}, "Body", "plain"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(parsed(tools_.executeGetNoteContent(c.arguments)),
+        EXPECT_EQ(parsedAnswer(tools_.executeGetNoteContent(c.arguments)),
                   JSONValue(JSONObject{{"note_id", "n1"}, {"content", c.content}, {"format", c.format}}));
     }
 }
@@ -132,7 +126,7 @@ TEST_F(NotesEditingTest, AFailedAttemptIsTriedOnceMoreAfterAPause) {
                          .diagnostics = "0:0: execution error: Notes is busy. (-1712)", .times = 1});
     osascript_.answer("note id", "Body");
     auto started = std::chrono::steady_clock::now();
-    auto answer = parsed(tools_.executeGetNoteContent(args({{"note_id", "n1"}})));
+    auto answer = parsedAnswer(tools_.executeGetNoteContent(args({{"note_id", "n1"}})));
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(450));
     EXPECT_EQ(*answer.find("content"), JSONValue("Body"));
     EXPECT_EQ(osascript_.scripts().size(), 2u);
@@ -164,7 +158,7 @@ protected:
         addNote({std::nullopt, "2024-04-03 00:00:00", "no title"});
     }
 
-    JSONValue search(ToolArguments arguments) { return parsed(tools_.executeSearchNotes(arguments)); }
+    JSONValue search(ToolArguments arguments) { return parsedAnswer(tools_.executeSearchNotes(arguments)); }
 };
 
 TEST_F(NotesSearchTest, ListsLiveNotesNewestFirstFromTheDatabase) {
@@ -251,7 +245,7 @@ protected:
 TEST_F(NotesFallbackTest, AMissingDatabaseFallsBackToTheScriptListing) {
     osascript_.answer("set notesList to every note", "x-coredata://S/ICNote/p4|||Plan|||<div>Plan</div>|||Notes\n"
                                                      "x-coredata://S/ICNote/p5|||Half\n");
-    auto answer = parsed(tools_.executeSearchNotes(args({{"query", "Pl\"an"}, {"limit", 7}})));
+    auto answer = parsedAnswer(tools_.executeSearchNotes(args({{"query", "Pl\"an"}, {"limit", 7}})));
     EXPECT_EQ(*answer.find("method"), JSONValue("applescript"));
     EXPECT_EQ(*answer.find("count"), JSONValue(1));
     EXPECT_EQ(titles(answer), std::vector<std::string>{"Plan"});
@@ -260,7 +254,7 @@ TEST_F(NotesFallbackTest, AMissingDatabaseFallsBackToTheScriptListing) {
     EXPECT_NE(script.find(R"((noteTitle contains "Pl\"an") or (noteBody contains "Pl\"an"))"), std::string::npos);
     EXPECT_NE(script.find(R"(& noteFolder & "\n")"), std::string::npos);
 
-    parsed(tools_.executeSearchNotes({}));
+    parsedAnswer(tools_.executeSearchNotes({}));
     EXPECT_NE(osascript_.scripts().at(1).find("if i > 50 then exit repeat"), std::string::npos);
 }
 
@@ -280,7 +274,7 @@ TEST_F(NotesFallbackTest, BothMethodsFailingNamesBothErrors) {
 TEST_F(NotesFallbackTest, ADatabaseOfAnotherSchemaAlsoFallsBack) {
     FixtureDatabase(databasePath()).execute("CREATE TABLE unrelated (x)");
     osascript_.answer("every note", "");
-    auto answer = parsed(tools_.executeSearchNotes({}));
+    auto answer = parsedAnswer(tools_.executeSearchNotes({}));
     EXPECT_EQ(*answer.find("method"), JSONValue("applescript"));
     EXPECT_EQ(*answer.find("count"), JSONValue(0));
 }
@@ -291,7 +285,7 @@ using NotesPermissionsTest = NotesFixture;
 
 TEST_F(NotesPermissionsTest, ReportsEachAccessWithItsAdvice) {
     osascript_.answer("count of notes", "3");
-    auto answer = parsed(tools_.executeCheckNotesPermissions());
+    auto answer = parsedAnswer(tools_.executeCheckNotesPermissions());
     EXPECT_EQ(answer, JSONValue(JSONObject{
                           {"database_exists", true},
                           {"database_accessible", true},

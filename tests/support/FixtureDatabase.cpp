@@ -19,4 +19,11 @@ void FixtureDatabase::execute(const std::string& sql) {
     sqlite3_free(message);
 }
 
+std::string FixtureDatabase::literal(const std::optional<std::string>& text) {
+    if (!text) return "NULL";
+    std::string out = "'";
+    for (char c : *text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
 }  // namespace brimlet::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 struct sqlite3;
@@ -17,6 +18,8 @@ public:
 
     // Runs one or more statements; fails the test on an error.
     void execute(const std::string& sql);
+    // A text as an SQL literal for fixture statements ('it''s'), NULL for none.
+    static std::string literal(const std::optional<std::string>& text);
 
 private:
     sqlite3* database_ = nullptr;
