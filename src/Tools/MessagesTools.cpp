@@ -1,12 +1,212 @@
 #include "Tools/MessagesTools.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "Platform/Database/AppDatabasePaths.h"
+#include "Platform/Foundation/DomainError.h"
+#include "Platform/Scripting/ScriptHost.h"
+#include "Tools/JSONRecordsAnswer.h"
+#include "Tools/MessagesContactMatch.h"
+#include "Tools/MessagesDatabase.h"
+#include "Tools/MessagesLogger.h"
+#include "Tools/MessagesScripts.h"
+#include "Tools/MessagesToolCatalog.h"
+#include "Tools/ToolArgumentReader.h"
+
 namespace brimlet {
+namespace {
+
+constexpr std::int64_t defaultChatLimit = 10;
+constexpr std::int64_t maximumChatLimit = 50;
+constexpr std::int64_t defaultMessageLimit = 20;
+constexpr std::int64_t maximumMessageLimit = 100;
+
+const ComponentLogger& logger() { return MessagesLogger::shared(); }
+
+template <typename Record>
+JSONArray dictionaries(const std::vector<Record>& records) {
+    JSONArray list;
+    for (const auto& record : records) list.push_back(record.toDictionary());
+    return list;
+}
+
+}  // namespace
+
+MessagesTools::MessagesTools() : dbPath_(AppDatabasePaths::messagesDatabase()) {}
 
 const std::vector<Tool>& MessagesTools::allTools() {
-    static const std::vector<Tool> tools;
+    static const std::vector<Tool> tools = MessagesToolCatalog::make();
     return tools;
 }
 
-ToolBody MessagesTools::bodyFor(std::string_view) const { return {}; }
+ToolBody MessagesTools::bodyFor(std::string_view toolName) const {
+    using Member = ToolResult (MessagesTools::*)(const ToolArguments&) const;
+    static const std::map<std::string_view, Member, std::less<>> bodies = {
+        {"messages_search_chats", &MessagesTools::executeSearchChats},
+        {"messages_search_latest", &MessagesTools::executeSearchLatestMessages},
+        {"messages_send", &MessagesTools::executeSendMessage},
+    };
+    auto it = bodies.find(toolName);
+    if (it == bodies.end()) return {};
+    Member body = it->second;
+    return [tools = *this, body](const ToolArguments& arguments) { return (tools.*body)(arguments); };
+}
+
+// MARK: - Searching
+
+ToolResult MessagesTools::executeSearchChats(const ToolArguments& arguments) const {
+    logger().info("💬 Searching chats...");
+    ToolArgumentReader reader(arguments);
+    std::string searchTerm = reader.string("search_term").value_or("");
+    std::int64_t limit = reader.integer("limit").value_or(defaultChatLimit);
+    if (searchTerm.empty()) return ToolResult::failure("Search term is required");
+    std::vector<Chat> chats;
+    try {
+        chats = searchChats(searchTerm, std::min(limit, maximumChatLimit));
+    } catch (const DomainError& error) {
+        logger().error("💬 Error searching chats: " + error.fullDescription());
+        return ToolResult::failure("Failed to search chats: " + error.localizedDescription());
+    }
+    if (chats.empty()) return ToolResult::success("No chats found matching '" + searchTerm + "'");
+    auto count = static_cast<std::int64_t>(chats.size());
+    return JSONRecordsAnswer::make(JSONObject{{"chats", dictionaries(chats)}, {"count", count}});
+}
+
+ToolResult MessagesTools::executeSearchLatestMessages(const ToolArguments& arguments) const {
+    logger().info("💬 Searching latest messages...");
+    ToolArgumentReader reader(arguments);
+    auto searchText = reader.string("search_text");
+    auto chatIdentifier = reader.string("chat_identifier");
+    std::int64_t limit = reader.integer("limit").value_or(defaultMessageLimit);
+    std::vector<Message> messages;
+    try {
+        messages = searchMessages(searchText, chatIdentifier, std::min(limit, maximumMessageLimit));
+    } catch (const DomainError& error) {
+        logger().error("💬 Error searching messages: " + error.fullDescription());
+        return ToolResult::failure("Failed to search messages: " + error.localizedDescription());
+    }
+    if (messages.empty()) return ToolResult::success("No messages found");
+    auto count = static_cast<std::int64_t>(messages.size());
+    return JSONRecordsAnswer::make(JSONObject{{"messages", dictionaries(messages)}, {"count", count}});
+}
+
+std::vector<MessagesTools::Chat> MessagesTools::searchChats(const std::string& searchTerm, std::int64_t limit) const {
+    logger().info("💬 Searching chats with term: '" + searchTerm + "', limit: " + std::to_string(limit));
+    auto chats = MessagesDatabase(dbPath_).chats(searchTerm, limit);
+    logger().info("💬 Found " + std::to_string(chats.size()) + " chats");
+    return chats;
+}
+
+std::vector<MessagesTools::Message> MessagesTools::searchMessages(const std::optional<std::string>& searchText,
+                                                                  const std::optional<std::string>& chatIdentifier,
+                                                                  std::int64_t limit) const {
+    logger().info("💬 Searching messages - text: '" + searchText.value_or("") + "', chat: '" +
+                  chatIdentifier.value_or("") + "', limit: " + std::to_string(limit));
+    auto messages = MessagesDatabase(dbPath_).messages(searchText, chatIdentifier, limit);
+    logger().info("💬 Found " + std::to_string(messages.size()) + " messages");
+    return messages;
+}
+
+std::optional<MessagesTools::Chat> MessagesTools::searchChatByContactName(const std::string& name) const {
+    logger().info("💬 Searching for chat with contact name: '" + name + "'");
+    double bestScore = 0;
+    std::optional<Chat> chosen;
+    for (auto& candidate : MessagesDatabase(dbPath_).contactCandidates(name)) {
+        double score = MessagesContactMatch::score(name, candidate.storedDisplayName,
+                                                   candidate.chat.chatIdentifier, candidate.chat.isGroup);
+        if (score > bestScore) {
+            bestScore = score;
+            chosen = std::move(candidate.chat);
+        }
+    }
+    if (chosen) {
+        logger().info("💬 Found best match for '" + name + "': " + chosen->displayName.value_or("Unknown") + " (" +
+                      chosen->chatIdentifier + ") with score " + MessagesContactMatch::scoreText(bestScore));
+    } else {
+        logger().info("💬 No match found for contact name '" + name + "'");
+    }
+    return chosen;
+}
+
+// MARK: - Sending
+
+ToolResult MessagesTools::executeSendMessage(const ToolArguments& arguments) const {
+    logger().info("💬 Sending message...");
+    ToolArgumentReader reader(arguments);
+    auto text = reader.string("text");
+    if (!text) return ToolResult::failure("Message text is required");
+    auto chatIdentifier = reader.string("chat_identifier");
+    auto contactName = reader.string("contact_name");
+
+    std::string address;
+    if (chatIdentifier) {
+        address = *chatIdentifier;
+        logger().info("💬 Using provided chat identifier: " + address);
+    } else if (contactName) {
+        logger().info("💬 Searching for contact: " + *contactName);
+        std::optional<Chat> chat;
+        try {
+            chat = searchChatByContactName(*contactName);
+        } catch (const DomainError& error) {
+            return ToolResult::failure("Error searching for contact '" + *contactName +
+                                       "': " + error.localizedDescription());
+        }
+        if (!chat) {
+            return ToolResult::failure("No existing chat found for contact '" + *contactName +
+                                       "'. Please provide a specific chat_identifier (phone number or email) to "
+                                       "start a new conversation.");
+        }
+        address = chat->chatIdentifier;
+        logger().info("💬 Found chat for contact '" + *contactName + "': " + address);
+    } else {
+        return ToolResult::failure("Either chat_identifier or contact_name must be provided");
+    }
+
+    std::string serviceName = reader.string("service_name").value_or("iMessage");
+    auto groupName = reader.string("group_name");
+    if (address.starts_with("chat") && !groupName) return ToolResult::failure("Group name is required for group chats");
+
+    std::string answer;
+    try {
+        bool wasRunning = runAppleScript(MessagesScripts::runningCheck()) == "true";
+        logger().info(std::string("💬 Messages app running: ") + (wasRunning ? "true" : "false"));
+        answer = sendMessage(address, *text, serviceName, groupName);
+        if (!wasRunning) {
+            logger().info("💬 Quitting Messages app...");
+            runAppleScript(MessagesScripts::quit());
+        }
+    } catch (const DomainError& error) {
+        logger().error("💬 Error sending message: " + error.fullDescription());
+        return ToolResult::failure("Failed to send message: " + error.localizedDescription());
+    }
+    if (answer.find("Error:") != std::string::npos)
+        return ToolResult::failure(serviceName == "SMS" ? answer + MessagesScripts::smsNote() : answer);
+    logger().info("💬 Message sent successfully");
+    std::string recipient = contactName ? *contactName + " (" + address + ")" : address;
+    return ToolResult::success("Message sent successfully to " + recipient);
+}
+
+std::string MessagesTools::sendMessage(const std::string& address, const std::string& text,
+                                       const std::string& serviceName,
+                                       const std::optional<std::string>& groupName) const {
+    logger().info("💬 Sending message to: " + address + ", service: " + serviceName +
+                  ", group: " + groupName.value_or("none"));
+    std::string script = groupName ? MessagesScripts::sendToGroup(*groupName, text)
+                                   : MessagesScripts::sendToBuddy(address, text, serviceName);
+    return runAppleScript(script);
+}
+
+std::string MessagesTools::runAppleScript(const std::string& source) {
+    auto host = ScriptHost::languageForName("AppleScript");
+    if (!host) throw DomainError("MessagesTools", 3, "Failed to create AppleScript");
+    ScriptExecution execution = host->execute(source);
+    if (!execution.succeeded) {
+        auto message = execution.errorInfo ? execution.errorInfo->message : std::nullopt;
+        throw DomainError("MessagesTools", 4, message.value_or("Unknown error"));
+    }
+    return execution.resultString.value_or("");
+}
 
 }  // namespace brimlet

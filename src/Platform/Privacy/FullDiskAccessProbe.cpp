@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include <sqlite3.h>
+#include "Platform/Database/SQLiteDatabase.h"
+#include "Platform/Database/SQLiteError.h"
 
 namespace brimlet {
 
@@ -13,21 +14,12 @@ std::string FullDiskAccessProbe::privacyDatabasePath() {
 }
 
 bool FullDiskAccessProbe::hasFullDiskAccess(const std::string& databasePath) {
-    sqlite3* database = nullptr;
-    if (sqlite3_open_v2(databasePath.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        if (database != nullptr) sqlite3_close(database);
+    try {
+        auto database = SQLiteDatabase::openReadOnly(databasePath);
+        return database.prepare("SELECT COUNT(*) FROM access").nextRow();
+    } catch (const SQLiteError&) {
         return false;
     }
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(database, "SELECT COUNT(*) FROM access", -1, &statement, nullptr) != SQLITE_OK) {
-        if (statement != nullptr) sqlite3_finalize(statement);
-        sqlite3_close(database);
-        return false;
-    }
-    bool granted = sqlite3_step(statement) == SQLITE_ROW;
-    sqlite3_finalize(statement);
-    sqlite3_close(database);
-    return granted;
 }
 
 }  // namespace brimlet

@@ -1,0 +1,18 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Foundation/UnicodeCase.h"
+
+namespace brimlet::testing {
+namespace {
+
+TEST(UnicodeCaseTest, LowercasesEveryScriptAndKeepsOtherBytes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Mira HOLT", "mira holt"}, {"ÄRGER Über", "ärger über"}, {"ΣΟΦΙΑ", "σοφια"},
+        {"ЖЕНЯ", "женя"},           {"+1 (555) 010", "+1 (555) 010"}, {"😀 A", "😀 a"},
+        {"bad \xff byte A", "bad \xff byte a"}, {"", ""},
+    };
+    for (const auto& [text, lower] : cases) EXPECT_EQ(UnicodeCase::lowercased(text), lower) << text;
+}
+
+}  // namespace
+}  // namespace brimlet::testing
