@@ -2,7 +2,6 @@
 
 #include "Platform/Database/SQLiteDatabase.h"
 #include "Platform/Database/SQLiteError.h"
-#include "Platform/Database/SQLiteLikePattern.h"
 #include "Platform/Foundation/DomainError.h"
 #include "Tools/MessagesLogger.h"
 
@@ -33,17 +32,17 @@ const std::string chatColumns = R"(    SELECT
     WHERE
 )";
 
-const std::string chatStatement = chatColumns + R"(        chat.chat_identifier LIKE '%' || ? || '%' ESCAPE '\' OR
-        chat.display_name LIKE '%' || ? || '%' ESCAPE '\' OR
-        (chat.chat_identifier LIKE '%chat%' AND chat.display_name LIKE '%' || ? || '%' ESCAPE '\')
+const std::string chatStatement = chatColumns + R"(        chat.chat_identifier LIKE '%' || ? || '%' OR
+        chat.display_name LIKE '%' || ? || '%' OR
+        (chat.chat_identifier LIKE '%chat%' AND chat.display_name LIKE '%' || ? || '%')
     GROUP BY
         chat.chat_identifier
     ORDER BY
         last_message_date DESC
     LIMIT ?)";
 
-const std::string contactStatement = chatColumns + R"(        chat.display_name LIKE '%' || ? || '%' ESCAPE '\' OR
-        chat.chat_identifier LIKE '%' || ? || '%' ESCAPE '\'
+const std::string contactStatement = chatColumns + R"(        chat.display_name LIKE '%' || ? || '%' OR
+        chat.chat_identifier LIKE '%' || ? || '%'
     GROUP BY
         chat.chat_identifier
     ORDER BY
@@ -129,7 +128,7 @@ void MessagesDatabase::query(const std::string& sql, const Binder& bind, const R
 }
 
 std::vector<MessagesChat> MessagesDatabase::chats(const std::string& searchTerm, std::int64_t limit) const {
-    std::string term = SQLiteLikePattern::escape(searchTerm);
+    const std::string& term = searchTerm;
     std::vector<MessagesChat> found;
     auto bind = [&](SQLiteStatement& statement) {
         for (int position = 1; position <= 3; ++position) statement.bindText(position, term);
@@ -144,7 +143,7 @@ std::vector<MessagesChat> MessagesDatabase::chats(const std::string& searchTerm,
 
 std::string MessagesDatabase::messageStatement(bool withText, bool withChat) {
     std::vector<std::string> conditions;
-    if (withText) conditions.push_back("message.text LIKE '%' || ? || '%' ESCAPE '\\'");
+    if (withText) conditions.push_back("message.text LIKE '%' || ? || '%'");
     if (withChat) conditions.push_back("chat.chat_identifier = ?");
     std::string sql = messageBase;
     for (const auto& condition : conditions) sql += " AND " + condition;
@@ -158,7 +157,7 @@ std::vector<MessagesMessage> MessagesDatabase::messages(const std::optional<std:
     std::vector<MessagesMessage> found;
     auto bind = [&](SQLiteStatement& statement) {
         int position = 1;
-        if (searchText) statement.bindText(position++, SQLiteLikePattern::escape(*searchText));
+        if (searchText) statement.bindText(position++, *searchText);
         if (chatIdentifier) statement.bindText(position++, *chatIdentifier);
         statement.bindInteger(position, limit);
     };
@@ -168,7 +167,7 @@ std::vector<MessagesMessage> MessagesDatabase::messages(const std::optional<std:
 }
 
 std::vector<MessagesDatabase::ContactCandidate> MessagesDatabase::contactCandidates(const std::string& name) const {
-    std::string term = SQLiteLikePattern::escape(name);
+    const std::string& term = name;
     std::vector<ContactCandidate> found;
     auto bind = [&](SQLiteStatement& statement) {
         statement.bindText(1, term);

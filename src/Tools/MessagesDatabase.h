@@ -15,7 +15,7 @@ class SQLiteStatement;
 
 // Read-only queries of the Messages database. Every query opens its own
 // connection and closes it before returning; outside text is only ever bound
-// as a parameter, and matched literally where it sits inside a LIKE pattern.
+// as a parameter; inside a LIKE pattern its "%" and "_" keep their pattern meaning.
 // Open and prepare failures throw DomainError("MessagesTools", 1 or 2); a step
 // that fails part-way ends the rows, and those read so far are the result.
 class MessagesDatabase {

@@ -5,7 +5,6 @@
 
 #include "Platform/Database/SQLiteDatabase.h"
 #include "Platform/Database/SQLiteError.h"
-#include "Platform/Database/SQLiteLikePattern.h"
 #include "Platform/Foundation/DomainError.h"
 
 namespace brimlet {
@@ -37,7 +36,7 @@ WHERE
     folder.zmarkedfordeletion != 1)";
 
 const std::string queryFilter =
-    " AND (note.ztitle1 LIKE ? ESCAPE '\\' OR note.zsnippet LIKE ? ESCAPE '\\')";
+    " AND (note.ztitle1 LIKE ? OR note.zsnippet LIKE ?)";
 
 DomainError notesError(const std::string& message) { return DomainError("NotesTools", -1, message); }
 
@@ -86,7 +85,7 @@ JSONArray NotesDatabase::search(const std::string& query, std::int64_t limit) co
     }
     int position = 1;
     if (!query.empty()) {
-        std::string pattern = SQLiteLikePattern::containing(query);
+        std::string pattern = "%" + query + "%";
         statement->bindText(position++, pattern);
         statement->bindText(position++, pattern);
     }

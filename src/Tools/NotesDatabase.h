@@ -8,8 +8,8 @@
 namespace brimlet {
 
 // Read-only queries of the Notes database. Each call opens its own connection
-// and closes it before returning; the search text is bound as a parameter and
-// matched literally.
+// and closes it before returning; the search text is bound as a parameter inside
+// a substring pattern, where "%" and "_" keep their pattern meaning.
 class NotesDatabase {
 public:
     explicit NotesDatabase(std::string path) : path_(std::move(path)) {}

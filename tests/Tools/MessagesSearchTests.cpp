@@ -145,11 +145,9 @@ TEST_F(MessagesChatSearchTest, GroupChatsAndChatsWithoutMessages) {
               (std::set<std::string>{"bob@example.com", "chat99"}));
 }
 
-TEST_F(MessagesChatSearchTest, PatternCharactersInTheTermMatchLiterally) {
-    EXPECT_EQ(field(search({{"search_term", "%"}}), "chats", "chat_identifier"), std::vector<std::string>{"chat99"});
-    EXPECT_EQ(field(search({{"search_term", "f_c"}}), "chats", "chat_identifier"), std::vector<std::string>{"chat99"});
-    auto none = tools_.executeSearchChats(args({{"search_term", "50_"}}));
-    EXPECT_EQ(none, ToolResult::success("No chats found matching '50_'"));
+TEST_F(MessagesChatSearchTest, PatternCharactersInTheTermKeepTheirMeaning) {
+    EXPECT_EQ(field(search({{"search_term", "%"}}), "chats", "chat_identifier").size(), 7u);  // every chat
+    EXPECT_EQ(field(search({{"search_term", "50_ off"}}), "chats", "chat_identifier"), std::vector<std::string>{"chat99"});
     auto quote = tools_.executeSearchChats(args({{"search_term", "x'); DROP TABLE chat; --"}}));
     EXPECT_EQ(quote, ToolResult::success("No chats found matching 'x'); DROP TABLE chat; --'"));
     EXPECT_EQ(*search({{"search_term", "bob"}}).find("count"), JSONValue(1));

@@ -180,7 +180,7 @@ TEST_F(NotesSearchTest, ListsLiveNotesNewestFirstFromTheDatabase) {
     EXPECT_TRUE(osascript_.scripts().empty());
 }
 
-TEST_F(NotesSearchTest, QueryMatchesTitleOrSnippetLiterally) {
+TEST_F(NotesSearchTest, QueryMatchesTitleOrSnippetAsAPattern) {
     struct Case {
         const char* query;
         std::vector<std::string> titles;
@@ -189,10 +189,10 @@ TEST_F(NotesSearchTest, QueryMatchesTitleOrSnippetLiterally) {
         {"bob's", {"Bob's birthday"}},
         {"EGGS", {"Groceries"}},
         {"50%", {"Discount 50%"}},
-        {"%", {"Discount 50%"}},
+        {"%", {"Bob's birthday", "Groceries", "Discount 50%"}},
         {"f_p", {"Discount 50%"}},
-        {"_", {"Discount 50%"}},
-        {"s_b", {}},
+        {"_", {"Bob's birthday", "Groceries", "Discount 50%"}},
+        {"s_b", {"Bob's birthday"}},
         {" ", {"Bob's birthday", "Groceries", "Discount 50%"}},
         {"') OR 1=1 --", {}},
     };

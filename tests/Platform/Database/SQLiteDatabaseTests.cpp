@@ -5,7 +5,6 @@
 
 #include "Platform/Database/SQLiteDatabase.h"
 #include "Platform/Database/SQLiteError.h"
-#include "Platform/Database/SQLiteLikePattern.h"
 #include "support/FixtureDatabase.h"
 #include "support/TemporaryDirectory.h"
 
@@ -79,14 +78,6 @@ TEST_F(SQLiteDatabaseTest, ALockedDatabaseIsWaitedForOnlyUntilTheBusyTimeOut) {
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     writer.execute("ROLLBACK");
-}
-
-TEST(SQLiteLikePatternTest, PatternCharactersAreEscaped) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"plain", "plain"}, {"50%", "50\\%"}, {"a_b", "a\\_b"}, {"C:\\x", "C:\\\\x"}, {"it's", "it's"}, {"", ""},
-    };
-    for (const auto& [text, escaped] : cases) EXPECT_EQ(SQLiteLikePattern::escape(text), escaped) << text;
-    EXPECT_EQ(SQLiteLikePattern::containing("5%"), "%5\\%%");
 }
 
 }  // namespace
