@@ -75,7 +75,9 @@ void PulseOutputVolume::setVolume(float volume) {
     std::string sink = defaultSinkName(context);
     pa_cvolume channels = sinkVolume(context, sink, writeFailure);
     double scaled = std::clamp(static_cast<double>(volume), 0.0, static_cast<double>(PA_VOLUME_MAX) / PA_VOLUME_NORM);
-    pa_cvolume_scale(&channels, static_cast<pa_volume_t>(std::lround(scaled * PA_VOLUME_NORM)));
+    // Rounded up to the server's next step, so the volume reads back as at
+    // least what was set (0.4 as 0.400009, not 0.399994, which is 39 %).
+    pa_cvolume_scale(&channels, static_cast<pa_volume_t>(std::ceil(scaled * PA_VOLUME_NORM)));
     struct Reply {
         bool done = false;
         bool succeeded = false;
