@@ -1,6 +1,7 @@
 #include "Tools/MusicKitTools.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -61,7 +62,13 @@ bool matchesAlbum(const Album& album, const std::string& name, const std::option
     return M::containsIgnoringCase(album.title, name) && (!artist || M::containsIgnoringCase(album.artistName, *artist));
 }
 
-std::int64_t percentage(double scaled) { return static_cast<std::int64_t>(scaled); }
+// The hundredfold volume truncated toward zero; a value beyond what a count
+// can hold (a device gone wild) is pinned to the nearest end, none to 0.
+std::int64_t percentage(double scaled) {
+    if (std::isnan(scaled)) return 0;
+    constexpr double limit = 9.2e18;
+    return static_cast<std::int64_t>(std::clamp(scaled, -limit, limit));
+}
 
 std::string describe(const std::exception& error) { return localizedDescription(error); }
 
