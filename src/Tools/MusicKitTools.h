@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Platform/MCP/Tool.h"
-#include "Platform/Music/MusicQueueEntry.h"
 #include "Tools/ToolBody.h"
 
 namespace brimlet {
