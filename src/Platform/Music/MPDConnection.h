@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+struct mpd_connection;
+
+namespace brimlet {
+
+// One connection to the music player daemon, closed when the object goes.
+// Every read and write on it is bounded by the time-out given at opening.
+// Failures are raised as MusicPlayerError: the server's own message and error
+// code when it refused a command, "Music player unavailable: " and the
+// library's message when it could not be reached or did not answer in time.
+class MPDConnection {
+public:
+    // An empty host and port 0 take MPD_HOST and MPD_PORT (or the library's
+    // defaults, localhost:6600).
+    MPDConnection(const std::string& host, unsigned port, std::chrono::milliseconds timeout);
+
+    mpd_connection* get() const { return connection_.get(); }
+
+    // Raises the connection's error when `succeeded` is false (or an error is
+    // pending); answers nothing otherwise.
+    void check(bool succeeded) const;
+    // Ends the current response and raises its error, if any.
+    void finishResponse() const;
+
+private:
+    [[noreturn]] void raise() const;
+
+    struct Deleter {
+        void operator()(mpd_connection* connection) const;
+    };
+    std::unique_ptr<mpd_connection, Deleter> connection_;
+};
+
+}  // namespace brimlet

@@ -1,0 +1,348 @@
+#include "Platform/Music/MPDMusicService.h"
+
+#include <mpd/client.h>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <memory>
+
+#include "Platform/Music/MPDConnection.h"
+#include "Platform/Music/MusicPlayerError.h"
+
+namespace brimlet {
+namespace {
+
+struct SongDeleter {
+    void operator()(mpd_song* song) const { mpd_song_free(song); }
+};
+using SongHandle = std::unique_ptr<mpd_song, SongDeleter>;
+
+struct StatusDeleter {
+    void operator()(mpd_status* status) const { mpd_status_free(status); }
+};
+using StatusHandle = std::unique_ptr<mpd_status, StatusDeleter>;
+
+std::optional<std::string> tag(const mpd_song* song, mpd_tag_type type) {
+    const char* value = mpd_song_get_tag(song, type, 0);
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+// The title tag, or the file name when the song has none.
+std::string titleOf(const mpd_song* song) {
+    if (auto title = tag(song, MPD_TAG_TITLE)) return *title;
+    std::string uri = mpd_song_get_uri(song);
+    auto slash = uri.find_last_of('/');
+    return slash == std::string::npos ? uri : uri.substr(slash + 1);
+}
+
+Song songOf(const mpd_song* song) {
+    Song result;
+    result.id = mpd_song_get_uri(song);
+    result.title = titleOf(song);
+    result.artistName = tag(song, MPD_TAG_ARTIST).value_or("");
+    result.albumTitle = tag(song, MPD_TAG_ALBUM);
+    if (unsigned milliseconds = mpd_song_get_duration_ms(song); milliseconds > 0)
+        result.duration = milliseconds / 1000.0;
+    return result;
+}
+
+MusicQueueEntry entryOf(const mpd_song* song) {
+    return {std::to_string(mpd_song_get_id(song)), titleOf(song), tag(song, MPD_TAG_ARTIST),
+            std::string(mpd_song_get_uri(song))};
+}
+
+// Receives the songs of the response just sent, then ends the response.
+std::vector<SongHandle> receiveSongs(const MPDConnection& connection) {
+    std::vector<SongHandle> songs;
+    while (mpd_song* song = mpd_recv_song(connection.get())) songs.emplace_back(song);
+    connection.finishResponse();
+    return songs;
+}
+
+StatusHandle runStatus(const MPDConnection& connection) {
+    StatusHandle status(mpd_run_status(connection.get()));
+    connection.check(status != nullptr);
+    return status;
+}
+
+unsigned windowEnd(std::int64_t limit) { return static_cast<unsigned>(std::min<std::int64_t>(limit, UINT_MAX)); }
+
+// A leading number of a tag such as "3" or "3/12"; 0 when there is none.
+int leadingNumber(const std::optional<std::string>& text) {
+    int number = 0;
+    if (text) std::from_chars(text->data(), text->data() + text->size(), number);
+    return number;
+}
+
+// "2019", "2019-05" or "2019-05-17" (and longer forms starting so) as a day.
+std::optional<std::chrono::sys_days> dateOf(const std::optional<std::string>& text) {
+    if (!text || text->size() < 4) return std::nullopt;
+    auto number = [&](size_t offset, size_t length) -> std::optional<int> {
+        if (text->size() < offset + length) return std::nullopt;
+        int value = 0;
+        auto [end, error] = std::from_chars(text->data() + offset, text->data() + offset + length, value);
+        if (error != std::errc() || end != text->data() + offset + length) return std::nullopt;
+        return value;
+    };
+    auto year = number(0, 4);
+    if (!year) return std::nullopt;
+    auto month = text->size() >= 7 && (*text)[4] == '-' ? number(5, 2) : std::optional<int>(1);
+    auto day = month && text->size() >= 10 && (*text)[7] == '-' ? number(8, 2) : std::optional<int>(1);
+    std::chrono::year_month_day date{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(month.value_or(1))),
+                                     std::chrono::day(static_cast<unsigned>(day.value_or(1)))};
+    if (!date.ok()) return std::nullopt;
+    return std::chrono::sys_days(date);
+}
+
+struct AlbumKey {
+    std::string artist;
+    std::string title;
+};
+
+// The (album artist, album) pairs of the database, albums without a title
+// left out, at most `limit` of them.
+std::vector<AlbumKey> albumKeys(const MPDConnection& connection, std::int64_t limit) {
+    mpd_connection* c = connection.get();
+    connection.check(mpd_search_db_tags(c, MPD_TAG_ALBUM));
+    connection.check(mpd_search_add_group_tag(c, MPD_TAG_ALBUM_ARTIST));
+    connection.check(mpd_search_commit(c));
+    std::vector<AlbumKey> keys;
+    std::string artist;
+    while (mpd_pair* pair = mpd_recv_pair(c)) {
+        std::string_view name = pair->name;
+        if (name == "AlbumArtist") artist = pair->value;
+        else if (name == "Album" && *pair->value && static_cast<std::int64_t>(keys.size()) < limit)
+            keys.push_back({artist, pair->value});
+        mpd_return_pair(c, pair);
+    }
+    connection.finishResponse();
+    return keys;
+}
+
+// The songs of one album in play order: disc, track number, then file.
+std::vector<SongHandle> albumSongs(const MPDConnection& connection, const AlbumKey& key) {
+    mpd_connection* c = connection.get();
+    connection.check(mpd_search_db_songs(c, true));
+    connection.check(mpd_search_add_tag_constraint(c, MPD_OPERATOR_DEFAULT, MPD_TAG_ALBUM, key.title.c_str()));
+    connection.check(mpd_search_add_tag_constraint(c, MPD_OPERATOR_DEFAULT, MPD_TAG_ALBUM_ARTIST, key.artist.c_str()));
+    connection.check(mpd_search_commit(c));
+    auto songs = receiveSongs(connection);
+    auto order = [](const SongHandle& song) {
+        return std::make_tuple(leadingNumber(tag(song.get(), MPD_TAG_DISC)), leadingNumber(tag(song.get(), MPD_TAG_TRACK)),
+                               std::string(mpd_song_get_uri(song.get())));
+    };
+    std::stable_sort(songs.begin(), songs.end(), [&](const auto& a, const auto& b) { return order(a) < order(b); });
+    return songs;
+}
+
+Album albumOf(const AlbumKey& key, const std::vector<SongHandle>& songs) {
+    Album album;
+    album.id = "album:" + key.artist + ":" + key.title;
+    album.title = key.title;
+    album.artistName = key.artist;
+    album.trackCount = static_cast<std::int64_t>(songs.size());
+    for (const auto& song : songs) {
+        if (!album.releaseDate) album.releaseDate = dateOf(tag(song.get(), MPD_TAG_DATE));
+        if (album.genreNames.empty())
+            if (auto genre = tag(song.get(), MPD_TAG_GENRE)) album.genreNames.push_back(*genre);
+    }
+    return album;
+}
+
+// Replaces the queue with the given songs in one command list.
+void replaceQueue(const MPDConnection& connection, const std::vector<std::string>& uris) {
+    mpd_connection* c = connection.get();
+    connection.check(mpd_command_list_begin(c, false));
+    connection.check(mpd_send_clear(c));
+    for (const auto& uri : uris) connection.check(mpd_send_add(c, uri.c_str()));
+    connection.check(mpd_command_list_end(c));
+    connection.finishResponse();
+}
+
+Playlist playlistNamed(std::string name) {
+    Playlist playlist;
+    playlist.id = name;
+    playlist.name = std::move(name);
+    return playlist;
+}
+
+}  // namespace
+
+MPDMusicService::MPDMusicService() : MPDMusicService("", 0) {}
+
+MPDMusicService::MPDMusicService(std::string host, unsigned port, std::chrono::milliseconds timeout)
+    : host_(std::move(host)), port_(port), timeout_(timeout) {}
+
+MPDConnection MPDMusicService::connect() const { return MPDConnection(host_, port_, timeout_); }
+
+MusicQueue MPDMusicService::queue() {
+    MPDConnection connection = connect();
+    StatusHandle status = runStatus(connection);
+    int currentID = mpd_status_get_song_id(status.get());
+    connection.check(mpd_send_list_queue_meta(connection.get()));
+    MusicQueue queue;
+    for (const auto& song : receiveSongs(connection)) {
+        queue.entries.push_back(entryOf(song.get()));
+        if (currentID >= 0 && mpd_song_get_id(song.get()) == static_cast<unsigned>(currentID))
+            queue.currentEntry = queue.entries.back();
+    }
+    return queue;
+}
+
+MusicPlayerState MPDMusicService::state() {
+    MPDConnection connection = connect();
+    StatusHandle status = runStatus(connection);
+    MusicPlayerState state;
+    switch (mpd_status_get_state(status.get())) {
+    case MPD_STATE_PLAY: state.playbackStatus = PlaybackStatus::playing; break;
+    case MPD_STATE_PAUSE: state.playbackStatus = PlaybackStatus::paused; break;
+    case MPD_STATE_STOP: state.playbackStatus = PlaybackStatus::stopped; break;
+    default: state.playbackStatus = PlaybackStatus::other; break;
+    }
+    state.playbackRate = state.playbackStatus == PlaybackStatus::playing ? 1.0f : 0.0f;
+    state.shuffleMode = mpd_status_get_random(status.get()) ? ShuffleMode::songs : ShuffleMode::off;
+    if (!mpd_status_get_repeat(status.get())) {
+        state.repeatMode = RepeatMode::none;
+    } else {
+        switch (mpd_status_get_single_state(status.get())) {
+        case MPD_SINGLE_OFF: state.repeatMode = RepeatMode::all; break;
+        case MPD_SINGLE_ON:
+        case MPD_SINGLE_ONESHOT: state.repeatMode = RepeatMode::one; break;
+        default: state.repeatMode = RepeatMode::other; break;
+        }
+    }
+    state.playbackTime = mpd_status_get_elapsed_ms(status.get()) / 1000.0;
+    return state;
+}
+
+void MPDMusicService::play() {
+    MPDConnection connection = connect();
+    StatusHandle status = runStatus(connection);
+    if (mpd_status_get_state(status.get()) == MPD_STATE_PAUSE) connection.check(mpd_run_pause(connection.get(), false));
+    else connection.check(mpd_run_play(connection.get()));
+}
+
+void MPDMusicService::pause() {
+    MPDConnection connection = connect();
+    connection.check(mpd_run_pause(connection.get(), true));
+}
+
+void MPDMusicService::skipToNextEntry() { skip(1); }
+
+void MPDMusicService::skipToPreviousEntry() { skip(-1); }
+
+// While playing, MPD's own next and previous. Paused or stopped, MPD would
+// refuse ("Not playing") or start playing, so the neighbouring entry is
+// selected and the player left as it was.
+void MPDMusicService::skip(int direction) {
+    MPDConnection connection = connect();
+    mpd_connection* c = connection.get();
+    StatusHandle status = runStatus(connection);
+    mpd_state playerState = mpd_status_get_state(status.get());
+    if (playerState == MPD_STATE_PLAY) {
+        connection.check(direction > 0 ? mpd_run_next(c) : mpd_run_previous(c));
+        return;
+    }
+    int position = mpd_status_get_song_pos(status.get());
+    if (position < 0) throw MusicPlayerError(MPD_SERVER_ERROR_PLAYER_SYNC, "Not playing");
+    int target = position + direction;
+    if (target < 0 || target >= static_cast<int>(mpd_status_get_queue_length(status.get()))) return;
+    connection.check(mpd_command_list_begin(c, false));
+    connection.check(mpd_send_play_pos(c, static_cast<unsigned>(target)));
+    connection.check(playerState == MPD_STATE_PAUSE ? mpd_send_pause(c, true) : mpd_send_stop(c));
+    connection.check(mpd_command_list_end(c));
+    connection.finishResponse();
+}
+
+void MPDMusicService::setShuffleMode(ShuffleMode mode) {
+    MPDConnection connection = connect();
+    connection.check(mpd_run_random(connection.get(), mode == ShuffleMode::songs));
+}
+
+void MPDMusicService::setRepeatMode(RepeatMode mode) {
+    MPDConnection connection = connect();
+    mpd_connection* c = connection.get();
+    bool repeat = mode == RepeatMode::all || mode == RepeatMode::one;
+    connection.check(mpd_command_list_begin(c, false));
+    connection.check(mpd_send_repeat(c, repeat));
+    connection.check(mpd_send_single(c, mode == RepeatMode::one));
+    connection.check(mpd_command_list_end(c));
+    connection.finishResponse();
+}
+
+void MPDMusicService::setQueue(const Song& song) { replaceQueue(connect(), {song.id}); }
+
+void MPDMusicService::setQueue(const Album& album) {
+    MPDConnection connection = connect();
+    std::vector<std::string> uris;
+    for (const auto& song : albumSongs(connection, {album.artistName, album.title}))
+        uris.emplace_back(mpd_song_get_uri(song.get()));
+    if (uris.empty()) throw MusicPlayerError(MPD_SERVER_ERROR_NO_EXIST, "No such album: " + album.title);
+    replaceQueue(connection, uris);
+}
+
+void MPDMusicService::setQueue(const Playlist& playlist) {
+    MPDConnection connection = connect();
+    mpd_connection* c = connection.get();
+    connection.check(mpd_command_list_begin(c, false));
+    connection.check(mpd_send_clear(c));
+    connection.check(mpd_send_load(c, playlist.id.c_str()));
+    connection.check(mpd_command_list_end(c));
+    connection.finishResponse();
+}
+
+std::vector<Song> MPDMusicService::librarySongs(std::int64_t limit) {
+    if (limit <= 0) return {};
+    MPDConnection connection = connect();
+    mpd_connection* c = connection.get();
+    connection.check(mpd_search_db_songs(c, true));
+    connection.check(mpd_search_add_expression(c, "(base \"\")"));
+    connection.check(mpd_search_add_window(c, 0, windowEnd(limit)));
+    connection.check(mpd_search_commit(c));
+    std::vector<Song> songs;
+    for (const auto& song : receiveSongs(connection)) songs.push_back(songOf(song.get()));
+    return songs;
+}
+
+std::vector<Album> MPDMusicService::libraryAlbums(std::int64_t limit) {
+    if (limit <= 0) return {};
+    MPDConnection connection = connect();
+    std::vector<Album> albums;
+    for (const auto& key : albumKeys(connection, limit)) albums.push_back(albumOf(key, albumSongs(connection, key)));
+    return albums;
+}
+
+std::vector<Playlist> MPDMusicService::libraryPlaylists(std::int64_t limit) {
+    if (limit <= 0) return {};
+    MPDConnection connection = connect();
+    connection.check(mpd_send_list_playlists(connection.get()));
+    std::vector<Playlist> playlists;
+    while (mpd_playlist* playlist = mpd_recv_playlist(connection.get())) {
+        if (static_cast<std::int64_t>(playlists.size()) < limit) playlists.push_back(playlistNamed(mpd_playlist_get_path(playlist)));
+        mpd_playlist_free(playlist);
+    }
+    connection.finishResponse();
+    return playlists;
+}
+
+std::optional<Playlist> MPDMusicService::playlistWithIdentifier(const std::string& identifier) {
+    for (auto& playlist : libraryPlaylists(INT64_MAX))
+        if (playlist.id == identifier) return playlist;
+    return std::nullopt;
+}
+
+std::vector<Song> MPDMusicService::playlistTracks(const Playlist& playlist) {
+    MPDConnection connection = connect();
+    connection.check(mpd_send_list_playlist_meta(connection.get(), playlist.id.c_str()));
+    std::vector<Song> tracks;
+    for (const auto& song : receiveSongs(connection)) tracks.push_back(songOf(song.get()));
+    return tracks;
+}
+
+std::vector<Song> MPDMusicService::catalogSongs(const std::string&, std::int64_t) { return {}; }
+
+std::vector<Album> MPDMusicService::catalogAlbums(const std::string&, std::int64_t) { return {}; }
+
+}  // namespace brimlet

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "Platform/Music/MusicService.h"
+
+namespace brimlet {
+
+class MPDConnection;
+
+// The music service over the music player daemon (MPD): the player is MPD's
+// queue and playback, shuffle is its random mode, repeat its repeat and single
+// modes, and the library its song database and stored playlists. There is no
+// store catalog, so catalog searches find nothing. Each call opens its own
+// connection, bounded by the time-out; nothing is kept between calls.
+//
+// Identifiers: a queue entry is MPD's song id in the queue, a song its URI in
+// the database, a playlist its name, an album "album:" + artist + ":" + title.
+class MPDMusicService : public MusicService {
+public:
+    static constexpr std::chrono::milliseconds defaultTimeout{5000};
+
+    // MPD_HOST and MPD_PORT (or localhost:6600).
+    MPDMusicService();
+    MPDMusicService(std::string host, unsigned port, std::chrono::milliseconds timeout = defaultTimeout);
+
+    MusicQueue queue() override;
+    MusicPlayerState state() override;
+    void play() override;
+    void pause() override;
+    void skipToNextEntry() override;
+    void skipToPreviousEntry() override;
+    void setShuffleMode(ShuffleMode mode) override;
+    void setRepeatMode(RepeatMode mode) override;
+    void setQueue(const Song& song) override;
+    void setQueue(const Album& album) override;
+    void setQueue(const Playlist& playlist) override;
+
+    std::vector<Song> librarySongs(std::int64_t limit) override;
+    std::vector<Album> libraryAlbums(std::int64_t limit) override;
+    std::vector<Playlist> libraryPlaylists(std::int64_t limit) override;
+    std::optional<Playlist> playlistWithIdentifier(const std::string& identifier) override;
+    std::vector<Song> playlistTracks(const Playlist& playlist) override;
+
+    std::vector<Song> catalogSongs(const std::string& term, std::int64_t limit) override;
+    std::vector<Album> catalogAlbums(const std::string& term, std::int64_t limit) override;
+
+private:
+    MPDConnection connect() const;
+    void skip(int direction);
+
+    std::string host_;
+    unsigned port_ = 0;
+    std::chrono::milliseconds timeout_;
+};
+
+}  // namespace brimlet

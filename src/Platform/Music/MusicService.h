@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Music/Album.h"
+#include "Platform/Music/MusicPlayerState.h"
+#include "Platform/Music/MusicQueue.h"
+#include "Platform/Music/Playlist.h"
+#include "Platform/Music/RepeatMode.h"
+#include "Platform/Music/ShuffleMode.h"
+#include "Platform/Music/Song.h"
+
+namespace brimlet {
+
+// The music player, the user's library and the store catalog, as the music
+// tools use them. Every call may block on the player (each bounded by a
+// time-out) and raises MusicPlayerError when it fails.
+class MusicService {
+public:
+    virtual ~MusicService() = default;
+
+    // The player.
+    virtual MusicQueue queue() = 0;
+    virtual MusicPlayerState state() = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void skipToNextEntry() = 0;
+    virtual void skipToPreviousEntry() = 0;
+    virtual void setShuffleMode(ShuffleMode mode) = 0;
+    virtual void setRepeatMode(RepeatMode mode) = 0;
+    // Replace the whole queue with one song, album or playlist, from its start;
+    // playback starts only with play().
+    virtual void setQueue(const Song& song) = 0;
+    virtual void setQueue(const Album& album) = 0;
+    virtual void setQueue(const Playlist& playlist) = 0;
+
+    // The library, in the library's own order, at most `limit` items (none for
+    // a limit of zero or below).
+    virtual std::vector<Song> librarySongs(std::int64_t limit) = 0;
+    virtual std::vector<Album> libraryAlbums(std::int64_t limit) = 0;
+    virtual std::vector<Playlist> libraryPlaylists(std::int64_t limit) = 0;
+    virtual std::optional<Playlist> playlistWithIdentifier(const std::string& identifier) = 0;
+    virtual std::vector<Song> playlistTracks(const Playlist& playlist) = 0;
+
+    // The store catalog, searched by a term.
+    virtual std::vector<Song> catalogSongs(const std::string& term, std::int64_t limit) = 0;
+    virtual std::vector<Album> catalogAlbums(const std::string& term, std::int64_t limit) = 0;
+};
+
+}  // namespace brimlet

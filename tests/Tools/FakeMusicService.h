@@ -1,0 +1,59 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Platform/Music/MusicService.h"
+
+namespace brimlet::testing {
+
+// An in-memory player, library and catalog. Records every call it receives
+// (reads as "queue", "state"; actions as "play", "next", "setQueue song <id>",
+// requests with their limit as "librarySongs 100") and raises
+// MusicPlayerError for the operations named in `failures`.
+class FakeMusicService : public MusicService {
+public:
+    std::vector<MusicQueueEntry> entries;
+    std::optional<size_t> current;
+    MusicPlayerState playerState;
+    std::vector<Song> songs;
+    std::vector<Album> albums;
+    std::vector<Playlist> playlists;
+    std::map<std::string, std::vector<Song>> tracksByPlaylist;
+    std::vector<Song> catalogSongList;
+    std::vector<Album> catalogAlbumList;
+    std::map<std::string, std::string> failures;  // operation -> message
+    std::vector<std::string> calls;
+
+    // Entries "e0".."eN" playing songs "s0".."sN" titled as given, artist "Artist <n>".
+    void queueTitles(const std::vector<std::string>& titles);
+    // Calls other than the reads "queue" and "state".
+    std::vector<std::string> actions() const;
+
+    MusicQueue queue() override;
+    MusicPlayerState state() override;
+    void play() override;
+    void pause() override;
+    void skipToNextEntry() override;
+    void skipToPreviousEntry() override;
+    void setShuffleMode(ShuffleMode mode) override;
+    void setRepeatMode(RepeatMode mode) override;
+    void setQueue(const Song& song) override;
+    void setQueue(const Album& album) override;
+    void setQueue(const Playlist& playlist) override;
+    std::vector<Song> librarySongs(std::int64_t limit) override;
+    std::vector<Album> libraryAlbums(std::int64_t limit) override;
+    std::vector<Playlist> libraryPlaylists(std::int64_t limit) override;
+    std::optional<Playlist> playlistWithIdentifier(const std::string& identifier) override;
+    std::vector<Song> playlistTracks(const Playlist& playlist) override;
+    std::vector<Song> catalogSongs(const std::string& term, std::int64_t limit) override;
+    std::vector<Album> catalogAlbums(const std::string& term, std::int64_t limit) override;
+
+private:
+    void record(const std::string& call, const std::string& operation);
+    template <typename T>
+    static std::vector<T> first(const std::vector<T>& items, std::int64_t limit);
+};
+
+}  // namespace brimlet::testing
