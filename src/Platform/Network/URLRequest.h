@@ -11,7 +11,7 @@ namespace brimlet {
 // whole exchange may take.
 struct URLRequest {
     std::string url;
-    std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<std::pair<std::string, std::string>> headers = {};
     std::chrono::milliseconds timeout{15000};
 };
 
