@@ -13,7 +13,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev libclang-rt-14-dev
-  curl jq wrk unzip
+  curl jq wrk unzip python3
   # services and desktop the tests start
   mpd pulseaudio sox xvfb trayer x11-utils imagemagick
 )
