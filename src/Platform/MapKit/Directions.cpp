@@ -1,22 +1,17 @@
 #include "Platform/MapKit/Directions.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
 #include "Platform/Foundation/DecimalText.h"
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Network/RequestSpacer.h"
-#include "Platform/Network/URLQuery.h"
-#include "Platform/Network/URLSession.h"
-#include "Platform/Network/URLSessionError.h"
 
 namespace brimlet {
 namespace {
 
 constexpr const char* domain = "Directions";
-const std::string userAgent = std::string("Brimlet/") + BRIMLET_SHORT_VERSION + " (desktop assistant tools; Linux)";
 
 RequestSpacer& sharedSpacer() {
     static RequestSpacer spacer(std::chrono::seconds(1));
@@ -66,49 +61,34 @@ Route readRoute(const nlohmann::json& route) {
     return read;
 }
 
-nlohmann::json fetch(const std::string& url) {
-    if (!URLSession::isLoopback(url)) sharedSpacer().waitForTurn();
-    URLResponse response;
-    try {
-        response = URLSession::get({url, {{"User-Agent", userAgent}, {"Accept", "application/json"}}});
-    } catch (const URLSessionError& error) {
-        throw DomainError(domain, -1, std::string("The routing service could not be reached: ") + error.what());
-    }
-    auto answer = nlohmann::json::parse(response.body, nullptr, false);
-    if (answer.is_discarded() || !answer.is_object()) {
-        if (response.status != 200)
-            throw DomainError(domain, response.status,
-                              "The routing service answered with HTTP status " + std::to_string(response.status));
-        throw DomainError(domain, -1, "The routing service's answer is not valid JSON");
-    }
-    return answer;
-}
-
 }  // namespace
 
-Directions::Directions(std::string baseURL) : baseURL_(std::move(baseURL)) {}
+Directions::Directions(std::string baseURL)
+    : service_(std::move(baseURL), "routing service", domain, &sharedSpacer()) {}
 
 std::shared_ptr<Directions> Directions::fromEnvironment() {
-    const char* configured = std::getenv("BRIMLET_OSRM_URL");
-    return std::make_shared<Directions>(configured && *configured ? configured : defaultURL);
+    return std::make_shared<Directions>(JSONWebService::configuredURL("BRIMLET_OSRM_URL", defaultURL));
 }
 
 std::vector<Route> Directions::calculate(const Coordinate& source, const Coordinate& destination,
                                          TransportType type) const {
     std::string path = "/route/v1/" + profile(type) + "/" + point(source) + ";" + point(destination);
-    auto answer = fetch(URLQuery::make(baseURL_, path, {{"overview", "false"}, {"steps", "true"}}));
+    auto reply = service_.get(path, {{"overview", "false"}, {"steps", "true"}});
+    if (reply.body.is_discarded() || !reply.body.is_object())
+        service_.fail(reply, reply.status == 200 ? "The routing service's answer is not valid JSON" : "");
+    const nlohmann::json& answer = reply.body;
     auto code = answer.contains("code") && answer["code"].is_string() ? answer["code"].get<std::string>() : "";
     if (code == "NoRoute") return {};
     if (code != "Ok") {
         auto message = answer.contains("message") && answer["message"].is_string() ? answer["message"].get<std::string>() : "";
-        throw DomainError(domain, -1, message.empty() ? "The routing service reported " + code : message);
+        service_.fail(message.empty() ? "The routing service reported " + code : message);
     }
     std::vector<Route> routes;
     try {
         for (const auto& route : answer.value("routes", nlohmann::json::array()))
             if (route.is_object()) routes.push_back(readRoute(route));
     } catch (const nlohmann::json::exception&) {
-        throw DomainError(domain, -1, "The routing service's answer is not understood");
+        service_.fail("The routing service's answer is not understood");
     }
     return routes;
 }

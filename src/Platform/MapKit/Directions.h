@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/Location/Coordinate.h"
+#include "Platform/Network/JSONWebService.h"
 #include "Platform/MapKit/Route.h"
 #include "Platform/MapKit/TransportType.h"
 
@@ -27,7 +28,7 @@ public:
     std::vector<Route> calculate(const Coordinate& source, const Coordinate& destination, TransportType type) const;
 
 private:
-    std::string baseURL_;
+    JSONWebService service_;
 };
 
 }  // namespace brimlet

@@ -1,17 +1,9 @@
 #include "Platform/MapKit/NominatimClient.h"
 
-#include <cstdlib>
-
-#include "Platform/Foundation/DomainError.h"
 #include "Platform/Network/RequestSpacer.h"
-#include "Platform/Network/URLSession.h"
-#include "Platform/Network/URLSessionError.h"
 
 namespace brimlet {
 namespace {
-
-constexpr const char* domain = "Geocoder";
-const std::string userAgent = std::string("Brimlet/") + BRIMLET_SHORT_VERSION + " (desktop assistant tools; Linux)";
 
 RequestSpacer& sharedSpacer() {
     static RequestSpacer spacer(std::chrono::seconds(1));
@@ -29,33 +21,19 @@ std::string serviceMessage(const nlohmann::json& answer) {
 
 }  // namespace
 
-NominatimClient::NominatimClient(std::string baseURL) : baseURL_(std::move(baseURL)) {
-    if (!URLSession::isLoopback(baseURL_)) spacer_ = &sharedSpacer();
-}
+NominatimClient::NominatimClient(std::string baseURL)
+    : service_(std::move(baseURL), "geocoding service", "Geocoder", &sharedSpacer()) {}
 
 std::shared_ptr<NominatimClient> NominatimClient::fromEnvironment() {
-    const char* configured = std::getenv("BRIMLET_NOMINATIM_URL");
-    return std::make_shared<NominatimClient>(configured && *configured ? configured : defaultURL);
+    return std::make_shared<NominatimClient>(JSONWebService::configuredURL("BRIMLET_NOMINATIM_URL", defaultURL));
 }
 
 nlohmann::json NominatimClient::get(const std::string& path, URLQuery::Items items) const {
     items.emplace_back("format", "jsonv2");
-    URLRequest request{URLQuery::make(baseURL_, path, items), {{"User-Agent", userAgent}, {"Accept", "application/json"}}};
-    if (spacer_) spacer_->waitForTurn();
-    URLResponse response;
-    try {
-        response = URLSession::get(request);
-    } catch (const URLSessionError& error) {
-        throw DomainError(domain, -1, std::string("The geocoding service could not be reached: ") + error.what());
-    }
-    auto answer = nlohmann::json::parse(response.body, nullptr, false);
-    if (response.status != 200) {
-        std::string message = answer.is_discarded() ? "" : serviceMessage(answer);
-        if (message.empty()) message = "The geocoding service answered with HTTP status " + std::to_string(response.status);
-        throw DomainError(domain, response.status, message);
-    }
-    if (answer.is_discarded()) throw DomainError(domain, -1, "The geocoding service's answer is not valid JSON");
-    return answer;
+    auto answer = service_.get(path, items);
+    if (answer.status != 200) service_.fail(answer, answer.body.is_discarded() ? "" : serviceMessage(answer.body));
+    if (answer.body.is_discarded()) service_.fail("The geocoding service's answer is not valid JSON");
+    return std::move(answer.body);
 }
 
 }  // namespace brimlet

@@ -5,11 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Platform/Network/URLQuery.h"
+#include "Platform/Network/JSONWebService.h"
 
 namespace brimlet {
-
-class RequestSpacer;
 
 // Reads a Nominatim-compatible geocoding service (BRIMLET_NOMINATIM_URL, by
 // default the public OpenStreetMap service). Requests to any service off the
@@ -22,7 +20,7 @@ public:
     explicit NominatimClient(std::string baseURL);
     static std::shared_ptr<NominatimClient> fromEnvironment();
 
-    const std::string& baseURL() const { return baseURL_; }
+    const std::string& baseURL() const { return service_.baseURL(); }
 
     // GET `path` with the items and "format=jsonv2"; the parsed JSON answer.
     // Throws DomainError (domain "Geocoder") when the service cannot be
@@ -30,8 +28,7 @@ public:
     nlohmann::json get(const std::string& path, URLQuery::Items items) const;
 
 private:
-    std::string baseURL_;
-    RequestSpacer* spacer_ = nullptr;  // the shared spacing; none on loopback
+    JSONWebService service_;
 };
 
 }  // namespace brimlet

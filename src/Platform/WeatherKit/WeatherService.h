@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/Location/Coordinate.h"
+#include "Platform/Network/JSONWebService.h"
 #include "Platform/WeatherKit/Weather.h"
 
 namespace brimlet {
@@ -24,7 +25,7 @@ public:
     Weather weather(const Coordinate& location) const;
 
 private:
-    std::string baseURL_;
+    JSONWebService service_;
 };
 
 }  // namespace brimlet
