@@ -14,7 +14,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev libclang-rt-14-dev
   curl jq wrk unzip
-  # the osascript double of the script tests
+  # the osascript double and the fake web services of the tests
   python3
   # services and desktop the tests start
   mpd pulseaudio sox xvfb trayer x11-utils imagemagick

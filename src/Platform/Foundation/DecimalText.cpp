@@ -1,0 +1,15 @@
+#include "Platform/Foundation/DecimalText.h"
+
+#include <array>
+#include <charconv>
+
+namespace brimlet {
+
+std::string DecimalText::shortest(double value) {
+    std::array<char, 64> buffer{};
+    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    if (error != std::errc()) return "nan";
+    return std::string(buffer.data(), end);
+}
+
+}  // namespace brimlet

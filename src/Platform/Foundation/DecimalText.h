@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace brimlet {
+
+// Numbers as decimal text for addresses and log lines.
+class DecimalText {
+public:
+    // The shortest decimal form that reads back to the same double ("48.8566",
+    // "2", "-0.5"); "nan" and "inf" for values that are not finite.
+    static std::string shortest(double value);
+};
+
+}  // namespace brimlet

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "Platform/Network/URLQuery.h"
+
+namespace brimlet {
+
+class RequestSpacer;
+
+// A web service that answers JSON, reached over URLSession with a User-Agent
+// naming Brimlet. Failures are thrown as DomainError in the service's own
+// domain, with messages that name the service ("the geocoding service").
+class JSONWebService {
+public:
+    struct Answer {
+        long status = 0;
+        nlohmann::json body;  // discarded (is_discarded()) when the body is not JSON
+    };
+
+    // `spacer`, when given, spaces the requests to services off the loopback
+    // host (a public service's usage policy).
+    JSONWebService(std::string baseURL, std::string name, std::string domain, RequestSpacer* spacer = nullptr);
+
+    // The address in the environment variable, or `fallback` when it is unset or empty.
+    static std::string configuredURL(const char* variable, const char* fallback);
+
+    const std::string& baseURL() const { return baseURL_; }
+
+    // One GET of `path` with the query items; throws when no answer arrives.
+    Answer get(const std::string& path, const URLQuery::Items& items) const;
+    // Throws the service's error with the message, or, when it is empty, a
+    // message naming the answer's HTTP status.
+    [[noreturn]] void fail(const Answer& answer, const std::string& message) const;
+    [[noreturn]] void fail(const std::string& message) const;
+
+private:
+    std::string baseURL_;
+    std::string name_;
+    std::string domain_;
+    RequestSpacer* spacer_ = nullptr;
+};
+
+}  // namespace brimlet

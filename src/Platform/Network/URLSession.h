@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+
+#include "Platform/Network/URLRequest.h"
+#include "Platform/Network/URLResponse.h"
+
+namespace brimlet {
+
+// A small HTTPS client for the web services the tools read. Only https
+// addresses are fetched, except plain http to the loopback host (127.0.0.1,
+// localhost, [::1]), which local services and tests use. Redirects are not
+// followed, every request is bounded by its time-out, and bodies above
+// `maximumBodySize` are refused.
+class URLSession {
+public:
+    static constexpr std::size_t maximumBodySize = 8 * 1024 * 1024;
+
+    // Performs one GET; any HTTP status is an answer. Throws URLSessionError
+    // when no answer arrives (refused address, connection failure, time-out).
+    static URLResponse get(const URLRequest& request);
+
+    // Whether the address's host is the loopback host.
+    static bool isLoopback(const std::string& url);
+};
+
+}  // namespace brimlet

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Platform/JSON/JSONValue.h"
+#include "Tools/ToolResult.h"
+
+namespace brimlet {
+
+// The answers of the maps and weather groups: the structured data alone,
+// pretty-printed with sorted keys and "/" escaped.
+class ToolJSONAnswer {
+public:
+    static constexpr const char* formattingFailure = "Error formatting response";
+
+    // The JSON text without the error flag; "Error formatting response" with
+    // the error flag set when the value cannot be written (a number that is
+    // not finite), so a failure never passes for an answer.
+    static ToolResult make(const JSONValue& value);
+};
+
+}  // namespace brimlet

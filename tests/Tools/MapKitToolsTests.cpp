@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+
+#include "Tools/MapsFixture.h"
+#include "support/TestLogging.h"
+
+namespace brimlet::testing {
+namespace {
+
+using MapKitToolsTest = MapsFixture;
+
+const JSONValue* member(const JSONValue& value, const std::string& key) { return value.find(key); }
+
+// The "left,top,right,bottom" box a search request carried.
+std::array<double, 4> viewboxOf(const std::string& target) {
+    std::array<double, 4> box{};
+    auto text = queryValue(target, "viewbox");
+    EXPECT_EQ(std::sscanf(text.c_str(), "%lf,%lf,%lf,%lf", &box[0], &box[1], &box[2], &box[3]), 4) << text;
+    return box;
+}
+
+void expectBox(const std::array<double, 4>& box, double latitude, double longitude, double span) {
+    EXPECT_NEAR(box[0], longitude - span / 2, 1e-12);
+    EXPECT_NEAR(box[1], latitude + span / 2, 1e-12);
+    EXPECT_NEAR(box[2], longitude + span / 2, 1e-12);
+    EXPECT_NEAR(box[3], latitude - span / 2, 1e-12);
+}
+
+TEST(MapKitToolCatalogTest, ListsTenToolsWithTheirSchemas) {
+    struct Case {
+        const char* tool;
+        std::optional<JSONArray> required;
+        size_t properties;
+    };
+    const Case cases[] = {
+        {"location_search", JSONArray{"query"}, 5},
+        {"geocode_address", JSONArray{"address"}, 2},
+        {"reverse_geocode", JSONArray{"latitude", "longitude"}, 2},
+        {"calculate_route", JSONArray{"origin", "destination"}, 3},
+        {"calculate_distance", JSONArray{"lat1", "lng1", "lat2", "lng2"}, 5},
+        {"get_current_location", std::nullopt, 1},
+        {"find_nearby", JSONArray{"latitude", "longitude", "category"}, 5},
+        {"location_details", JSONArray{"place_name"}, 1},
+        {"location_autocomplete", JSONArray{"query"}, 3},
+        {"location_check_permissions", std::nullopt, 0},
+    };
+    const auto& tools = MapKitTools::allTools();
+    ASSERT_EQ(tools.size(), std::size(cases));
+    for (size_t index = 0; index < tools.size(); ++index) {
+        const Case& c = cases[index];
+        const Tool& tool = tools[index];
+        EXPECT_EQ(tool.name, c.tool);
+        EXPECT_EQ(*tool.inputSchema.find("type"), JSONValue("object"));
+        EXPECT_EQ(tool.inputSchema.find("properties")->objectValue()->size(), c.properties) << c.tool;
+        const JSONValue* required = tool.inputSchema.find("required");
+        if (c.required) EXPECT_TRUE(required && *required == JSONValue(*c.required)) << c.tool;
+        else EXPECT_EQ(required, nullptr) << c.tool;
+    }
+    EXPECT_EQ(*tools[3].inputSchema.find("properties")->find("transport_type")->find("enum"),
+              JSONValue(JSONArray{"automobile", "walking", "transit"}));
+    EXPECT_EQ(*tools[4].inputSchema.find("properties")->find("unit")->find("enum"),
+              JSONValue(JSONArray{"meters", "kilometers", "miles"}));
+    EXPECT_EQ(*tools[0].inputSchema.find("properties")->find("limit")->find("type"), JSONValue("integer"));
+}
+
+TEST_F(MapKitToolsTest, BodiesExistForTheGroupsToolsOnly) {
+    MapKitTools group = tools();
+    for (const auto& tool : MapKitTools::allTools()) EXPECT_TRUE(group.bodyFor(tool.name)) << tool.name;
+    EXPECT_FALSE(group.bodyFor("weather_get"));
+    EXPECT_FALSE(group.bodyFor("Location_search"));
+}
+
+TEST_F(MapKitToolsTest, MissingOrMistypedRequiredArgumentsAreRefusedBeforeAnyRequest) {
+    struct Case {
+        const char* tool;
+        ToolArguments arguments;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"location_search", std::nullopt, "Missing required parameter: query"},
+        {"location_search", JSONObject{}, "Missing required parameter: query"},
+        {"location_search", JSONObject{{"query", ""}}, "Missing required parameter: query"},
+        {"location_search", JSONObject{{"query", 5}}, "Missing required parameter: query"},
+        {"find_nearby", JSONObject{{"latitude", 52.5}, {"longitude", 13.4}, {"category", ""}},
+         "Missing required parameters: latitude, longitude, category"},
+        {"find_nearby", JSONObject{{"latitude", 52}, {"longitude", 13.4}, {"category", "cafe"}},
+         "Missing required parameters: latitude, longitude, category"},
+        {"location_details", JSONObject{{"place_name", nullptr}}, "Missing required parameter: place_name"},
+        {"location_autocomplete", JSONObject{{"region_lat", 1.0}}, "Missing required parameter: query"},
+        {"geocode_address", JSONObject{{"address", ""}}, "Missing required parameter: address"},
+        {"geocode_address", JSONObject{{"address", 12}}, "Missing required parameter: address"},
+        {"reverse_geocode", JSONObject{{"latitude", 48}, {"longitude", 2.35}},
+         "Missing required parameters: latitude, longitude"},
+        {"reverse_geocode", JSONObject{{"latitude", "48.0"}, {"longitude", 2.35}},
+         "Missing required parameters: latitude, longitude"},
+        {"calculate_route", JSONObject{{"origin", "Berlin"}, {"destination", ""}},
+         "Missing required parameters: origin, destination"},
+        {"calculate_distance", JSONObject{{"lat1", 52}, {"lng1", 13.0}, {"lat2", 48.0}, {"lng2", 2.0}},
+         "Missing required parameters: lat1, lng1, lat2, lng2"},
+    };
+    for (const auto& c : cases) {
+        auto result = call(c.tool, c.arguments);
+        EXPECT_EQ(result, ToolResult::failure(c.answer)) << c.tool;
+    }
+    EXPECT_TRUE(service_.targets().empty());
+}
+
+TEST_F(MapKitToolsTest, LocationSearchCutsThePlacesToTheClampedLimit) {
+    service_.answer("/search", places(60));
+    const std::pair<JSONValue, size_t> cases[] = {
+        {JSONValue(0), 1}, {JSONValue(-5), 1}, {JSONValue(3), 3}, {JSONValue(100), 50}, {JSONValue(5.5), 10}};
+    for (const auto& [limit, expected] : cases) {
+        auto answer = json(call("location_search", JSONObject{{"query", "  cafe "}, {"limit", limit}}));
+        EXPECT_EQ(member(answer, "results")->arrayValue()->size(), expected) << limit.description();
+        EXPECT_EQ(*member(answer, "count"), JSONValue(static_cast<std::int64_t>(expected)));
+        EXPECT_EQ(*member(answer, "query"), JSONValue("  cafe "));
+    }
+    EXPECT_EQ(queryValue(service_.targets().front(), "q"), "  cafe ");
+}
+
+TEST_F(MapKitToolsTest, LocationSearchSendsARegionOnlyWithBothCoordinates) {
+    service_.answer("/search", "[]");
+    TestLogging::sink().clear();
+    call("location_search", JSONObject{{"query", "museum"}, {"region_lat", 52.5}});
+    EXPECT_EQ(queryValue(service_.targets().back(), "viewbox"), "");
+    EXPECT_TRUE(TestLogging::sink().contains("🌍 No region specified, using global search"));
+
+    // A radius sent as text is no number: the default 10000 m applies (a span of 10000/111000 degrees).
+    call("location_search",
+         JSONObject{{"query", "museum"}, {"region_lat", 52.5}, {"region_lng", 13.0}, {"region_radius", "5000"}});
+    std::string target = service_.targets().back();
+    expectBox(viewboxOf(target), 52.5, 13.0, 10000.0 / 111000);
+    EXPECT_EQ(queryValue(target, "bounded"), "1");
+}
+
+TEST_F(MapKitToolsTest, QueryTextStaysOneQueryValue) {
+    service_.answer("/search", "[]");
+    call("location_search", JSONObject{{"query", "pizza&viewbox=0,0,1,1&format=xml#x"}});
+    std::string target = service_.targets().back();
+    EXPECT_EQ(queryValue(target, "q"), "pizza&viewbox=0,0,1,1&format=xml#x");
+    EXPECT_EQ(queryValue(target, "viewbox"), "");
+    EXPECT_EQ(queryValue(target, "format"), "jsonv2");
+}
+
+TEST_F(MapKitToolsTest, ResultItemsDescribeThePlaces) {
+    service_.answer("/search",
+                    "[" +
+                        place("Tour Eiffel", 48.8583701, 2.2944813,
+                              R"("category": "tourism", "type": "attraction",
+                                 "address": {"house_number": "5", "road": "Avenue Anatole France", "city": "Paris",
+                                             "postcode": "75007", "country": "France"},
+                                 "extratags": {"website": "https://www.toureiffel.paris/fr", "phone": "+33 1"})") +
+                        ", " + place("", 1.5, 2.5) + "]");
+    auto result = call("location_search", JSONObject{{"query", "eiffel"}});
+    EXPECT_NE(result.text.find(R"(https:\/\/www.toureiffel.paris\/fr)"), std::string::npos);
+    auto answer = json(result);
+    const JSONArray& items = *member(answer, "results")->arrayValue();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0], JSONValue(JSONObject{{"name", "Tour Eiffel"},
+                                             {"latitude", 48.8583701},
+                                             {"longitude", 2.2944813},
+                                             {"address", "5, Avenue Anatole France, Paris, 75007, France"},
+                                             {"phone", "+33 1"},
+                                             {"website", "https://www.toureiffel.paris/fr"},
+                                             {"category", "tourism:attraction"}}));
+    EXPECT_EQ(items[1], JSONValue(JSONObject{{"name", "Unknown"}, {"latitude", 1.5}, {"longitude", 2.5}}));
+}
+
+TEST_F(MapKitToolsTest, SearchFailuresAnswerTheirTexts) {
+    service_.answer("/search", R"({"error": {"code": 400, "message": "Nothing to search for"}})", 400);
+    EXPECT_EQ(call("location_search", JSONObject{{"query", "x"}}),
+              ToolResult::failure("Failed to search locations: Nothing to search for"));
+    service_.answer("/search", R"({"unexpected": true})");
+    EXPECT_EQ(call("location_search", JSONObject{{"query", "x"}}),
+              ToolResult::failure("Failed to search locations: No search results"));
+    EXPECT_EQ(call("find_nearby", JSONObject{{"latitude", 1.0}, {"longitude", 2.0}, {"category", "atm"}}),
+              ToolResult::failure("Failed to find nearby places: No search results"));
+    service_.answer("/search", "not json");
+    EXPECT_EQ(call("location_details", JSONObject{{"place_name", "x"}}),
+              ToolResult::failure("Failed to get location details: The geocoding service's answer is not valid JSON"));
+    service_.answer("/search", "[]");
+    EXPECT_EQ(call("location_details", JSONObject{{"place_name", "x"}}),
+              ToolResult::failure("Failed to get location details: Location not found"));
+    EXPECT_EQ(json(call("location_search", JSONObject{{"query", "x"}})),
+              JSONValue(JSONObject{{"count", 0}, {"query", "x"}, {"results", JSONArray{}}}));
+}
+
+TEST_F(MapKitToolsTest, FindNearbyClampsRadiusAndLimitAndSearchesTheCategory) {
+    service_.answer("/search", places(40));
+    struct Case {
+        std::optional<JSONValue> radius;
+        double expected;
+    };
+    const Case cases[] = {{JSONValue(20.0), 100}, {JSONValue(80000.0), 50000}, {std::nullopt, 5000}, {JSONValue(2000), 5000}};
+    for (const auto& c : cases) {
+        JSONObject arguments{{"latitude", 52.5}, {"longitude", 13.25}, {"category", "restaurant"}, {"limit", 50}};
+        if (c.radius) arguments["radius"] = *c.radius;
+        auto answer = json(call("find_nearby", arguments));
+        EXPECT_EQ(plain(member(answer, "radius")), c.expected);
+        EXPECT_EQ(*member(answer, "count"), JSONValue(30));
+        EXPECT_EQ(*member(answer, "category"), JSONValue("restaurant"));
+        EXPECT_EQ(*member(answer, "center"), JSONValue(JSONObject{{"latitude", 52.5}, {"longitude", 13.25}}));
+        std::string target = service_.targets().back();
+        EXPECT_EQ(queryValue(target, "q"), "restaurant");
+        expectBox(viewboxOf(target), 52.5, 13.25, c.expected / 111000);
+    }
+}
+
+TEST_F(MapKitToolsTest, LocationDetailsIsTheFirstPlaceOfAGlobalSearch) {
+    service_.answer("/search", places(3));
+    auto answer = json(call("location_details", JSONObject{{"place_name", "Place"}}));
+    EXPECT_EQ(*member(answer, "place_name"), JSONValue("Place"));
+    EXPECT_EQ(*member(answer, "details")->find("name"), JSONValue("Place 0"));
+    EXPECT_EQ(queryValue(service_.targets().back(), "viewbox"), "");
+}
+
+TEST_F(MapKitToolsTest, AutocompleteAnswersUpToTenSuggestions) {
+    service_.answer("/search", places(25));
+    auto answer = json(call("location_autocomplete", JSONObject{{"query", "Pla"}, {"region_lat", 50.0}, {"region_lng", 8.0}}));
+    EXPECT_EQ(*member(answer, "count"), JSONValue(10));
+    EXPECT_EQ(member(answer, "suggestions")->arrayValue()->size(), 10u);
+    expectBox(viewboxOf(service_.targets().back()), 50.0, 8.0, 0.1);
+
+    service_.answer("/search", "[" + place("", 1.0, 2.0) + "]");
+    answer = json(call("location_autocomplete", JSONObject{{"query", "x"}}));
+    EXPECT_EQ(plain(member(answer, "suggestions")),
+              plain(JSONValue(JSONArray{JSONObject{{"title", ""}, {"subtitle", ""}, {"latitude", 1.0}, {"longitude", 2.0}}})));
+
+    service_.answer("/search", R"({"no": "list"})");
+    EXPECT_EQ(json(call("location_autocomplete", JSONObject{{"query", "x"}})),
+              JSONValue(JSONObject{{"count", 0}, {"query", "x"}, {"suggestions", JSONArray{}}}));
+    service_.answer("/search", "{}", 503);
+    EXPECT_EQ(call("location_autocomplete", JSONObject{{"query", "x"}}),
+              ToolResult::failure("Failed to get autocomplete suggestions: The geocoding service answered with HTTP status 503"));
+}
+
+}  // namespace
+}  // namespace brimlet::testing

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Maps and weather tools through the running endpoint, against a local stand-in
+# for the geocoding and forecast services (python3's http.server serving fixture
+# files) and a fixed device position.
+source "$(dirname "$0")/lib.sh"
+
+fake="$E2E_DIR/fake"
+mkdir -p "$fake/v1"
+cat >"$fake/search" <<'JSON'
+[{"name": "Berlin", "lat": "52.5170365", "lon": "13.3888599", "category": "boundary", "type": "administrative",
+  "address": {"city": "Berlin", "state": "Berlin", "country": "Deutschland", "country_code": "de"}}]
+JSON
+cat >"$fake/reverse" <<'JSON'
+{"name": "Brandenburger Tor", "lat": "52.5163", "lon": "13.3777",
+ "address": {"road": "Pariser Platz", "city": "Berlin", "country": "Deutschland", "country_code": "de"}}
+JSON
+cat >"$fake/v1/forecast" <<'JSON'
+{"current_units": {"temperature_2m": "°C", "wind_speed_10m": "km/h"},
+ "current": {"time": 1765540800, "temperature_2m": 4.5, "relative_humidity_2m": 80, "wind_speed_10m": 10,
+             "wind_direction_10m": 270, "cloud_cover": 100, "is_day": 1, "weather_code": 3},
+ "daily_units": {}, "daily": {"time": []}}
+JSON
+
+fake_port=$(e2e_free_port) || exit 1
+python3 -m http.server "$fake_port" --bind 127.0.0.1 --directory "$fake" >"$E2E_DIR/fake.log" 2>&1 &
+fake_pid=$!
+trap 'kill "$fake_pid" 2>/dev/null; e2e_cleanup' EXIT
+for _ in $(seq 1 100); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$fake_port") 2>/dev/null && break
+  sleep 0.1
+done
+
+export BRIMLET_NOMINATIM_URL="http://127.0.0.1:$fake_port"
+export BRIMLET_WEATHER_URL="http://127.0.0.1:$fake_port"
+export BRIMLET_OSRM_URL="http://127.0.0.1:$fake_port"
+export BRIMLET_LOCATION="52.52,13.405"
+config="$E2E_DIR/home/.config/app.zub.brimlet"
+mkdir -p "$config"
+printf '{"location": "authorizedAlways"}\n' >"$config/permissions.json"
+
+e2e_start_app '["maps", "weather"]'
+session=$(e2e_open_session)
+
+call() { # call TOOL ARGUMENTS-JSON
+  e2e_post "{\"jsonrpc\":\"2.0\",\"id\":$RANDOM,\"method\":\"tools/call\",\"params\":{\"name\":\"$1\",\"arguments\":$2}}" "$session"
+}
+answer() { jq -r '.result.content[0].text' <<<"$HTTP_BODY"; }
+
+e2e_post '{"jsonrpc":"2.0","id":2,"method":"tools/list"}' "$session"
+expect_jq "the ten maps tools and the weather tool are listed" \
+  '[.result.tools[].name] | (map(select(. == "location_search" or . == "location_check_permissions" or . == "weather_get")) | length) == 3' "$HTTP_BODY"
+
+call geocode_address '{"address":"Berlin"}'
+expect_jq "geocoding answers without the error flag" '.result.isError == false' "$HTTP_BODY"
+expect_jq "the candidate carries its position" '.result.content[0].text | fromjson | .results[0].latitude == 52.5170365' "$HTTP_BODY"
+expect_contains "the fake service saw the query, encoded" 'GET /search?q=Berlin&' "$(cat "$E2E_DIR/fake.log")"
+
+call weather_get '{"location":"52.52,13.405"}'
+expect_jq "the weather for coordinates is the current conditions" '.result.content[0].text | fromjson | .type == "current" and .condition == "Cloudy" and .humidity == 0.8' "$HTTP_BODY"
+
+call weather_get '{"location":"52.52,13.405","time_offset":24}'
+expect_eq "a day the forecast lacks is refused" "Weather data not available for the requested time offset" "$(answer)"
+expect_jq "with the error flag" '.result.isError == true' "$HTTP_BODY"
+
+call get_current_location '{}'
+expect_jq "the fixed position is the current location, with its address" \
+  '.result.content[0].text | fromjson | .latitude == 52.52 and .address.street == "Pariser Platz"' "$HTTP_BODY"
+
+call calculate_distance '{"lat1":52.52,"lng1":13.405,"lat2":48.8566,"lng2":2.3522,"unit":"kilometers"}'
+expect_jq "the geodesic distance Berlin-Paris is about 880 km" '.result.content[0].text | fromjson | (.distance > 879 and .distance < 881)' "$HTTP_BODY"
+
+call reverse_geocode '{"latitude":48,"longitude":2.35}'
+expect_eq "an integer coordinate counts as missing" "Missing required parameters: latitude, longitude" "$(answer)"
+
+e2e_finish
