@@ -71,7 +71,10 @@ void OnboardingView::showEvent(QShowEvent* event) {
 void OnboardingView::setCurrentPage(int index) {
     const bool animated = page_ != nullptr && isVisible();
     currentPage_ = index;
-    if (page_) page_->deleteLater();
+    if (page_) {
+        page_->hide();
+        page_->deleteLater();
+    }
     page_ = makePage(index);
     page_->setGeometry(rect());
     page_->show();
