@@ -8,7 +8,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   # libraries
   libasio-dev node-llhttp nlohmann-json3-dev libsqlite3-dev libsystemd-dev
-  libcurl4-openssl-dev libical-dev libmpdclient-dev libpulse-dev libgeographiclib-dev
+  libcurl4-openssl-dev libssl-dev libical-dev libmpdclient-dev libpulse-dev libgeographiclib-dev
   # user interface (qt6-svg-dev also provides libqt6svg6-dev)
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   # tests and benchmarks

@@ -33,7 +33,6 @@ ManualSetupPopover* MCPURLCopyButton::manualSetup() const {
 void MCPURLCopyButton::openManualSetup() {
     showManualSetup_ = true;
     if (popover_) return;
-    // The configuration text arrives with client setup; until then the guide says so.
     popover_ = new PopoverWindow(new ManualSetupPopover(serverURL()), this);
     connect(popover_, &PopoverWindow::closed, this, [this] { showManualSetup_ = false; });
     popover_->showAt(this, PopoverWindow::Edge::bottom);

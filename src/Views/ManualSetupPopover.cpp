@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ClientSetup/ManualConfiguration.h"
 #include "Views/RoundedBackgroundModifier.h"
 #include "Views/SetupStep.h"
 #include "Views/SolidButtonStyle.h"
@@ -33,6 +34,13 @@ std::shared_ptr<const ButtonStyle> copyButtonStyle() {
 }  // namespace
 
 const QString ManualSetupPopover::unavailableText = QStringLiteral("Configuration text is not available yet");
+
+ManualSetupPopover::ConfigurationMaker ManualSetupPopover::clientConfigurationMaker() {
+    return [](const QString& url) { return QString::fromStdString(makeManualConfigJSON(url.toStdString())); };
+}
+
+ManualSetupPopover::ManualSetupPopover(QString url, QWidget* parent)
+    : ManualSetupPopover(std::move(url), clientConfigurationMaker(), parent) {}
 
 ManualSetupPopover::ManualSetupPopover(QString url, ConfigurationMaker configurationMaker, QWidget* parent)
     : QWidget(parent), url_(std::move(url)), configurationMaker_(std::move(configurationMaker)) {

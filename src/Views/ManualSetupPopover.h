@@ -15,8 +15,9 @@ class StyledButton;
 // configure itself: two numbered steps, a button that copies the client
 // configuration for the server address `url`, and the same text in a
 // scrolling, selectable box. The configuration text comes from
-// `configurationMaker`; until one is given the guide says plainly that the
-// text is not available yet and its copy button stays disabled.
+// `configurationMaker` (by default the client configuration for the
+// address); with an empty maker the guide says plainly that the text is not
+// available and its copy button stays disabled.
 class ManualSetupPopover : public QWidget {
     Q_OBJECT
 
@@ -26,7 +27,11 @@ public:
 
     static const QString unavailableText;  // "Configuration text is not available yet"
 
-    explicit ManualSetupPopover(QString url, ConfigurationMaker configurationMaker = {}, QWidget* parent = nullptr);
+    explicit ManualSetupPopover(QString url, QWidget* parent = nullptr);
+    ManualSetupPopover(QString url, ConfigurationMaker configurationMaker, QWidget* parent = nullptr);
+
+    // The client configuration text for an address.
+    static ConfigurationMaker clientConfigurationMaker();
 
     const QString& url() const { return url_; }
     bool configCopied() const { return configCopied_; }

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "App/OnboardingWindowController.h"
 #include "App/UpdaterService.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Logging/ComponentLogger.h"
@@ -73,14 +74,11 @@ StyledRowButton* MoreOptionsView::makeWelcomeScreenButton() {
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     stack->addWidget(new ThemedLabel(QStringLiteral("Show Welcome Screen"), ViewFonts::body()));
-    stack->addWidget(new ThemedLabel(QStringLiteral("Not available in this version yet"), ViewFonts::caption(),
-                                     ThemeColor::secondary()));
     button->addItem(titles);
     button->addStretch();
     button->addItem(new SymbolLabel(QStringLiteral("checkmark.seal.fill"), 16, ThemeColor::primary()));
-    // The welcome flow is not part of this version: the row says so and does nothing.
-    button->setEnabled(false);
-    button->setToolTip(QStringLiteral("The welcome screen is not part of this version of Brimlet yet."));
+    button->setObjectName(QStringLiteral("welcomeScreenButton"));
+    connect(button, &StyledRowButton::clicked, this, [] { OnboardingWindowController::shared().showOnboardingWindow(); });
     return button;
 }
 

@@ -47,6 +47,11 @@ void StyledButton::setSymbol(const QString& name, int pixelSize) {
     update();
 }
 
+void StyledButton::setSymbolTrailing(bool trailing) {
+    symbolTrailing_ = trailing;
+    update();
+}
+
 void StyledButton::setLabelFont(const QFont& font) {
     labelFont_ = font;
     updateGeometry();
@@ -161,16 +166,24 @@ void StyledButton::paintLabel(QPainter& painter, const QRectF& content) const {
     const QSizeF size = labelSize();
     double x = content.center().x() - size.width() / 2;
     const int symbolSize = symbolPixelSize();
-    if (symbolSize > 0) {
+    const double gap = (symbolSize > 0 && !text().isEmpty()) ? labelSpacing_ : 0;
+    auto drawSymbol = [&](double left) {
         const QPixmap image = SymbolImage::pixmap(symbol_, symbolSize, foreground, devicePixelRatioF());
-        painter.drawPixmap(QPointF(x, content.center().y() - symbolSize / 2.0), image);
-        x += symbolSize + (text().isEmpty() ? 0 : labelSpacing_);
+        painter.drawPixmap(QPointF(left, content.center().y() - symbolSize / 2.0), image);
+    };
+    if (symbolSize > 0 && !symbolTrailing_) {
+        drawSymbol(x);
+        x += symbolSize + gap;
     }
-    if (text().isEmpty()) return;
-    painter.setFont(labelFont_);
-    painter.setPen(foreground);
-    const QRectF textRect(x, content.top(), content.right() - x + 1, content.height());
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+    if (!text().isEmpty()) {
+        painter.setFont(labelFont_);
+        painter.setPen(foreground);
+        const double textWidth = QFontMetricsF(labelFont_).horizontalAdvance(text());
+        painter.drawText(QRectF(x, content.top(), textWidth + 1, content.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         text());
+        x += textWidth + gap;
+    }
+    if (symbolSize > 0 && symbolTrailing_) drawSymbol(x);
 }
 
 }  // namespace brimlet

@@ -28,6 +28,8 @@ public:
     // The symbol before the text; empty for none. `pixelSize` 0 follows the label font.
     void setSymbol(const QString& name, int pixelSize = 0);
     const QString& symbol() const { return symbol_; }
+    // Draws the symbol after the text instead of before it.
+    void setSymbolTrailing(bool trailing);
     void setLabelFont(const QFont& font);
     void setLabelSpacing(int spacing);
     // Scale while hovered (1 = none), reached with a springy animation.
@@ -62,6 +64,7 @@ private:
     int symbolPixelSize_ = 0;
     QFont labelFont_;
     int labelSpacing_ = 4;
+    bool symbolTrailing_ = false;
     double hoverScale_ = 1;
     bool hovering_ = false;
     double pressProgress_ = 0;

@@ -23,5 +23,8 @@ QFont caption(QFont::Weight weight) { return system(10, weight); }
 QFont subheadline(QFont::Weight weight) { return system(11, weight); }
 QFont headline(QFont::Weight weight) { return system(13, weight); }
 QFont title2(QFont::Weight weight) { return system(17, weight); }
+QFont title3(QFont::Weight weight) { return system(15, weight); }
+QFont largeTitle(QFont::Weight weight) { return system(26, weight); }
+QFont caption2(QFont::Weight weight) { return system(10, weight); }
 
 }  // namespace brimlet::ViewFonts

@@ -16,6 +16,9 @@ QFont caption(QFont::Weight weight = QFont::Normal);
 QFont subheadline(QFont::Weight weight = QFont::Normal);
 QFont headline(QFont::Weight weight = QFont::DemiBold);
 QFont title2(QFont::Weight weight = QFont::Normal);
+QFont title3(QFont::Weight weight = QFont::Normal);      // 15
+QFont largeTitle(QFont::Weight weight = QFont::Normal);  // 26
+QFont caption2(QFont::Weight weight = QFont::Normal);    // 10
 
 }  // namespace ViewFonts
 }  // namespace brimlet

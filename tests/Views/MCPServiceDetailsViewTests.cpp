@@ -174,7 +174,7 @@ private slots:
     }
 
     void manualSetupWithoutConfigurationTextSaysSo() {
-        ManualSetupPopover guide(QStringLiteral("http://localhost:8086/mcp"));
+        ManualSetupPopover guide(QStringLiteral("http://localhost:8086/mcp"), ManualSetupPopover::ConfigurationMaker{});
         auto* copy = guide.findChild<StyledButton*>("copyButton");
         QVERIFY(!copy->isEnabled());
         QCOMPARE(copy->toolTip(), ManualSetupPopover::unavailableText);

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "App/OnboardingWindowController.h"
 #include "App/Updater.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Desktop/AnchoredPopover.h"
@@ -46,7 +47,7 @@ private slots:
     void refusedRequestsAlertWithTheLastMessage();
     void readingsFollowThePermissionsFile();
     void checkForUpdatesRowFollowsTheUpdater();
-    void welcomeScreenRowSaysItIsNotThereYet();
+    void welcomeScreenRowOpensTheOnboardingWindow();
 
 private:
     std::string scratch(const std::string& name) const { return environment_.home() + "/" + name; }
@@ -330,13 +331,19 @@ void ShellPopoverTests::checkForUpdatesRowFollowsTheUpdater() {
     QVERIFY(row.isEnabled());
 }
 
-void ShellPopoverTests::welcomeScreenRowSaysItIsNotThereYet() {
+void ShellPopoverTests::welcomeScreenRowOpensTheOnboardingWindow() {
     UserDefaults defaults(scratch("welcome/defaults.json"));
     Updater updater("");
     MoreOptionsView options(defaults, LoginItemService(scratch("welcome/a.desktop"), "brimlet"), updater);
-    QVERIFY(!options.welcomeScreenButton()->isEnabled());
-    QVERIFY(options.welcomeScreenButton()->toolTip().contains("not part of this version"));
     QCOMPARE(options.rows().size(), 4);
+    auto& onboarding = OnboardingWindowController::shared();
+    QVERIFY(options.welcomeScreenButton()->isEnabled());
+    options.welcomeScreenButton()->click();
+    QVERIFY(onboarding.window() != nullptr);
+    QVERIFY(onboarding.isVisible());
+    QCOMPARE(onboarding.view()->currentPage(), 0);
+    onboarding.hideOnboardingWindow();
+    QVERIFY(onboarding.window() == nullptr);
 }
 
 int main(int argc, char** argv) {

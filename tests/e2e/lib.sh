@@ -113,14 +113,16 @@ e2e_free_port() {
 }
 
 # Writes the user defaults: e2e_write_defaults [FEATURES-JSON-ARRAY]
+# Onboarding counts as completed unless E2E_ONBOARDING_COMPLETED=false.
 e2e_write_defaults() {
   local config="$E2E_DIR/home/.config/app.zub.brimlet"
+  local completed=${E2E_ONBOARDING_COMPLETED:-true}
   mkdir -p "$config"
   if [[ $# -gt 0 ]]; then
-    printf '{"BrimletOnboardingCompleted": true, "BrimletMCPPort": %s, "BrimletEnabledFeatures": %s}\n' \
-      "$E2E_PORT" "$1" >"$config/defaults.json"
+    printf '{"BrimletOnboardingCompleted": %s, "BrimletMCPPort": %s, "BrimletEnabledFeatures": %s}\n' \
+      "$completed" "$E2E_PORT" "$1" >"$config/defaults.json"
   else
-    printf '{"BrimletOnboardingCompleted": true, "BrimletMCPPort": %s}\n' "$E2E_PORT" >"$config/defaults.json"
+    printf '{"BrimletOnboardingCompleted": %s, "BrimletMCPPort": %s}\n' "$completed" "$E2E_PORT" >"$config/defaults.json"
   fi
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace brimlet {
+
+// Where the bridge runtime lives: a hidden folder of the home folder holding
+// the downloaded archive, the unpacked folder and the executable. Every path
+// is plain text appended to the home folder.
+struct RuntimeLayout {
+    std::string folder;          // home + "/.brimlet"
+    std::string archive;         // folder + "/bin.zip"
+    std::string unpackedFolder;  // folder + "/bin"
+    std::string executable;      // folder + "/bin/bun"
+
+    static RuntimeLayout forHome(const std::string& home);
+    // For the current user's home folder.
+    static RuntimeLayout current();
+
+    // Any file-system entry at the executable's path counts as installed.
+    bool isInstalled() const;
+};
+
+}  // namespace brimlet

@@ -1,0 +1,33 @@
+#include "Views/OnboardingButtons.h"
+
+#include "Views/GradientButtonStyle.h"
+#include "Views/StyledButton.h"
+#include "Views/ViewFonts.h"
+
+namespace brimlet::OnboardingButtons {
+
+StyledButton* gradient(const QString& text, const GradientButtonConfiguration& configuration,
+                       std::function<void()> action, QWidget* parent) {
+    auto* button = new StyledButton(std::make_shared<GradientButtonStyle>(configuration), parent);
+    button->setText(text);
+    button->setLabelFont(ViewFonts::body(QFont::Bold));
+    button->setLabelSpacing(6);
+    if (action) QObject::connect(button, &StyledButton::clicked, button, [action = std::move(action)] { action(); });
+    return button;
+}
+
+void continueButtonLabel(StyledButton& button) {
+    button.setText(QStringLiteral("Continue"));
+    button.setLabelFont(ViewFonts::body(QFont::Bold));
+    button.setSymbol(QStringLiteral("arrow.right"), 13);
+    button.setSymbolTrailing(true);
+}
+
+StyledButton* continueButton(std::function<void()> action, QWidget* parent) {
+    auto* button = gradient(QString(), GradientButtonConfiguration::blue(), std::move(action), parent);
+    button->setObjectName(QStringLiteral("continueButton"));
+    continueButtonLabel(*button);
+    return button;
+}
+
+}  // namespace brimlet::OnboardingButtons

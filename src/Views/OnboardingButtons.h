@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+#include "Views/GradientButtonConfiguration.h"
+
+class QWidget;
+
+namespace brimlet {
+
+class StyledButton;
+
+// The buttons of the onboarding pages: gradient buttons with a bold label,
+// and the label every "Continue" button carries.
+namespace OnboardingButtons {
+
+StyledButton* gradient(const QString& text, const GradientButtonConfiguration& configuration,
+                       std::function<void()> action, QWidget* parent = nullptr);
+
+// "Continue" in bold followed by the symbol "arrow.right".
+void continueButtonLabel(StyledButton& button);
+
+// A blue Continue button running `action`.
+StyledButton* continueButton(std::function<void()> action, QWidget* parent = nullptr);
+
+}  // namespace OnboardingButtons
+}  // namespace brimlet

@@ -1,0 +1,54 @@
+#include "Views/OnboardingLogo.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "Platform/Desktop/ShellResources.h"
+#include "Views/SymbolImage.h"
+#include "Views/SystemColors.h"
+
+namespace brimlet {
+namespace {
+
+QIcon applicationIconImage() {
+    ShellResources::ensureLoaded();
+    return QIcon(QStringLiteral(":/shell/AppIcon.svg"));
+}
+
+}  // namespace
+
+OnboardingLogo::OnboardingLogo(double cornerRadius, bool badge, QWidget* parent)
+    : QWidget(parent), cornerRadius_(cornerRadius), badge_(badge) {
+    setFixedSize(136, 136);
+}
+
+void OnboardingLogo::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(4, 2, 128, 128);
+    const QIcon icon = applicationIconImage();
+    if (!icon.isNull()) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(frame, cornerRadius_, cornerRadius_);
+        painter.fillPath(rounded.translated(0, 4), QColor(0, 0, 0, 38));
+        painter.save();
+        painter.setClipPath(rounded);
+        painter.drawPixmap(frame.toRect(), icon.pixmap(QSize(128, 128), devicePixelRatioF()));
+        painter.restore();
+    } else {
+        painter.drawPixmap(frame.topLeft(),
+                           SymbolImage::pixmap(QStringLiteral("tree.circle.fill"), 128, SystemColors::green(),
+                                               devicePixelRatioF()));
+    }
+    if (!badge_) return;
+    const QRectF badge(frame.right() - 8 - 24, frame.bottom() - 8 - 24, 24, 24);
+    painter.setBrush(SystemColors::white());
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(badge);
+    painter.drawPixmap(badge.adjusted(2, 2, -2, -2).topLeft(),
+                       SymbolImage::pixmap(QStringLiteral("checkmark.circle.fill"), 20, SystemColors::green(),
+                                           devicePixelRatioF()));
+}
+
+}  // namespace brimlet

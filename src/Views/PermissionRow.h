@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+#include <QWidget>
+
+namespace brimlet {
+
+// One permission on the onboarding's permissions page: its symbol, title,
+// whether it is granted, and a "Grant" button while it is not.
+class PermissionRow : public QWidget {
+    Q_OBJECT
+
+public:
+    PermissionRow(const QString& icon, const QString& title, bool isGranted, std::function<void()> onRequest,
+                  QWidget* parent = nullptr);
+
+    bool isGranted() const { return isGranted_; }
+
+private:
+    bool isGranted_;
+};
+
+}  // namespace brimlet

@@ -1,0 +1,155 @@
+#include "Views/PermissionsPage.h"
+
+#include <algorithm>
+#include <iterator>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "Platform/Privacy/AuthorizationStore.h"
+#include "Platform/Privacy/FullDiskAccessProbe.h"
+#include "Platform/Privacy/PermissionChecks.h"
+#include "Views/OnboardingButtons.h"
+#include "Views/OnboardingPageHeader.h"
+#include "Views/PermissionRow.h"
+#include "Views/StyledButton.h"
+
+namespace brimlet {
+namespace {
+
+bool granted(const AuthorizationStore& store, AuthorizationService service) {
+    return PermissionChecks::countsAsGranted(service, store.status(service));
+}
+
+}  // namespace
+
+PermissionsPage::PermissionsPage(std::set<BrimletFeature> enabledFeatures, std::function<void()> onNext,
+                                 std::function<void()> onBack, Environment environment, QWidget* parent)
+    : QWidget(parent),
+      enabledFeatures_(std::move(enabledFeatures)),
+      onNext_(std::move(onNext)),
+      onBack_(std::move(onBack)),
+      environment_(std::move(environment)),
+      recheck_(new QTimer(this)) {
+    setObjectName(QStringLiteral("PermissionsPage"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    header_ = new OnboardingPageHeader(QStringLiteral("Grant Permissions"), QString(), this);
+    column->addWidget(header_);
+
+    auto* list = new QWidget();
+    rows_ = new QVBoxLayout(list);
+    rows_->setContentsMargins(48, 0, 48, 0);
+    rows_->setSpacing(12);
+    rows_->setAlignment(Qt::AlignTop);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(list);
+    scroll->viewport()->setAutoFillBackground(false);
+    column->addWidget(scroll, 1);
+
+    auto* footer = new QHBoxLayout();
+    footer->setContentsMargins(16, 0, 16, 16);
+    footer->setSpacing(16);
+    auto* back = OnboardingButtons::gradient(QStringLiteral("Back"), GradientButtonConfiguration::pink(), onBack_, this);
+    back->setObjectName(QStringLiteral("backButton"));
+    footer->addWidget(back);
+    footer->addStretch(1);
+    footer->addWidget(OnboardingButtons::continueButton(onNext_, this));
+    column->addLayout(footer);
+
+    recheck_->setInterval(recheckIntervalMilliseconds);
+    connect(recheck_, &QTimer::timeout, this, [this] {
+        checkPermissions();
+        const auto items = requiredPermissions();
+        if (std::all_of(items.begin(), items.end(), [](const Item& item) { return item.isGranted; })) recheck_->stop();
+    });
+    rebuildRows();
+}
+
+std::vector<PermissionsPage::Item> PermissionsPage::requiredPermissions() {
+    std::vector<Item> items{
+        {QStringLiteral("calendar"), QStringLiteral("Calendar"), calendarGranted_,
+         [this] { requestStoreAccess(static_cast<int>(AuthorizationService::calendars), calendarGranted_); }},
+        {QStringLiteral("checklist.rtl"), QStringLiteral("Reminders"), remindersGranted_,
+         [this] { requestStoreAccess(static_cast<int>(AuthorizationService::reminders), remindersGranted_); }},
+    };
+    if (enabledFeatures_.count(BrimletFeature::music))
+        items.push_back({QStringLiteral("music.note"), QStringLiteral("Apple Music"), musicGranted_,
+                         [this] { requestStoreAccess(static_cast<int>(AuthorizationService::mediaLibrary), musicGranted_); }});
+    if (enabledFeatures_.count(BrimletFeature::notes) || enabledFeatures_.count(BrimletFeature::messages))
+        items.push_back({QStringLiteral("internaldrive"), QStringLiteral("Full Disk Access"), fullDiskAccessGranted_,
+                         [this] { requestFullDiskAccess(); }});
+    return items;
+}
+
+void PermissionsPage::checkPermissions() {
+    const bool before[] = {calendarGranted_, remindersGranted_, musicGranted_, fullDiskAccessGranted_};
+    calendarGranted_ = granted(environment_.store, AuthorizationService::calendars);
+    remindersGranted_ = granted(environment_.store, AuthorizationService::reminders);
+    musicGranted_ = granted(environment_.store, AuthorizationService::mediaLibrary);
+    fullDiskAccessGranted_ = FullDiskAccessProbe::hasFullDiskAccess(environment_.privacyDatabasePath);
+    const bool after[] = {calendarGranted_, remindersGranted_, musicGranted_, fullDiskAccessGranted_};
+    // Rows are rebuilt only when a state changed, so a tick never disturbs a click.
+    if (!std::equal(std::begin(before), std::end(before), std::begin(after))) rebuildRows();
+}
+
+bool PermissionsPage::isRecheckRunning() const { return recheck_->isActive(); }
+
+void PermissionsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    checkPermissions();
+    startRecheckTimer();
+}
+
+void PermissionsPage::startRecheckTimer() { recheck_->start(); }
+
+void PermissionsPage::rebuildRows() {
+    while (QLayoutItem* item = rows_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto items = requiredPermissions();
+    header_->setSubtitle(QString::number(items.size()) + QStringLiteral(" permissions needed for selected features"));
+    for (const auto& item : items)
+        rows_->addWidget(new PermissionRow(item.icon, item.title, item.isGranted, item.request));
+}
+
+void PermissionsPage::requestStoreAccess(int service, bool& grantedState) {
+    // Asking may show a dialog and wait for the answer, so it runs off the
+    // GUI thread; the answer comes back here.
+    QPointer<PermissionsPage> page(this);
+    bool* state = &grantedState;
+    AuthorizationStore* store = &environment_.store;
+    std::thread([page, state, store, service] {
+        const auto which = static_cast<AuthorizationService>(service);
+        const bool answer = PermissionChecks::countsAsGranted(which, store->requestAccess(which));
+        QMetaObject::invokeMethod(qApp, [page, state, answer] {
+            if (!page) return;
+            *state = answer;
+            page->rebuildRows();
+        }, Qt::QueuedConnection);
+    }).detach();
+}
+
+void PermissionsPage::requestFullDiskAccess() {
+    if (environment_.showFullDiskAccessHelp) QTimer::singleShot(0, this, environment_.showFullDiskAccessHelp);
+    auto* watch = new QTimer(this);
+    auto ticks = std::make_shared<int>(0);
+    watch->setInterval(watchIntervalMilliseconds);
+    connect(watch, &QTimer::timeout, this, [this, watch, ticks] {
+        ++*ticks;
+        checkPermissions();
+        if (fullDiskAccessGranted_ || *ticks >= watchTicks) watch->deleteLater();
+    });
+    watch->start();
+}
+
+}  // namespace brimlet

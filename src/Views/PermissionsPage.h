@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "Services/BrimletFeature.h"
+
+class QTimer;
+class QVBoxLayout;
+
+namespace brimlet {
+
+class AuthorizationStore;
+class OnboardingPageHeader;
+
+// The onboarding's permissions page: the permissions the chosen groups need
+// (calendars and reminders always, the music library with music, Full Disk
+// Access with notes or messages), each with its state and a "Grant" button,
+// re-read every 2 s until all are granted. Continue is always available.
+class PermissionsPage : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Item {
+        QString icon;
+        QString title;
+        bool isGranted;
+        std::function<void()> request;
+    };
+
+    struct Environment {
+        AuthorizationStore& store;
+        std::string privacyDatabasePath;
+        std::function<void()> showFullDiskAccessHelp;
+    };
+
+    PermissionsPage(std::set<BrimletFeature> enabledFeatures, std::function<void()> onNext,
+                    std::function<void()> onBack, Environment environment, QWidget* parent = nullptr);
+
+    std::vector<Item> requiredPermissions();
+    void checkPermissions();
+
+    bool calendarGranted() const { return calendarGranted_; }
+    bool fullDiskAccessGranted() const { return fullDiskAccessGranted_; }
+    bool isRecheckRunning() const;
+
+    static constexpr int recheckIntervalMilliseconds = 2000;
+    static constexpr int watchIntervalMilliseconds = 500;
+    static constexpr int watchTicks = 60;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuildRows();
+    void requestStoreAccess(int service, bool& granted);
+    void requestFullDiskAccess();
+    void startRecheckTimer();
+
+    std::set<BrimletFeature> enabledFeatures_;
+    std::function<void()> onNext_;
+    std::function<void()> onBack_;
+    Environment environment_;
+    bool calendarGranted_ = false;
+    bool remindersGranted_ = false;
+    bool musicGranted_ = false;
+    bool fullDiskAccessGranted_ = false;
+    OnboardingPageHeader* header_;
+    QVBoxLayout* rows_;
+    QTimer* recheck_;
+};
+
+}  // namespace brimlet

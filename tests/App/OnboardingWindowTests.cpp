@@ -1,0 +1,99 @@
+#include <QApplication>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include "App/MenuBarReminderController.h"
+#include "App/OnboardingWindowController.h"
+#include "Platform/Desktop/ActivationPolicy.h"
+#include "Views/StyledButton.h"
+#include "support/ShellTestEnvironment.h"
+
+using namespace brimlet;
+
+class OnboardingWindowTests : public QObject {
+    Q_OBJECT
+
+public:
+    explicit OnboardingWindowTests(testing::ShellTestEnvironment& environment) : environment_(environment) {}
+
+private slots:
+    void windowIsMadeOnceBroughtToFrontAndForgottenOnClose() {
+        auto& controller = OnboardingWindowController::shared();
+        controller.showOnboardingWindow();
+        QPointer<QWidget> window = controller.window();
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Welcome to Brimlet"));
+        QCOMPARE(window->size(), QSize(600, 500));
+        QVERIFY(controller.isVisible());
+        QCOMPARE(ActivationPolicy::shared().policy(), ActivationPolicy::Policy::regular);
+
+        controller.view()->setCurrentPage(2);
+        controller.showOnboardingWindow();
+        QCOMPARE(controller.window(), window.data());
+        QCOMPARE(controller.view()->currentPage(), 2);  // the run goes on where it was
+        QVERIFY(environment_.logs().contains("Bringing existing onboarding window to front"));
+
+        window->close();  // the title bar's close button
+        QVERIFY(!controller.window());
+        QVERIFY(!controller.isVisible());
+        QCOMPARE(ActivationPolicy::shared().policy(), ActivationPolicy::Policy::accessory);
+        QVERIFY(environment_.logs().contains("Onboarding window will close"));
+
+        controller.showOnboardingWindow();
+        QVERIFY(controller.window() && controller.window() != window.data());
+        QCOMPARE(controller.view()->currentPage(), 0);
+        controller.hideOnboardingWindow();
+        QVERIFY(!controller.window());
+        QCOMPARE(ActivationPolicy::shared().policy(), ActivationPolicy::Policy::accessory);
+    }
+
+    void finishingFromTheCompletionPageRecordsCompletionAndClosesWithoutATray() {
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        auto& controller = OnboardingWindowController::shared();
+        controller.showOnboardingWindow();
+        controller.view()->setCurrentPage(4);
+        controller.view()->page()->findChild<StyledButton*>("createMagicButton")->click();
+        // No tray to point at: the hint ends at once and the run finishes.
+        QVERIFY(!controller.window());
+        QVERIFY(UserDefaults::standard().boolForKey("BrimletOnboardingCompleted"));
+        QVERIFY(environment_.logs().contains("Completing onboarding"));
+    }
+
+    void reminderEndsOnceThroughGotItAndRemovesItself() {
+        auto& reminder = MenuBarReminderController::shared();
+        int dismissed = 0;
+        reminder.showReminder(QRect(100, 0, 20, 20), [&] { ++dismissed; });
+        QVERIFY(reminder.reminderPopover() && reminder.reminderPopover()->isVisible());
+        QVERIFY(reminder.dismissTimer() && reminder.dismissTimer()->isActive());
+        QCOMPARE(reminder.dismissTimer()->interval(), MenuBarReminderController::dismissAfterMilliseconds);
+        reminder.reminderPopover()->findChild<StyledButton*>("gotItButton")->click();
+        QCOMPARE(dismissed, 1);
+        QVERIFY(!reminder.reminderPopover());
+        QVERIFY(!reminder.dismissTimer());
+    }
+
+    void aNewHintReplacesTheOldOneWithoutFinishingIt() {
+        auto& reminder = MenuBarReminderController::shared();
+        int first = 0, second = 0;
+        reminder.showReminder(QRect(100, 0, 20, 20), [&] { ++first; });
+        reminder.dismissReminder();
+        reminder.showReminder(QRect(100, 0, 20, 20), [&] { ++second; });
+        reminder.reminderPopover()->findChild<StyledButton*>("gotItButton")->click();
+        QCOMPARE(first, 0);
+        QCOMPARE(second, 1);
+        reminder.dismissReminder();  // nothing shown: nothing happens
+        QCOMPARE(second, 1);
+    }
+
+private:
+    testing::ShellTestEnvironment& environment_;
+};
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    testing::ShellTestEnvironment environment;
+    OnboardingWindowTests tests(environment);
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "OnboardingWindowTests.moc"
