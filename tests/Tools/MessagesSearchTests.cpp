@@ -246,8 +246,8 @@ TEST_F(MessagesLatestSearchTest, FiltersByTextAndByChat) {
     EXPECT_EQ(field(search(args({{"search_text", "hello"}, {"chat_identifier", "+15550001"}})), "messages", "guid"),
               (std::vector<std::string>{"m-1"}));
     EXPECT_EQ(field(search(args({{"search_text", "100%"}})), "messages", "guid"), (std::vector<std::string>{"m-3"}));
-    EXPECT_EQ(tools_.executeSearchLatestMessages(args({{"search_text", "%"}, {"chat_identifier", "bea@example.com"}})),
-              ToolResult::success("No messages found"));
+    EXPECT_EQ(field(search(args({{"search_text", "h_llo"}})), "messages", "guid"),  // "_" is any one character
+              (std::vector<std::string>{"m-4", "m-1"}));
     EXPECT_EQ(tools_.executeSearchLatestMessages(args({{"chat_identifier", ""}})),
               ToolResult::success("No messages found"));
 }

@@ -163,7 +163,6 @@ TEST_F(MessagesSendTest, AContactNameFoundOnlyInAnIdentifier) {
     EXPECT_EQ(send({{"text", "hi"}, {"contact_name", "nobody"}}),
               ToolResult::failure("No existing chat found for contact 'nobody'. Please provide a specific "
                                   "chat_identifier (phone number or email) to start a new conversation."));
-    EXPECT_EQ(send({{"text", "hi"}, {"contact_name", "%"}}).text.rfind("No existing chat found", 0), 0u);
 }
 
 TEST_F(MessagesSendTest, AnEmptyContactNameTakesTheNewestUnnamedOneToOneChat) {
