@@ -11,6 +11,7 @@
 #include "Tools/EventKitToolCatalog.h"
 #include "Tools/ToolAnswer.h"
 #include "Tools/ToolArgumentReader.h"
+#include "Tools/ToolBodyTable.h"
 
 namespace brimlet {
 namespace {
@@ -87,32 +88,23 @@ const std::vector<Tool>& EventKitTools::allTools() {
 }
 
 ToolBody EventKitTools::bodyFor(std::string_view toolName) const {
-    using Member = ToolResult (EventKitTools::*)(const ToolArguments&) const;
-    using Plain = ToolResult (EventKitTools::*)() const;
-    static const std::map<std::string_view, Member, std::less<>> withArguments = {
-        {"calendar_list", &EventKitTools::executeListCalendars},
-        {"calendar_create_event", &EventKitTools::executeCreateEvent},
-        {"calendar_list_events", &EventKitTools::executeListEvents},
-        {"calendar_update_event", &EventKitTools::executeUpdateEvent},
-        {"calendar_delete_event", &EventKitTools::executeDeleteEvent},
-        {"reminder_create", &EventKitTools::executeCreateReminder},
-        {"reminder_list", &EventKitTools::executeListReminders},
-        {"reminder_update", &EventKitTools::executeUpdateReminder},
-        {"reminder_delete", &EventKitTools::executeDeleteReminder},
-    };
-    static const std::map<std::string_view, Plain, std::less<>> withoutArguments = {
-        {"reminder_list_lists", &EventKitTools::executeListReminderLists},
-        {"eventkit_check_permissions", &EventKitTools::executeCheckPermissions},
-    };
-    if (auto it = withArguments.find(toolName); it != withArguments.end()) {
-        Member body = it->second;
-        return [tools = *this, body](const ToolArguments& arguments) { return (tools.*body)(arguments); };
-    }
-    if (auto it = withoutArguments.find(toolName); it != withoutArguments.end()) {
-        Plain body = it->second;
-        return [tools = *this, body](const ToolArguments&) { return (tools.*body)(); };
-    }
-    return {};
+    static const ToolBodyTable<EventKitTools> table(
+        {
+            {"calendar_list", &EventKitTools::executeListCalendars},
+            {"calendar_create_event", &EventKitTools::executeCreateEvent},
+            {"calendar_list_events", &EventKitTools::executeListEvents},
+            {"calendar_update_event", &EventKitTools::executeUpdateEvent},
+            {"calendar_delete_event", &EventKitTools::executeDeleteEvent},
+            {"reminder_create", &EventKitTools::executeCreateReminder},
+            {"reminder_list", &EventKitTools::executeListReminders},
+            {"reminder_update", &EventKitTools::executeUpdateReminder},
+            {"reminder_delete", &EventKitTools::executeDeleteReminder},
+        },
+        {
+            {"reminder_list_lists", &EventKitTools::executeListReminderLists},
+            {"eventkit_check_permissions", &EventKitTools::executeCheckPermissions},
+        });
+    return table.bind(*this, toolName);
 }
 
 bool EventKitTools::ensureAccess(CalendarEntityType type) const {

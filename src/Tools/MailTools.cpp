@@ -11,6 +11,7 @@
 #include "Tools/MailToolCatalog.h"
 #include "Tools/MailToolsLogger.h"
 #include "Tools/ToolArgumentReader.h"
+#include "Tools/ToolBodyTable.h"
 
 namespace brimlet {
 namespace {
@@ -130,29 +131,20 @@ const std::vector<Tool>& MailTools::allTools() {
 }
 
 ToolBody MailTools::bodyFor(std::string_view toolName) const {
-    using Member = ToolResult (MailTools::*)(const ToolArguments&) const;
-    using Plain = ToolResult (MailTools::*)() const;
-    static const std::map<std::string_view, Member, std::less<>> withArguments = {
-        {"mail_send", &MailTools::executeSendEmail},
-        {"mail_search", &MailTools::executeSearchEmails},
-        {"mail_get_content", &MailTools::executeGetEmailContent},
-        {"mail_get_accounts", &MailTools::executeGetAccounts},
-        {"mail_mark", &MailTools::executeMarkEmail},
-        {"mail_mark_all_read", &MailTools::executeMarkAllRead},
-    };
-    static const std::map<std::string_view, Plain, std::less<>> withoutArguments = {
-        {"mail_check_permissions", &MailTools::executeCheckMailPermissions},
-        {"mail_refresh_all", &MailTools::executeRefreshMail},
-    };
-    if (auto it = withArguments.find(toolName); it != withArguments.end()) {
-        Member body = it->second;
-        return [tools = *this, body](const ToolArguments& arguments) { return (tools.*body)(arguments); };
-    }
-    if (auto it = withoutArguments.find(toolName); it != withoutArguments.end()) {
-        Plain body = it->second;
-        return [tools = *this, body](const ToolArguments&) { return (tools.*body)(); };
-    }
-    return {};
+    static const ToolBodyTable<MailTools> table(
+        {
+            {"mail_send", &MailTools::executeSendEmail},
+            {"mail_search", &MailTools::executeSearchEmails},
+            {"mail_get_content", &MailTools::executeGetEmailContent},
+            {"mail_get_accounts", &MailTools::executeGetAccounts},
+            {"mail_mark", &MailTools::executeMarkEmail},
+            {"mail_mark_all_read", &MailTools::executeMarkAllRead},
+        },
+        {
+            {"mail_check_permissions", &MailTools::executeCheckMailPermissions},
+            {"mail_refresh_all", &MailTools::executeRefreshMail},
+        });
+    return table.bind(*this, toolName);
 }
 
 std::string MailTools::runAppleScript(const std::string& script, int maxRetries) {

@@ -14,6 +14,7 @@
 #include "Tools/PlaceSearch.h"
 #include "Tools/RouteCalculator.h"
 #include "Tools/ToolArgumentReader.h"
+#include "Tools/ToolBodyTable.h"
 #include "Tools/ToolJSONAnswer.h"
 
 namespace brimlet {
@@ -78,25 +79,22 @@ const ComponentLogger& MapKitTools::logger() {
 }
 
 ToolBody MapKitTools::bodyFor(std::string_view toolName) const {
-    using Member = ToolResult (MapKitTools::*)(const ToolArguments&) const;
-    static const std::map<std::string_view, Member, std::less<>> withArguments = {
-        {"location_search", &MapKitTools::executeLocationSearch},
-        {"geocode_address", &MapKitTools::executeGeocodeAddress},
-        {"reverse_geocode", &MapKitTools::executeReverseGeocode},
-        {"calculate_route", &MapKitTools::executeCalculateRoute},
-        {"calculate_distance", &MapKitTools::executeCalculateDistance},
-        {"get_current_location", &MapKitTools::executeGetCurrentLocation},
-        {"find_nearby", &MapKitTools::executeFindNearby},
-        {"location_details", &MapKitTools::executeLocationDetails},
-        {"location_autocomplete", &MapKitTools::executeLocationAutocomplete},
-    };
-    if (auto it = withArguments.find(toolName); it != withArguments.end()) {
-        Member body = it->second;
-        return [tools = *this, body](const ToolArguments& arguments) { return (tools.*body)(arguments); };
-    }
-    if (toolName == "location_check_permissions")
-        return [tools = *this](const ToolArguments&) { return tools.executeCheckLocationPermissions(); };
-    return {};
+    static const ToolBodyTable<MapKitTools> table(
+        {
+            {"location_search", &MapKitTools::executeLocationSearch},
+            {"geocode_address", &MapKitTools::executeGeocodeAddress},
+            {"reverse_geocode", &MapKitTools::executeReverseGeocode},
+            {"calculate_route", &MapKitTools::executeCalculateRoute},
+            {"calculate_distance", &MapKitTools::executeCalculateDistance},
+            {"get_current_location", &MapKitTools::executeGetCurrentLocation},
+            {"find_nearby", &MapKitTools::executeFindNearby},
+            {"location_details", &MapKitTools::executeLocationDetails},
+            {"location_autocomplete", &MapKitTools::executeLocationAutocomplete},
+        },
+        {
+            {"location_check_permissions", &MapKitTools::executeCheckLocationPermissions},
+        });
+    return table.bind(*this, toolName);
 }
 
 // MARK: - Place search

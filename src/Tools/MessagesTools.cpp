@@ -14,6 +14,7 @@
 #include "Tools/MessagesScripts.h"
 #include "Tools/MessagesToolCatalog.h"
 #include "Tools/ToolArgumentReader.h"
+#include "Tools/ToolBodyTable.h"
 
 namespace brimlet {
 namespace {
@@ -42,16 +43,13 @@ const std::vector<Tool>& MessagesTools::allTools() {
 }
 
 ToolBody MessagesTools::bodyFor(std::string_view toolName) const {
-    using Member = ToolResult (MessagesTools::*)(const ToolArguments&) const;
-    static const std::map<std::string_view, Member, std::less<>> bodies = {
-        {"messages_search_chats", &MessagesTools::executeSearchChats},
-        {"messages_search_latest", &MessagesTools::executeSearchLatestMessages},
-        {"messages_send", &MessagesTools::executeSendMessage},
-    };
-    auto it = bodies.find(toolName);
-    if (it == bodies.end()) return {};
-    Member body = it->second;
-    return [tools = *this, body](const ToolArguments& arguments) { return (tools.*body)(arguments); };
+    static const ToolBodyTable<MessagesTools> table(
+        {
+            {"messages_search_chats", &MessagesTools::executeSearchChats},
+            {"messages_search_latest", &MessagesTools::executeSearchLatestMessages},
+            {"messages_send", &MessagesTools::executeSendMessage},
+        });
+    return table.bind(*this, toolName);
 }
 
 // MARK: - Searching

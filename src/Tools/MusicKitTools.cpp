@@ -17,6 +17,7 @@
 #include "Tools/MusicTextMatching.h"
 #include "Tools/ToolAnswer.h"
 #include "Tools/ToolArgumentReader.h"
+#include "Tools/ToolBodyTable.h"
 
 namespace brimlet {
 namespace {
@@ -94,39 +95,30 @@ const std::vector<Tool>& MusicKitTools::allTools() {
 }
 
 ToolBody MusicKitTools::bodyFor(std::string_view toolName) const {
-    using Member = ToolResult (MusicKitTools::*)(const ToolArguments&) const;
-    using Plain = ToolResult (MusicKitTools::*)() const;
-    static const std::map<std::string_view, Member, std::less<>> withArguments = {
-        {"music_play_song", &MusicKitTools::executePlaySong},
-        {"music_set_volume", &MusicKitTools::executeSetVolume},
-        {"music_get_library_albums", &MusicKitTools::executeGetLibraryAlbums},
-        {"music_get_library_tracks", &MusicKitTools::executeGetLibraryTracks},
-        {"music_get_playlists", &MusicKitTools::executeGetPlaylists},
-        {"music_start_playlist", &MusicKitTools::executeStartPlaylist},
-        {"music_play_album", &MusicKitTools::executePlayAlbum},
-        {"music_get_current_queue", &MusicKitTools::executeGetCurrentQueue},
-    };
-    static const std::map<std::string_view, Plain, std::less<>> withoutArguments = {
-        {"music_play", &MusicKitTools::executePlay},
-        {"music_pause", &MusicKitTools::executePause},
-        {"music_next_track", &MusicKitTools::executeNextTrack},
-        {"music_previous_track", &MusicKitTools::executePreviousTrack},
-        {"music_get_currently_playing", &MusicKitTools::executeGetCurrentlyPlaying},
-        {"music_get_volume", &MusicKitTools::executeGetVolume},
-        {"music_get_current_shuffle", &MusicKitTools::executeGetCurrentShuffle},
-        {"music_toggle_shuffle", &MusicKitTools::executeToggleShuffle},
-        {"music_get_current_repeat", &MusicKitTools::executeGetCurrentRepeat},
-        {"music_toggle_repeat", &MusicKitTools::executeToggleRepeat},
-    };
-    if (auto it = withArguments.find(toolName); it != withArguments.end()) {
-        Member body = it->second;
-        return [tools = *this, body](const ToolArguments& arguments) { return (tools.*body)(arguments); };
-    }
-    if (auto it = withoutArguments.find(toolName); it != withoutArguments.end()) {
-        Plain body = it->second;
-        return [tools = *this, body](const ToolArguments&) { return (tools.*body)(); };
-    }
-    return {};
+    static const ToolBodyTable<MusicKitTools> table(
+        {
+            {"music_play_song", &MusicKitTools::executePlaySong},
+            {"music_set_volume", &MusicKitTools::executeSetVolume},
+            {"music_get_library_albums", &MusicKitTools::executeGetLibraryAlbums},
+            {"music_get_library_tracks", &MusicKitTools::executeGetLibraryTracks},
+            {"music_get_playlists", &MusicKitTools::executeGetPlaylists},
+            {"music_start_playlist", &MusicKitTools::executeStartPlaylist},
+            {"music_play_album", &MusicKitTools::executePlayAlbum},
+            {"music_get_current_queue", &MusicKitTools::executeGetCurrentQueue},
+        },
+        {
+            {"music_play", &MusicKitTools::executePlay},
+            {"music_pause", &MusicKitTools::executePause},
+            {"music_next_track", &MusicKitTools::executeNextTrack},
+            {"music_previous_track", &MusicKitTools::executePreviousTrack},
+            {"music_get_currently_playing", &MusicKitTools::executeGetCurrentlyPlaying},
+            {"music_get_volume", &MusicKitTools::executeGetVolume},
+            {"music_get_current_shuffle", &MusicKitTools::executeGetCurrentShuffle},
+            {"music_toggle_shuffle", &MusicKitTools::executeToggleShuffle},
+            {"music_get_current_repeat", &MusicKitTools::executeGetCurrentRepeat},
+            {"music_toggle_repeat", &MusicKitTools::executeToggleRepeat},
+        });
+    return table.bind(*this, toolName);
 }
 
 bool MusicKitTools::checkMusicAuthorization() const {

@@ -12,6 +12,7 @@
 #include "Tools/NotesScripts.h"
 #include "Tools/NotesToolCatalog.h"
 #include "Tools/ToolArgumentReader.h"
+#include "Tools/ToolBodyTable.h"
 
 namespace brimlet {
 namespace {
@@ -47,19 +48,17 @@ const std::vector<Tool>& NotesTools::allTools() {
 }
 
 ToolBody NotesTools::bodyFor(std::string_view toolName) const {
-    using Member = ToolResult (NotesTools::*)(const ToolArguments&) const;
-    static const std::map<std::string_view, Member, std::less<>> bodies = {
-        {"notes_create", &NotesTools::executeCreateNote},
-        {"notes_update", &NotesTools::executeUpdateNote},
-        {"notes_search", &NotesTools::executeSearchNotes},
-        {"notes_get_content", &NotesTools::executeGetNoteContent},
-    };
-    if (toolName == "notes_check_permissions")
-        return [tools = *this](const ToolArguments&) { return tools.executeCheckNotesPermissions(); };
-    auto it = bodies.find(toolName);
-    if (it == bodies.end()) return {};
-    Member body = it->second;
-    return [tools = *this, body](const ToolArguments& arguments) { return (tools.*body)(arguments); };
+    static const ToolBodyTable<NotesTools> table(
+        {
+            {"notes_create", &NotesTools::executeCreateNote},
+            {"notes_update", &NotesTools::executeUpdateNote},
+            {"notes_search", &NotesTools::executeSearchNotes},
+            {"notes_get_content", &NotesTools::executeGetNoteContent},
+        },
+        {
+            {"notes_check_permissions", &NotesTools::executeCheckNotesPermissions},
+        });
+    return table.bind(*this, toolName);
 }
 
 // MARK: - Editing and reading

@@ -8,6 +8,7 @@
 #include "Tools/CoordinateText.h"
 #include "Tools/LocationFix.h"
 #include "Tools/ToolArgumentReader.h"
+#include "Tools/ToolBodyTable.h"
 #include "Tools/ToolJSONAnswer.h"
 #include "Tools/ToolSchema.h"
 #include "Tools/WeatherDictionaries.h"
@@ -71,8 +72,11 @@ const ComponentLogger& WeatherKitTools::logger() {
 }
 
 ToolBody WeatherKitTools::bodyFor(std::string_view toolName) const {
-    if (toolName != "weather_get") return {};
-    return [tools = *this](const ToolArguments& arguments) { return tools.executeGetWeather(arguments); };
+    static const ToolBodyTable<WeatherKitTools> table(
+        {
+            {"weather_get", &WeatherKitTools::executeGetWeather},
+        });
+    return table.bind(*this, toolName);
 }
 
 ToolResult WeatherKitTools::executeGetWeather(const ToolArguments& arguments) const {
