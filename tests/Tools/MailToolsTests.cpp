@@ -159,11 +159,12 @@ TEST_F(MailToolsTest, RunnerFailuresWithoutAMessageOrWithoutALanguage) {
 }
 
 TEST_F(MailToolsTest, AScriptThatOutlivesItsTimeOutFailsWithoutASecondRun) {
-    ::setenv("BRIMLET_SCRIPT_TIMEOUT", "0.3", 1);
+    // Long enough for the double to start and record the script on a busy machine.
+    ::setenv("BRIMLET_SCRIPT_TIMEOUT", "2.5", 1);
     double_.addReply({.matches = {"synchronize account"}, .output = "late\n", .sleepSeconds = 20});
     const auto result = tools_.executeRefreshMail();
     ::unsetenv("BRIMLET_SCRIPT_TIMEOUT");
-    EXPECT_EQ(result, ToolResult::failure("Failed to refresh mail: The script did not finish within 0.3 seconds"));
+    EXPECT_EQ(result, ToolResult::failure("Failed to refresh mail: The script did not finish within 2.5 seconds"));
     EXPECT_EQ(double_.scripts().size(), 1u);
 }
 
