@@ -7,9 +7,10 @@
 
 namespace brimlet {
 
-// Runs a program with an argument vector (never through a shell). Its
-// standard output and standard error share one pipe, which is drained while
-// the child runs, so a talkative child never stalls on a full pipe.
+// Runs a program with an argument vector (never through a shell) and answers
+// its exit status with everything it wrote: standard output followed by
+// standard error. Waiting runs are ChildProcess runs; this adds the one-text
+// result the archive and restart helpers read, and detached launches.
 class SpawnedCommand {
 public:
     struct Result {
