@@ -1,38 +1,14 @@
 #include "App/FullDiskAccessPanelController.h"
 
-#include <QEvent>
 #include <QKeySequence>
 #include <QShortcut>
 
 #include "Platform/Desktop/ActivationPolicy.h"
+#include "Platform/Desktop/WindowCloseWatcher.h"
 #include "Platform/Desktop/WindowPresenter.h"
 #include "Views/FullDiskAccessPanelView.h"
 
 namespace brimlet {
-namespace {
-
-// Tells the controller when its window is about to close, whichever way it
-// closes (title bar, Escape, hidePanel()).
-class WindowDelegate : public QObject {
-public:
-    WindowDelegate(FullDiskAccessPanelController& controller, QObject* window)
-        : QObject(window), controller_(&controller) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Close && watched == parent()) windowWillClose();
-        return false;
-    }
-
-private:
-    void windowWillClose() {
-        ComponentLogger("FullDiskAccessPanelController").info("Full disk access panel will close");
-        if (controller_) controller_->windowWillClose();
-    }
-
-    QPointer<FullDiskAccessPanelController> controller_;
-};
-
-}  // namespace
 
 FullDiskAccessPanelController& FullDiskAccessPanelController::shared() {
     static auto* instance = new FullDiskAccessPanelController();
@@ -59,9 +35,11 @@ void FullDiskAccessPanelController::createPanel() {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
     connect(escape, &QShortcut::activated, this, &FullDiskAccessPanelController::hidePanel);
     connect(window, &FullDiskAccessPanelView::settingsOpened, this, &FullDiskAccessPanelController::hidePanel);
-    auto* delegate = new WindowDelegate(*this, window);
-    window->installEventFilter(delegate);
-    windowDelegate_ = delegate;
+    QPointer<FullDiskAccessPanelController> controller(this);
+    windowDelegate_ = new WindowCloseWatcher(window, [controller] {
+        ComponentLogger("FullDiskAccessPanelController").info("Full disk access panel will close");
+        if (controller) controller->windowWillClose();
+    });
     window_ = window;
     setVisible(true);
     ActivationPolicy::shared().hold(this);

@@ -7,6 +7,7 @@
 #include "App/MenuBarReminderController.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Desktop/ActivationPolicy.h"
+#include "Platform/Desktop/WindowCloseWatcher.h"
 #include "Platform/Desktop/WindowPresenter.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Platform/Privacy/FullDiskAccessProbe.h"
@@ -18,27 +19,6 @@
 namespace brimlet {
 namespace {
 
-// Tells the controller when its window is about to close, whichever way it
-// closes (title bar, hideOnboardingWindow()).
-class WindowDelegate : public QObject {
-public:
-    WindowDelegate(OnboardingWindowController& controller, QObject* window)
-        : QObject(window), controller_(&controller) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Close && watched == parent()) windowWillClose();
-        return false;
-    }
-
-private:
-    void windowWillClose() {
-        ComponentLogger("OnboardingWindowController").info("Onboarding window will close");
-        if (controller_) controller_->windowWillClose();
-        else ActivationPolicy::shared().release(&OnboardingWindowController::shared());
-    }
-
-    QPointer<OnboardingWindowController> controller_;
-};
 
 OnboardingView::Environment sharedEnvironment(OnboardingWindowController& controller) {
     MCPServiceManager& manager = MCPServiceManager::shared();
@@ -89,9 +69,12 @@ void OnboardingWindowController::createOnboardingWindow() {
     window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("Welcome to Brimlet"));
-    auto* delegate = new WindowDelegate(*this, window);
-    window->installEventFilter(delegate);
-    windowDelegate_ = delegate;
+    QPointer<OnboardingWindowController> controller(this);
+    windowDelegate_ = new WindowCloseWatcher(window, [controller] {
+        ComponentLogger("OnboardingWindowController").info("Onboarding window will close");
+        if (controller) controller->windowWillClose();
+        else ActivationPolicy::shared().release(&OnboardingWindowController::shared());
+    });
     window_ = window;
     setVisible(true);
     ActivationPolicy::shared().hold(this);
