@@ -1,7 +1,5 @@
 #include "App/OnboardingWindowController.h"
 
-#include <QEvent>
-
 #include "App/FullDiskAccessPanelController.h"
 #include "App/GlobalAppState.h"
 #include "App/MenuBarReminderController.h"
@@ -18,7 +16,6 @@
 
 namespace brimlet {
 namespace {
-
 
 OnboardingView::Environment sharedEnvironment(OnboardingWindowController& controller) {
     MCPServiceManager& manager = MCPServiceManager::shared();
