@@ -14,7 +14,7 @@ BRIMLET_PULSE_PID=""
 brimlet_free_port() {
   local port attempt
   for attempt in $(seq 1 200); do
-    port=$((20000 + RANDOM % 40000))
+    port=$((20000 + RANDOM % 12768))  # below the ephemeral range, which outgoing connections use
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
       echo "$port"
       return 0

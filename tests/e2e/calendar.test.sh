@@ -12,9 +12,7 @@ printf 'Personal' >"$calendar/displayname"
 e2e_start_app '["calendar", "reminders"]'
 session=$(e2e_open_session)
 
-call() { # call TOOL ARGUMENTS-JSON
-  e2e_post "{\"jsonrpc\":\"2.0\",\"id\":$RANDOM,\"method\":\"tools/call\",\"params\":{\"name\":\"$1\",\"arguments\":$2}}" "$session"
-}
+call() { e2e_call_tool "$session" "$@"; }  # call TOOL [ARGUMENTS-JSON]
 
 call calendar_create_event '{"title":"Dentist","start_date":"2031-03-04T10:00:00Z","end_date":"2031-03-04T11:00:00Z"}'
 expect_eq "create answers 200" 200 "$HTTP_STATUS"

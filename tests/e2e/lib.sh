@@ -102,7 +102,7 @@ e2e_finish() {
 e2e_free_port() {
   local port
   for _ in $(seq 1 200); do
-    port=$((20000 + RANDOM % 40000))
+    port=$((20000 + RANDOM % 12768))  # below the ephemeral range, which outgoing connections use
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
       echo "$port"
       return 0
@@ -236,6 +236,16 @@ e2e_post() {
   [[ -n "$session" ]] && args+=(-H "Mcp-Session-Id: $session")
   e2e_http POST "$E2E_URL" "${args[@]}" "$@"
 }
+
+# e2e_call_tool SESSION TOOL [ARGUMENTS-JSON]: a "tools/call" in the session, with an id
+# of its own; the answer is in HTTP_STATUS / HTTP_BODY. e2e_tool_text prints its text.
+E2E_NEXT_ID=1000
+e2e_call_tool() {
+  local session=$1 tool=$2 arguments=${3:-'{}'}
+  E2E_NEXT_ID=$((E2E_NEXT_ID + 1))
+  e2e_post "{\"jsonrpc\":\"2.0\",\"id\":$E2E_NEXT_ID,\"method\":\"tools/call\",\"params\":{\"name\":\"$tool\",\"arguments\":$arguments}}" "$session"
+}
+e2e_tool_text() { jq -r '.result.content[0].text' <<<"$HTTP_BODY"; }
 
 # e2e_header NAME: the value of the named header of the last answer (first one), or empty.
 e2e_header() {

@@ -15,9 +15,7 @@ unset BRIMLET_OSASCRIPT
 e2e_start_app '["mail"]'
 session=$(e2e_open_session)
 
-call() { # call TOOL ARGUMENTS-JSON
-  e2e_post "{\"jsonrpc\":\"2.0\",\"id\":$RANDOM,\"method\":\"tools/call\",\"params\":{\"name\":\"$1\",\"arguments\":$2}}" "$session"
-}
+call() { e2e_call_tool "$session" "$@"; }  # call TOOL [ARGUMENTS-JSON]
 
 e2e_post '{"jsonrpc":"2.0","id":2,"method":"tools/list"}' "$session"
 expect_jq "the eight mail tools are listed" '[.result.tools[].name | select(startswith("mail_"))] | length == 8' "$HTTP_BODY"

@@ -41,10 +41,8 @@ printf '{"location": "authorizedAlways"}\n' >"$config/permissions.json"
 e2e_start_app '["maps", "weather"]'
 session=$(e2e_open_session)
 
-call() { # call TOOL ARGUMENTS-JSON
-  e2e_post "{\"jsonrpc\":\"2.0\",\"id\":$RANDOM,\"method\":\"tools/call\",\"params\":{\"name\":\"$1\",\"arguments\":$2}}" "$session"
-}
-answer() { jq -r '.result.content[0].text' <<<"$HTTP_BODY"; }
+call() { e2e_call_tool "$session" "$@"; }  # call TOOL [ARGUMENTS-JSON]
+answer() { e2e_tool_text; }
 
 e2e_post '{"jsonrpc":"2.0","id":2,"method":"tools/list"}' "$session"
 expect_jq "the ten maps tools and the weather tool are listed" \

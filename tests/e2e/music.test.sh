@@ -21,10 +21,8 @@ printf '{"mediaLibrary": "authorized"}\n' >"$config/permissions.json"
 e2e_start_app '["music"]'
 session=$(e2e_open_session)
 
-call() { # call TOOL [ARGUMENTS-JSON]
-  e2e_post "{\"jsonrpc\":\"2.0\",\"id\":$RANDOM,\"method\":\"tools/call\",\"params\":{\"name\":\"$1\",\"arguments\":${2:-{\}}}}" "$session"
-}
-text() { jq -r '.result.content[0].text' <<<"$HTTP_BODY"; }
+call() { e2e_call_tool "$session" "$@"; }  # call TOOL [ARGUMENTS-JSON]
+text() { e2e_tool_text; }
 answer_json() { text | tail -n +2; }
 
 e2e_post '{"jsonrpc":"2.0","id":2,"method":"tools/list"}' "$session"

@@ -55,9 +55,7 @@ export BRIMLET_NOTES_DIR="$notes"
 e2e_start_app '["notes", "messages"]'
 session=$(e2e_open_session)
 
-call() { # call TOOL ARGUMENTS-JSON
-  e2e_post "{\"jsonrpc\":\"2.0\",\"id\":$RANDOM,\"method\":\"tools/call\",\"params\":{\"name\":\"$1\",\"arguments\":$2}}" "$session"
-}
+call() { e2e_call_tool "$session" "$@"; }  # call TOOL [ARGUMENTS-JSON]
 
 e2e_post '{"jsonrpc":"2.0","id":2,"method":"tools/list"}' "$session"
 expect_jq "tools/list shows the notes and messages tools" \

@@ -33,10 +33,4 @@ ServiceState ServiceFixture::state() {
     return onMain([this] { return manager->state(); });
 }
 
-int freeLoopbackPort() {
-    asio::io_context context;
-    asio::ip::tcp::acceptor acceptor(context, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    return acceptor.local_endpoint().port();
-}
-
 }  // namespace brimlet::testing

@@ -10,6 +10,7 @@
 #include "Services/FeatureManager.h"
 #include "Services/MCPServiceManager.h"
 #include "support/AsyncTestRunner.h"
+#include "support/FreeLoopbackPort.h"
 #include "support/TemporaryDirectory.h"
 
 namespace brimlet::testing {
@@ -37,7 +38,5 @@ public:
     ServiceState state();
 };
 
-// A TCP port on loopback that nothing listens on right now.
-int freeLoopbackPort();
 
 }  // namespace brimlet::testing

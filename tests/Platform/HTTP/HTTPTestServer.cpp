@@ -6,13 +6,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "support/FreeLoopbackPort.h"
+
 namespace brimlet::testing {
 
-unsigned short findFreePort() {
-    asio::io_context context;
-    asio::ip::tcp::acceptor probe(context, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    return probe.local_endpoint().port();
-}
+unsigned short findFreePort() { return static_cast<unsigned short>(freeLoopbackPort()); }
 
 std::vector<std::string> resolvedAddresses(const std::string& host) {
     asio::io_context context;
