@@ -6,6 +6,7 @@
 
 #include "ClientSetup/MCPClientProfile.h"
 #include "Views/ColorFromHex.h"
+#include "Views/GradientCheckMark.h"
 #include "Views/SymbolImage.h"
 #include "Views/SystemColors.h"
 #include "Views/ViewFonts.h"
@@ -15,22 +16,6 @@ namespace {
 
 constexpr int padding = 8;
 constexpr QSize cardContentSize{120, 140};
-
-QPixmap gradientMark(qreal ratio) {
-    const int size = 20;
-    QPixmap mask = SymbolImage::pixmap(QStringLiteral("checkmark.circle.fill"), size, Qt::black, ratio);
-    QPixmap filled(mask.size());
-    filled.setDevicePixelRatio(ratio);
-    filled.fill(Qt::transparent);
-    QPainter painter(&filled);
-    QLinearGradient gradient(0, 0, 0, size);
-    gradient.setColorAt(0, colorFromHex(QStringLiteral("#55AAEF")).value_or(SystemColors::withOpacity(SystemColors::blue(), 0.8)));
-    gradient.setColorAt(1, SystemColors::blue());
-    painter.fillRect(QRectF(0, 0, size, size), gradient);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    painter.drawPixmap(0, 0, mask);
-    return filled;
-}
 
 }  // namespace
 
@@ -93,7 +78,7 @@ void MCPClientCard::paintEvent(QPaintEvent*) {
 
     const QPointF markOrigin(frame.right() - 20, frame.top());
     if (isSelected_) {
-        painter.drawPixmap(markOrigin, gradientMark(devicePixelRatioF()));
+        painter.drawPixmap(markOrigin, GradientCheckMark::pixmap(devicePixelRatioF()));
     } else {
         painter.drawPixmap(markOrigin, SymbolImage::pixmap(QStringLiteral("circle"), 20,
                                                            SystemColors::primary(palette()), devicePixelRatioF()));

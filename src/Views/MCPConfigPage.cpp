@@ -44,15 +44,7 @@ MCPConfigPage::MCPConfigPage(std::function<void()> onNext, std::function<void()>
     column->addLayout(clientArea_);
     column->addStretch(1);
 
-    auto* footer = new QHBoxLayout();
-    footer->setContentsMargins(16, 0, 16, 16);
-    footer->setSpacing(12);
-    auto* back = OnboardingButtons::gradient(QStringLiteral("Back"), GradientButtonConfiguration::pink(), onBack_, this);
-    back->setObjectName(QStringLiteral("backButton"));
-    footer->addWidget(back);
-    footer->addStretch(1);
-    footer->addWidget(OnboardingButtons::continueButton(onNext_, this));
-    column->addLayout(footer);
+    column->addLayout(OnboardingButtons::backAndContinueFooter(onBack_, onNext_, 12, this));
 
     countdown_->setInterval(1000);
     connect(countdown_, &QTimer::timeout, this, [this] {

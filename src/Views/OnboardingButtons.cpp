@@ -1,5 +1,7 @@
 #include "Views/OnboardingButtons.h"
 
+#include <QHBoxLayout>
+
 #include "Views/GradientButtonStyle.h"
 #include "Views/StyledButton.h"
 #include "Views/ViewFonts.h"
@@ -28,6 +30,19 @@ StyledButton* continueButton(std::function<void()> action, QWidget* parent) {
     button->setObjectName(QStringLiteral("continueButton"));
     continueButtonLabel(*button);
     return button;
+}
+
+QHBoxLayout* backAndContinueFooter(std::function<void()> onBack, std::function<void()> onNext, int spacing,
+                                   QWidget* parent) {
+    auto* footer = new QHBoxLayout();
+    footer->setContentsMargins(16, 0, 16, 16);
+    footer->setSpacing(spacing);
+    auto* back = gradient(QStringLiteral("Back"), GradientButtonConfiguration::pink(), std::move(onBack), parent);
+    back->setObjectName(QStringLiteral("backButton"));
+    footer->addWidget(back);
+    footer->addStretch(1);
+    footer->addWidget(continueButton(std::move(onNext), parent));
+    return footer;
 }
 
 }  // namespace brimlet::OnboardingButtons

@@ -6,6 +6,7 @@
 
 #include "Views/GradientButtonConfiguration.h"
 
+class QHBoxLayout;
 class QWidget;
 
 namespace brimlet {
@@ -24,6 +25,11 @@ void continueButtonLabel(StyledButton& button);
 
 // A blue Continue button running `action`.
 StyledButton* continueButton(std::function<void()> action, QWidget* parent = nullptr);
+
+// A page's footer: a pink "Back" button (object name "backButton") at the
+// leading edge and the Continue button at the trailing edge.
+QHBoxLayout* backAndContinueFooter(std::function<void()> onBack, std::function<void()> onNext, int spacing,
+                                   QWidget* parent);
 
 }  // namespace OnboardingButtons
 }  // namespace brimlet

@@ -2,40 +2,23 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
-#include "Views/ColorFromHex.h"
+#include "Views/GradientCheckMark.h"
 #include "Views/OnboardingButtons.h"
 #include "Views/RoundedBackgroundModifier.h"
 #include "Views/StyledButton.h"
-#include "Views/SymbolImage.h"
-#include "Views/SystemColors.h"
 #include "Views/ViewFonts.h"
 #include "Views/ViewLabels.h"
 
 namespace brimlet {
 namespace {
 
-// The check mark filled with a top-to-bottom gradient from #55AAEF to blue.
+// The granted mark.
 QLabel* gradientCheckMark(QWidget* parent) {
-    const int size = 20;
-    const qreal ratio = parent->devicePixelRatioF();
-    QPixmap mask = SymbolImage::pixmap(QStringLiteral("checkmark.circle.fill"), size, Qt::black, ratio);
-    QPixmap filled(mask.size());
-    filled.setDevicePixelRatio(ratio);
-    filled.fill(Qt::transparent);
-    QPainter painter(&filled);
-    QLinearGradient gradient(0, 0, 0, size);
-    gradient.setColorAt(0, colorFromHex(QStringLiteral("#55AAEF")).value_or(SystemColors::withOpacity(SystemColors::blue(), 0.8)));
-    gradient.setColorAt(1, SystemColors::blue());
-    painter.fillRect(QRectF(0, 0, size, size), gradient);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    painter.drawPixmap(0, 0, mask);
-    painter.end();
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("grantedMark"));
-    label->setPixmap(filled);
+    label->setPixmap(GradientCheckMark::pixmap(parent->devicePixelRatioF()));
     return label;
 }
 

@@ -55,15 +55,7 @@ PermissionsPage::PermissionsPage(std::set<BrimletFeature> enabledFeatures, std::
     scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
-    auto* footer = new QHBoxLayout();
-    footer->setContentsMargins(16, 0, 16, 16);
-    footer->setSpacing(16);
-    auto* back = OnboardingButtons::gradient(QStringLiteral("Back"), GradientButtonConfiguration::pink(), onBack_, this);
-    back->setObjectName(QStringLiteral("backButton"));
-    footer->addWidget(back);
-    footer->addStretch(1);
-    footer->addWidget(OnboardingButtons::continueButton(onNext_, this));
-    column->addLayout(footer);
+    column->addLayout(OnboardingButtons::backAndContinueFooter(onBack_, onNext_, 16, this));
 
     recheck_->setInterval(recheckIntervalMilliseconds);
     connect(recheck_, &QTimer::timeout, this, [this] {
