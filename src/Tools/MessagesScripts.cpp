@@ -33,17 +33,17 @@ std::string MessagesScripts::quit() {
 }
 
 std::string MessagesScripts::sendToGroup(const std::string& groupName, const std::string& text) {
-    return sendScript("            set targetChat to chat \"" + AppleScriptString::escaped(groupName) + "\"\n"
-                      "            send \"" + AppleScriptString::escaped(text) + "\" to targetChat\n");
+    return sendScript("            set targetChat to chat " + AppleScriptString::literal(groupName) + "\n"
+                      "            send " + AppleScriptString::literal(text) + " to targetChat\n");
 }
 
 std::string MessagesScripts::sendToBuddy(const std::string& address, const std::string& text,
                                          const std::string& serviceName) {
     std::string service = serviceName == "SMS" ? "SMS" : "iMessage";
     return sendScript("            set targetService to (service 1 whose service type = " + service + ")\n"
-                      "            set targetBuddy to participant \"" + AppleScriptString::escaped(address) +
-                      "\" of targetService\n"
-                      "            send \"" + AppleScriptString::escaped(text) + "\" to targetBuddy\n");
+                      "            set targetBuddy to participant " + AppleScriptString::literal(address) +
+                      " of targetService\n"
+                      "            send " + AppleScriptString::literal(text) + " to targetBuddy\n");
 }
 
 const std::string& MessagesScripts::smsNote() {

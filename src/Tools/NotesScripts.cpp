@@ -5,8 +5,6 @@
 namespace brimlet {
 namespace {
 
-std::string quoted(const std::string& text) { return "\"" + AppleScriptString::escaped(text) + "\""; }
-
 // One listing line per note; "\n" stays two characters in the script, which
 // AppleScript reads as a line break.
 const std::string listingLine =
@@ -18,7 +16,7 @@ const std::string listingLine =
 }  // namespace
 
 std::string NotesScripts::create(const std::string& body) {
-    std::string literal = quoted(body);
+    std::string literal = AppleScriptString::literal(body);
     return "tell application \"Notes\"\n"
            "    activate\n"
            "    set newNote to make new note\n"
@@ -32,14 +30,14 @@ std::string NotesScripts::create(const std::string& body) {
 
 std::string NotesScripts::update(const std::string& noteID, const std::string& content) {
     return "tell application \"Notes\"\n"
-           "    set theNote to note id " + quoted(noteID) + "\n"
-           "    set body of theNote to " + quoted(content) + "\n"
+           "    set theNote to note id " + AppleScriptString::literal(noteID) + "\n"
+           "    set body of theNote to " + AppleScriptString::literal(content) + "\n"
            "end tell";
 }
 
 std::string NotesScripts::content(const std::string& noteID, bool html) {
     return "tell application \"Notes\"\n"
-           "    set theNote to note id " + quoted(noteID) + "\n" +
+           "    set theNote to note id " + AppleScriptString::literal(noteID) + "\n" +
            (html ? "    return body of theNote\n" : "    return plaintext of theNote\n") +
            "end tell";
 }
@@ -61,7 +59,7 @@ std::string NotesScripts::listing(const std::string& query, std::int64_t limit) 
                "        return result\n"
                "    end tell";
     }
-    std::string literal = quoted(query);
+    std::string literal = AppleScriptString::literal(query);
     return "    tell application \"Notes\"\n"
            "        set notesList to every note\n"
            "        set result to \"\"\n"

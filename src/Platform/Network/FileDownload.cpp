@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "Platform/Network/WebAddress.h"
+
 namespace brimlet {
 namespace {
 
@@ -15,32 +17,6 @@ struct CurlEasyDeleter {
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
-
-void initialiseCurlOnce() {
-    static const bool initialised = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    (void)initialised;
-}
-
-std::string lowercase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-// The host of an absolute http(s) address, without user info or port.
-std::string hostOf(const std::string& url, std::size_t authorityStart) {
-    std::size_t end = url.find_first_of("/?#", authorityStart);
-    std::string authority = url.substr(authorityStart, end == std::string::npos ? std::string::npos : end - authorityStart);
-    if (auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
-    if (!authority.empty() && authority.front() == '[') {
-        auto close = authority.find(']');
-        return close == std::string::npos ? std::string() : authority.substr(0, close + 1);
-    }
-    return authority.substr(0, authority.find(':'));
-}
 
 size_t writeToFile(char* data, size_t size, size_t count, void* file) {
     return std::fwrite(data, size, count, static_cast<std::FILE*>(file));
@@ -59,18 +35,12 @@ void check(CURLcode code, const char* what) {
 
 }  // namespace
 
-bool FileDownload::isAllowedAddress(const std::string& url) {
-    const std::string lower = lowercase(url);
-    if (lower.rfind("https://", 0) == 0) return !hostOf(lower, 8).empty();
-    if (lower.rfind("http://", 0) != 0) return false;
-    const std::string host = hostOf(lower, 7);
-    return host == "localhost" || host == "127.0.0.1" || host == "[::1]";
-}
+bool FileDownload::isAllowedAddress(const std::string& url) { return WebAddress::fetchProtocol(url).has_value(); }
 
 FileDownload::Response FileDownload::fetch(const std::string& url, const std::string& destinationPath,
                                            const Options& options) {
     if (!isAllowedAddress(url)) throw std::runtime_error("Refusing to download from " + url + ": HTTPS is required");
-    initialiseCurlOnce();
+    WebAddress::initializeLibrary();
     std::unique_ptr<CURL, CurlEasyDeleter> handle(curl_easy_init());
     if (!handle) throw std::runtime_error("The download could not be prepared");
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(destinationPath.c_str(), "wb"));

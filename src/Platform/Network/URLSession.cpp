@@ -1,12 +1,11 @@
 #include "Platform/Network/URLSession.h"
 
 #include <memory>
-#include <mutex>
-#include <optional>
 
 #include <curl/curl.h>
 
 #include "Platform/Network/URLSessionError.h"
+#include "Platform/Network/WebAddress.h"
 
 namespace brimlet {
 namespace {
@@ -14,40 +13,9 @@ namespace {
 struct EasyDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
-struct URLDeleter {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
 struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
-struct CurlText {
-    char* text = nullptr;
-    ~CurlText() { curl_free(text); }
-};
-
-void initializeOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct AddressParts {
-    std::string scheme;
-    std::string host;
-};
-
-std::optional<AddressParts> parse(const std::string& url) {
-    std::unique_ptr<CURLU, URLDeleter> handle(curl_url());
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return std::nullopt;
-    CurlText scheme, host;
-    if (curl_url_get(handle.get(), CURLUPART_SCHEME, &scheme.text, 0) != CURLUE_OK) return std::nullopt;
-    if (curl_url_get(handle.get(), CURLUPART_HOST, &host.text, 0) != CURLUE_OK) return std::nullopt;
-    return AddressParts{scheme.text, host.text};
-}
-
-bool isLoopbackHost(const std::string& host) {
-    return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
-}
-
 struct Received {
     std::string body;
     bool tooLarge = false;
@@ -65,11 +33,9 @@ size_t receive(char* data, size_t size, size_t count, void* context) {
 }
 
 // The protocols a request may use: https everywhere, http on loopback only.
-const char* allowedProtocols(const std::string& url) {
-    auto parts = parse(url);
-    if (!parts) throw URLSessionError("The address is not valid: " + url);
-    if (parts->scheme == "https") return "https";
-    if (parts->scheme == "http" && isLoopbackHost(parts->host)) return "http";
+std::string allowedProtocols(const std::string& url) {
+    if (auto protocol = WebAddress::fetchProtocol(url)) return *protocol;
+    if (!WebAddress::isValid(url)) throw URLSessionError("The address is not valid: " + url);
     throw URLSessionError("Only https addresses may be fetched: " + url);
 }
 
@@ -89,21 +55,18 @@ std::unique_ptr<curl_slist, ListDeleter> headerList(const URLRequest& request) {
 
 }  // namespace
 
-bool URLSession::isLoopback(const std::string& url) {
-    auto parts = parse(url);
-    return parts && isLoopbackHost(parts->host);
-}
+bool URLSession::isLoopback(const std::string& url) { return WebAddress::isLoopback(url); }
 
 URLResponse URLSession::get(const URLRequest& request) {
-    initializeOnce();
-    const char* protocols = allowedProtocols(request.url);
+    WebAddress::initializeLibrary();
+    const std::string protocols = allowedProtocols(request.url);
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) throw URLSessionError("The HTTP client could not be created");
     auto headers = headerList(request);
     Received received;
     CURL* h = easy.get();
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols.c_str());
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));

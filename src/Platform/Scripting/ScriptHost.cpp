@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
+#include "Platform/Foundation/CLocaleNumber.h"
 #include "Platform/Process/ChildProcess.h"
 #include "Platform/Process/ExecutableLookup.h"
 
@@ -15,10 +17,10 @@ constexpr long kDefaultTimeoutSeconds = 60;
 std::chrono::milliseconds configuredTimeout() {
     const char* configured = std::getenv("BRIMLET_SCRIPT_TIMEOUT");
     if (configured != nullptr && *configured != '\0') {
-        char* end = nullptr;
-        const double seconds = std::strtod(configured, &end);
-        if (end != configured && *end == '\0' && seconds > 0 && seconds < 86400)
-            return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+        // Read in the "C" locale: the application may run in one whose decimal mark is ",".
+        const std::optional<double> seconds = CLocaleNumber::parse(configured);
+        if (seconds && *seconds > 0 && *seconds < 86400)
+            return std::chrono::milliseconds(static_cast<long long>(*seconds * 1000));
     }
     return std::chrono::seconds(kDefaultTimeoutSeconds);
 }
