@@ -2,24 +2,16 @@
 
 #include <charconv>
 
+#include "Platform/Foundation/DecimalText.h"
 #include "Platform/Foundation/LocalTimeZone.h"
 #include "Tools/DateText.h"
 
 namespace brimlet {
 namespace {
 
-// A 32-bit component written as the shortest decimal that reads back as it.
-JSONValue component(float value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    double shown = 0;
-    std::from_chars(buffer, result.ptr, shown);
-    return shown;
-}
-
 JSONArray colorArray(const Calendar& calendar) {
     JSONArray components;
-    for (float value : calendar.colorComponents) components.push_back(component(value));
+    for (float value : calendar.colorComponents) components.emplace_back(DecimalText::widened(value));
     return components;
 }
 

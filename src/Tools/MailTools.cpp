@@ -4,7 +4,6 @@
 #include <map>
 
 #include "Platform/Foundation/DomainError.h"
-#include "Platform/JSON/JSONWriter.h"
 #include "Tools/MailResultParser.h"
 #include "Tools/MailScriptBuilder.h"
 #include "Tools/MailScriptRunner.h"
@@ -12,6 +11,7 @@
 #include "Tools/MailToolsLogger.h"
 #include "Tools/ToolArgumentReader.h"
 #include "Tools/ToolBodyTable.h"
+#include "Tools/ToolJSONAnswer.h"
 
 namespace brimlet {
 namespace {
@@ -25,18 +25,6 @@ constexpr std::int64_t kMaximumLimit = 50;
 const std::string kSendRefusal = "Missing required parameters: to, subject, content";
 const std::string kContentRefusal = "Missing required parameters: message_id, account_name, mailbox_name";
 const std::string kMarkRefusal = "Missing required parameters: message_id, account_name, mailbox_name, read_status";
-const std::string kFormattingFailure = "Error formatting response";
-
-// A JSON answer, pretty-printed with sorted keys. A value that cannot be
-// written is answered as a failure, never as an empty success.
-ToolResult jsonAnswer(const JSONValue& value) {
-    try {
-        return ToolResult::success(JSONWriter::write(value, {.prettyPrinted = true, .escapeSlashes = true}));
-    } catch (const std::exception&) {
-        return ToolResult::failure(kFormattingFailure);
-    }
-}
-
 // Runs the script work of one body; a failure becomes the tool's prefix
 // followed by the error's description, with the error flag set.
 template <typename Work>
@@ -182,7 +170,7 @@ ToolResult MailTools::executeSearchEmails(const ToolArguments& arguments) const 
     parameters.limit = searchLimit(reader);
     parameters.readStatus = reader.string("read_status").value_or("all");
     return answerScriptWork("Failed to search emails: ", [&] {
-        return jsonAnswer(searchEmails(parameters));
+        return ToolJSONAnswer::make(searchEmails(parameters));
     });
 }
 
@@ -214,7 +202,7 @@ ToolResult MailTools::executeGetEmailContent(const ToolArguments& arguments) con
     return answerScriptWork("Failed to get email content: ", [&] {
         std::string content =
             runAppleScript(MailScriptBuilder::content(*account, *mailbox, *messageId, format == "source"), kAttempts);
-        return jsonAnswer(JSONObject{{"message_id", *messageId},
+        return ToolJSONAnswer::make(JSONObject{{"message_id", *messageId},
                                      {"content", std::move(content)},
                                      {"format", format},
                                      {"account", *account},
@@ -228,7 +216,7 @@ ToolResult MailTools::executeGetAccounts(const ToolArguments& arguments) const {
         JSONArray accounts =
             MailResultParser::parseAccounts(runAppleScript(MailScriptBuilder::accounts(includeMailboxes), kAttempts));
         const auto count = static_cast<std::int64_t>(accounts.size());
-        return jsonAnswer(JSONObject{{"accounts", std::move(accounts)}, {"count", count}});
+        return ToolJSONAnswer::make(JSONObject{{"accounts", std::move(accounts)}, {"count", count}});
     });
 }
 
@@ -275,7 +263,7 @@ ToolResult MailTools::executeCheckMailPermissions() const {
     } catch (const std::exception&) {
         running = false;
     }
-    const ToolResult answer = jsonAnswer(JSONObject{{"mail_accessible", accessible},
+    const ToolResult answer = ToolJSONAnswer::make(JSONObject{{"mail_accessible", accessible},
                                                     {"mail_running", running},
                                                     {"mail_error", mailError},
                                                     {"recommendations", recommendations(accessible, running)}});

@@ -7,7 +7,6 @@
 #include "Platform/Database/AppDatabasePaths.h"
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Scripting/ScriptHost.h"
-#include "Tools/JSONRecordsAnswer.h"
 #include "Tools/MessagesContactMatch.h"
 #include "Tools/MessagesDatabase.h"
 #include "Tools/MessagesLogger.h"
@@ -15,6 +14,7 @@
 #include "Tools/MessagesToolCatalog.h"
 #include "Tools/ToolArgumentReader.h"
 #include "Tools/ToolBodyTable.h"
+#include "Tools/ToolJSONAnswer.h"
 
 namespace brimlet {
 namespace {
@@ -69,7 +69,7 @@ ToolResult MessagesTools::executeSearchChats(const ToolArguments& arguments) con
     }
     if (chats.empty()) return ToolResult::success("No chats found matching '" + searchTerm + "'");
     auto count = static_cast<std::int64_t>(chats.size());
-    return JSONRecordsAnswer::make(JSONObject{{"chats", dictionaries(chats)}, {"count", count}});
+    return ToolJSONAnswer::make(JSONObject{{"chats", dictionaries(chats)}, {"count", count}});
 }
 
 ToolResult MessagesTools::executeSearchLatestMessages(const ToolArguments& arguments) const {
@@ -87,7 +87,7 @@ ToolResult MessagesTools::executeSearchLatestMessages(const ToolArguments& argum
     }
     if (messages.empty()) return ToolResult::success("No messages found");
     auto count = static_cast<std::int64_t>(messages.size());
-    return JSONRecordsAnswer::make(JSONObject{{"messages", dictionaries(messages)}, {"count", count}});
+    return ToolJSONAnswer::make(JSONObject{{"messages", dictionaries(messages)}, {"count", count}});
 }
 
 std::vector<MessagesTools::Chat> MessagesTools::searchChats(const std::string& searchTerm, std::int64_t limit) const {

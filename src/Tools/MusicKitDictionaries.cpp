@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Platform/Foundation/DecimalText.h"
+
 namespace brimlet {
 
 JSONObject MusicKitDictionaries::albumDictionary(const Album& album) {
@@ -90,12 +92,6 @@ std::string MusicKitDictionaries::dateText(std::chrono::sys_days day) {
     return buffer;
 }
 
-double MusicKitDictionaries::floatValue(float value) {
-    char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
-    if (error != std::errc()) return value;
-    *end = '\0';
-    return std::strtod(buffer, nullptr);
-}
+double MusicKitDictionaries::floatValue(float value) { return DecimalText::widened(value); }
 
 }  // namespace brimlet

@@ -200,7 +200,7 @@ std::optional<ToolResult> MusicKitTools::playFromQueue(const std::string& song,
     const MusicQueueEntry& found = queue.entries[*hit];
     debug("Found in queue at index " + std::to_string(*hit) + ": '" + found.title + "' by " + artistOf(found));
     try {
-        auto current = music_->queue().currentEntry;
+        auto current = queue.currentEntry;
         auto currentPosition = current ? positionOf(queue.entries, *current) : std::nullopt;
         if (currentPosition) {
             auto distance = static_cast<std::int64_t>(*hit) - static_cast<std::int64_t>(*currentPosition);

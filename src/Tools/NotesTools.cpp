@@ -5,7 +5,6 @@
 
 #include "Platform/Database/AppDatabasePaths.h"
 #include "Platform/Foundation/DomainError.h"
-#include "Tools/JSONRecordsAnswer.h"
 #include "Tools/NotesDatabase.h"
 #include "Tools/NotesListing.h"
 #include "Tools/NotesScriptRunner.h"
@@ -13,6 +12,7 @@
 #include "Tools/NotesToolCatalog.h"
 #include "Tools/ToolArgumentReader.h"
 #include "Tools/ToolBodyTable.h"
+#include "Tools/ToolJSONAnswer.h"
 
 namespace brimlet {
 namespace {
@@ -102,7 +102,7 @@ ToolResult NotesTools::executeGetNoteContent(const ToolArguments& arguments) con
     } catch (const DomainError& error) {
         return ToolResult::failure("Failed to get note content: " + error.localizedDescription());
     }
-    return JSONRecordsAnswer::make(JSONObject{{"note_id", *noteID}, {"content", content}, {"format", format}});
+    return ToolJSONAnswer::make(JSONObject{{"note_id", *noteID}, {"content", content}, {"format", format}});
 }
 
 // MARK: - Searching
@@ -113,12 +113,12 @@ ToolResult NotesTools::executeSearchNotes(const ToolArguments& arguments) const 
     std::int64_t limit = reader.integer("limit").value_or(defaultSearchLimit);
     std::string databaseError;
     try {
-        return JSONRecordsAnswer::make(notesAnswer(searchNotesInDatabase(query, limit), "database"));
+        return ToolJSONAnswer::make(notesAnswer(searchNotesInDatabase(query, limit), "database"));
     } catch (const DomainError& error) {
         databaseError = error.localizedDescription();
     }
     try {
-        return JSONRecordsAnswer::make(notesAnswer(searchNotesWithAppleScript(query, limit), "applescript"));
+        return ToolJSONAnswer::make(notesAnswer(searchNotesWithAppleScript(query, limit), "applescript"));
     } catch (const DomainError& error) {
         return ToolResult::failure(bothMethodsFailed(databaseError, error.localizedDescription()));
     }
@@ -150,7 +150,7 @@ ToolResult NotesTools::executeCheckNotesPermissions() const {
     JSONArray recommendations;
     for (auto& sentence : permissionRecommendations(databaseAccessible, appleScriptAccessible))
         recommendations.push_back(std::move(sentence));
-    ToolResult answer = JSONRecordsAnswer::make(JSONObject{
+    ToolResult answer = ToolJSONAnswer::make(JSONObject{
         {"database_exists", databaseExists},
         {"database_accessible", databaseAccessible},
         {"applescript_accessible", appleScriptAccessible},

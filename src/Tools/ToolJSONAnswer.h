@@ -5,15 +5,15 @@
 
 namespace brimlet {
 
-// The answers of the maps and weather groups: the structured data alone,
-// pretty-printed with sorted keys and "/" escaped.
+// The answers that are the structured data alone (maps, weather, mail, notes,
+// messages): pretty-printed with sorted keys and "/" escaped.
 class ToolJSONAnswer {
 public:
     static constexpr const char* formattingFailure = "Error formatting response";
 
     // The JSON text without the error flag; "Error formatting response" with
     // the error flag set when the value cannot be written (a number that is
-    // not finite), so a failure never passes for an answer.
+    // not finite, a text that is not UTF-8), so a failure never passes for an answer.
     static ToolResult make(const JSONValue& value);
 };
 

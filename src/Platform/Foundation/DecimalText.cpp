@@ -12,4 +12,12 @@ std::string DecimalText::shortest(double value) {
     return std::string(buffer.data(), end);
 }
 
+double DecimalText::widened(float value) {
+    std::array<char, 32> buffer{};
+    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    double shown = value;
+    if (error == std::errc()) std::from_chars(buffer.data(), end, shown);
+    return shown;
+}
+
 }  // namespace brimlet
