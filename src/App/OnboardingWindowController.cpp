@@ -70,7 +70,6 @@ void OnboardingWindowController::createOnboardingWindow() {
     windowDelegate_ = new WindowCloseWatcher(window, [controller] {
         ComponentLogger("OnboardingWindowController").info("Onboarding window will close");
         if (controller) controller->windowWillClose();
-        else ActivationPolicy::shared().release(&OnboardingWindowController::shared());
     });
     window_ = window;
     setVisible(true);

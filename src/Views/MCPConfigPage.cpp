@@ -249,7 +249,6 @@ void MCPConfigPage::configureClaudeDesktop() {
     if (!merged(MCPClient::claude)) return;
     Pasteboard::copyText(serverURL());
     configuredClients_.insert(MCPClient::claude);
-    configuredApp_ = MCPClient::claude;
     presentRestartAlert();
 }
 
@@ -271,7 +270,7 @@ void MCPConfigPage::presentRestartAlert() {
     QPushButton* restart = alert->addButton(QStringLiteral("Restart"), QMessageBox::AcceptRole);
     connect(alert, &QMessageBox::finished, this, [this, alert, restart] {
         showRestartAlert_ = false;
-        if (alert->clickedButton() == restart && configuredApp_ == MCPClient::claude) restartClaudeDesktop();
+        if (alert->clickedButton() == restart) restartClaudeDesktop();
     });
     restartAlert_ = alert;
     alert->open();
@@ -286,11 +285,9 @@ void MCPConfigPage::restartClaudeDesktop() {
 }
 
 void MCPConfigPage::openManualSetup() {
-    showManualSetup_ = true;
     if (manualSetup_) return;
     manualSetup_ = new PopoverWindow(new ManualSetupPopover(serverURL()), manualAdd_);
     connect(manualSetup_, &PopoverWindow::closed, this, [this] {
-        showManualSetup_ = false;
         if (manualSetup_) manualSetup_->deleteLater();
     });
     manualSetup_->showAt(manualAdd_, PopoverWindow::Edge::top);

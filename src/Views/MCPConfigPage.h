@@ -95,12 +95,10 @@ private:
     std::vector<MCPClient> detectedClients_;
     std::set<MCPClient> selectedClients_;
     bool showRestartAlert_ = false;
-    std::optional<MCPClient> configuredApp_;
     std::set<MCPClient> configuredClients_;
     bool configurationInProgress_ = false;
     bool autoConfigCompleted_ = false;
     int countdownValue_ = 3;
-    bool showManualSetup_ = false;
     bool showBunInstaller_ = false;
     std::optional<std::string> bunPath_;
     std::function<std::int64_t()> servicePort_;

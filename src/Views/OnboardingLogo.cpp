@@ -19,7 +19,7 @@ QIcon applicationIconImage() {
 }  // namespace
 
 OnboardingLogo::OnboardingLogo(double cornerRadius, bool badge, QWidget* parent)
-    : QWidget(parent), cornerRadius_(cornerRadius), badge_(badge) {
+    : QWidget(parent), cornerRadius_(cornerRadius), badge_(badge), icon_(applicationIconImage()) {
     setFixedSize(136, 136);
 }
 
@@ -27,14 +27,13 @@ void OnboardingLogo::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame(4, 2, 128, 128);
-    const QIcon icon = applicationIconImage();
-    if (!icon.isNull()) {
+    if (!icon_.isNull()) {
         QPainterPath rounded;
         rounded.addRoundedRect(frame, cornerRadius_, cornerRadius_);
         painter.fillPath(rounded.translated(0, 4), QColor(0, 0, 0, 38));
         painter.save();
         painter.setClipPath(rounded);
-        painter.drawPixmap(frame.toRect(), icon.pixmap(QSize(128, 128), devicePixelRatioF()));
+        painter.drawPixmap(frame.toRect(), icon_.pixmap(QSize(128, 128), devicePixelRatioF()));
         painter.restore();
     } else {
         painter.drawPixmap(frame.topLeft(),

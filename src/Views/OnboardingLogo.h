@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
 
 namespace brimlet {
@@ -21,6 +22,7 @@ protected:
 private:
     double cornerRadius_;
     bool badge_;
+    QIcon icon_;  // loaded once; a new icon would render the drawing again on every paint
 };
 
 }  // namespace brimlet
