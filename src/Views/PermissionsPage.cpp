@@ -1,7 +1,5 @@
 #include "Views/PermissionsPage.h"
 
-#include <algorithm>
-#include <iterator>
 #include <thread>
 
 #include <QCoreApplication>
@@ -12,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "Platform/Privacy/AuthorizationStore.h"
-#include "Platform/Privacy/FullDiskAccessProbe.h"
 #include "Platform/Privacy/PermissionChecks.h"
 #include "Views/OnboardingButtons.h"
 #include "Views/OnboardingPageHeader.h"
@@ -20,14 +17,6 @@
 #include "Views/StyledButton.h"
 
 namespace brimlet {
-namespace {
-
-bool granted(const AuthorizationStore& store, AuthorizationService service) {
-    return PermissionChecks::countsAsGranted(service, store.status(service));
-}
-
-}  // namespace
-
 PermissionsPage::PermissionsPage(std::set<BrimletFeature> enabledFeatures, std::function<void()> onNext,
                                  std::function<void()> onBack, Environment environment, QWidget* parent)
     : QWidget(parent),
@@ -68,29 +57,26 @@ PermissionsPage::PermissionsPage(std::set<BrimletFeature> enabledFeatures, std::
 
 std::vector<PermissionsPage::Item> PermissionsPage::requiredPermissions() {
     std::vector<Item> items{
-        {QStringLiteral("calendar"), QStringLiteral("Calendar"), calendarGranted_,
-         [this] { requestStoreAccess(static_cast<int>(AuthorizationService::calendars), calendarGranted_); }},
-        {QStringLiteral("checklist.rtl"), QStringLiteral("Reminders"), remindersGranted_,
-         [this] { requestStoreAccess(static_cast<int>(AuthorizationService::reminders), remindersGranted_); }},
+        {QStringLiteral("calendar"), QStringLiteral("Calendar"), flags_.calendarAuthorized,
+         [this] { requestStoreAccess(static_cast<int>(AuthorizationService::calendars), flags_.calendarAuthorized); }},
+        {QStringLiteral("checklist.rtl"), QStringLiteral("Reminders"), flags_.reminderAuthorized,
+         [this] { requestStoreAccess(static_cast<int>(AuthorizationService::reminders), flags_.reminderAuthorized); }},
     };
     if (enabledFeatures_.count(BrimletFeature::music))
-        items.push_back({QStringLiteral("music.note"), QStringLiteral("Apple Music"), musicGranted_,
-                         [this] { requestStoreAccess(static_cast<int>(AuthorizationService::mediaLibrary), musicGranted_); }});
+        items.push_back({QStringLiteral("music.note"), QStringLiteral("Apple Music"), flags_.musicAuthorized,
+                         [this] { requestStoreAccess(static_cast<int>(AuthorizationService::mediaLibrary), flags_.musicAuthorized); }});
     if (enabledFeatures_.count(BrimletFeature::notes) || enabledFeatures_.count(BrimletFeature::messages))
-        items.push_back({QStringLiteral("internaldrive"), QStringLiteral("Full Disk Access"), fullDiskAccessGranted_,
+        items.push_back({QStringLiteral("internaldrive"), QStringLiteral("Full Disk Access"), flags_.fullDiskAccessGranted,
                          [this] { requestFullDiskAccess(); }});
     return items;
 }
 
 void PermissionsPage::checkPermissions() {
-    const bool before[] = {calendarGranted_, remindersGranted_, musicGranted_, fullDiskAccessGranted_};
-    calendarGranted_ = granted(environment_.store, AuthorizationService::calendars);
-    remindersGranted_ = granted(environment_.store, AuthorizationService::reminders);
-    musicGranted_ = granted(environment_.store, AuthorizationService::mediaLibrary);
-    fullDiskAccessGranted_ = FullDiskAccessProbe::hasFullDiskAccess(environment_.privacyDatabasePath);
-    const bool after[] = {calendarGranted_, remindersGranted_, musicGranted_, fullDiskAccessGranted_};
+    const PermissionFlags read = PermissionChecks::read(environment_.store, environment_.privacyDatabasePath);
     // Rows are rebuilt only when a state changed, so a tick never disturbs a click.
-    if (!std::equal(std::begin(before), std::end(before), std::begin(after))) rebuildRows();
+    if (read == flags_) return;
+    flags_ = read;
+    rebuildRows();
 }
 
 bool PermissionsPage::isRecheckRunning() const { return recheck_->isActive(); }
@@ -139,7 +125,7 @@ void PermissionsPage::requestFullDiskAccess() {
     connect(watch, &QTimer::timeout, this, [this, watch, ticks] {
         ++*ticks;
         checkPermissions();
-        if (fullDiskAccessGranted_ || *ticks >= watchTicks) watch->deleteLater();
+        if (flags_.fullDiskAccessGranted || *ticks >= watchTicks) watch->deleteLater();
     });
     watch->start();
 }

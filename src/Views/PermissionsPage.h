@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include "Platform/Privacy/PermissionFlags.h"
 #include "Services/BrimletFeature.h"
 
 class QTimer;
@@ -44,8 +45,8 @@ public:
     std::vector<Item> requiredPermissions();
     void checkPermissions();
 
-    bool calendarGranted() const { return calendarGranted_; }
-    bool fullDiskAccessGranted() const { return fullDiskAccessGranted_; }
+    bool calendarGranted() const { return flags_.calendarAuthorized; }
+    bool fullDiskAccessGranted() const { return flags_.fullDiskAccessGranted; }
     bool isRecheckRunning() const;
 
     static constexpr int recheckIntervalMilliseconds = 2000;
@@ -65,10 +66,7 @@ private:
     std::function<void()> onNext_;
     std::function<void()> onBack_;
     Environment environment_;
-    bool calendarGranted_ = false;
-    bool remindersGranted_ = false;
-    bool musicGranted_ = false;
-    bool fullDiskAccessGranted_ = false;
+    PermissionFlags flags_;
     OnboardingPageHeader* header_;
     QVBoxLayout* rows_;
     QTimer* recheck_;
