@@ -1,7 +1,8 @@
 -- wrk script: POSTs one JSON-RPC request per call to an MCP endpoint, in a session opened
 -- beforehand, with a unique id per request (thread number * 10^9 + counter).
--- Environment: MCP_SESSION_ID (required), MCP_METHOD ("tools/call" of "server_info",
--- the default, or "tools/list"), MCP_PROTOCOL_VERSION (sent as MCP-Protocol-Version when set).
+-- Environment: MCP_SESSION_ID (required), MCP_METHOD ("tools/call", the default, or
+-- "tools/list"), MCP_TOOL (the tool "tools/call" calls, default "server_info"),
+-- MCP_PROTOCOL_VERSION (sent as MCP-Protocol-Version when set).
 -- done() prints one line: RESULT requests=.. rps=.. p50_us=.. p99_us=.. non2xx=.. errors=..
 
 local threads = {}
@@ -13,6 +14,7 @@ end
 
 local counter = 0
 local method = os.getenv("MCP_METHOD") or "tools/call"
+local tool = os.getenv("MCP_TOOL") or "server_info"
 
 function init(args)
   local session = os.getenv("MCP_SESSION_ID")
@@ -37,7 +39,7 @@ function request()
     body = string.format('{"jsonrpc":"2.0","id":%d,"method":"tools/list","params":{}}', id)
   else
     body = string.format(
-      '{"jsonrpc":"2.0","id":%d,"method":"tools/call","params":{"name":"server_info","arguments":{}}}', id)
+      '{"jsonrpc":"2.0","id":%d,"method":"tools/call","params":{"name":"%s","arguments":{}}}', id, tool)
   end
   return wrk.format(nil, nil, nil, body)
 end

@@ -2,7 +2,8 @@
 # Benchmark: Brimlet's MCP endpoint against the official SDK's streamable HTTP server.
 # Builds the release binary, starts it (private HOME, all eight features enabled, a free
 # port) and the peer (bench/peer-server.mjs), drives both with wrk (bench/mcp.lua):
-# "tools/call" of "server_info" and "tools/list", at 1 and at 8 connections; then reads
+# "tools/call" of "server_info", "tools/call" of "calendar_list" (an empty calendar folder)
+# and "tools/list", at 1 and at 8 connections; then reads
 # Brimlet's RSS idle and after 10,000 sessions. Prints a table, the ratios and the targets.
 # Environment: BENCH_DURATION (seconds per run, default 10), BENCH_SESSIONS (default 10000),
 # BENCH_SKIP_BUILD=1 to use the existing build/brimlet.
@@ -93,11 +94,12 @@ NODE_MODULES="$ROOT/build/e2e-node/node_modules"
 echo "== start"
 BRIMLET_PORT=$(free_port)
 PEER_PORT=$(free_port)
-mkdir -p "$WORK/home/.config/app.zub.brimlet" "$WORK/home/.local/share" "$WORK/runtime"
+mkdir -p "$WORK/home/.config/app.zub.brimlet" "$WORK/home/.local/share/brimlet/calendars" "$WORK/runtime"
 chmod 700 "$WORK/runtime"
 printf '{"BrimletOnboardingCompleted": true, "BrimletMCPPort": %s, "BrimletEnabledFeatures": %s}\n' "$BRIMLET_PORT" \
   '["reminders","calendar","music","weather","notes","mail","maps","messages"]' \
   >"$WORK/home/.config/app.zub.brimlet/defaults.json"
+echo '{"calendars": "fullAccess", "reminders": "fullAccess"}' >"$WORK/home/.config/app.zub.brimlet/permissions.json"
 env -u DISPLAY -u WAYLAND_DISPLAY HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" \
   XDG_DATA_HOME="$WORK/home/.local/share" XDG_RUNTIME_DIR="$WORK/runtime" QT_QPA_PLATFORM=offscreen \
   "$ROOT/build/brimlet" >"$WORK/brimlet.log" 2>&1 &
@@ -120,23 +122,29 @@ for target in brimlet peer; do
     url=$PEER_URL session=$PEER_SESSION protocol=2024-11-05; fi
   call=$(post "$url" "$session" '{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"server_info","arguments":{}}}' "$protocol")
   list=$(post "$url" "$session" '{"jsonrpc":"2.0","id":2,"method":"tools/list","params":{}}' "$protocol")
+  calendars=$(post "$url" "$session" '{"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"calendar_list","arguments":{}}}' "$protocol")
   jq -e '.result.isError == false' >/dev/null <<<"$call" || { echo "bench: $target tools/call failed: $call" >&2; exit 1; }
+  jq -e '.result.isError == false' >/dev/null <<<"$calendars" ||
+    { echo "bench: $target calendar_list failed: $calendars" >&2; exit 1; }
   printf '%-8s tools/list: %s tools, %s bytes; tools/call server_info: %s bytes\n' "$target" \
     "$(jq '.result.tools | length' <<<"$list")" "${#list}" "${#call}"
 done
 
 declare -A RPS P50 P99
-run_wrk() { # TARGET METHOD CONNECTIONS
-  local target=$1 method=$2 connections=$3 url session protocol threads line
+# The benchmarked requests: "tools/call" of a tool (call:NAME), or "tools/list".
+CASES=(call:server_info call:calendar_list tools/list)
+run_wrk() { # TARGET CASE CONNECTIONS
+  local target=$1 request=$2 connections=$3 url session protocol threads line method=tools/list tool=""
+  if [[ $request == call:* ]]; then method=tools/call tool=${request#call:}; fi
   if [[ $target == brimlet ]]; then url=$BRIMLET_URL session=$BRIMLET_SESSION protocol=""; else
     url=$PEER_URL session=$PEER_SESSION protocol=2024-11-05; fi
   threads=$((connections == 1 ? 1 : THREADS_8))
-  line=$(MCP_SESSION_ID=$session MCP_METHOD=$method MCP_PROTOCOL_VERSION=$protocol \
+  line=$(MCP_SESSION_ID=$session MCP_METHOD=$method MCP_TOOL=$tool MCP_PROTOCOL_VERSION=$protocol \
     timeout $((DURATION + 30)) wrk -t "$threads" -c "$connections" -d "${DURATION}s" --latency \
     -s bench/mcp.lua "$url" | grep '^RESULT')
   [[ "$line" =~ rps=([0-9.]+)\ p50_us=([0-9]+)\ p99_us=([0-9]+)\ non2xx=([0-9]+)\ errors=([0-9]+) ]] ||
-    { echo "bench: wrk gave no result for $target $method" >&2; exit 1; }
-  local key="$target/$method/$connections"
+    { echo "bench: wrk gave no result for $target $request" >&2; exit 1; }
+  local key="$target/$request/$connections"
   RPS[$key]=${BASH_REMATCH[1]}
   P50[$key]=${BASH_REMATCH[2]}
   P99[$key]=${BASH_REMATCH[3]}
@@ -147,10 +155,10 @@ run_wrk() { # TARGET METHOD CONNECTIONS
 }
 
 echo "== load (${DURATION}s per run; wrk threads at 8 connections: $THREADS_8)"
-for method in tools/call tools/list; do
+for request in "${CASES[@]}"; do
   for connections in 1 8; do
-    run_wrk brimlet "$method" "$connections"
-    run_wrk peer "$method" "$connections"
+    run_wrk brimlet "$request" "$connections"
+    run_wrk peer "$request" "$connections"
   done
 done
 
@@ -167,11 +175,11 @@ verdict() { if [[ "$1" == 1 ]]; then echo "met"; else echo "MISSED"; fi; }
 
 echo
 echo "== results"
-printf '%-11s %5s | %12s %9s %9s | %12s %9s %9s | %7s\n' request conns "brimlet rps" "p50 us" "p99 us" "peer rps" "p50 us" "p99 us" ratio
-for method in tools/call tools/list; do
+printf '%-18s %5s | %12s %9s %9s | %12s %9s %9s | %7s\n' request conns "brimlet rps" "p50 us" "p99 us" "peer rps" "p50 us" "p99 us" ratio
+for request in "${CASES[@]}"; do
   for connections in 1 8; do
-    b="brimlet/$method/$connections" p="peer/$method/$connections"
-    printf '%-11s %5s | %12.0f %9d %9d | %12.0f %9d %9d | %6sx\n' "$method" "$connections" \
+    b="brimlet/$request/$connections" p="peer/$request/$connections"
+    printf '%-18s %5s | %12.0f %9d %9d | %12.0f %9d %9d | %6sx\n' "$request" "$connections" \
       "${RPS[$b]}" "${P50[$b]}" "${P99[$b]}" "${RPS[$p]}" "${P50[$p]}" "${P99[$p]}" "$(ratio "${RPS[$b]}" "${RPS[$p]}")"
   done
 done
@@ -181,13 +189,17 @@ echo "brimlet RSS: idle ${RSS_IDLE} KB; before sessions ${RSS_BEFORE} KB; after 
 
 echo
 echo "== targets"
-ratio_call=$(ratio "${RPS[brimlet/tools/call/8]}" "${RPS[peer/tools/call/8]}")
+ratio_call=$(ratio "${RPS[brimlet/call:server_info/8]}" "${RPS[peer/call:server_info/8]}")
 ratio_list=$(ratio "${RPS[brimlet/tools/list/8]}" "${RPS[peer/tools/list/8]}")
-printf '  throughput >= 10x the peer at 8 connections: tools/call %sx, tools/list %sx: %s\n' "$ratio_call" "$ratio_list" \
+ratio_calendar=$(ratio "${RPS[brimlet/call:calendar_list/8]}" "${RPS[peer/call:calendar_list/8]}")
+printf '  throughput >= 10x the peer at 8 connections: tools/call server_info %sx, tools/list %sx: %s\n' \
+  "$ratio_call" "$ratio_list" \
   "$(verdict "$(awk -v a="$ratio_call" -v b="$ratio_list" 'BEGIN { print (a >= 10 && b >= 10) }')")"
-p99_call=${P99[brimlet/tools/call/1]}
+printf '  throughput >= 5x the peer at 8 connections: tools/call calendar_list %sx: %s\n' "$ratio_calendar" \
+  "$(verdict "$(awk -v a="$ratio_calendar" 'BEGIN { print (a >= 5) }')")"
+p99_call=${P99[brimlet/call:server_info/1]}
 p99_list=${P99[brimlet/tools/list/1]}
-printf '  p99 < 1 ms at 1 connection: tools/call %d us, tools/list %d us: %s\n' "$p99_call" "$p99_list" \
+printf '  p99 < 1 ms at 1 connection: tools/call server_info %d us, tools/list %d us: %s\n' "$p99_call" "$p99_list" \
   "$(verdict $((p99_call < 1000 && p99_list < 1000)))"
 printf '  RSS per idle session <= 2 KB: %s KB: %s\n' "$PER_SESSION" \
   "$(verdict "$(awk -v a="$PER_SESSION" 'BEGIN { print (a <= 2) }')")"
