@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Platform/Foundation/AtomicFileWriter.h"
+#include "Platform/Process/ExecutableLookup.h"
 
 namespace brimlet {
 namespace {
@@ -67,6 +68,18 @@ bool contains(const std::vector<std::string>& values, const std::string& wanted)
     return std::find(values.begin(), values.end(), wanted) != values.end();
 }
 
+// The program an entry's "command" names is there to be started: a path
+// names an executable file, a bare name one found on PATH.
+bool commandIsThere(const Json& entry) {
+    auto command = string(entry, "command");
+    return command && ExecutableLookup::find(*command).has_value();
+}
+
+// A command that runs the bridge: the runtime (any path holding "bun") or Node.js's npx.
+bool runsTheBridge(const std::string& command) {
+    return command.find("bun") != std::string::npos || std::filesystem::path(command).filename() == "npx";
+}
+
 // The existing file's permission bits, so a private file stays private.
 unsigned existingMode(const std::string& path) {
     std::error_code error;
@@ -81,12 +94,25 @@ std::string ClientConfiguration::serverAddress(std::int64_t port) {
     return "http://localhost:" + std::to_string(port) + "/mcp";
 }
 
-nlohmann::ordered_json ClientConfiguration::serverEntry(const std::string& runtimePath, const std::string& address) {
+nlohmann::ordered_json ClientConfiguration::serverEntry(const BridgeCommand& bridge, const std::string& address) {
     Json entry = Json::object();
     entry["type"] = "stdio";
-    entry["command"] = runtimePath;
-    entry["args"] = Json::array({"x", "-y", "mcp-remote", address, "--transport", "http-first"});
+    entry["command"] = bridge.program;
+    entry["args"] = bridge.arguments(address);
     return entry;
+}
+
+nlohmann::ordered_json ClientConfiguration::serverEntry(const std::string& runtimePath, const std::string& address) {
+    return serverEntry(BridgeCommand::runtime(runtimePath), address);
+}
+
+std::optional<std::string> ClientConfiguration::writeTarget(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)) || error) return path;
+    // Follows every link on the way; fails for a link to nothing and for a loop.
+    const auto target = std::filesystem::canonical(path, error);
+    if (error) return std::nullopt;
+    return target.string();
 }
 
 std::string ClientConfiguration::serialise(const nlohmann::ordered_json& value) {
@@ -95,9 +121,17 @@ std::string ClientConfiguration::serialise(const nlohmann::ordered_json& value) 
 
 ClientConfiguration::MergeOutcome ClientConfiguration::merge(const std::string& path, const std::string& runtimePath,
                                                              const std::string& address) {
+    return merge(path, BridgeCommand::runtime(runtimePath), address);
+}
+
+ClientConfiguration::MergeOutcome ClientConfiguration::merge(const std::string& path, const BridgeCommand& bridge,
+                                                             const std::string& address) {
+    // A dotfiles link stays a link: its target is read and replaced.
+    const std::optional<std::string> target = writeTarget(path);
+    if (!target) return MergeOutcome::brokenLink;
     Json configuration = Json::object();
     std::string text;
-    switch (readFile(path, text)) {
+    switch (readFile(*target, text)) {
         case ReadResult::unreadable:
             return MergeOutcome::leftUntouched;
         case ReadResult::read: {
@@ -114,7 +148,7 @@ ClientConfiguration::MergeOutcome ClientConfiguration::merge(const std::string& 
         if (!existing->is_object()) return MergeOutcome::leftUntouched;
         servers = *existing;
     }
-    servers[serverName] = serverEntry(runtimePath, address);
+    servers[serverName] = serverEntry(bridge, address);
     configuration["mcpServers"] = std::move(servers);
     std::string serialised;
     try {
@@ -123,7 +157,7 @@ ClientConfiguration::MergeOutcome ClientConfiguration::merge(const std::string& 
         return MergeOutcome::leftUntouched;
     }
     try {
-        AtomicFileWriter::write(path, serialised + "\n", existingMode(path));
+        AtomicFileWriter::write(*target, serialised + "\n", existingMode(*target));
     } catch (const std::exception&) {
         return MergeOutcome::writeFailed;
     }
@@ -134,7 +168,7 @@ bool ClientConfiguration::holdsEntryForAddress(const std::string& path, const st
     auto entry = entryIn(path);
     if (!entry) return false;
     auto args = stringArray(*entry, "args");
-    return args && contains(*args, address);
+    return args && contains(*args, address) && commandIsThere(*entry);
 }
 
 bool ClientConfiguration::holdsBridgeEntry(const std::string& path) {
@@ -144,7 +178,7 @@ bool ClientConfiguration::holdsBridgeEntry(const std::string& path) {
     auto command = string(*entry, "command");
     auto args = stringArray(*entry, "args");
     if (!type || !command || !args) return false;
-    return *type == "stdio" && command->find("bun") != std::string::npos && contains(*args, "mcp-remote");
+    return *type == "stdio" && runsTheBridge(*command) && contains(*args, "mcp-remote") && commandIsThere(*entry);
 }
 
 }  // namespace brimlet

@@ -1,18 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "ClientSetup/BridgeCommand.h"
 
 namespace brimlet {
 
 // The server entry that tells a stdio-only client to reach Brimlet through
 // the bridge ({"type": "stdio", "command": runtime, "args": ["x", "-y",
-// "mcp-remote", address, "--transport", "http-first"]}), and what is done
-// with it in a client's configuration file: merged under
-// "mcpServers"."Brimlet" with every other member kept, and tested for.
-// Files are written atomically, pretty-printed, with "/" unescaped.
+// "mcp-remote", address, "--transport", "http-first"]}, or with npx as the
+// command and the same arguments without "x"), and what is done with it in a
+// client's configuration file: merged under "mcpServers"."Brimlet" with every
+// other member kept, and tested for. Files are written atomically,
+// pretty-printed, with "/" unescaped; a file that is a symbolic link is
+// written through the link to its target, and the link stays a link.
 class ClientConfiguration {
 public:
     static constexpr const char* serverName = "Brimlet";
@@ -21,19 +26,31 @@ public:
         written,        // the file now holds the entry
         writeFailed,    // the entry was built but the file could not be written
         leftUntouched,  // the file exists but is not a JSON object we can extend; nothing was changed
+        brokenLink,     // the file is a symbolic link that leads nowhere (dangling, or a loop); nothing was written
     };
 
     // "http://localhost:" + port + "/mcp".
     static std::string serverAddress(std::int64_t port);
+    static nlohmann::ordered_json serverEntry(const BridgeCommand& bridge, const std::string& address);
+    // The entry that runs the bridge runtime at `runtimePath`.
     static nlohmann::ordered_json serverEntry(const std::string& runtimePath, const std::string& address);
     // Pretty-printed with two-space indentation; throws on text that is not UTF-8.
     static std::string serialise(const nlohmann::ordered_json& value);
 
+    static MergeOutcome merge(const std::string& path, const BridgeCommand& bridge, const std::string& address);
     static MergeOutcome merge(const std::string& path, const std::string& runtimePath, const std::string& address);
 
+    // The file a write of `path` replaces: `path` itself, or, when it is a
+    // symbolic link, the file the link leads to; none for a link that leads
+    // nowhere (dangling, or a loop).
+    static std::optional<std::string> writeTarget(const std::string& path);
+
+    // An entry only counts when the program its "command" names is there: an
+    // entry that points at nothing is not a configured client.
     // Claude Desktop's test: the entry's "args" hold the address exactly.
     static bool holdsEntryForAddress(const std::string& path, const std::string& address);
-    // Cursor's test: "type" is "stdio", "command" contains "bun" and "args" hold "mcp-remote".
+    // Cursor's test: "type" is "stdio", "command" contains "bun" or is an
+    // "npx", and "args" hold "mcp-remote".
     static bool holdsBridgeEntry(const std::string& path);
 };
 

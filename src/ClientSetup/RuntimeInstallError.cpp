@@ -10,6 +10,8 @@ std::string RuntimeInstallError::sheetDescription() const {
         case Step::status:
             return "The operation couldn't be completed. (" + domain() + " error 0.)";
         case Step::invalidURL:
+            // Said plainly: a person cannot act on "Invalid URL error 0".
+            return "The bridge runtime has no valid download address, so it cannot be downloaded.";
         case Step::unzipStatus:
         case Step::missingExecutable:
             return "The operation couldn't be completed. (" + domain() + " error " + std::to_string(code()) + ".)";

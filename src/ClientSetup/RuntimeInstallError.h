@@ -30,8 +30,9 @@ public:
     Step step() const { return step_; }
 
     // The description the installer sheet shows: the platform's sentence for
-    // an error value that names only its domain and code, or the failure's
-    // own text for file, transfer and start failures.
+    // an error value that names only its domain and code, a plain sentence
+    // for a download address that is not valid, or the failure's own text
+    // for file, transfer and start failures.
     std::string sheetDescription() const;
 
 private:

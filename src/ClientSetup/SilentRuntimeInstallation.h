@@ -18,6 +18,10 @@ public:
     struct Source {
         std::string downloadURL;
         std::string expectedSHA256;
+
+        // Both an address and a digest are set: only then can an archive be
+        // downloaded and accepted.
+        bool isConfigured() const { return !downloadURL.empty() && !expectedSHA256.empty(); }
     };
 
     // The release server's address and digest from the platform settings.

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
@@ -12,6 +13,7 @@
 #include "ClientSetup/ClaudeDesktopRestart.h"
 #include "ClientSetup/MCPClientProfile.h"
 #include "ClientSetup/RuntimeLayout.h"
+#include "ClientSetup/SilentRuntimeInstallation.h"
 #include "Platform/Desktop/Pasteboard.h"
 #include "Views/BunInstallerView.h"
 #include "Views/EmptyMCPClientsView.h"
@@ -22,8 +24,12 @@
 #include "Views/PopoverWindow.h"
 #include "Views/StyledButton.h"
 #include "Views/ViewFonts.h"
+#include "Views/ViewLabels.h"
 
 namespace brimlet {
+
+const QString MCPConfigPage::nodeRouteText =
+    QStringLiteral("The bridge runtime is not installed, so clients will run the mcp-remote bridge with Node.js (npx).");
 
 MCPConfigPage::MCPConfigPage(std::function<void()> onNext, std::function<void()> onBack,
                              std::function<std::int64_t()> servicePort, QWidget* parent)
@@ -42,6 +48,13 @@ MCPConfigPage::MCPConfigPage(std::function<void()> onNext, std::function<void()>
     column->addStretch(1);
     clientArea_ = new QVBoxLayout();
     column->addLayout(clientArea_);
+    bridgeNotice_ = ViewLabels::text(QString(), ViewFonts::subheadline(), ThemeColor::secondary(), this);
+    bridgeNotice_->setObjectName(QStringLiteral("bridgeNotice"));
+    bridgeNotice_->setAlignment(Qt::AlignHCenter);
+    bridgeNotice_->setWordWrap(true);
+    bridgeNotice_->setContentsMargins(24, 8, 24, 0);
+    bridgeNotice_->hide();
+    column->addWidget(bridgeNotice_);
     column->addStretch(1);
 
     column->addLayout(OnboardingButtons::backAndContinueFooter(onBack_, onNext_, 12, this));
@@ -88,17 +101,34 @@ void MCPConfigPage::refreshConfiguredClients() {
 
 void MCPConfigPage::checkBunInstallation() {
     const RuntimeLayout layout = RuntimeLayout::current();
-    if (layout.isInstalled()) {
-        bunPath_ = layout.executable;
-        return;
-    }
+    if (layout.isInstalled()) bunPath_ = layout.executable;
+    refreshBridgeNotice();
+    if (layout.isInstalled()) return;
+    // Without a release server and the archive's digest there is nothing that
+    // could be downloaded and accepted: clients use Node.js, or the notice says
+    // what to install.
+    if (!SilentRuntimeInstallation::configuredSource().isConfigured()) return;
     QTimer::singleShot(installerDelayMilliseconds, this, [this] { setShowBunInstaller(true); });
+}
+
+std::optional<BridgeCommand> MCPConfigPage::bridgeCommand() const { return BridgeCommand::resolve(resolvedBunPath()); }
+
+void MCPConfigPage::refreshBridgeNotice() {
+    const std::optional<BridgeCommand> bridge = bridgeCommand();
+    if (bridge && bridge->runner == BridgeCommand::Runner::runtime) {
+        bridgeNotice_->hide();
+    } else {
+        bridgeNotice_->setText(bridge ? nodeRouteText : QString::fromStdString(BridgeCommand::missingBridgeAdvice).simplified());
+        bridgeNotice_->show();
+    }
+    refreshAutoConfigureButton();
 }
 
 void MCPConfigPage::setShowBunInstaller(bool shown) {
     showBunInstaller_ = shown;
     if (!shown) {
         if (installer_) installer_->close();
+        refreshBridgeNotice();
         return;
     }
     if (installer_) return;
@@ -183,7 +213,9 @@ void MCPConfigPage::refreshAutoConfigureButton() {
         autoConfigure_->setSymbol(QStringLiteral("slider.horizontal.2.gobackward"), 14);
         autoConfigure_->setText(QStringLiteral("Auto Configure"));
     }
-    autoConfigure_->setEnabled(!selectedClients_.empty() && !configurationInProgress_ && !autoConfigCompleted_);
+    // With no bridge program an entry would point at nothing: the notice says what to install instead.
+    autoConfigure_->setEnabled(!selectedClients_.empty() && !configurationInProgress_ && !autoConfigCompleted_ &&
+                               bridgeCommand().has_value());
     autoConfigure_->adjustSize();
 }
 
@@ -239,10 +271,14 @@ bool MCPConfigPage::isCursorConfigured() const {
 }
 
 bool MCPConfigPage::merged(MCPClient client) {
-    const auto outcome = ClientConfiguration::merge(MCPClientProfile::configurationPath(client), resolvedBunPath(),
-                                                    serverURL().toStdString());
-    // A file we could not extend is left as it was, and the client stays unconfigured.
-    return outcome != ClientConfiguration::MergeOutcome::leftUntouched;
+    const std::optional<BridgeCommand> bridge = bridgeCommand();
+    if (!bridge) return false;  // never an entry whose program is missing
+    const auto outcome =
+        ClientConfiguration::merge(MCPClientProfile::configurationPath(client), *bridge, serverURL().toStdString());
+    // A file we could not extend, or a link that leads nowhere, is left as it
+    // was, and the client stays unconfigured.
+    return outcome != ClientConfiguration::MergeOutcome::leftUntouched &&
+           outcome != ClientConfiguration::MergeOutcome::brokenLink;
 }
 
 void MCPConfigPage::configureClaudeDesktop() {

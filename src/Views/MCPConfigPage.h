@@ -9,12 +9,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ClientSetup/BridgeCommand.h"
 #include "ClientSetup/ClientConfiguration.h"
 #include "ClientSetup/MCPClient.h"
 #include "Views/BunInstallerView.h"
 #include "Views/PopoverWindow.h"
 
 class QHBoxLayout;
+class QLabel;
 #include <QMessageBox>
 class QTimer;
 class QVBoxLayout;
@@ -30,7 +32,10 @@ class StyledButton;
 // client, merges the server entry into the selected clients' configuration
 // files ("Auto Configure"), offers to restart Claude Desktop, opens the
 // manual setup guide ("Manual Add"), shows the no-clients view when none is
-// installed, and opens the runtime installer sheet when the runtime is missing.
+// installed, and opens the runtime installer sheet when the runtime is missing
+// and a release server is configured. Entries only ever name a bridge program
+// that is there: the runtime, else Node.js's npx; with neither, the page says
+// what to install and writes nothing.
 class MCPConfigPage : public QWidget {
     Q_OBJECT
 
@@ -48,6 +53,12 @@ public:
     void restartClaudeDesktop();
 
     std::string resolvedBunPath() const;
+    // The program written entries run: the runtime when it is installed, else npx on PATH.
+    std::optional<BridgeCommand> bridgeCommand() const;
+    // The line under the clients: how clients will reach Brimlet without the
+    // runtime, or what to install; hidden while the runtime is installed.
+    QLabel* bridgeNotice() const { return bridgeNotice_; }
+    static const QString nodeRouteText;
     bool isClaudeDesktopConfigured() const;
     bool isCursorConfigured() const;
     void configureClaudeDesktop();
@@ -87,6 +98,7 @@ private:
     void finishAutoConfiguration();
     void startCompletionCountdown();
     void refreshAutoConfigureButton();
+    void refreshBridgeNotice();
     void openManualSetup();
     void setShowBunInstaller(bool shown);
     void presentRestartAlert();
@@ -106,6 +118,7 @@ private:
     std::function<void()> onBack_;
 
     QVBoxLayout* clientArea_;
+    QLabel* bridgeNotice_;
     std::vector<MCPClientCard*> cards_;
     StyledButton* autoConfigure_ = nullptr;
     StyledButton* manualAdd_ = nullptr;

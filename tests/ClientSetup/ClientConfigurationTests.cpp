@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -5,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "ClientSetup/BridgeCommand.h"
 #include "ClientSetup/ClientConfiguration.h"
 #include "ClientSetup/ManualConfiguration.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/TemporaryDirectory.h"
 
 namespace brimlet::testing {
@@ -29,6 +32,20 @@ std::string readAll(const std::string& path) {
 void writeAll(const std::string& path, const std::string& text) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// A program that is there to be started.
+std::string installProgram(const std::string& path) {
+    writeAll(path, "#!/bin/sh\nexit 0\n");
+    fs::permissions(path, fs::perms(0755), fs::perm_options::replace);
+    return path;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class ClientConfigurationTest : public ::testing::Test {
@@ -60,12 +77,13 @@ TEST_F(ClientConfigurationTest, MergeKeepsEveryOtherMemberAndReplacesOnlyBrimlet
 }
 
 TEST_F(ClientConfigurationTest, MergeIsIdempotentAndFollowsAPortChange) {
-    ASSERT_EQ(ClientConfiguration::merge(path, runtime, address), Outcome::written);
+    const std::string installed = installProgram(home.file("home/.brimlet/bin/bun"));
+    ASSERT_EQ(ClientConfiguration::merge(path, installed, address), Outcome::written);
     const std::string first = readAll(path);
-    ASSERT_EQ(ClientConfiguration::merge(path, runtime, address), Outcome::written);
+    ASSERT_EQ(ClientConfiguration::merge(path, installed, address), Outcome::written);
     EXPECT_EQ(readAll(path), first);
     const std::string moved = ClientConfiguration::serverAddress(9000);
-    ASSERT_EQ(ClientConfiguration::merge(path, runtime, moved), Outcome::written);
+    ASSERT_EQ(ClientConfiguration::merge(path, installed, moved), Outcome::written);
     EXPECT_FALSE(ClientConfiguration::holdsEntryForAddress(path, address));
     EXPECT_TRUE(ClientConfiguration::holdsEntryForAddress(path, moved));
 }
@@ -102,7 +120,77 @@ TEST_F(ClientConfigurationTest, AFolderInTheWayIsAWriteFailureThatLosesNothing) 
     EXPECT_EQ(readAll(home.file("blocked")), "a file where the folder should be");
 }
 
+TEST_F(ClientConfigurationTest, ASymlinkedFileIsWrittenThroughTheLinkWhichStaysALink) {
+    // The configuration lives in a dotfiles repository; the client's path is a link to it.
+    const std::string target = home.file("dotfiles/claude/config.json");
+    writeAll(target, R"({"theme": "dark", "mcpServers": {"other": {"command": "node"}}})");
+    fs::permissions(target, fs::perms(0600), fs::perm_options::replace);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link path -> what it points to, made in order
+    };
+    const std::vector<Case> cases{
+        {"absolute link", {{path, target}}},
+        {"relative link", {{path, "../dotfiles/claude/config.json"}}},
+        {"link to a link", {{home.file("dotfiles/current.json"), "claude/config.json"}, {path, home.file("dotfiles/current.json")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home.file("Claude"));
+        fs::remove(home.file("dotfiles/current.json"));
+        fs::create_directories(home.file("Claude"));
+        for (const auto& [link, pointsTo] : c.links) fs::create_symlink(pointsTo, link);
+        const std::string before = readAll(target);
+
+        ASSERT_EQ(ClientConfiguration::merge(path, runtime, address), Outcome::written);
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path))) << "the link stays a link";
+        EXPECT_EQ(fs::canonical(path), fs::canonical(target));
+        const Json written = Json::parse(readAll(target));
+        EXPECT_EQ(written["theme"], "dark");
+        EXPECT_EQ(written["mcpServers"]["other"], Json::parse(R"({"command": "node"})"));
+        EXPECT_EQ(written["mcpServers"]["Brimlet"], ClientConfiguration::serverEntry(runtime, address));
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0600));
+        EXPECT_EQ(namesIn(home.file("dotfiles/claude")), std::vector<std::string>{"config.json"})
+            << "the temporary file went next to the target and was renamed onto it";
+        EXPECT_EQ(namesIn(home.file("Claude")), std::vector<std::string>{"claude_desktop_config.json"});
+        writeAll(target, before);
+    }
+}
+
+TEST_F(ClientConfigurationTest, ALinkThatLeadsNowhereIsAnErrorAndNothingIsWritten) {
+    fs::create_directories(home.file("Claude"));
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;
+    };
+    const std::vector<Case> cases{
+        {"dangling", {{path, home.file("dotfiles/gone.json")}}},
+        {"loop", {{path, home.file("Claude/other.json")}, {home.file("Claude/other.json"), path}}},
+        {"link to itself", {{path, path}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& item : fs::directory_iterator(home.file("Claude"))) fs::remove(item.path());
+        for (const auto& [link, pointsTo] : c.links) fs::create_symlink(pointsTo, link);
+        const std::vector<std::string> before = namesIn(home.file("Claude"));
+
+        EXPECT_EQ(ClientConfiguration::merge(path, runtime, address), Outcome::brokenLink);
+        EXPECT_EQ(ClientConfiguration::writeTarget(path), std::nullopt);
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path))) << "the link is kept as it was";
+        EXPECT_EQ(fs::read_symlink(path), fs::path(c.links.front().second));
+        EXPECT_EQ(namesIn(home.file("Claude")), before) << "no file was made";
+        EXPECT_FALSE(fs::exists(home.file("dotfiles"))) << "nothing was made where the link points";
+    }
+}
+
 TEST_F(ClientConfigurationTest, ConfiguredTests) {
+    // Programs that are there: the runtime, a runtime installed elsewhere, npx and node on PATH.
+    const std::string installed = installProgram(home.file("home/.brimlet/bin/bun"));
+    const std::string elsewhere = installProgram(home.file("opt/bun-1/bun"));
+    const std::string npx = installProgram(home.file("path/npx"));
+    installProgram(home.file("path/node"));
+    installProgram(home.file("path/bun"));
+    ScopedEnvironmentVariable searchPath("PATH", home.file("path"));
     struct Case {
         const char* name;
         std::string entry;
@@ -110,13 +198,20 @@ TEST_F(ClientConfigurationTest, ConfiguredTests) {
         bool cursor;  // holds a bridge entry of the expected shape
     };
     const std::vector<Case> cases{
-        {"ours", ClientConfiguration::serverEntry(runtime, address).dump(), true, true},
-        {"other port", ClientConfiguration::serverEntry(runtime, "http://localhost:9/mcp").dump(), false, true},
-        {"bun elsewhere", R"({"type":"stdio","command":"/opt/bun-1/bun","args":["mcp-remote"]})", false, true},
+        {"ours", ClientConfiguration::serverEntry(installed, address).dump(), true, true},
+        {"other port", ClientConfiguration::serverEntry(installed, "http://localhost:9/mcp").dump(), false, true},
+        {"bun elsewhere", R"({"type":"stdio","command":")" + elsewhere + R"(","args":["mcp-remote"]})", false, true},
+        {"ours through npx", ClientConfiguration::serverEntry(BridgeCommand::npx(npx), address).dump(), true, true},
+        {"npx by name", R"({"type":"stdio","command":"npx","args":["-y","mcp-remote"]})", false, true},
         {"address only", R"({"type":"sse","command":"node","args":["http://localhost:8086/mcp"]})", true, false},
         {"mcp-remote inside a longer text", R"({"type":"stdio","command":"bun","args":["x mcp-remote"]})", false, false},
         {"args not all texts", R"({"type":"stdio","command":"bun","args":["mcp-remote", 1]})", false, false},
         {"not an object", R"("Brimlet")", false, false},
+        // Entries that point at nothing: the client cannot start the bridge, so it is not configured.
+        {"runtime not installed", ClientConfiguration::serverEntry(runtime, address).dump(), false, false},
+        {"no command", R"({"type":"stdio","args":["mcp-remote","http://localhost:8086/mcp"]})", false, false},
+        {"program not on PATH", R"({"type":"stdio","command":"bunx","args":["mcp-remote","http://localhost:8086/mcp"]})",
+         false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,18 +222,75 @@ TEST_F(ClientConfigurationTest, ConfiguredTests) {
     EXPECT_FALSE(ClientConfiguration::holdsBridgeEntry(home.file("missing.json")));
 }
 
-TEST(ManualConfigurationTest, NamesTheDefaultRuntimeAndTheAddressWithSlashesUnescaped) {
+TEST(ManualConfigurationTest, NamesTheInstalledRuntimeAndTheAddressWithSlashesUnescaped) {
     TemporaryDirectory home;
-    const std::string previous = std::getenv("HOME") ? std::getenv("HOME") : "";
-    setenv("HOME", home.path().c_str(), 1);
+    ScopedEnvironmentVariable homeFolder("HOME", home.path().string());
+    ScopedEnvironmentVariable searchPath("PATH", home.file("empty"));
+    installProgram(home.file(".brimlet/bin/bun"));
     const std::string text = makeManualConfigJSON(address);
-    setenv("HOME", previous.c_str(), 1);
     EXPECT_EQ(text.find("\\/"), std::string::npos);
     EXPECT_NE(text.find("\n  \"mcpServers\""), std::string::npos) << "pretty-printed";
     const Json parsed = Json::parse(text);
     EXPECT_EQ(parsed, Json::parse(R"({"mcpServers": {"Brimlet": {"type": "stdio", "command": ")" + home.path().string() +
                                   R"(/.brimlet/bin/bun", "args": ["x", "-y", "mcp-remote", "http://localhost:8086/mcp", "--transport", "http-first"]}}})"));
     EXPECT_EQ(makeManualConfigJSON("bad \xff text"), "{}");
+}
+
+TEST(ManualConfigurationTest, WithoutTheRuntimeRunsTheBridgeThroughNpxOrSaysWhatToInstall) {
+    TemporaryDirectory home;
+    ScopedEnvironmentVariable homeFolder("HOME", home.path().string());
+    ScopedEnvironmentVariable searchPath("PATH", home.file("bin"));
+    const std::string advice = makeManualConfigJSON(address);
+    EXPECT_EQ(advice, "MCP clients need Node.js to reach Brimlet.\nInstall Node.js and npm\n"
+                      "(on Debian: sudo apt install nodejs npm),\nthen open this again.");
+    EXPECT_EQ(advice.find(".brimlet/bin/bun"), std::string::npos) << "no entry that points at nothing";
+
+    const std::string npx = installProgram(home.file("bin/npx"));
+    EXPECT_EQ(Json::parse(makeManualConfigJSON(address)),
+              Json::parse(R"({"mcpServers": {"Brimlet": {"type": "stdio", "command": ")" + npx +
+                          R"(", "args": ["-y", "mcp-remote", "http://localhost:8086/mcp", "--transport", "http-first"]}}})"));
+}
+
+TEST(BridgeCommandTest, PrefersTheInstalledRuntimeThenNpxOnPath) {
+    TemporaryDirectory home;
+    const std::string runtimePath = home.file(".brimlet/bin/bun");
+    const std::string npxPath = home.file("bin/npx");
+    struct Case {
+        const char* name;
+        bool runtimeFile;        // a file at the runtime's path
+        bool runtimeExecutable;  // ... that can be started
+        bool npxOnPath;
+        std::optional<BridgeCommand> expected;
+    };
+    const std::vector<Case> cases{
+        {"runtime installed", true, true, true, BridgeCommand{BridgeCommand::Runner::runtime, runtimePath}},
+        {"runtime missing", false, false, true, BridgeCommand{BridgeCommand::Runner::npx, npxPath}},
+        {"runtime not executable", true, false, true, BridgeCommand{BridgeCommand::Runner::npx, npxPath}},
+        {"runtime only", true, true, false, BridgeCommand{BridgeCommand::Runner::runtime, runtimePath}},
+        {"neither", false, false, false, std::nullopt},
+        {"a runtime that cannot start and no npx", true, false, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home.file(".brimlet"));
+        fs::remove_all(home.file("bin"));
+        fs::create_directories(home.file("bin"));
+        if (c.runtimeFile) writeAll(runtimePath, "#!/bin/sh\n");
+        if (c.runtimeExecutable) fs::permissions(runtimePath, fs::perms(0755), fs::perm_options::replace);
+        if (c.npxOnPath) installProgram(npxPath);
+        ScopedEnvironmentVariable searchPath("PATH", home.file("elsewhere") + ":" + home.file("bin"));
+        EXPECT_EQ(BridgeCommand::resolve(runtimePath), c.expected);
+    }
+}
+
+TEST(BridgeCommandTest, NpxRunsMcpRemoteWithTheSameArgumentsAsTheRuntime) {
+    EXPECT_EQ(BridgeCommand::runtime("/r/bun").arguments(address),
+              (std::vector<std::string>{"x", "-y", "mcp-remote", address, "--transport", "http-first"}));
+    EXPECT_EQ(BridgeCommand::npx("/usr/bin/npx").arguments(address),
+              (std::vector<std::string>{"-y", "mcp-remote", address, "--transport", "http-first"}));
+    EXPECT_EQ(ClientConfiguration::serverEntry(BridgeCommand::npx("/usr/bin/npx"), address),
+              Json::parse(R"({"type": "stdio", "command": "/usr/bin/npx",
+                  "args": ["-y", "mcp-remote", "http://localhost:8086/mcp", "--transport", "http-first"]})"));
 }
 
 }  // namespace

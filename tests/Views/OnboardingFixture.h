@@ -12,12 +12,13 @@
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Views/OnboardingView.h"
 #include "ViewTestEnvironment.h"
+#include "support/ScopedEnvironmentVariable.h"
 
 namespace brimlet::testing {
 
 // A private home for the onboarding views: HOME and the XDG folders in a
-// temporary folder (no system desktop entries), a release server address
-// that fails at once, and an OnboardingView environment over a fake service
+// temporary folder (no system desktop entries), no release server for the
+// bridge runtime (as the stock build), and an OnboardingView environment over a fake service
 // that records what the pages asked of the application.
 class OnboardingFixture {
 public:
@@ -28,6 +29,7 @@ public:
         setenv("XDG_DATA_DIRS", home("system").c_str(), 1);
         setenv("BRIMLET_PRIVACY_DB", home("privacy.db").c_str(), 1);
         setenv("BRIMLET_RUNTIME_URL", "", 1);
+        setenv("BRIMLET_RUNTIME_SHA256", "", 1);
         service = std::make_shared<FakeServiceControl>(views.mainExecutor());
     }
 
@@ -44,6 +46,20 @@ public:
     void installRuntime() const {
         std::filesystem::create_directories(home(".brimlet/bin"));
         std::ofstream(home(".brimlet/bin/bun")) << "#!/bin/sh\n";
+        std::filesystem::permissions(home(".brimlet/bin/bun"), std::filesystem::perms(0755));
+    }
+
+    // Makes PATH one private folder, holding a stand-in for Node.js's "npx"
+    // when `withNpx`; PATH comes back when the fixture goes. Answers the npx path.
+    std::string searchPathWithNpx(bool withNpx) {
+        const std::string folder = home("path-bin");
+        std::filesystem::create_directories(folder);
+        if (withNpx) {
+            std::ofstream(folder + "/npx") << "#!/bin/sh\nexit 0\n";
+            std::filesystem::permissions(folder + "/npx", std::filesystem::perms(0755));
+        }
+        searchPath_ = std::make_unique<ScopedEnvironmentVariable>("PATH", folder);
+        return folder + "/npx";
     }
 
     OnboardingView::Environment environment() {
@@ -76,6 +92,7 @@ public:
 private:
     QTemporaryDir directory_;
     AuthorizationStore store_;
+    std::unique_ptr<ScopedEnvironmentVariable> searchPath_;
 };
 
 }  // namespace brimlet::testing

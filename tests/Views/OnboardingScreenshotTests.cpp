@@ -66,6 +66,24 @@ private slots:
         save(view, QStringLiteral("onboarding-3-clients-none.png"));
     }
 
+    // The stock build without the runtime: the Node.js route, and the sentence
+    // naming what to install when Node.js is missing too.
+    void clientPageWithoutTheRuntime() {
+        for (bool npxOnPath : {true, false}) {
+            testing::OnboardingFixture fixture;
+            fixture.searchPathWithNpx(npxOnPath);
+            fixture.installClient("claude-desktop", "Claude");
+            fixture.installClient("cursor", "Cursor");
+            OnboardingView view(fixture.environment());
+            view.setCurrentPage(3);
+            view.show();
+            QTest::qWait(500);  // the page's entrance
+            settle();
+            save(view, npxOnPath ? QStringLiteral("onboarding-3-clients-node.png")
+                                 : QStringLiteral("onboarding-3-clients-no-node.png"));
+        }
+    }
+
     void installerSheetFailed() {
         testing::OnboardingFixture fixture;
         BunInstallerView sheet([](bool) {}, [](const std::string&) {});

@@ -241,7 +241,7 @@ private slots:
         fixture.installRuntime();
         fixture.installClient("claude", "Claude");
         const std::string claudeFile = fixture.home("config/Claude/claude_desktop_config.json");
-        ClientConfiguration::merge(claudeFile, "/x/bun", "http://localhost:8086/mcp");
+        ClientConfiguration::merge(claudeFile, fixture.home(".brimlet/bin/bun"), "http://localhost:8086/mcp");
         MCPConfigPage page({}, {}, [&] { return fixture.port; });
         page.show();
         QCOMPARE(page.configuredClients(), std::set<MCPClient>{MCPClient::claude});
@@ -281,8 +281,11 @@ private slots:
         QVERIFY(page.autoConfigureButton()->isEnabled());
     }
 
-    void aMissingRuntimeOpensTheInstallerWhichReportsAFailure() {
+    void aMissingRuntimeWithAConfiguredServerOpensTheInstallerWhichReportsAFailurePlainly() {
         testing::OnboardingFixture fixture;
+        // A release server is configured, but its address is not a web address.
+        setenv("BRIMLET_RUNTIME_URL", "not a web address", 1);
+        setenv("BRIMLET_RUNTIME_SHA256", "0000000000000000000000000000000000000000000000000000000000000000", 1);
         std::filesystem::create_directories(fixture.home(".brimlet"));  // a folder without the executable
         MCPConfigPage page({}, {}, [&] { return fixture.port; });
         page.show();
@@ -290,7 +293,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(page.bunInstaller() != nullptr, 3000);
         BunInstallerView* sheet = page.bunInstaller();
         QTRY_VERIFY_WITH_TIMEOUT(sheet->downloadError().has_value(), 5000);
-        QCOMPARE(*sheet->downloadError(), QStringLiteral("The operation couldn't be completed. (Invalid URL error 0.)"));
+        QCOMPARE(*sheet->downloadError(),
+                 QStringLiteral("The bridge runtime has no valid download address, so it cannot be downloaded."));
         QVERIFY(!sheet->isDownloading());
         QCOMPARE(sheet->statusMessage(), QStringLiteral("Downloading MCP dependencies..."));
         QVERIFY(sheet->findChild<StyledButton*>("retryButton")->isVisible());
@@ -300,6 +304,68 @@ private slots:
         sheet->findChild<StyledButton*>("cancelButton")->click();
         QVERIFY(!page.showBunInstaller());
         QVERIFY(!page.bunPath().has_value());
+    }
+
+    void withoutAReleaseServerThePageOffersNodeOrSaysWhatToInstall_data() {
+        QTest::addColumn<bool>("npxOnPath");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("npx on PATH") << true
+                                     << QStringLiteral("The bridge runtime is not installed, so clients will run the "
+                                                       "mcp-remote bridge with Node.js (npx).");
+        QTest::newRow("no Node.js") << false
+                                    << QStringLiteral("MCP clients need Node.js to reach Brimlet. Install Node.js and "
+                                                      "npm (on Debian: sudo apt install nodejs npm), then open this "
+                                                      "again.");
+    }
+
+    // The stock build names no release server: no download starts, nothing
+    // shows a raw error, and no entry names the missing runtime.
+    void withoutAReleaseServerThePageOffersNodeOrSaysWhatToInstall() {
+        QFETCH(bool, npxOnPath);
+        QFETCH(QString, notice);
+        testing::OnboardingFixture fixture;
+        const std::string npx = fixture.searchPathWithNpx(npxOnPath);
+        fixture.installClient("cursor", "Cursor");
+        MCPConfigPage page({}, {}, [&] { return fixture.port; });
+        page.show();
+        QTest::qWait(MCPConfigPage::installerDelayMilliseconds + 300);
+        QVERIFY2(!page.bunInstaller() && !page.showBunInstaller(), "no download is started");
+        for (QWidget* window : QApplication::topLevelWidgets())
+            for (QLabel* label : window->findChildren<QLabel*>()) {
+                QVERIFY2(!label->text().contains("Invalid URL"), qPrintable(label->text()));
+                QVERIFY2(!label->text().contains("Download Failed"), qPrintable(label->text()));
+            }
+        QVERIFY(page.bridgeNotice()->isVisible());
+        QCOMPARE(page.bridgeNotice()->text(), notice);
+        QCOMPARE(page.autoConfigureButton()->isEnabled(), npxOnPath);
+
+        const std::string cursorFile = fixture.home(".cursor/mcp.json");
+        page.configureCursor();
+        if (!npxOnPath) {
+            QVERIFY2(!std::filesystem::exists(cursorFile), "no entry whose program is missing");
+            QVERIFY(page.configuredClients().empty());
+            return;
+        }
+        const auto entry = nlohmann::json::parse(readAll(cursorFile))["mcpServers"]["Brimlet"];
+        QCOMPARE(entry["command"].get<std::string>(), npx);
+        QCOMPARE(entry["args"].get<std::vector<std::string>>(),
+                 (std::vector<std::string>{"-y", "mcp-remote", "http://localhost:8086/mcp", "--transport", "http-first"}));
+        QCOMPARE(page.configuredClients(), std::set<MCPClient>{MCPClient::cursor});
+        page.handlePageAppear();
+        QCOMPARE(page.configuredClients(), std::set<MCPClient>{MCPClient::cursor});
+    }
+
+    void anInstalledRuntimeNeedsNoNotice() {
+        testing::OnboardingFixture fixture;
+        fixture.searchPathWithNpx(true);
+        fixture.installRuntime();
+        fixture.installClient("cursor", "Cursor");
+        MCPConfigPage page({}, {}, [&] { return fixture.port; });
+        page.show();
+        QVERIFY(!page.bridgeNotice()->isVisible());
+        page.configureCursor();
+        const auto entry = nlohmann::json::parse(readAll(fixture.home(".cursor/mcp.json")))["mcpServers"]["Brimlet"];
+        QCOMPARE(entry["command"].get<std::string>(), fixture.home(".brimlet/bin/bun"));
     }
 
     void percentageIsTruncated() {
