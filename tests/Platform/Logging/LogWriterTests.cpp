@@ -1,7 +1,11 @@
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -11,8 +15,8 @@
 
 #include "Platform/Logging/LogWriter.h"
 #include "Platform/Logging/LoggingSystem.h"
-#include "Platform/Logging/StreamLogHandler.h"
 #include "Platform/Logging/RecordingLogOutput.h"
+#include "Platform/Logging/StreamLogHandler.h"
 
 namespace brimlet {
 namespace {
@@ -173,27 +177,68 @@ TEST(LogWriterTests, FlushWithNothingQueuedReturns) {
     EXPECT_TRUE(output->batches().empty());
 }
 
+// For the death tests' child: a pipe in front of stderr whose reader starts
+// forwarding only after 100 ms, so that the process's log writer is still
+// blocked in a write when the child ends. `finish` closes the pipe and waits
+// until the rest is forwarded. Set up before the log writer exists, its exit
+// handler runs after the writer's own.
+class DelayedStderr {
+public:
+    static DelayedStderr& install() {
+        static auto* instance = new DelayedStderr();  // outlives the exit handlers
+        return *instance;
+    }
+
+    void finish() {
+        ::close(STDERR_FILENO);
+        if (forwarder_.joinable()) forwarder_.join();
+    }
+
+private:
+    DelayedStderr() {
+        int ends[2];
+        if (::pipe(ends) != 0 || ::dup2(ends[1], STDERR_FILENO) < 0) std::_Exit(90);
+        ::close(ends[1]);
+        forwarder_ = std::thread([readEnd = ends[0], realStderr = realStderr_] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            char buffer[4096];
+            for (ssize_t count; (count = ::read(readEnd, buffer, sizeof buffer)) > 0;)
+                if (::write(realStderr, buffer, static_cast<std::size_t>(count)) != count) std::_Exit(91);
+        });
+        std::atexit([] { install().finish(); });
+    }
+
+    int realStderr_ = ::dup(STDERR_FILENO);
+    std::thread forwarder_;
+};
+
+void logLines(const char* label, int count) {
+    StreamLogHandler handler(label);
+    for (int number = 0; number < count; ++number) handler.log(LogLevel::info, "line " + std::to_string(number), {});
+}
+
 // The process's own writer drains at exit: every line logged before exit()
 // reaches stderr, the last one included.
 TEST(LogWriterExitTests, LinesLoggedBeforeExitReachStderr) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto logAndExit = [] {
-        StreamLogHandler handler("ExitProbe");
-        for (int number = 0; number < 3000; ++number) handler.log(LogLevel::info, "line " + std::to_string(number), {});
+        DelayedStderr::install();
+        logLines("ExitProbe", 3000);
         std::exit(0);
     };
     EXPECT_EXIT(logAndExit(), ::testing::ExitedWithCode(0), "info ExitProbe: line 2999\n");
 }
 
-TEST(LogWriterExitTests, FlushWritesEverythingLoggedBefore) {
+TEST(LogWriterExitTests, FlushReturnsOnceEverythingLoggedBeforeIsWritten) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    auto logFlushAndAbort = [] {
-        StreamLogHandler handler("FlushProbe");
-        for (int number = 0; number < 100; ++number) handler.log(LogLevel::info, "line " + std::to_string(number), {});
+    auto logFlushAndQuit = [] {
+        auto& stderrPipe = DelayedStderr::install();
+        logLines("FlushProbe", 3000);
         LoggingSystem::flush();
+        stderrPipe.finish();
         std::_Exit(3);  // no exit handlers: only what flush wrote is there
     };
-    EXPECT_EXIT(logFlushAndAbort(), ::testing::ExitedWithCode(3), "info FlushProbe: line 99\n");
+    EXPECT_EXIT(logFlushAndQuit(), ::testing::ExitedWithCode(3), "info FlushProbe: line 2999\n");
 }
 
 }  // namespace
