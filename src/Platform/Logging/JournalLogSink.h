@@ -3,19 +3,22 @@
 #include <memory>
 
 #include "Platform/Logging/LogSink.h"
+#include "Platform/Logging/LogWriter.h"
 
 namespace brimlet {
 
-// Writes records to the systemd journal under the identifier "brimlet", with
-// the subsystem and category as fields of their own; falls back to stderr when
-// no journal is reachable.
+// Sends records to the systemd journal through the log writer; where no
+// journal is reachable, they go to stderr as "brimlet[category] type: text"
+// lines, also through the writer. The caller's thread only builds the record.
 class JournalLogSink : public LogSink {
 public:
     static std::shared_ptr<JournalLogSink> shared();
-    void write(const LogEntry& entry) override;
+
+    JournalLogSink(LogWriter& writer, bool journalReachable);
+    void write(LogEntry entry) override;
 
 private:
-    JournalLogSink();
+    LogWriter& writer_;
     bool journalReachable_;
 };
 

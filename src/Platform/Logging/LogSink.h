@@ -9,7 +9,7 @@ namespace brimlet {
 class LogSink {
 public:
     virtual ~LogSink() = default;
-    virtual void write(const LogEntry& entry) = 0;
+    virtual void write(LogEntry entry) = 0;
 };
 
 }  // namespace brimlet

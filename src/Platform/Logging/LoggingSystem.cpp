@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "Platform/Logging/LogWriter.h"
 #include "Platform/Logging/StreamLogHandler.h"
 
 namespace brimlet {
@@ -39,5 +40,7 @@ std::unique_ptr<LogHandler> LoggingSystem::makeHandler(const std::string& label)
     if (factory) return factory(label);
     return std::make_unique<StreamLogHandler>(label);
 }
+
+void LoggingSystem::flush() { LogWriter::shared().flush(); }
 
 }  // namespace brimlet

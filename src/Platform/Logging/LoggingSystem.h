@@ -9,13 +9,16 @@
 namespace brimlet {
 
 // The facade's process-wide handler factory. `bootstrap` takes effect once per
-// process; later calls are ignored and answer false.
+// process; later calls are ignored and answer false. `flush` returns once every
+// record logged before it has reached stderr or the journal (records are
+// written by one writer thread; the process flushes them by itself at exit).
 class LoggingSystem {
 public:
     using Factory = std::function<std::unique_ptr<LogHandler>(const std::string& label)>;
 
     static bool bootstrap(Factory factory);
     static std::unique_ptr<LogHandler> makeHandler(const std::string& label);
+    static void flush();
 };
 
 }  // namespace brimlet

@@ -2,9 +2,9 @@
 
 namespace brimlet {
 
-void MemoryLogSink::write(const LogEntry& entry) {
+void MemoryLogSink::write(LogEntry entry) {
     std::lock_guard lock(mutex_);
-    entries_.push_back(entry);
+    entries_.push_back(std::move(entry));
 }
 
 std::vector<LogEntry> MemoryLogSink::entries() const {

@@ -11,7 +11,7 @@ namespace brimlet {
 // Keeps records in memory, for tests that read what a component logged.
 class MemoryLogSink : public LogSink {
 public:
-    void write(const LogEntry& entry) override;
+    void write(LogEntry entry) override;
 
     std::vector<LogEntry> entries() const;
     std::vector<std::string> texts(const std::string& category) const;

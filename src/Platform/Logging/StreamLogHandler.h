@@ -4,7 +4,8 @@
 
 namespace brimlet {
 
-// The handler used before the logging bootstrap: one line per record on stderr.
+// The handler used before the logging bootstrap: one line per record on
+// stderr, written by the log writer.
 class StreamLogHandler : public BasicLogHandler {
 public:
     explicit StreamLogHandler(std::string label) : label_(std::move(label)) {}
