@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "Platform/Calendar/ItemIdentifier.h"
 #include "Platform/Foundation/RandomUUID.h"
@@ -14,6 +17,26 @@ namespace brimlet {
 namespace {
 
 constexpr std::uintmax_t maximumItemSize = 16 * 1024 * 1024;
+constexpr std::chrono::seconds staleSideFileAge{60};
+
+// The name of the side file an atomic write of an item goes through:
+// "<name>.ics.tmp-" and six characters.
+bool isSideFileName(const std::string& name) {
+    static constexpr std::string_view marker = ".ics.tmp-";
+    auto at = name.rfind(marker);
+    if (at == std::string::npos || at == 0 || name.size() != at + marker.size() + 6) return false;
+    return std::all_of(name.begin() + static_cast<long>(at + marker.size()), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+std::int64_t nanoseconds(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + static_cast<std::int64_t>(time.tv_nsec);
+}
+
+std::chrono::system_clock::time_point modifiedAt(const struct stat& status) {
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(nanoseconds(status.st_mtim))));
+}
 
 bool isHidden(const std::filesystem::path& path) {
     std::string name = path.filename().string();
@@ -109,17 +132,29 @@ bool CalendarFolder::isWritable() const {
     return ::access(path_.c_str(), W_OK | X_OK) == 0;
 }
 
-std::vector<std::filesystem::path> CalendarFolder::itemFiles() const {
-    std::vector<std::filesystem::path> files;
+std::vector<CalendarItemFile> CalendarFolder::itemFiles() const {
+    std::vector<CalendarItemFile> files;
     std::error_code error;
     std::filesystem::directory_iterator entries(path_, error);
     if (error) return files;
+    auto now = std::chrono::system_clock::now();
     for (const auto& entry : entries) {
-        if (isHidden(entry.path()) || entry.path().extension() != ".ics") continue;
-        if (!std::filesystem::is_regular_file(entry.symlink_status(error))) continue;
-        files.push_back(entry.path());
+        const auto& path = entry.path();
+        if (isHidden(path)) continue;
+        struct stat status {};
+        bool item = path.extension() == ".ics";
+        bool side = !item && isSideFileName(path.filename().string());
+        if ((!item && !side) || ::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        if (side) {
+            if (now - modifiedAt(status) > staleSideFileAge) ::unlink(path.c_str());
+            continue;
+        }
+        files.push_back(CalendarItemFile{path, static_cast<std::uint64_t>(status.st_ino),
+                                         static_cast<std::uint64_t>(status.st_size), nanoseconds(status.st_mtim),
+                                         nanoseconds(status.st_ctim)});
     }
-    std::sort(files.begin(), files.end());
+    std::sort(files.begin(), files.end(),
+              [](const CalendarItemFile& a, const CalendarItemFile& b) { return a.path < b.path; });
     return files;
 }
 

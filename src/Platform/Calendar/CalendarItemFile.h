@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace brimlet {
+
+// One item file of a collection as found on disk. Whoever writes it (this
+// store, a sync program, an editor) changes its inode, size, modification or
+// change time, so the read cache keys what it parsed by all of them.
+struct CalendarItemFile {
+    std::filesystem::path path;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds since the epoch
+    std::int64_t changed = 0;   // nanoseconds since the epoch
+
+    bool operator==(const CalendarItemFile&) const = default;
+};
+
+}  // namespace brimlet
