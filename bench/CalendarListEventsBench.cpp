@@ -1,10 +1,11 @@
 // Benchmark: "calendar_list_events" through the tool body over a vdir
 // calendar of 1,000 and of 10,000 events (one .ics file each, as khal and
 // vdirsyncer keep them), the answer text included. Each size runs 10 calls
-// after one cold call that parses every file; the median is the figure to
+// after one cold call that parses every file; median_ms is the figure to
 // read. Counters: the cold call's milliseconds, and the resident memory
-// (VmRSS) once the store exists and after the 10 calls, with their
-// difference in MiB.
+// (VmRSS) once the store exists and two seconds after the 10 calls (the
+// store's quiet spell before it hands freed memory back), with their
+// difference in MiB. StoreEvents times the store's part alone.
 // Targets: median under 20 ms for 1,000 and under 200 ms for 10,000 events;
 // RSS after the calls within 20 MiB of the RSS before them.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Calendar/CalendarStore.h"
@@ -91,6 +93,7 @@ void ListEvents(benchmark::State& state) {
         calls.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(calls.begin(), calls.end());
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the store's quiet spell
     long after = residentKiB();
     state.counters["median_ms"] = calls.empty() ? 0 : calls[calls.size() / 2];
     state.counters["cold_ms"] = coldMilliseconds;
@@ -100,6 +103,33 @@ void ListEvents(benchmark::State& state) {
     std::error_code error;
     std::filesystem::remove_all(root, error);
 }
+
+// The store's part alone: the events of the year, without dictionaries and
+// JSON.
+void StoreEvents(benchmark::State& state) {
+    ::setenv("TZ", "Europe/Berlin", 1);
+    auto root = makeCalendar(static_cast<int>(state.range(0)));
+    AuthorizationStore authorization((root / "permissions.json").string());
+    CalendarStore store(CalendarStore::Folders{root / "calendars", root / "reminders"}, authorization);
+    auto calendars = store.calendars(CalendarEntityType::event);
+    auto start = std::chrono::sys_days(std::chrono::year(2027) / 1 / 1);
+    auto end = std::chrono::sys_days(std::chrono::year(2028) / 1 / 1);
+    auto range = [&] { return store.events(std::chrono::sys_seconds(start), std::chrono::sys_seconds(end), calendars); };
+    if (range().size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("not every event listed");
+    std::vector<double> calls;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        auto events = range();
+        benchmark::DoNotOptimize(events.data());
+        calls.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    std::sort(calls.begin(), calls.end());
+    state.counters["median_ms"] = calls.empty() ? 0 : calls[calls.size() / 2];
+    std::error_code error;
+    std::filesystem::remove_all(root, error);
+}
+
+BENCHMARK(StoreEvents)->Arg(1000)->Arg(10000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(ListEvents)
     ->Arg(1000)

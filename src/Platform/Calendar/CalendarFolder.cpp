@@ -1,5 +1,7 @@
 #include "Platform/Calendar/CalendarFolder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +9,7 @@
 #include <cctype>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string_view>
 
@@ -21,11 +24,11 @@ constexpr std::chrono::seconds staleSideFileAge{60};
 
 // The name of the side file an atomic write of an item goes through:
 // "<name>.ics.tmp-" and six characters.
-bool isSideFileName(const std::string& name) {
+bool isSideFileName(std::string_view name) {
     static constexpr std::string_view marker = ".ics.tmp-";
     auto at = name.rfind(marker);
     if (at == std::string::npos || at == 0 || name.size() != at + marker.size() + 6) return false;
-    return std::all_of(name.begin() + static_cast<long>(at + marker.size()), name.end(),
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + marker.size()), name.end(),
                        [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
@@ -134,27 +137,28 @@ bool CalendarFolder::isWritable() const {
 
 std::vector<CalendarItemFile> CalendarFolder::itemFiles() const {
     std::vector<CalendarItemFile> files;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(path_, error);
-    if (error) return files;
+    std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(path_.c_str()), ::closedir);
+    if (!directory) return files;
     auto now = std::chrono::system_clock::now();
-    for (const auto& entry : entries) {
-        const auto& path = entry.path();
-        if (isHidden(path)) continue;
+    while (const dirent* entry = ::readdir(directory.get())) {
+        std::string_view name = entry->d_name;
+        if (name.empty() || name.front() == '.') continue;
+        bool item = name.size() > 4 && name.substr(name.size() - 4) == ".ics";
+        bool side = !item && isSideFileName(name);
         struct stat status {};
-        bool item = path.extension() == ".ics";
-        bool side = !item && isSideFileName(path.filename().string());
-        if ((!item && !side) || ::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        if (!item && !side) continue;
+        if (::fstatat(::dirfd(directory.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(status.st_mode)) continue;
         if (side) {
-            if (now - modifiedAt(status) > staleSideFileAge) ::unlink(path.c_str());
+            if (now - modifiedAt(status) > staleSideFileAge) ::unlinkat(::dirfd(directory.get()), entry->d_name, 0);
             continue;
         }
-        files.push_back(CalendarItemFile{path, static_cast<std::uint64_t>(status.st_ino),
+        files.push_back(CalendarItemFile{std::string(name), static_cast<std::uint64_t>(status.st_ino),
                                          static_cast<std::uint64_t>(status.st_size), nanoseconds(status.st_mtim),
                                          nanoseconds(status.st_ctim)});
     }
     std::sort(files.begin(), files.end(),
-              [](const CalendarItemFile& a, const CalendarItemFile& b) { return a.path < b.path; });
+              [](const CalendarItemFile& a, const CalendarItemFile& b) { return a.name < b.name; });
     return files;
 }
 

@@ -26,10 +26,10 @@ std::vector<std::shared_ptr<const CalendarItemCache::Entry>> CalendarItemCache::
     const std::filesystem::path& folder, const std::vector<CalendarItemFile>& files, const std::string& zone) {
     std::vector<std::shared_ptr<const Entry>> found(files.size());
     std::lock_guard lock(mutex_);
-    auto cached = folders_.find(folder);
+    auto cached = folders_.find(folder.native());
     if (zone != zone_ || cached == folders_.end()) return found;
     for (std::size_t at = 0; at < files.size(); ++at) {
-        auto entry = cached->second.find(files[at].path);
+        auto entry = cached->second.find(files[at].name);
         if (entry != cached->second.end() && entry->second->file == files[at]) found[at] = entry->second;
     }
     return found;
@@ -38,13 +38,13 @@ std::vector<std::shared_ptr<const CalendarItemCache::Entry>> CalendarItemCache::
 void CalendarItemCache::store(const std::filesystem::path& folder, const std::vector<std::shared_ptr<const Entry>>& found,
                               const std::string& zone) {
     FolderEntries entries;
-    for (const auto& entry : found) entries.emplace(entry->file.path, entry);
+    for (const auto& entry : found) entries.emplace(entry->file.name, entry);
     std::lock_guard lock(mutex_);
     if (zone != zone_) {
         folders_.clear();
         zone_ = zone;
     }
-    folders_[folder] = std::move(entries);
+    folders_[folder.native()] = std::move(entries);
 }
 
 std::vector<std::shared_ptr<const CalendarItemCache::Entry>> CalendarItemCache::entries(
@@ -65,7 +65,7 @@ std::vector<std::shared_ptr<const CalendarItemCache::Entry>> CalendarItemCache::
 
 std::size_t CalendarItemCache::storedCount(const std::filesystem::path& folder) {
     std::lock_guard lock(mutex_);
-    auto cached = folders_.find(folder);
+    auto cached = folders_.find(folder.native());
     return cached == folders_.end() ? 0 : cached->second.size();
 }
 

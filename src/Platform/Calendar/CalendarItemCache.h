@@ -44,7 +44,8 @@ public:
                                                       const Loader& load);
 
 private:
-    using FolderEntries = std::map<std::filesystem::path, std::shared_ptr<const Entry>>;
+    // By file name, per folder path as text.
+    using FolderEntries = std::map<std::string, std::shared_ptr<const Entry>, std::less<>>;
 
     // The cached entries of unchanged files, null for the others.
     std::vector<std::shared_ptr<const Entry>> known(const std::filesystem::path& folder,
@@ -56,7 +57,7 @@ private:
 
     std::mutex mutex_;
     std::string zone_;
-    std::map<std::filesystem::path, FolderEntries> folders_;
+    std::map<std::string, FolderEntries, std::less<>> folders_;
 };
 
 }  // namespace brimlet

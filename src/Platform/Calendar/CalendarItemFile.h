@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
+#include <string>
 
 namespace brimlet {
 
@@ -9,7 +9,7 @@ namespace brimlet {
 // store, a sync program, an editor) changes its inode, size, modification or
 // change time, so the read cache keys what it parsed by all of them.
 struct CalendarItemFile {
-    std::filesystem::path path;
+    std::string name;  // in the collection's folder
     std::uint64_t inode = 0;
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // nanoseconds since the epoch

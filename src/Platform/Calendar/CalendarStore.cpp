@@ -243,7 +243,7 @@ std::optional<ItemMatch> matchInFile(const CalendarFolder& folder, ItemFile& fil
 // (when none repeats) or its reminders.
 CalendarItemCache::Entry readEntry(const CalendarFolder& folder, const CalendarItemFile& item) {
     CalendarItemCache::Entry entry;
-    auto file = parseItem(item.path);
+    auto file = parseItem(folder.path() / item.name);
     if (!file) return entry;
     CalendarEntityType type = folder.entityType();
     for (icalcomponent* component : children(file->root.get(), itemKind(type))) {
@@ -255,6 +255,9 @@ CalendarItemCache::Entry readEntry(const CalendarFolder& folder, const CalendarI
     }
     if (type == CalendarEntityType::event && !entry.repeats)
         collectEvents(folder, *file, sys_seconds::min(), sys_seconds::max(), entry.events);
+    entry.itemKeys.shrink_to_fit();
+    entry.events.shrink_to_fit();
+    entry.reminders.shrink_to_fit();
     return entry;
 }
 
@@ -273,7 +276,7 @@ std::optional<ItemMatch> locate(const CalendarStore::Folders& folders, CalendarI
     for (const auto& entry : cachedItems(cache, *folder)) {
         const auto& keys = entry->itemKeys;
         if (std::find(keys.begin(), keys.end(), parts->itemKey) == keys.end()) continue;
-        auto file = parseItem(entry->file.path);
+        auto file = parseItem(folder->path() / entry->file.name);
         if (!file) continue;
         if (auto match = matchInFile(*folder, *file, *parts, type)) return match;
     }
@@ -443,12 +446,14 @@ std::vector<CalendarEvent> CalendarStore::events(sys_seconds start, sys_seconds 
                     if (overlaps(event, start, end)) found.push_back(event);
                 continue;
             }
-            if (auto file = parseItem(entry->file.path)) collectEvents(*folder, *file, start, end, found);
+            if (auto file = parseItem(folder->path() / entry->file.name))
+                collectEvents(*folder, *file, start, end, found);
         }
     }
     std::stable_sort(found.begin(), found.end(), [](const CalendarEvent& a, const CalendarEvent& b) {
         return std::tie(a.startDate, a.title, a.identifier) < std::tie(b.startDate, b.title, b.identifier);
     });
+    freedMemory_.noteListing(found.size());
     return found;
 }
 
@@ -516,6 +521,7 @@ std::vector<Reminder> CalendarStore::reminders(const ReminderPredicate& predicat
             for (const auto& reminder : entry->reminders)
                 if (selects(predicate, reminder)) found.push_back(reminder);
     }
+    freedMemory_.noteListing(found.size());
     return found;
 }
 

@@ -12,6 +12,7 @@
 #include "Platform/Calendar/CalendarEvent.h"
 #include "Platform/Calendar/CalendarItemCache.h"
 #include "Platform/Calendar/FolderWriteLocks.h"
+#include "Platform/Calendar/FreedMemory.h"
 #include "Platform/Calendar/Reminder.h"
 #include "Platform/Calendar/ReminderPredicate.h"
 #include "Platform/Privacy/AuthorizationStatus.h"
@@ -86,6 +87,7 @@ private:
     AuthorizationStore* authorization_;
     mutable CalendarItemCache cache_;
     FolderWriteLocks writeLocks_;
+    mutable FreedMemory freedMemory_;
 };
 
 }  // namespace brimlet
