@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -32,13 +33,14 @@ bool isSideFileName(std::string_view name) {
                        [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
-std::int64_t nanoseconds(const struct timespec& time) {
-    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + static_cast<std::int64_t>(time.tv_nsec);
+// A time stamp as one number for telling versions of a file apart (it wraps
+// instead of overflowing for dates no file has).
+std::uint64_t nanoseconds(const struct timespec& time) {
+    return static_cast<std::uint64_t>(time.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(time.tv_nsec);
 }
 
-std::chrono::system_clock::time_point modifiedAt(const struct stat& status) {
-    return std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(nanoseconds(status.st_mtim))));
+bool isStale(const struct stat& status, std::time_t now) {
+    return status.st_mtim.tv_sec < now - static_cast<std::time_t>(staleSideFileAge.count());
 }
 
 bool isHidden(const std::filesystem::path& path) {
@@ -139,7 +141,7 @@ std::vector<CalendarItemFile> CalendarFolder::itemFiles() const {
     std::vector<CalendarItemFile> files;
     std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(path_.c_str()), ::closedir);
     if (!directory) return files;
-    auto now = std::chrono::system_clock::now();
+    std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(directory.get())) {
         std::string_view name = entry->d_name;
         if (name.empty() || name.front() == '.') continue;
@@ -150,7 +152,7 @@ std::vector<CalendarItemFile> CalendarFolder::itemFiles() const {
         if (::fstatat(::dirfd(directory.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(status.st_mode)) continue;
         if (side) {
-            if (now - modifiedAt(status) > staleSideFileAge) ::unlinkat(::dirfd(directory.get()), entry->d_name, 0);
+            if (isStale(status, now)) ::unlinkat(::dirfd(directory.get()), entry->d_name, 0);
             continue;
         }
         files.push_back(CalendarItemFile{std::string(name), static_cast<std::uint64_t>(status.st_ino),

@@ -12,8 +12,8 @@ struct CalendarItemFile {
     std::string name;  // in the collection's folder
     std::uint64_t inode = 0;
     std::uint64_t size = 0;
-    std::int64_t modified = 0;  // nanoseconds since the epoch
-    std::int64_t changed = 0;   // nanoseconds since the epoch
+    std::uint64_t modified = 0;  // nanoseconds since the epoch, as the bits fall
+    std::uint64_t changed = 0;
 
     bool operator==(const CalendarItemFile&) const = default;
 };
