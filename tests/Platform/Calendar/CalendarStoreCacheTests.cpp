@@ -116,5 +116,30 @@ TEST_F(CalendarStoreCacheTest, ConcurrentReadsAndWritesToOneFolderLoseNothing) {
     EXPECT_EQ(store_->events(utc(2024, 2, 1), utc(2024, 2, 2), calendars).size(), 5u);
 }
 
+// A listing of a thousand items or more starts the store's helper that hands
+// freed memory back; listings from several threads and the store's end
+// (which stops the helper) stay sound.
+TEST_F(CalendarStoreCacheTest, LargeListingsFromSeveralThreadsAndTheStoresEnd) {
+    addCalendar("work", "Work");
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
+    for (int index = 0; index < 1200; ++index) {
+        text += "BEGIN:VEVENT\r\nUID:e" + std::to_string(index) +
+                "\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:20240115T100000Z\r\nDTEND:20240115T110000Z\r\n"
+                "SUMMARY:Event\r\nEND:VEVENT\r\n";
+    }
+    addItem("calendars", "work", "many.ics", text + "END:VCALENDAR\r\n");
+    auto calendars = store_->calendars(CalendarEntityType::event);
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 3; ++thread) {
+        threads.emplace_back([this, calendars] {
+            for (int round = 0; round < 3; ++round)
+                EXPECT_EQ(store_->events(utc(2024, 1, 15), utc(2024, 1, 16), calendars).size(), 1200u);
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    tools_.reset();
+    store_.reset();
+}
+
 }  // namespace
 }  // namespace brimlet::testing
