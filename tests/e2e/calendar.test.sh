@@ -2,6 +2,8 @@
 # A calendar tool through the running endpoint: an event created over MCP is
 # written as an iCalendar file in the user's calendar folder and listed back.
 source "$(dirname "$0")/lib.sh"
+export TZ=Europe/Berlin
+fixtures="$(cd "$(dirname "$0")/../fixtures/calendar" && pwd)"
 
 config="$E2E_DIR/home/.config/app.zub.brimlet"
 calendar="$E2E_DIR/home/.local/share/brimlet/calendars/personal"
@@ -31,5 +33,27 @@ expect_jq "an unparsable date is refused with the error flag" '.result.isError =
 
 call calendar_delete_event '{"event_id":"../../../../etc/passwd"}'
 expect_jq "a path as an id is only an unknown id" '.result.content[0].text | startswith("Event not found with ID: ")' "$HTTP_BODY"
+
+# A weekly event written by khal (its VTIMEZONE holds only the transitions
+# around its first start) stays at 07:00 Berlin time a year later.
+cp "$fixtures/6C1F0E2A9B3D4E5F8A7B6C5D4E3F2A1B.ics" "$calendar/"
+call calendar_list_events '{"start_date":"2027-12-13T00:00:00","end_date":"2027-12-13T23:59:59"}'
+expect_jq "a khal event keeps its wall-clock time after later transitions" \
+  '.result.content[0].text | contains("\"start_date\" : \"2027-12-13T07:00:00+01:00\"")' "$HTTP_BODY"
+
+# Files that another program adds or changes between two calls are seen on the next call.
+event_file() { # TITLE
+  printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:synced\r\nDTSTAMP:20310101T000000Z\r\nDTSTART:20310305T100000Z\r\nDTEND:20310305T110000Z\r\nSUMMARY:%s\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n' "$1"
+}
+event_file Alpha >"$calendar/synced.ics"
+call calendar_list_events '{"start_date":"2031-03-05T00:00:00Z","end_date":"2031-03-06T00:00:00Z"}'
+expect_jq "a file added by another program is listed" '.result.content[0].text | contains("\"title\" : \"Alpha\"")' "$HTTP_BODY"
+event_file Omega >"$calendar/synced.ics"
+touch -d '+5 seconds' "$calendar/synced.ics"
+call calendar_list_events '{"start_date":"2031-03-05T00:00:00Z","end_date":"2031-03-06T00:00:00Z"}'
+expect_jq "a file changed in place (same size) is read again" '.result.content[0].text | contains("\"title\" : \"Omega\"")' "$HTTP_BODY"
+rm "$calendar/synced.ics"
+call calendar_list_events '{"start_date":"2031-03-05T00:00:00Z","end_date":"2031-03-06T00:00:00Z"}'
+expect_jq "a removed file is no longer listed" '.result.content[0].text | startswith("Found 0 events:")' "$HTTP_BODY"
 
 e2e_finish

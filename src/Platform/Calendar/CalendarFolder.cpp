@@ -1,11 +1,18 @@
 #include "Platform/Calendar/CalendarFolder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <ctime>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "Platform/Calendar/ItemIdentifier.h"
 #include "Platform/Foundation/RandomUUID.h"
@@ -14,6 +21,27 @@ namespace brimlet {
 namespace {
 
 constexpr std::uintmax_t maximumItemSize = 16 * 1024 * 1024;
+constexpr std::chrono::seconds staleSideFileAge{60};
+
+// The name of the side file an atomic write of an item goes through:
+// "<name>.ics.tmp-" and six characters.
+bool isSideFileName(std::string_view name) {
+    static constexpr std::string_view marker = ".ics.tmp-";
+    auto at = name.rfind(marker);
+    if (at == std::string::npos || at == 0 || name.size() != at + marker.size() + 6) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + marker.size()), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// A time stamp as one number for telling versions of a file apart (it wraps
+// instead of overflowing for dates no file has).
+std::uint64_t nanoseconds(const struct timespec& time) {
+    return static_cast<std::uint64_t>(time.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(time.tv_nsec);
+}
+
+bool isStale(const struct stat& status, std::time_t now) {
+    return status.st_mtim.tv_sec < now - static_cast<std::time_t>(staleSideFileAge.count());
+}
 
 bool isHidden(const std::filesystem::path& path) {
     std::string name = path.filename().string();
@@ -109,17 +137,30 @@ bool CalendarFolder::isWritable() const {
     return ::access(path_.c_str(), W_OK | X_OK) == 0;
 }
 
-std::vector<std::filesystem::path> CalendarFolder::itemFiles() const {
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(path_, error);
-    if (error) return files;
-    for (const auto& entry : entries) {
-        if (isHidden(entry.path()) || entry.path().extension() != ".ics") continue;
-        if (!std::filesystem::is_regular_file(entry.symlink_status(error))) continue;
-        files.push_back(entry.path());
+std::vector<CalendarItemFile> CalendarFolder::itemFiles() const {
+    std::vector<CalendarItemFile> files;
+    std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(path_.c_str()), ::closedir);
+    if (!directory) return files;
+    std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(directory.get())) {
+        std::string_view name = entry->d_name;
+        if (name.empty() || name.front() == '.') continue;
+        bool item = name.size() > 4 && name.substr(name.size() - 4) == ".ics";
+        bool side = !item && isSideFileName(name);
+        struct stat status {};
+        if (!item && !side) continue;
+        if (::fstatat(::dirfd(directory.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(status.st_mode)) continue;
+        if (side) {
+            if (isStale(status, now)) ::unlinkat(::dirfd(directory.get()), entry->d_name, 0);
+            continue;
+        }
+        files.push_back(CalendarItemFile{std::string(name), static_cast<std::uint64_t>(status.st_ino),
+                                         static_cast<std::uint64_t>(status.st_size), nanoseconds(status.st_mtim),
+                                         nanoseconds(status.st_ctim)});
     }
-    std::sort(files.begin(), files.end());
+    std::sort(files.begin(), files.end(),
+              [](const CalendarItemFile& a, const CalendarItemFile& b) { return a.name < b.name; });
     return files;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Platform/Calendar/Calendar.h"
+#include "Platform/Calendar/CalendarItemFile.h"
 
 namespace brimlet {
 
@@ -24,8 +25,12 @@ public:
     Calendar calendar() const;
     bool isWritable() const;
 
-    // The item files of the collection, sorted by name.
-    std::vector<std::filesystem::path> itemFiles() const;
+    CalendarEntityType entityType() const { return entityType_; }
+
+    // The item files of the collection, sorted by name. Opening the folder
+    // this way also removes the side files that a write killed before its
+    // rename left behind ("<name>.ics.tmp-XXXXXX", older than a minute).
+    std::vector<CalendarItemFile> itemFiles() const;
     // The text of one item file (at most 16 MiB); none when unreadable.
     static std::optional<std::string> read(const std::filesystem::path& file);
     // A path for a new item file, named by a fresh UUID that no file has yet.

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 
 #include "Platform/Calendar/CalendarFolder.h"
+#include "Platform/Calendar/CalendarItemCache.h"
 #include "Platform/Calendar/EventRecurrence.h"
 #include "Platform/Calendar/ICalComponent.h"
 #include "Platform/Calendar/ICalEventCodec.h"
+#include "Platform/Calendar/ICalProperties.h"
 #include "Platform/Calendar/ICalReminderCodec.h"
 #include "Platform/Calendar/ICalTime.h"
 #include "Platform/Calendar/ItemIdentifier.h"
@@ -73,16 +76,12 @@ std::optional<std::string> overrideText(icalcomponent* component) {
     return ICalTime::occurrenceText(ICalTime::read(component, ICAL_RECURRENCEID_PROPERTY));
 }
 
-std::vector<ItemFile> loadItems(const CalendarFolder& folder) {
-    std::vector<ItemFile> items;
-    for (const auto& path : folder.itemFiles()) {
-        auto text = CalendarFolder::read(path);
-        if (!text) continue;
-        auto root = ICalComponent::parse(*text);
-        if (!root || icalcomponent_isa(root->get()) != ICAL_VCALENDAR_COMPONENT) continue;
-        items.push_back(ItemFile{path, std::move(*root)});
-    }
-    return items;
+std::optional<ItemFile> parseItem(const std::filesystem::path& path) {
+    auto text = CalendarFolder::read(path);
+    if (!text) return std::nullopt;
+    auto root = ICalComponent::parse(*text);
+    if (!root || icalcomponent_isa(root->get()) != ICAL_VCALENDAR_COMPONENT) return std::nullopt;
+    return ItemFile{path, std::move(*root)};
 }
 
 std::optional<CalendarFolder> findFolder(const CalendarStore::Folders& folders, const std::string& identifier,
@@ -95,11 +94,32 @@ std::optional<CalendarFolder> findFolder(const CalendarStore::Folders& folders, 
     return std::nullopt;
 }
 
-void writeFile(const std::filesystem::path& path, const ICalComponent& root) {
+// The mode of a new file as the process's umask makes it (read from
+// /proc, since umask() can only be read by changing it).
+unsigned newFileMode() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) != 0) continue;
+        try {
+            return 0666 & ~static_cast<unsigned>(std::stoul(line.substr(6), nullptr, 8));
+        } catch (const std::exception&) {
+            break;
+        }
+    }
+    return 0644;
+}
+
+// The mode a file has, or the mode a new one gets.
+unsigned modeOf(const std::filesystem::path& path) {
     struct stat status {};
-    unsigned mode = ::stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777) : 0644;
+    return ::stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777) : newFileMode();
+}
+
+void writeFile(const std::filesystem::path& path, const ICalComponent& root,
+               std::optional<unsigned> mode = std::nullopt) {
     try {
-        AtomicFileWriter::write(path.string(), root.text(), mode);
+        AtomicFileWriter::write(path.string(), root.text(), mode.value_or(modeOf(path)));
     } catch (const std::exception& error) {
         throw storeError(6, std::string("The calendar file could not be written: ") + error.what());
     }
@@ -179,6 +199,13 @@ void collectEvents(const CalendarFolder& folder, const ItemFile& file, sys_secon
     }
 }
 
+Reminder reminderOf(icalcomponent* vtodo, const std::string& calendarIdentifier, const std::string& uid) {
+    Reminder reminder = ICalReminderCodec::read(vtodo);
+    reminder.calendarIdentifier = calendarIdentifier;
+    reminder.identifier = ItemIdentifier::make(calendarIdentifier, uid);
+    return reminder;
+}
+
 std::optional<icaltimetype> occurrenceStart(icalcomponent* master, const std::string& occurrence) {
     icaltimetype named = icaltime_from_string(occurrence.c_str());
     auto until = ICalTime::moment(named);
@@ -212,15 +239,59 @@ std::optional<ItemMatch> matchInFile(const CalendarFolder& folder, ItemFile& fil
     return ItemMatch{folder, std::move(file), nullptr, master, start};
 }
 
-std::optional<ItemMatch> locate(const CalendarStore::Folders& folders, const std::string& identifier,
-                                CalendarEntityType type) {
+// What a listing needs from one item file: its item keys, and its events
+// (when none repeats) or its reminders.
+CalendarItemCache::Entry readEntry(const CalendarFolder& folder, const CalendarItemFile& item) {
+    CalendarItemCache::Entry entry;
+    auto file = parseItem(folder.path() / item.name);
+    if (!file) return entry;
+    CalendarEntityType type = folder.entityType();
+    for (icalcomponent* component : children(file->root.get(), itemKind(type))) {
+        entry.itemKeys.push_back(ItemIdentifier::keyOf(uidOf(component, file->path)));
+        if (type == CalendarEntityType::event && !isOverride(component) && EventRecurrence::isRecurring(component))
+            entry.repeats = true;
+        if (type == CalendarEntityType::reminder && !isOverride(component))
+            entry.reminders.push_back(reminderOf(component, folder.identifier(), uidOf(component, file->path)));
+    }
+    if (type == CalendarEntityType::event && !entry.repeats)
+        collectEvents(folder, *file, sys_seconds::min(), sys_seconds::max(), entry.events);
+    entry.itemKeys.shrink_to_fit();
+    entry.events.shrink_to_fit();
+    entry.reminders.shrink_to_fit();
+    return entry;
+}
+
+std::vector<std::shared_ptr<const CalendarItemCache::Entry>> cachedItems(CalendarItemCache& cache,
+                                                                         const CalendarFolder& folder) {
+    auto load = [&folder](const CalendarItemFile& file) { return readEntry(folder, file); };
+    return cache.entries(folder.path(), folder.itemFiles(), load);
+}
+
+std::optional<ItemMatch> locate(const CalendarStore::Folders& folders, CalendarItemCache& cache,
+                                const std::string& identifier, CalendarEntityType type) {
     auto parts = ItemIdentifier::parse(identifier);
     if (!parts) return std::nullopt;
     auto folder = findFolder(folders, parts->calendarIdentifier, type);
     if (!folder) return std::nullopt;
-    for (auto& file : loadItems(*folder))
-        if (auto match = matchInFile(*folder, file, *parts, type)) return match;
+    for (const auto& entry : cachedItems(cache, *folder)) {
+        const auto& keys = entry->itemKeys;
+        if (std::find(keys.begin(), keys.end(), parts->itemKey) == keys.end()) continue;
+        auto file = parseItem(folder->path() / entry->file.name);
+        if (!file) continue;
+        if (auto match = matchInFile(*folder, *file, *parts, type)) return match;
+    }
     return std::nullopt;
+}
+
+// The folder of the collection an item identifier names, for taking its
+// write lock; none when it names none.
+std::vector<std::filesystem::path> folderOfItem(const CalendarStore::Folders& folders, const std::string& identifier,
+                                                CalendarEntityType type) {
+    auto parts = ItemIdentifier::parse(identifier);
+    if (!parts) return {};
+    auto folder = findFolder(folders, parts->calendarIdentifier, type);
+    if (!folder) return {};
+    return {folder->path()};
 }
 
 std::optional<CalendarEvent> eventOf(const ItemMatch& match) {
@@ -232,13 +303,6 @@ std::optional<CalendarEvent> eventOf(const ItemMatch& match) {
     else event = ICalEventCodec::read(match.master, match.originalStart);
     if (!event) return std::nullopt;
     return identified(*event, match.folder.identifier(), uid, occurrence);
-}
-
-Reminder reminderOf(icalcomponent* vtodo, const std::string& calendarIdentifier, const std::string& uid) {
-    Reminder reminder = ICalReminderCodec::read(vtodo);
-    reminder.calendarIdentifier = calendarIdentifier;
-    reminder.identifier = ItemIdentifier::make(calendarIdentifier, uid);
-    return reminder;
 }
 
 std::optional<sys_seconds> dueMoment(const Reminder& reminder) {
@@ -321,7 +385,6 @@ bool CalendarStore::requestFullAccess(CalendarEntityType type) {
 }
 
 std::vector<Calendar> CalendarStore::calendars(CalendarEntityType type) const {
-    std::lock_guard lock(mutex_);
     std::vector<Calendar> found;
     for (const auto& folder : CalendarFolder::list(rootOf(folders_, type), type)) found.push_back(folder.calendar());
     std::sort(found.begin(), found.end(), [](const Calendar& a, const Calendar& b) {
@@ -331,13 +394,13 @@ std::vector<Calendar> CalendarStore::calendars(CalendarEntityType type) const {
 }
 
 std::optional<Calendar> CalendarStore::calendarWithIdentifier(const std::string& identifier) const {
-    std::lock_guard lock(mutex_);
     if (auto folder = findFolder(folders_, identifier)) return folder->calendar();
     return std::nullopt;
 }
 
 std::optional<Calendar> CalendarStore::defaultCalendar(CalendarEntityType type) {
     const auto& root = rootOf(folders_, type);
+    auto held = writeLocks_.lock({root});
     if (CalendarFolder::list(root, type).empty()) {
         std::error_code error;
         auto folder = root / "default";
@@ -345,7 +408,8 @@ std::optional<Calendar> CalendarStore::defaultCalendar(CalendarEntityType type) 
         if (!error) {
             try {
                 AtomicFileWriter::write((folder / "displayname").string(),
-                                        type == CalendarEntityType::event ? "Calendar\n" : "Reminders\n");
+                                        type == CalendarEntityType::event ? "Calendar\n" : "Reminders\n",
+                                        newFileMode());
             } catch (const std::exception&) {
             }
         }
@@ -361,47 +425,52 @@ std::optional<Calendar> CalendarStore::defaultCalendar(CalendarEntityType type) 
 }
 
 std::optional<Calendar> CalendarStore::defaultCalendarForNewEvents() {
-    std::lock_guard lock(mutex_);
     return defaultCalendar(CalendarEntityType::event);
 }
 
 std::optional<Calendar> CalendarStore::defaultCalendarForNewReminders() {
-    std::lock_guard lock(mutex_);
     return defaultCalendar(CalendarEntityType::reminder);
 }
 
 std::vector<CalendarEvent> CalendarStore::events(sys_seconds start, sys_seconds end,
                                                  const std::vector<Calendar>& calendars) const {
-    std::lock_guard lock(mutex_);
     std::vector<CalendarEvent> found;
     std::set<std::string> searched;
     for (const auto& calendar : calendars) {
         if (!searched.insert(calendar.identifier).second) continue;
         auto folder = findFolder(folders_, calendar.identifier, CalendarEntityType::event);
         if (!folder) continue;
-        for (const auto& file : loadItems(*folder)) collectEvents(*folder, file, start, end, found);
+        for (const auto& entry : cachedItems(cache_, *folder)) {
+            if (!entry->repeats) {
+                for (const auto& event : entry->events)
+                    if (overlaps(event, start, end)) found.push_back(event);
+                continue;
+            }
+            if (auto file = parseItem(folder->path() / entry->file.name))
+                collectEvents(*folder, *file, start, end, found);
+        }
     }
     std::stable_sort(found.begin(), found.end(), [](const CalendarEvent& a, const CalendarEvent& b) {
         return std::tie(a.startDate, a.title, a.identifier) < std::tie(b.startDate, b.title, b.identifier);
     });
+    freedMemory_.noteListing(found.size());
     return found;
 }
 
 std::optional<CalendarEvent> CalendarStore::findEvent(const std::string& identifier) const {
-    auto match = locate(folders_, identifier, CalendarEntityType::event);
+    auto match = locate(folders_, cache_, identifier, CalendarEntityType::event);
     if (!match) return std::nullopt;
     return eventOf(*match);
 }
 
 std::optional<CalendarEvent> CalendarStore::eventWithIdentifier(const std::string& identifier) const {
-    std::lock_guard lock(mutex_);
     return findEvent(identifier);
 }
 
 CalendarEvent CalendarStore::saveEvent(const CalendarEvent& event) {
-    std::lock_guard lock(mutex_);
     auto folder = findFolder(folders_, event.calendarIdentifier, CalendarEntityType::event);
     requireCalendar(folder, CalendarEntityType::event, folders_, event.calendarIdentifier);
+    auto held = writeLocks_.lock({folder->path()});
     requireWritable(*folder);
     if (event.endDate < event.startDate) throw storeError(4, "The start date must be before the end date.");
     std::string identifier = event.identifier;
@@ -409,13 +478,13 @@ CalendarEvent CalendarStore::saveEvent(const CalendarEvent& event) {
         std::string uid = placeNewItem(*folder, event, ICalEventCodec::make);
         identifier = ItemIdentifier::make(folder->identifier(), uid);
     } else {
-        auto match = locate(folders_, identifier, CalendarEntityType::event);
+        auto match = locate(folders_, cache_, identifier, CalendarEntityType::event);
         if (!match) throw storeError(7, "The event does not exist.");
         if (match->folder.identifier() != folder->identifier())
             throw storeError(8, "Events cannot be moved to another calendar.");
-        icalcomponent* component =
-            match->component ? match->component : ICalEventCodec::addOverride(match->master, *match->originalStart);
-        ICalEventCodec::apply(event, component);
+        icalcomponent* component = match->component;
+        if (!component) component = ICalEventCodec::addOverride(match->master, *match->originalStart);
+        if (!ICalEventCodec::apply(event, component) && !match->component) ICalProperties::revise(component);
         writeFile(match->file.path, match->file.root);
     }
     auto saved = findEvent(identifier);
@@ -424,8 +493,8 @@ CalendarEvent CalendarStore::saveEvent(const CalendarEvent& event) {
 }
 
 void CalendarStore::removeEvent(const CalendarEvent& event) {
-    std::lock_guard lock(mutex_);
-    auto match = locate(folders_, event.identifier, CalendarEntityType::event);
+    auto held = writeLocks_.lock(folderOfItem(folders_, event.identifier, CalendarEntityType::event));
+    auto match = locate(folders_, cache_, event.identifier, CalendarEntityType::event);
     if (!match) throw storeError(7, "The event does not exist.");
     requireWritable(match->folder);
     icalcomponent* root = match->file.root.get();
@@ -442,46 +511,43 @@ void CalendarStore::removeEvent(const CalendarEvent& event) {
 }
 
 std::vector<Reminder> CalendarStore::reminders(const ReminderPredicate& predicate) const {
-    std::lock_guard lock(mutex_);
     std::vector<Reminder> found;
     std::set<std::string> searched;
     for (const auto& identifier : predicate.calendarIdentifiers) {
         if (!searched.insert(identifier).second) continue;
         auto folder = findFolder(folders_, identifier, CalendarEntityType::reminder);
         if (!folder) continue;
-        for (const auto& file : loadItems(*folder)) {
-            for (icalcomponent* vtodo : children(file.root.get(), ICAL_VTODO_COMPONENT)) {
-                if (isOverride(vtodo)) continue;
-                Reminder reminder = reminderOf(vtodo, identifier, uidOf(vtodo, file.path));
-                if (selects(predicate, reminder)) found.push_back(std::move(reminder));
-            }
-        }
+        for (const auto& entry : cachedItems(cache_, *folder))
+            for (const auto& reminder : entry->reminders)
+                if (selects(predicate, reminder)) found.push_back(reminder);
     }
+    freedMemory_.noteListing(found.size());
     return found;
 }
 
 std::optional<Reminder> CalendarStore::findReminder(const std::string& identifier) const {
-    auto match = locate(folders_, identifier, CalendarEntityType::reminder);
+    auto match = locate(folders_, cache_, identifier, CalendarEntityType::reminder);
     if (!match) return std::nullopt;
     return reminderOf(match->component, match->folder.identifier(), uidOf(match->component, match->file.path));
 }
 
 std::optional<Reminder> CalendarStore::reminderWithIdentifier(const std::string& identifier) const {
-    std::lock_guard lock(mutex_);
     return findReminder(identifier);
 }
 
 Reminder CalendarStore::saveReminder(const Reminder& reminder) {
-    std::lock_guard lock(mutex_);
     auto folder = findFolder(folders_, reminder.calendarIdentifier, CalendarEntityType::reminder);
     requireCalendar(folder, CalendarEntityType::reminder, folders_, reminder.calendarIdentifier);
+    auto lockedFolders = folderOfItem(folders_, reminder.identifier, CalendarEntityType::reminder);
+    lockedFolders.push_back(folder->path());
+    auto held = writeLocks_.lock(lockedFolders);
     requireWritable(*folder);
     if (reminder.priority < 0 || reminder.priority > 9) throw storeError(10, "The priority must be between 0 and 9.");
     std::string identifier;
     if (reminder.identifier.empty()) {
         identifier = ItemIdentifier::make(folder->identifier(), placeNewItem(*folder, reminder, ICalReminderCodec::make));
     } else {
-        auto match = locate(folders_, reminder.identifier, CalendarEntityType::reminder);
+        auto match = locate(folders_, cache_, reminder.identifier, CalendarEntityType::reminder);
         if (!match) throw storeError(7, "The reminder does not exist.");
         std::string uid = uidOf(match->component, match->file.path);
         if (match->folder.identifier() == folder->identifier()) {
@@ -493,8 +559,8 @@ Reminder CalendarStore::saveReminder(const Reminder& reminder) {
             for (auto kind : {ICAL_VTODO_COMPONENT, ICAL_VEVENT_COMPONENT, ICAL_VJOURNAL_COMPONENT})
                 removeComponents(moved.get(), kind, match->file.path, uid, true);
             for (icalcomponent* vtodo : children(moved.get(), ICAL_VTODO_COMPONENT))
-                ICalReminderCodec::apply(reminder, vtodo);
-            writeFile(folder->newItemPath(), moved);
+                if (!ICalReminderCodec::apply(reminder, vtodo)) ICalProperties::revise(vtodo);
+            writeFile(folder->newItemPath(), moved, modeOf(match->file.path));
             removeComponents(match->file.root.get(), ICAL_VTODO_COMPONENT, match->file.path, uid, false);
             storeOrRemove(match->file);
         }
@@ -506,8 +572,8 @@ Reminder CalendarStore::saveReminder(const Reminder& reminder) {
 }
 
 void CalendarStore::removeReminder(const Reminder& reminder) {
-    std::lock_guard lock(mutex_);
-    auto match = locate(folders_, reminder.identifier, CalendarEntityType::reminder);
+    auto held = writeLocks_.lock(folderOfItem(folders_, reminder.identifier, CalendarEntityType::reminder));
+    auto match = locate(folders_, cache_, reminder.identifier, CalendarEntityType::reminder);
     if (!match) throw storeError(7, "The reminder does not exist.");
     requireWritable(match->folder);
     removeComponents(match->file.root.get(), ICAL_VTODO_COMPONENT, match->file.path,

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +10,9 @@
 #include "Platform/Calendar/Calendar.h"
 #include "Platform/Calendar/CalendarEntityType.h"
 #include "Platform/Calendar/CalendarEvent.h"
+#include "Platform/Calendar/CalendarItemCache.h"
+#include "Platform/Calendar/FolderWriteLocks.h"
+#include "Platform/Calendar/FreedMemory.h"
 #include "Platform/Calendar/Reminder.h"
 #include "Platform/Calendar/ReminderPredicate.h"
 #include "Platform/Privacy/AuthorizationStatus.h"
@@ -25,7 +27,9 @@ class AuthorizationStore;
 // libical; every write replaces one file atomically. Identifiers are opaque
 // and only ever looked up, so nothing outside the two roots is touched.
 // Failures are raised as DomainError (domain "CalendarStore") whose message
-// says what went wrong. Safe to call from any thread; calls run one at a time.
+// says what went wrong. Reads reuse what earlier calls parsed from unchanged
+// files (see CalendarItemCache). Safe to call from any thread: reads run
+// concurrently, writes to one collection run one at a time.
 class CalendarStore {
 public:
     struct Folders {
@@ -81,7 +85,9 @@ private:
 
     Folders folders_;
     AuthorizationStore* authorization_;
-    mutable std::mutex mutex_;
+    mutable CalendarItemCache cache_;
+    FolderWriteLocks writeLocks_;
+    mutable FreedMemory freedMemory_;
 };
 
 }  // namespace brimlet

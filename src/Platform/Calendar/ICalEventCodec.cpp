@@ -103,6 +103,27 @@ void writeTimes(const CalendarEvent& desired, icalcomponent* vevent) {
     else ICalTime::write(end, vevent, desired.endDate, false);
 }
 
+// Writes the fields in which `desired` differs from the VEVENT; answers
+// whether anything was written.
+bool writeFields(const CalendarEvent& desired, icalcomponent* vevent) {
+    auto current = ICalEventCodec::read(vevent).value_or(CalendarEvent{});
+    bool changed = false;
+    auto setText = [&](icalproperty_kind kind, const std::string& wanted, const std::string& stored, bool keepEmpty) {
+        if (wanted == stored && (!keepEmpty || icalcomponent_get_first_property(vevent, kind))) return;
+        ICalProperties::setText(vevent, kind, wanted, keepEmpty);
+        changed = true;
+    };
+    setText(ICAL_SUMMARY_PROPERTY, desired.title, current.title, true);
+    setText(ICAL_LOCATION_PROPERTY, desired.location, current.location, false);
+    setText(ICAL_DESCRIPTION_PROPERTY, desired.notes, current.notes, false);
+    setText(ICAL_URL_PROPERTY, desired.url, current.url, false);
+    bool timesChanged = desired.startDate != current.startDate || desired.endDate != current.endDate ||
+                        desired.isAllDay != current.isAllDay ||
+                        !icalcomponent_get_first_property(vevent, ICAL_DTSTART_PROPERTY);
+    if (timesChanged) writeTimes(desired, vevent);
+    return changed || timesChanged;
+}
+
 }  // namespace
 
 std::optional<CalendarEvent> ICalEventCodec::read(icalcomponent* vevent, const std::optional<icaltimetype>& occurrenceStart) {
@@ -119,25 +140,17 @@ std::optional<CalendarEvent> ICalEventCodec::read(icalcomponent* vevent, const s
     return event;
 }
 
-void ICalEventCodec::apply(const CalendarEvent& desired, icalcomponent* vevent) {
-    auto current = read(vevent).value_or(CalendarEvent{});
-    if (desired.title != current.title || !icalcomponent_get_first_property(vevent, ICAL_SUMMARY_PROPERTY))
-        ICalProperties::setText(vevent, ICAL_SUMMARY_PROPERTY, desired.title, true);
-    if (desired.location != current.location) ICalProperties::setText(vevent, ICAL_LOCATION_PROPERTY, desired.location);
-    if (desired.notes != current.notes) ICalProperties::setText(vevent, ICAL_DESCRIPTION_PROPERTY, desired.notes);
-    if (desired.url != current.url) ICalProperties::setText(vevent, ICAL_URL_PROPERTY, desired.url);
-    bool timesChanged = desired.startDate != current.startDate || desired.endDate != current.endDate ||
-                        desired.isAllDay != current.isAllDay ||
-                        !icalcomponent_get_first_property(vevent, ICAL_DTSTART_PROPERTY);
-    if (timesChanged) writeTimes(desired, vevent);
-    ICalProperties::stamp(vevent);
+bool ICalEventCodec::apply(const CalendarEvent& desired, icalcomponent* vevent) {
+    bool changed = writeFields(desired, vevent);
+    if (changed) ICalProperties::revise(vevent);
+    return changed;
 }
 
 ICalComponent ICalEventCodec::make(const CalendarEvent& event, const std::string& uid) {
     ICalComponent vevent(icalcomponent_new(ICAL_VEVENT_COMPONENT));
     icalcomponent_add_property(vevent.get(), icalproperty_new_uid(uid.c_str()));
+    writeFields(event, vevent.get());
     ICalProperties::stamp(vevent.get(), true);
-    apply(event, vevent.get());
     return vevent;
 }
 
@@ -165,7 +178,7 @@ icalcomponent* ICalEventCodec::addOverride(icalcomponent* master, const icaltime
 void ICalEventCodec::exclude(icalcomponent* master, const icaltimetype& originalStart) {
     icalproperty* start = icalcomponent_get_first_property(master, ICAL_DTSTART_PROPERTY);
     icalcomponent_add_property(master, ICalProperties::makeTime(ICAL_EXDATE_PROPERTY, originalStart, start));
-    ICalProperties::stamp(master);
+    ICalProperties::revise(master);
 }
 
 }  // namespace brimlet

@@ -21,14 +21,15 @@ public:
     static std::optional<CalendarEvent> read(icalcomponent* vevent,
                                              const std::optional<icaltimetype>& occurrenceStart = std::nullopt);
     // Writes onto the VEVENT the fields in which `desired` differs from it;
-    // times keep their stored form (TZID, UTC or floating).
-    static void apply(const CalendarEvent& desired, icalcomponent* vevent);
+    // times keep their stored form (TZID, UTC or floating). A change raises
+    // SEQUENCE and LAST-MODIFIED; answers whether anything changed.
+    static bool apply(const CalendarEvent& desired, icalcomponent* vevent);
     // A new VEVENT for the event under the UID.
     static ICalComponent make(const CalendarEvent& event, const std::string& uid);
     // Adds beside the master (in its VCALENDAR) a VEVENT that overrides one
     // occurrence, as the occurrence stands; the VCALENDAR owns it.
     static icalcomponent* addOverride(icalcomponent* master, const icaltimetype& originalStart);
-    // Adds an EXDATE for one occurrence of the master.
+    // Adds an EXDATE for one occurrence of the master (a change of it).
     static void exclude(icalcomponent* master, const icaltimetype& originalStart);
 };
 

@@ -1,5 +1,7 @@
 #include "Platform/Calendar/ICalProperties.h"
 
+#include <algorithm>
+
 #include "Platform/Calendar/ICalTime.h"
 
 namespace brimlet {
@@ -46,6 +48,22 @@ void ICalProperties::stamp(icalcomponent* component, bool created) {
         removeAll(component, ICAL_CREATED_PROPERTY);
         icalcomponent_add_property(component, icalproperty_new_created(time));
     }
+}
+
+void ICalProperties::revise(icalcomponent* component) {
+    int sequence = 0;
+    if (icalproperty* previous = icalcomponent_get_first_property(component, ICAL_SEQUENCE_PROPERTY))
+        sequence = icalproperty_get_sequence(previous);
+    auto now = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
+    if (auto modified = ICalTime::moment(ICalTime::read(component, ICAL_LASTMODIFIED_PROPERTY)); modified && *modified >= now)
+        now = *modified + std::chrono::seconds(1);
+    icaltimetype time = ICalTime::utc(now);
+    removeAll(component, ICAL_SEQUENCE_PROPERTY);
+    removeAll(component, ICAL_DTSTAMP_PROPERTY);
+    removeAll(component, ICAL_LASTMODIFIED_PROPERTY);
+    icalcomponent_add_property(component, icalproperty_new_sequence(std::max(sequence, 0) + 1));
+    icalcomponent_add_property(component, icalproperty_new_dtstamp(time));
+    icalcomponent_add_property(component, icalproperty_new_lastmodified(time));
 }
 
 void ICalProperties::setTime(icalproperty* property, const icaltimetype& value) {

@@ -20,6 +20,10 @@ public:
     static void removeAll(icalcomponent* component, icalproperty_kind kind);
     // Sets DTSTAMP and LAST-MODIFIED to now (and CREATED when asked).
     static void stamp(icalcomponent* component, bool created = false);
+    // Marks a change of a stored item for sync programs: SEQUENCE one higher
+    // and LAST-MODIFIED (with DTSTAMP) now, or a second after the previous
+    // LAST-MODIFIED when that is not earlier, so both always rise.
+    static void revise(icalcomponent* component);
     // A new date or date-time property of the kind holding an original start
     // value, in the form of `like` (its TZID kept).
     static icalproperty* makeTime(icalproperty_kind kind, const icaltimetype& value, icalproperty* like);

@@ -42,6 +42,36 @@ void setDue(icalcomponent* vtodo, const std::optional<DateComponents>& due) {
     icalcomponent_add_property(vtodo, property);
 }
 
+// Writes the fields in which `desired` differs from the VTODO; answers whether
+// anything was written.
+bool writeFields(const Reminder& desired, icalcomponent* vtodo) {
+    Reminder current = ICalReminderCodec::read(vtodo);
+    bool changed = false;
+    if (desired.title != current.title || !icalcomponent_get_first_property(vtodo, ICAL_SUMMARY_PROPERTY)) {
+        ICalProperties::setText(vtodo, ICAL_SUMMARY_PROPERTY, desired.title, true);
+        changed = true;
+    }
+    if (desired.notes != current.notes) {
+        ICalProperties::setText(vtodo, ICAL_DESCRIPTION_PROPERTY, desired.notes);
+        changed = true;
+    }
+    if (desired.priority != current.priority) {
+        ICalProperties::removeAll(vtodo, ICAL_PRIORITY_PROPERTY);
+        if (desired.priority != 0)
+            icalcomponent_add_property(vtodo, icalproperty_new_priority(static_cast<int>(desired.priority)));
+        changed = true;
+    }
+    if (desired.isCompleted != current.isCompleted) {
+        setCompletion(vtodo, desired.isCompleted);
+        changed = true;
+    }
+    if (desired.dueDateComponents != current.dueDateComponents) {
+        setDue(vtodo, desired.dueDateComponents);
+        changed = true;
+    }
+    return changed;
+}
+
 }  // namespace
 
 Reminder ICalReminderCodec::read(icalcomponent* vtodo) {
@@ -56,27 +86,18 @@ Reminder ICalReminderCodec::read(icalcomponent* vtodo) {
     return reminder;
 }
 
-void ICalReminderCodec::apply(const Reminder& desired, icalcomponent* vtodo) {
-    Reminder current = read(vtodo);
-    if (desired.title != current.title || !icalcomponent_get_first_property(vtodo, ICAL_SUMMARY_PROPERTY))
-        ICalProperties::setText(vtodo, ICAL_SUMMARY_PROPERTY, desired.title, true);
-    if (desired.notes != current.notes) ICalProperties::setText(vtodo, ICAL_DESCRIPTION_PROPERTY, desired.notes);
-    if (desired.priority != current.priority) {
-        ICalProperties::removeAll(vtodo, ICAL_PRIORITY_PROPERTY);
-        if (desired.priority != 0)
-            icalcomponent_add_property(vtodo, icalproperty_new_priority(static_cast<int>(desired.priority)));
-    }
-    if (desired.isCompleted != current.isCompleted) setCompletion(vtodo, desired.isCompleted);
-    if (desired.dueDateComponents != current.dueDateComponents) setDue(vtodo, desired.dueDateComponents);
-    ICalProperties::stamp(vtodo);
+bool ICalReminderCodec::apply(const Reminder& desired, icalcomponent* vtodo) {
+    bool changed = writeFields(desired, vtodo);
+    if (changed) ICalProperties::revise(vtodo);
+    return changed;
 }
 
 ICalComponent ICalReminderCodec::make(const Reminder& reminder, const std::string& uid) {
     ICalComponent vtodo(icalcomponent_new(ICAL_VTODO_COMPONENT));
     icalcomponent_add_property(vtodo.get(), icalproperty_new_uid(uid.c_str()));
-    ICalProperties::stamp(vtodo.get(), true);
     setCompletion(vtodo.get(), reminder.isCompleted);
-    apply(reminder, vtodo.get());
+    writeFields(reminder, vtodo.get());
+    ICalProperties::stamp(vtodo.get(), true);
     return vtodo;
 }
 

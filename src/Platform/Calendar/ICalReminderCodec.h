@@ -15,8 +15,10 @@ namespace brimlet {
 class ICalReminderCodec {
 public:
     static Reminder read(icalcomponent* vtodo);
-    // Writes onto the VTODO the fields in which `desired` differs from it.
-    static void apply(const Reminder& desired, icalcomponent* vtodo);
+    // Writes onto the VTODO the fields in which `desired` differs from it. A
+    // change raises SEQUENCE and LAST-MODIFIED; answers whether anything
+    // changed.
+    static bool apply(const Reminder& desired, icalcomponent* vtodo);
     static ICalComponent make(const Reminder& reminder, const std::string& uid);
 };
 

@@ -1,6 +1,7 @@
 #include "Platform/Calendar/ICalTime.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "Platform/Foundation/CivilDateTime.h"
 #include "Platform/Foundation/DomainError.h"
@@ -38,6 +39,45 @@ void replaceValue(icalproperty* property, const icaltimetype& time, bool keepTim
     icalproperty_set_value(property, time.is_date ? icalvalue_new_date(time) : icalvalue_new_datetime(time));
 }
 
+// A zone name as the system's zone database spells them ("Europe/Berlin",
+// "Etc/GMT+5"): letters, digits, "_", "+" and "-" in parts joined by "/".
+// Anything else (a dot, a leading "/", an empty part) is never handed to the
+// database, which would open it as a path.
+bool isZoneName(const char* name) {
+    std::size_t length = std::strlen(name);
+    if (length == 0 || length > 64 || name[0] == '/' || name[length - 1] == '/') return false;
+    for (std::size_t at = 0; at < length; ++at) {
+        char c = name[at];
+        bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                       c == '+' || c == '-' || (c == '/' && name[at + 1] != '/');
+        if (!allowed) return false;
+    }
+    return true;
+}
+
+icalcomponent* calendarOf(icalcomponent* component) {
+    while (component && icalcomponent_isa(component) != ICAL_VCALENDAR_COMPONENT)
+        component = icalcomponent_get_parent(component);
+    return component;
+}
+
+// The zone a TZID names: the system's rules when its zone database knows the
+// name (a file's VTIMEZONE often holds only the transitions around its first
+// event), else the file's own VTIMEZONE; none (a floating time) otherwise.
+icaltimezone* zoneNamed(const char* tzid, icalcomponent* owner) {
+    if (isZoneName(tzid)) {
+        if (icaltimezone* system = icaltimezone_get_builtin_timezone(tzid)) return system;
+    }
+    if (icalcomponent* calendar = calendarOf(owner)) return icalcomponent_get_timezone(calendar, tzid);
+    return nullptr;
+}
+
+icaltimetype valueTime(icalvalue* value) {
+    if (icalvalue_isa(value) != ICAL_DATETIMEPERIOD_VALUE) return icalvalue_get_datetime(value);
+    icaldatetimeperiodtype both = icalvalue_get_datetimeperiod(value);
+    return icaltime_is_null_time(both.time) ? both.period.start : both.time;
+}
+
 }  // namespace
 
 icaltimetype ICalTime::read(icalproperty* property, icalcomponent* owner) {
@@ -47,7 +87,12 @@ icaltimetype ICalTime::read(icalproperty* property, icalcomponent* owner) {
     icalvalue_kind kind = icalvalue_isa(value);
     if (kind != ICAL_DATETIME_VALUE && kind != ICAL_DATE_VALUE && kind != ICAL_DATETIMEPERIOD_VALUE)
         return icaltime_null_time();
-    return icalproperty_get_datetime_with_component(property, owner);
+    icaltimetype time = valueTime(value);
+    icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    const char* name = tzid ? icalparameter_get_tzid(tzid) : nullptr;
+    if (time.is_date || isUTC(time) || !name) return time;
+    time.zone = zoneNamed(name, owner ? owner : icalproperty_get_parent(property));
+    return time;
 }
 
 icaltimetype ICalTime::read(icalcomponent* owner, icalproperty_kind kind) {

@@ -12,7 +12,8 @@ namespace brimlet {
 
 // Moves between libical's time values and moments. A date (all-day value) and
 // a floating time are read in the current local zone; a time with a TZID in
-// the zone that the file's VTIMEZONE (or the system's zone data) defines.
+// the system's rules for that zone when its zone database knows the name, and
+// otherwise in the zone that the file's own VTIMEZONE defines.
 class ICalTime {
 public:
     // The value of a date or date-time property, its TZID resolved through

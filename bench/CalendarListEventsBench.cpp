@@ -1,0 +1,142 @@
+// Benchmark: "calendar_list_events" through the tool body over a vdir
+// calendar of 1,000 and of 10,000 events (one .ics file each, as khal and
+// vdirsyncer keep them), the answer text included. Each size runs 10 calls
+// after one cold call that parses every file; median_ms is the figure to
+// read. Counters: the cold call's milliseconds, and the resident memory
+// (VmRSS) once the store exists and two seconds after the 10 calls (the
+// store's quiet spell before it hands freed memory back), with their
+// difference in MiB. StoreEvents times the store's part alone.
+// Targets: median under 20 ms for 1,000 and under 200 ms for 10,000 events;
+// RSS after the calls within 20 MiB of the RSS before them.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Calendar/CalendarStore.h"
+#include "Platform/Privacy/AuthorizationStore.h"
+#include "Tools/EventKitTools.h"
+
+namespace {
+
+using namespace brimlet;
+
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
+std::string eventFile(int index) {
+    char start[32], end[32];
+    int day = index % 365;
+    std::chrono::sys_days date = std::chrono::sys_days(std::chrono::year(2027) / 1 / 1) + std::chrono::days(day);
+    std::chrono::year_month_day ymd(date);
+    int hour = 8 + index % 10;
+    std::snprintf(start, sizeof start, "%04d%02u%02uT%02d0000", int(ymd.year()), unsigned(ymd.month()),
+                  unsigned(ymd.day()), hour);
+    std::snprintf(end, sizeof end, "%04d%02u%02uT%02d4500", int(ymd.year()), unsigned(ymd.month()),
+                  unsigned(ymd.day()), hour);
+    std::string uid = "bench-" + std::to_string(index);
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//PIMUTILS.ORG//NONSGML khal / icalendar //EN\r\n"
+           "BEGIN:VEVENT\r\nSUMMARY:Meeting " + std::to_string(index) + "\r\nDTSTART;TZID=Europe/Berlin:" + start +
+           "\r\nDTEND;TZID=Europe/Berlin:" + end + "\r\nDTSTAMP:20261201T090000Z\r\nUID:" + uid +
+           "\r\nLOCATION:Room " + std::to_string(index % 40) + "\r\nDESCRIPTION:Agenda for meeting " +
+           std::to_string(index) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+std::filesystem::path makeCalendar(int events) {
+    char pattern[] = "/tmp/brimlet-calendar-bench-XXXXXX";
+    std::filesystem::path root = ::mkdtemp(pattern);
+    auto folder = root / "calendars" / "bench";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(root / "reminders");
+    std::ofstream(folder / "displayname") << "Bench\n";
+    for (int index = 0; index < events; ++index)
+        std::ofstream(folder / ("bench-" + std::to_string(index) + ".ics")) << eventFile(index);
+    return root;
+}
+
+void ListEvents(benchmark::State& state) {
+    ::setenv("TZ", "Europe/Berlin", 1);
+    auto root = makeCalendar(static_cast<int>(state.range(0)));
+    AuthorizationStore authorization((root / "permissions.json").string());
+    authorization.setStatus(AuthorizationService::calendars, AuthorizationStatus::fullAccess);
+    auto store = std::make_shared<CalendarStore>(CalendarStore::Folders{root / "calendars", root / "reminders"},
+                                                 authorization);
+    EventKitTools tools(store);
+    ToolBody body = tools.bodyFor("calendar_list_events");
+    ToolArguments arguments = JSONObject{{"start_date", "2027-01-01T00:00:00"}, {"end_date", "2028-01-01T00:00:00"}};
+
+    long idle = residentKiB();
+    auto coldStart = std::chrono::steady_clock::now();
+    auto cold = body(arguments);
+    double coldMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - coldStart).count();
+    if (cold.isError || cold.text.rfind("Found " + std::to_string(state.range(0)) + " events:", 0) != 0)
+        state.SkipWithError("the cold call did not list every event");
+
+    std::vector<double> calls;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        auto result = body(arguments);
+        benchmark::DoNotOptimize(result.text.data());
+        calls.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(calls.begin(), calls.end());
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the store's quiet spell
+    long after = residentKiB();
+    state.counters["median_ms"] = calls.empty() ? 0 : calls[calls.size() / 2];
+    state.counters["cold_ms"] = coldMilliseconds;
+    state.counters["rss_idle_MiB"] = double(idle) / 1024;
+    state.counters["rss_after_MiB"] = double(after) / 1024;
+    state.counters["rss_growth_MiB"] = double(after - idle) / 1024;
+    std::error_code error;
+    std::filesystem::remove_all(root, error);
+}
+
+// The store's part alone: the events of the year, without dictionaries and
+// JSON.
+void StoreEvents(benchmark::State& state) {
+    ::setenv("TZ", "Europe/Berlin", 1);
+    auto root = makeCalendar(static_cast<int>(state.range(0)));
+    AuthorizationStore authorization((root / "permissions.json").string());
+    CalendarStore store(CalendarStore::Folders{root / "calendars", root / "reminders"}, authorization);
+    auto calendars = store.calendars(CalendarEntityType::event);
+    auto start = std::chrono::sys_days(std::chrono::year(2027) / 1 / 1);
+    auto end = std::chrono::sys_days(std::chrono::year(2028) / 1 / 1);
+    auto range = [&] { return store.events(std::chrono::sys_seconds(start), std::chrono::sys_seconds(end), calendars); };
+    if (range().size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("not every event listed");
+    std::vector<double> calls;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        auto events = range();
+        benchmark::DoNotOptimize(events.data());
+        calls.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    std::sort(calls.begin(), calls.end());
+    state.counters["median_ms"] = calls.empty() ? 0 : calls[calls.size() / 2];
+    std::error_code error;
+    std::filesystem::remove_all(root, error);
+}
+
+BENCHMARK(StoreEvents)->Arg(1000)->Arg(10000)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(ListEvents)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

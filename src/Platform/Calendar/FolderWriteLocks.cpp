@@ -1,0 +1,23 @@
+#include "Platform/Calendar/FolderWriteLocks.h"
+
+#include <algorithm>
+
+namespace brimlet {
+
+std::mutex& FolderWriteLocks::lockFor(const std::filesystem::path& folder) {
+    std::lock_guard guard(mutex_);
+    auto& lock = locks_[folder.lexically_normal()];
+    if (!lock) lock = std::make_unique<std::mutex>();
+    return *lock;
+}
+
+FolderWriteLocks::Held FolderWriteLocks::lock(std::vector<std::filesystem::path> folders) {
+    for (auto& folder : folders) folder = folder.lexically_normal();
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    Held held;
+    for (const auto& folder : folders) held.emplace_back(lockFor(folder));
+    return held;
+}
+
+}  // namespace brimlet

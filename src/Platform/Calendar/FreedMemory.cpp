@@ -1,0 +1,41 @@
+#include "Platform/Calendar/FreedMemory.h"
+
+#include <malloc.h>
+
+namespace brimlet {
+
+FreedMemory::FreedMemory(std::chrono::milliseconds quiet) : quiet_(quiet) {}
+
+FreedMemory::~FreedMemory() {
+    if (thread_.joinable()) {
+        thread_.request_stop();
+        thread_.join();
+    }
+}
+
+void FreedMemory::noteListing(std::size_t items) {
+    if (items < largeListing) return;
+    std::lock_guard lock(mutex_);
+    due_ = std::chrono::steady_clock::now() + quiet_;
+    if (!thread_.joinable()) thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
+    changed_.notify_one();
+}
+
+void FreedMemory::run(std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    while (!stop.stop_requested()) {
+        if (!due_) {
+            changed_.wait(lock, stop, [this] { return due_.has_value(); });
+            continue;
+        }
+        auto due = *due_;
+        if (changed_.wait_until(lock, stop, due, [this, due] { return due_ != due; })) continue;
+        if (stop.stop_requested()) break;
+        due_.reset();
+        lock.unlock();
+        ::malloc_trim(0);
+        lock.lock();
+    }
+}
+
+}  // namespace brimlet

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+
+namespace brimlet {
+
+// The C library keeps the memory that a large listing frees (parsed files,
+// the answer's dictionaries and JSON) for later use, so the process would
+// stay at its largest size. Once large listings have stopped for a quiet
+// spell, a helper thread hands that memory back to the system; during a
+// burst of listings nothing is released, so no call pays for faulting the
+// memory in again. Safe to use from any thread.
+class FreedMemory {
+public:
+    // Listings of at least this many items are large.
+    static constexpr std::size_t largeListing = 1000;
+
+    explicit FreedMemory(std::chrono::milliseconds quiet = std::chrono::seconds(1));
+    ~FreedMemory();
+    FreedMemory(const FreedMemory&) = delete;
+    FreedMemory& operator=(const FreedMemory&) = delete;
+
+    // Notes a listing of that many items; a large one (re)starts the quiet
+    // spell. The helper thread starts with the first large listing.
+    void noteListing(std::size_t items);
+
+private:
+    void run(std::stop_token stop);
+
+    std::chrono::milliseconds quiet_;
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    std::optional<std::chrono::steady_clock::time_point> due_;
+    std::jthread thread_;
+};
+
+}  // namespace brimlet
