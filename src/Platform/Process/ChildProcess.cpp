@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <optional>
 #include <csignal>
+#include <optional>
 #include <system_error>
 #include <thread>
 
