@@ -63,8 +63,11 @@ std::string MailScriptBuilder::whereClause(const std::vector<std::string>& condi
     return clause;
 }
 
-std::string MailScriptBuilder::unreadSearch(std::int64_t limit) {
-    return ScriptTemplate::fill(MailScriptTexts::unreadSearch, {{"limit", std::to_string(limit)}});
+std::string MailScriptBuilder::unreadSearch(const std::optional<std::string>& mailbox, const std::string& whereClause,
+                                            std::int64_t limit) {
+    return ScriptTemplate::fill(MailScriptTexts::unreadSearch, {{"limit", std::to_string(limit)},
+                                                                {"mailbox", escaped(mailbox.value_or(""))},
+                                                                {"where clause", whereClause}});
 }
 
 std::string MailScriptBuilder::mailboxSearch(const std::string& mailbox, const std::string& whereClause,

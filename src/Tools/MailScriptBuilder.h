@@ -28,7 +28,10 @@ public:
     static std::vector<std::string> searchConditions(const SearchConditions& conditions);
     // "whose " and the conditions joined with " and "; empty without any.
     static std::string whereClause(const std::vector<std::string>& conditions);
-    static std::string unreadSearch(std::int64_t limit);
+    // The unread messages of every mailbox, or only of the mailboxes named
+    // `mailbox`, that meet the where clause (which holds the unread condition).
+    static std::string unreadSearch(const std::optional<std::string>& mailbox, const std::string& whereClause,
+                                    std::int64_t limit);
     static std::string mailboxSearch(const std::string& mailbox, const std::string& whereClause, std::int64_t limit);
     static std::string allMailboxesSearch(const std::string& whereClause, std::int64_t limit);
 

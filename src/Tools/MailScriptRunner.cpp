@@ -85,7 +85,7 @@ std::string MailScriptRunner::runAppleScript(const std::string& script, int maxR
             return result;
         }
         last = failureOf(execution, attempt);
-        if (execution.timedOut) break;
+        if (!execution.isWorthRetrying()) break;
         if (attempt < attempts) {
             Log::debug("Waiting 0.5s before retry...");
             std::this_thread::sleep_for(retryPause);

@@ -6,6 +6,7 @@ const std::string_view MailScriptTexts::unreadSearch = R"AS(tell application "Ma
     set messageList to {}
     set resultCount to 0
     set maxLimit to ⟨limit⟩
+    set wantedMailbox to "⟨mailbox⟩"
     set processedMessageIDs to {}
     
     try
@@ -25,9 +26,9 @@ const std::string_view MailScriptTexts::unreadSearch = R"AS(tell application "Ma
                         set mailboxName to name of currentMailbox
                         set unreadCount to unread count of currentMailbox
                         
-                        -- Only process mailboxes with unread emails
-                        if unreadCount > 0 then
-                            set unreadMessages to (every message of currentMailbox whose read status is false)
+                        -- Only process mailboxes with unread emails, and only the asked one when a mailbox is asked
+                        if unreadCount > 0 and (wantedMailbox is "" or mailboxName is wantedMailbox) then
+                            set unreadMessages to (every message of currentMailbox ⟨where clause⟩)
                             
                             repeat with currentMessage in unreadMessages
                                 if resultCount ≥ maxLimit then exit repeat

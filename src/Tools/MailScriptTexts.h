@@ -8,7 +8,7 @@ namespace brimlet {
 // their insertion points written as ⟨name⟩. `ScriptTemplate::fill` puts the
 // values in; every text value is escaped first.
 struct MailScriptTexts {
-    static const std::string_view unreadSearch;        // ⟨limit⟩
+    static const std::string_view unreadSearch;        // ⟨limit⟩, ⟨mailbox⟩ (empty: every one), ⟨where clause⟩
     static const std::string_view mailboxSearch;       // ⟨mailbox⟩ ⟨where clause⟩ ⟨limit⟩
     static const std::string_view allMailboxesSearch;  // ⟨where clause⟩ ⟨limit⟩
     static const std::string_view content;             // ⟨account⟩ ⟨mailbox⟩ ⟨message id⟩ ⟨format word⟩

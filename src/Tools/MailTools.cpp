@@ -19,6 +19,10 @@ namespace {
 using Log = MailToolsLogger;
 
 constexpr int kAttempts = 2;
+// Sending may have happened before a run failed; a second run could send twice.
+constexpr int kSendAttempts = 1;
+// What the unread script answers, followed by Mail's message, when its search failed as a whole.
+constexpr std::string_view kUnreadScriptFailure = "Script execution error: ";
 constexpr std::int64_t kDefaultLimit = 20;
 constexpr std::int64_t kMaximumLimit = 50;
 
@@ -91,7 +95,7 @@ void logConditions(const MailTools::SearchParameters& parameters, const std::vec
 std::string searchScript(const MailTools::SearchParameters& parameters, const std::string& whereClause) {
     if (parameters.readStatus == "unread") {
         Log::debug("Using user-tested working script for unread emails");
-        return MailScriptBuilder::unreadSearch(parameters.limit);
+        return MailScriptBuilder::unreadSearch(parameters.mailbox, whereClause, parameters.limit);
     }
     if (parameters.mailbox) {
         Log::debug("Searching in specific mailbox: '" + *parameters.mailbox + "'");
@@ -144,7 +148,8 @@ ToolResult MailTools::executeSendEmail(const ToolArguments& arguments) const {
     const auto to = reader.strings("to");
     const auto subject = reader.string("subject");
     const auto content = reader.string("content");
-    if (!to || !subject || !content) return ToolResult::failure(kSendRefusal);
+    // A send needs someone to go to: an empty recipient list is as missing as none.
+    if (!to || to->empty() || !subject || !content) return ToolResult::failure(kSendRefusal);
     return answerScriptWork("Failed to send email: ", [&] {
         return ToolResult::success(sendEmail(*to, reader.strings("cc").value_or(std::vector<std::string>{}), *subject,
                                              *content, nonEmpty(reader.string("from_account"))));
@@ -154,7 +159,7 @@ ToolResult MailTools::executeSendEmail(const ToolArguments& arguments) const {
 std::string MailTools::sendEmail(const std::vector<std::string>& to, const std::vector<std::string>& cc,
                                  const std::string& subject, const std::string& content,
                                  const std::optional<std::string>& fromAccount) const {
-    runAppleScript(MailScriptBuilder::send(to, cc, subject, content, fromAccount), kAttempts);
+    runAppleScript(MailScriptBuilder::send(to, cc, subject, content, fromAccount), kSendAttempts);
     return "Email sent successfully to " + joined(to, ", ");
 }
 
@@ -184,6 +189,8 @@ JSONValue MailTools::searchEmails(const SearchParameters& parameters) const {
     const std::string script = searchScript(parameters, whereClause);
     Log::debug("About to execute AppleScript");
     const std::string result = runAppleScript(script, kAttempts);
+    if (parameters.readStatus == "unread" && result.starts_with(kUnreadScriptFailure))
+        throw DomainError("MailTools", -1, result.substr(kUnreadScriptFailure.size()));
     Log::debug("AppleScript completed, parsing results...");
     JSONValue answer = MailResultParser::parseSearchResults(result, parameters.limit);
     Log::debug("Parsed " + std::to_string(answer.find("count")->intValue().value_or(0)) + " emails from response");

@@ -13,6 +13,9 @@ class MessagesContactMatch {
 public:
     static double score(const std::string& name, const std::string& storedDisplayName,
                         const std::string& chatIdentifier, bool isGroup);
+    // Whether a score says the chat holds the name (in its display name or
+    // identifier); a chat that holds it nowhere is never a recipient.
+    static bool isMatch(double score) { return score >= 0.6; }
     // The score in the shortest decimal form that reads back as the same
     // number, always with a fraction ("1.0", "1.1", "0.30000000000000004").
     static std::string scoreText(double score);

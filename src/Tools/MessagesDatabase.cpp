@@ -41,8 +41,10 @@ const std::string chatStatement = chatColumns + R"(        chat.chat_identifier 
         last_message_date DESC
     LIMIT ?)";
 
-const std::string contactStatement = chatColumns + R"(        chat.display_name LIKE '%' || ? || '%' OR
-        chat.chat_identifier LIKE '%' || ? || '%'
+// The name picks a recipient, so it matches as plain text: it is bound with
+// "%", "_" and "\" escaped, and the patterns name "\" as their escape.
+const std::string contactStatement = chatColumns + R"(        chat.display_name LIKE '%' || ? || '%' ESCAPE '\' OR
+        chat.chat_identifier LIKE '%' || ? || '%' ESCAPE '\'
     GROUP BY
         chat.chat_identifier
     ORDER BY
@@ -107,6 +109,16 @@ MessagesMessage readMessage(const SQLiteStatement& row) {
 
 }  // namespace
 
+std::string MessagesDatabase::literalPattern(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char character : text) {
+        if (character == '%' || character == '_' || character == '\\') escaped += '\\';
+        escaped += character;
+    }
+    return escaped;
+}
+
 void MessagesDatabase::query(const std::string& sql, const Binder& bind, const RowReader& read) const {
     const auto& logger = MessagesLogger::shared();
     std::optional<SQLiteDatabase> database;
@@ -124,7 +136,14 @@ void MessagesDatabase::query(const std::string& sql, const Binder& bind, const R
         throw DomainError("MessagesTools", 2, "Failed to prepare query: " + error.libraryMessage());
     }
     bind(*statement);
-    while (statement->nextRow()) read(*statement);
+    SQLiteStatement::Step step;
+    while ((step = statement->step()) == SQLiteStatement::Step::row) read(*statement);
+    if (step == SQLiteStatement::Step::failed) {
+        // A damaged or unreadable file must not read as "nothing found".
+        const std::string message = statement->failureMessage();
+        logger.error("💬 Failed to read database: " + message);
+        throw DomainError("MessagesTools", 5, "Failed to read Messages database: " + message);
+    }
 }
 
 std::vector<MessagesChat> MessagesDatabase::chats(const std::string& searchTerm, std::int64_t limit) const {
@@ -167,7 +186,7 @@ std::vector<MessagesMessage> MessagesDatabase::messages(const std::optional<std:
 }
 
 std::vector<MessagesDatabase::ContactCandidate> MessagesDatabase::contactCandidates(const std::string& name) const {
-    const std::string& term = name;
+    const std::string term = literalPattern(name);
     std::vector<ContactCandidate> found;
     auto bind = [&](SQLiteStatement& statement) {
         statement.bindText(1, term);

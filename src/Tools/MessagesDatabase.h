@@ -14,10 +14,12 @@ namespace brimlet {
 class SQLiteStatement;
 
 // Read-only queries of the Messages database. Every query opens its own
-// connection and closes it before returning; outside text is only ever bound
-// as a parameter; inside a LIKE pattern its "%" and "_" keep their pattern meaning.
-// Open and prepare failures throw DomainError("MessagesTools", 1 or 2); a step
-// that fails part-way ends the rows, and those read so far are the result.
+// connection and closes it before returning, so queries may run at once on
+// any threads; outside text is only ever bound as a parameter. In the chat
+// and message searches its "%" and "_" keep their pattern meaning; the
+// contact search, which picks a recipient, matches the name as plain text.
+// Open and prepare failures throw DomainError("MessagesTools", 1 or 2), and a
+// step that fails part-way (a damaged file) DomainError("MessagesTools", 5).
 class MessagesDatabase {
 public:
     // A chat row of the contact search, with the display name as stored
@@ -39,6 +41,10 @@ public:
     // The ten chats with the newest messages whose display name or identifier
     // contains the name.
     std::vector<ContactCandidate> contactCandidates(const std::string& name) const;
+
+    // The text for a LIKE pattern with ESCAPE '\': "%", "_" and "\" match
+    // only themselves.
+    static std::string literalPattern(const std::string& text);
 
 private:
     // The message statement for the filters present.

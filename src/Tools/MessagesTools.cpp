@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <string_view>
 
 #include "Platform/Database/AppDatabasePaths.h"
 #include "Platform/Foundation/DomainError.h"
+#include "Platform/Scripting/AppleScriptString.h"
 #include "Platform/Scripting/ScriptHost.h"
 #include "Tools/MessagesContactMatch.h"
 #include "Tools/MessagesDatabase.h"
@@ -114,6 +117,7 @@ std::optional<MessagesTools::Chat> MessagesTools::searchChatByContactName(const 
     for (auto& candidate : MessagesDatabase(dbPath_).contactCandidates(name)) {
         double score = MessagesContactMatch::score(name, candidate.storedDisplayName,
                                                    candidate.chat.chatIdentifier, candidate.chat.isGroup);
+        if (!MessagesContactMatch::isMatch(score)) continue;
         if (score > bestScore) {
             bestScore = score;
             chosen = std::move(candidate.chat);
@@ -130,6 +134,39 @@ std::optional<MessagesTools::Chat> MessagesTools::searchChatByContactName(const 
 
 // MARK: - Sending
 
+namespace {
+
+// Only blanks count here: a name of letters in any script is a name.
+bool isBlank(const std::string& text) {
+    return text.find_first_not_of(" \t\n\r\v\f") == std::string::npos;
+}
+
+bool allScriptable(std::initializer_list<std::string_view> texts) {
+    return std::all_of(texts.begin(), texts.end(), &AppleScriptString::isScriptable);
+}
+
+// A contact name picks the recipient, so it has to name someone: an empty or
+// blank name, or one holding NUL, would match chats nobody named. Only asked
+// when the name is used, that is without a chat identifier.
+std::optional<std::string> contactNameRefusal(const std::optional<std::string>& chatIdentifier,
+                                              const std::optional<std::string>& contactName) {
+    if (chatIdentifier || !contactName) return std::nullopt;
+    if (!AppleScriptString::isScriptable(*contactName)) return "Contact name must not contain a NUL character";
+    if (isBlank(*contactName)) return "Contact name must not be empty or blank";
+    return std::nullopt;
+}
+
+void quitMessages() {
+    logger().info("💬 Quitting Messages app...");
+    try {
+        MessagesTools::runAppleScript(MessagesScripts::quit());
+    } catch (const DomainError& error) {
+        logger().error("💬 Error quitting Messages app after sending: " + error.fullDescription());
+    }
+}
+
+}  // namespace
+
 ToolResult MessagesTools::executeSendMessage(const ToolArguments& arguments) const {
     logger().info("💬 Sending message...");
     ToolArgumentReader reader(arguments);
@@ -137,6 +174,8 @@ ToolResult MessagesTools::executeSendMessage(const ToolArguments& arguments) con
     if (!text) return ToolResult::failure("Message text is required");
     auto chatIdentifier = reader.string("chat_identifier");
     auto contactName = reader.string("contact_name");
+
+    if (auto refusal = contactNameRefusal(chatIdentifier, contactName)) return ToolResult::failure(*refusal);
 
     std::string address;
     if (chatIdentifier) {
@@ -166,19 +205,23 @@ ToolResult MessagesTools::executeSendMessage(const ToolArguments& arguments) con
     auto groupName = reader.string("group_name");
     if (address.starts_with("chat") && !groupName) return ToolResult::failure("Group name is required for group chats");
 
+    // Refused before any script runs, so nothing is sent with a text changed.
+    if (!allScriptable({*text, address, groupName.value_or("")}))
+        return ToolResult::failure("Failed to send message: " + AppleScriptString::nulRefusal());
+
     std::string answer;
+    bool wasRunning = false;
     try {
-        bool wasRunning = runAppleScript(MessagesScripts::runningCheck()) == "true";
+        wasRunning = runAppleScript(MessagesScripts::runningCheck()) == "true";
         logger().info(std::string("💬 Messages app running: ") + (wasRunning ? "true" : "false"));
         answer = sendMessage(address, *text, serviceName, groupName);
-        if (!wasRunning) {
-            logger().info("💬 Quitting Messages app...");
-            runAppleScript(MessagesScripts::quit());
-        }
     } catch (const DomainError& error) {
         logger().error("💬 Error sending message: " + error.fullDescription());
         return ToolResult::failure("Failed to send message: " + error.localizedDescription());
     }
+    // The message has gone (or Messages answered why not): a failed quit
+    // changes nothing about that, so it is logged and the send reported.
+    if (!wasRunning) quitMessages();
     if (answer.find("Error:") != std::string::npos)
         return ToolResult::failure(serviceName == "SMS" ? answer + MessagesScripts::smsNote() : answer);
     logger().info("💬 Message sent successfully");

@@ -39,11 +39,13 @@ public:
     ToolResult executeSendMessage(const ToolArguments& arguments) const;
 
     // Throw DomainError("MessagesTools", 1 or 2) when the database does not
-    // open or a statement does not prepare.
+    // open or a statement does not prepare, and ("MessagesTools", 5) when
+    // reading it fails part-way (a damaged file).
     std::vector<Chat> searchChats(const std::string& searchTerm, std::int64_t limit) const;
     std::vector<Message> searchMessages(const std::optional<std::string>& searchText,
                                         const std::optional<std::string>& chatIdentifier, std::int64_t limit) const;
-    // The best-scoring chat among the ten newest that hold the name.
+    // The best-scoring chat among the ten newest that hold the name as
+    // written ("%" and "_" match only themselves); none when no chat holds it.
     std::optional<Chat> searchChatByContactName(const std::string& name) const;
 
     // Builds the group or buddy script and runs it; returns its answer

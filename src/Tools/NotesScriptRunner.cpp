@@ -18,7 +18,7 @@ std::string NotesScriptRunner::run(const std::string& source, int maxRetries) {
         if (execution.succeeded) return execution.resultString.value_or("");
         auto reported = execution.errorInfo ? execution.errorInfo->message : std::nullopt;
         message = reported.value_or("Unknown AppleScript error");
-        if (execution.timedOut) break;
+        if (!execution.isWorthRetrying()) break;
         if (attempt < attempts) std::this_thread::sleep_for(retryPause);
     }
     throw DomainError("NotesTools", -1, message);

@@ -5,6 +5,7 @@
 
 #include "Platform/Database/AppDatabasePaths.h"
 #include "Platform/Foundation/DomainError.h"
+#include "Platform/Scripting/AppleScriptString.h"
 #include "Tools/NotesDatabase.h"
 #include "Tools/NotesListing.h"
 #include "Tools/NotesScriptRunner.h"
@@ -18,9 +19,13 @@ namespace brimlet {
 namespace {
 
 constexpr int scriptAttempts = 2;
+// Notes may have made the note before a run failed; a second run could make a second note.
+constexpr int createAttempts = 1;
 constexpr std::int64_t defaultSearchLimit = 50;
 
-std::string runScript(const std::string& source) { return NotesScriptRunner::run(source, scriptAttempts); }
+std::string runScript(const std::string& source, int attempts = scriptAttempts) {
+    return NotesScriptRunner::run(source, attempts);
+}
 
 std::string bothMethodsFailed(const std::string& databaseError, const std::string& scriptError) {
     return "Failed to search notes using both methods:\n"
@@ -70,7 +75,7 @@ ToolResult NotesTools::executeCreateNote(const ToolArguments& arguments) const {
     auto title = reader.string("title");
     std::string body = title && !title->empty() ? "<h1>" + *title + "</h1><br/>" + *content : *content;
     try {
-        runScript(NotesScripts::create(body));
+        runScript(NotesScripts::create(body), createAttempts);
     } catch (const DomainError& error) {
         return ToolResult::failure("Failed to create note: " + error.localizedDescription());
     }
@@ -111,6 +116,9 @@ ToolResult NotesTools::executeSearchNotes(const ToolArguments& arguments) const 
     ToolArgumentReader reader(arguments);
     std::string query = reader.string("query").value_or("");
     std::int64_t limit = reader.integer("limit").value_or(defaultSearchLimit);
+    // Neither the database pattern nor the script could carry it unchanged.
+    if (!AppleScriptString::isScriptable(query))
+        return ToolResult::failure("Failed to search notes: " + AppleScriptString::nulRefusal());
     std::string databaseError;
     try {
         return ToolJSONAnswer::make(notesAnswer(searchNotesInDatabase(query, limit), "database"));

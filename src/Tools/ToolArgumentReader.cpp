@@ -40,6 +40,7 @@ std::optional<std::vector<std::string>> ToolArgumentReader::strings(const std::s
     std::vector<std::string> texts;
     for (const auto& element : *elements)
         if (const std::string* text = element.stringValue()) texts.push_back(*text);
+    if (texts.empty() && !elements->empty()) return std::nullopt;
     return texts;
 }
 

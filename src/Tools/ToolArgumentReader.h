@@ -26,7 +26,10 @@ public:
     std::optional<double> number(const std::string& name) const;
     const JSONArray* array(const std::string& name) const;
     // The string elements of an array argument in order, other elements
-    // skipped; none when the argument is not an array.
+    // skipped; none when the argument is not an array, and none when the
+    // array has elements but not one of them is a string (a list sent with
+    // the wrong kind of element is a missing list, not an empty one). An
+    // empty array is an empty list.
     std::optional<std::vector<std::string>> strings(const std::string& name) const;
 
 private:

@@ -53,15 +53,32 @@ TEST_F(MailSearchTest, ConditionsFormTheWhereClauseOfTheChosenScript) {
     EXPECT_NE(double_.lastScript().find("(every message  of mb)"), std::string::npos);
 }
 
-TEST_F(MailSearchTest, UnreadSearchesRunTheUnreadScriptWhateverElseIsAsked) {
+TEST_F(MailSearchTest, UnreadSearchesApplyTheQueryAndTheMailbox) {
     double_.answer(kUnread, "No unread emails found");
-    const auto result =
-        tools_.executeSearchEmails(args({{"read_status", "unread"}, {"query", "invoice"}, {"mailbox", "INBOX"}, {"limit", 5}}));
+    const auto result = tools_.executeSearchEmails(
+        args({{"read_status", "unread"}, {"query", "in\"voice"}, {"mailbox", "IN\"BOX"}, {"limit", 5}}));
     EXPECT_EQ(parsed(result), nlohmann::json::parse(R"J({"count": 0, "emails": [], "limit": 5})J"));
     const std::string script = double_.lastScript();
     EXPECT_NE(script.find("    set maxLimit to 5\n"), std::string::npos);
-    EXPECT_EQ(script.find("invoice"), std::string::npos);
+    EXPECT_NE(script.find("    set wantedMailbox to \"IN\\\"BOX\"\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("if unreadCount > 0 and (wantedMailbox is \"\" or mailboxName is wantedMailbox) then"),
+              std::string::npos);
+    EXPECT_NE(script.find("set unreadMessages to (every message of currentMailbox whose (subject contains "
+                          "\"in\\\"voice\" or content contains \"in\\\"voice\") and read status is false)"),
+              std::string::npos)
+        << script;
     EXPECT_NE(script.find("end replaceText"), std::string::npos);
+
+    tools_.executeSearchEmails(args({{"read_status", "unread"}}));
+    EXPECT_NE(double_.lastScript().find("    set wantedMailbox to \"\"\n"), std::string::npos);
+    EXPECT_NE(double_.lastScript().find("(every message of currentMailbox whose read status is false)"),
+              std::string::npos);
+}
+
+TEST_F(MailSearchTest, AnUnreadSearchThatFailedInsideItsScriptIsAFailure) {
+    double_.answer(kUnread, "Script execution error: Mail got an error: Connection is invalid.");
+    EXPECT_EQ(tools_.executeSearchEmails(args({{"read_status", "unread"}})),
+              ToolResult::failure("Failed to search emails: Mail got an error: Connection is invalid."));
 }
 
 TEST_F(MailSearchTest, RecordsBecomeMessageObjects) {

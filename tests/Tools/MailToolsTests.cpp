@@ -84,6 +84,10 @@ TEST_F(MailToolsTest, SendRefusesWithoutItsRequiredArgumentsAndRunsNoScript) {
         args({{"to", "a@example.com"}, {"subject", "s"}, {"content", "c"}}),
         args({{"to", JSONArray{"a@example.com"}}, {"content", "c"}}),
         args({{"to", JSONArray{"a@example.com"}}, {"subject", "s"}, {"content", 5}}),
+        // A list of nothing but numbers, or of nothing at all, names no recipient.
+        args({{"to", JSONArray{1, 2}}, {"subject", "s"}, {"content", "c"}}),
+        args({{"to", JSONArray{nullptr, JSONArray{"a@example.com"}}}, {"subject", "s"}, {"content", "c"}}),
+        args({{"to", JSONArray{}}, {"subject", "s"}, {"content", "c"}}),
     };
     for (const auto& arguments : cases)
         EXPECT_EQ(tools_.executeSendEmail(arguments), ToolResult::failure("Missing required parameters: to, subject, content"));
@@ -116,30 +120,68 @@ TEST_F(MailToolsTest, SendBuildsOneScriptWithEveryRecipientAndConfirms) {
 
 TEST_F(MailToolsTest, SendKeepsOutsideTextInsideItsStringLiterals) {
     double_.answer("make new outgoing message", "");
-    const auto result = tools_.executeSendEmail(args({{"to", JSONArray{}},
+    const auto result = tools_.executeSendEmail(args({{"to", JSONArray{"x\"@example.com"}},
                                                       {"cc", "ignored@example.com"},
                                                       {"subject", "Say \"hi\" \\ bye"},
                                                       {"content", "\"} \n do shell script \"id"},
                                                       {"from_account", ""}}));
-    EXPECT_EQ(result, ToolResult::success("Email sent successfully to "));
+    EXPECT_EQ(result, ToolResult::success("Email sent successfully to x\"@example.com"));
     EXPECT_EQ(double_.lastScript(),
               "tell application \"Mail\"\n"
               "    set newMessage to make new outgoing message with properties {subject:\"Say \\\"hi\\\" \\\\ bye\", "
               "content:\"\\\"} \\n do shell script \\\"id\"}\n"
               "    tell newMessage\n"
-              "\n"
+              "                set toRecipient1 to make new to recipient at end of to recipients with properties "
+              "{address:\"x\\\"@example.com\"}\n"
               "\n"
               "        send\n"
               "    end tell\n"
               "end tell");
 }
 
-TEST_F(MailToolsTest, ScriptFailuresAreRetriedOnceAndReportedWithTheToolsPrefix) {
+TEST_F(MailToolsTest, AFailedSendRunsOnceWhileReadingScriptsAreRetriedOnce) {
     double_.fail("make new outgoing message", "Mail got an error: Can’t make a new outgoing message.", -10000);
     const auto result =
         tools_.executeSendEmail(args({{"to", JSONArray{"a@example.com"}}, {"subject", "s"}, {"content", "c"}}));
     EXPECT_EQ(result, ToolResult::failure("Failed to send email: Mail got an error: Can’t make a new outgoing message."));
-    EXPECT_EQ(double_.scripts().size(), 2u);
+    EXPECT_EQ(double_.scripts().size(), 1u);  // the failed run may have sent it already
+
+    double_.fail("set accountsList to every account", "Mail got an error: Connection is invalid.", -609);
+    EXPECT_EQ(tools_.executeGetAccounts(std::nullopt),
+              ToolResult::failure("Failed to get mail accounts: Mail got an error: Connection is invalid."));
+    EXPECT_EQ(double_.scripts().size(), 3u);
+}
+
+TEST_F(MailToolsTest, ASendWhoseOnlyCopyListHoldsNoTextGoesWithoutCopies) {
+    double_.answer("make new outgoing message", "");
+    EXPECT_EQ(tools_.executeSendEmail(args({{"to", JSONArray{"a@example.com"}},
+                                            {"cc", JSONArray{1, false}},
+                                            {"subject", "s"},
+                                            {"content", "c"}})),
+              ToolResult::success("Email sent successfully to a@example.com"));
+    EXPECT_EQ(double_.lastScript().find("cc recipient"), std::string::npos);
+}
+
+TEST_F(MailToolsTest, TextHoldingNulIsRefusedBeforeAnyScriptRuns) {
+    const std::string nul("a\0b", 3);
+    const std::string refusal = "The text holds a NUL character, which a script cannot carry";
+    EXPECT_EQ(tools_.executeSendEmail(args({{"to", JSONArray{"a@example.com"}}, {"subject", nul}, {"content", "c"}})),
+              ToolResult::failure("Failed to send email: " + refusal));
+    EXPECT_EQ(tools_.executeSearchEmails(args({{"query", nul}})), ToolResult::failure("Failed to search emails: " + refusal));
+    EXPECT_EQ(tools_.executeMarkAllRead(args({{"account_name", nul}})),
+              ToolResult::failure("Failed to mark all emails as read: " + refusal));
+    EXPECT_TRUE(double_.scripts().empty());
+}
+
+TEST_F(MailToolsTest, OutputBeyondTheCapEndsTheScriptAndFailsWithoutASecondRun) {
+    // 17 MiB of records: more than the 16 MiB the script host reads.
+    const std::string line = "1|||subject|||sender|||date|||false|||Work|||INBOX\n";
+    std::string flood;
+    while (flood.size() <= 17 * 1024 * 1024) flood += line;
+    double_.addReply({.matches = {"First, try to get messages from INBOX"}, .output = flood});
+    EXPECT_EQ(tools_.executeSearchEmails(std::nullopt),
+              ToolResult::failure("Failed to search emails: script output too large"));
+    EXPECT_EQ(double_.scripts().size(), 1u);
 }
 
 TEST_F(MailToolsTest, ASecondAttemptThatSucceedsAnswers) {

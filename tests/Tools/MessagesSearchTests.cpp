@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <thread>
+#include <vector>
 
+#include "Platform/Database/SQLiteDatabase.h"
 #include "Platform/JSON/JSONValue.h"
 #include "Tools/MessagesFixture.h"
 #include "Tools/MessagesTools.h"
 #include "Tools/ToolCallHelpers.h"
+#include "support/ScriptDouble.h"
 #include "support/TestLogging.h"
 
 namespace brimlet::testing {
@@ -170,6 +176,27 @@ TEST_F(MessagesChatSearchTest, LimitDefaultsToTenAndIsCappedAtFifty) {
               ToolResult::success("No chats found matching 'bulk'"));
 }
 
+TEST_F(MessagesChatSearchTest, BodiesRunningAtOnceEachGetTheirOwnAnswer) {
+    // Every query opens its own connection: four bodies on one value at once
+    // answer just as one at a time.
+    const ToolResult chats = tools_.executeSearchChats(args({{"search_term", "alice"}}));
+    const ToolResult latest = tools_.executeSearchLatestMessages({});
+    ASSERT_FALSE(chats.isError || latest.isError);
+    std::atomic<int> differing{0};
+    std::vector<std::thread> threads;
+    for (int worker = 0; worker < 4; ++worker)
+        threads.emplace_back([&, worker] {
+            for (int round = 0; round < 10; ++round) {
+                const bool searchChats = (worker + round) % 2 == 0;
+                const ToolResult answer = searchChats ? tools_.executeSearchChats(args({{"search_term", "alice"}}))
+                                                      : tools_.executeSearchLatestMessages({});
+                if (answer != (searchChats ? chats : latest)) ++differing;
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(differing.load(), 0);
+}
+
 TEST_F(MessagesChatSearchTest, SearchTermIsRequired) {
     for (auto arguments : {ToolArguments(), args({}), args({{"search_term", ""}}), args({{"search_term", 5}})})
         EXPECT_EQ(tools_.executeSearchChats(arguments), ToolResult::failure("Search term is required"));
@@ -191,6 +218,41 @@ TEST(MessagesDatabaseFailureTest, MissingOrForeignDatabasesAreReportedWithTheLib
     EXPECT_EQ(foreign.executeSearchLatestMessages({}),
               ToolResult::failure("Failed to search messages: Failed to prepare query: no such table: message"));
     EXPECT_TRUE(TestLogging::sink().contains("💬 Failed to prepare statement: no such table: message"));
+}
+
+// Overwrites the chat table's first page with bytes no page can hold, the way
+// a damaged disk leaves a file: it still opens and its statements prepare,
+// and reading the table fails with "database disk image is malformed".
+void damageChatTable(const std::string& path) {
+    std::int64_t root = 0;
+    {
+        auto database = SQLiteDatabase::openReadOnly(path);
+        auto statement = database.prepare("SELECT rootpage FROM sqlite_master WHERE name = 'chat'");
+        if (statement.nextRow()) root = statement.integer(0);
+    }
+    ASSERT_GT(root, 1);
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    unsigned char header[18] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    const std::int64_t pageSize = header[16] == 0 && header[17] == 1 ? 65536 : header[16] << 8 | header[17];
+    file.seekp(static_cast<std::streamoff>((root - 1) * pageSize));
+    file.write(std::string(static_cast<std::size_t>(pageSize), '\xff').data(), pageSize);
+    ASSERT_TRUE(file.good());
+}
+
+TEST_F(MessagesFixture, AMalformedDatabaseIsAFailureNotAnEmptyAnswer) {
+    addMessage({addChat("+15550001", "Mira Holt"), "hello", "2024-05-01 08:00:00"});
+    damageChatTable(directory_.file("chat.db"));
+    TestLogging::sink().clear();
+    const std::string damaged = "Failed to read Messages database: database disk image is malformed";
+    EXPECT_EQ(tools_.executeSearchChats(args({{"search_term", "Mira"}})),
+              ToolResult::failure("Failed to search chats: " + damaged));
+    EXPECT_TRUE(TestLogging::sink().contains("💬 Failed to read database: database disk image is malformed"));
+    EXPECT_EQ(tools_.executeSearchLatestMessages({}), ToolResult::failure("Failed to search messages: " + damaged));
+    ScriptDouble scripts;
+    EXPECT_EQ(tools_.executeSendMessage(args({{"text", "hi"}, {"contact_name", "Mira"}})),
+              ToolResult::failure("Error searching for contact 'Mira': " + damaged));
+    EXPECT_TRUE(scripts.scripts().empty());
 }
 
 // MARK: - Messages

@@ -165,13 +165,73 @@ TEST_F(MessagesSendTest, AContactNameFoundOnlyInAnIdentifier) {
                                   "chat_identifier (phone number or email) to start a new conversation."));
 }
 
-TEST_F(MessagesSendTest, AnEmptyContactNameTakesTheNewestUnnamedOneToOneChat) {
+TEST_F(MessagesSendTest, AContactNameSendsOnlyToAChatThatHoldsItAsWritten) {
     addMessage({addChat("+1555000009", "Named"), "x", "2024-06-05 00:00:00"});
     addMessage({addChat("+1555000008", ""), "x", "2024-06-04 00:00:00"});
     addMessage({addChat("+1555000007", std::nullopt), "x", "2024-06-03 00:00:00"});
+    addMessage({addChat("mira@example.com", "Mira Holt"), "x", "2024-06-02 00:00:00"});
+    addMessage({addChat("+1555000005", "Back\\slash"), "x", "2024-05-31 00:00:00"});
     playMessages(true);
-    EXPECT_EQ(send({{"text", "hi"}, {"contact_name", ""}}),
-              ToolResult::success("Message sent successfully to  (+1555000008)"));
+    const std::string noChat = "'. Please provide a specific chat_identifier (phone number or email) to start a new "
+                               "conversation.";
+    struct Case {
+        std::string name;
+        ToolResult answer;
+    };
+    const Case refused[] = {
+        {"", ToolResult::failure("Contact name must not be empty or blank")},
+        {" ", ToolResult::failure("Contact name must not be empty or blank")},
+        {"\t\n ", ToolResult::failure("Contact name must not be empty or blank")},
+        {std::string(1, '\0'), ToolResult::failure("Contact name must not contain a NUL character")},
+        {std::string("Mira\0", 5), ToolResult::failure("Contact name must not contain a NUL character")},
+        // Pattern characters match only themselves.
+        {"%", ToolResult::failure("No existing chat found for contact '%" + noChat)},
+        {"_", ToolResult::failure("No existing chat found for contact '_" + noChat)},
+        {"_%", ToolResult::failure("No existing chat found for contact '_%" + noChat)},
+        {"M_ra", ToolResult::failure("No existing chat found for contact 'M_ra" + noChat)},
+        {"\\\\", ToolResult::failure("No existing chat found for contact '\\\\" + noChat)},
+    };
+    for (const auto& c : refused) EXPECT_EQ(send({{"text", "hi"}, {"contact_name", c.name}}), c.answer) << c.name;
+    EXPECT_TRUE(scripts_.scripts().empty());
+
+    addMessage({addChat("+1555000006", "50% Club"), "x", "2024-06-01 00:00:00"});
+    EXPECT_EQ(send({{"text", "hi"}, {"contact_name", "5_%"}}),
+              ToolResult::failure("No existing chat found for contact '5_%" + noChat));
+    EXPECT_TRUE(scripts_.scripts().empty());
+    const Case found[] = {
+        {"50%", ToolResult::success("Message sent successfully to 50% (+1555000006)")},
+        {"k\\s", ToolResult::success("Message sent successfully to k\\s (+1555000005)")},
+        {"MIRA", ToolResult::success("Message sent successfully to MIRA (mira@example.com)")},
+    };
+    for (const auto& c : found) EXPECT_EQ(send({{"text", "hi"}, {"contact_name", c.name}}), c.answer) << c.name;
+}
+
+TEST_F(MessagesSendTest, ABlankContactNameBesideAChatIdentifierIsNotUsed) {
+    playMessages(true);
+    EXPECT_EQ(send({{"text", "hi"}, {"chat_identifier", "+1555"}, {"contact_name", " "}}),
+              ToolResult::success("Message sent successfully to   (+1555)"));
+}
+
+TEST_F(MessagesSendTest, TextHoldingNulIsRefusedBeforeAnyScriptRuns) {
+    playMessages(false);
+    const std::string nul("a\0b", 3);
+    const std::string refusal = "Failed to send message: The text holds a NUL character, which a script cannot carry";
+    EXPECT_EQ(send({{"text", nul}, {"chat_identifier", "+1555"}}), ToolResult::failure(refusal));
+    EXPECT_EQ(send({{"text", "hi"}, {"chat_identifier", nul}}), ToolResult::failure(refusal));
+    EXPECT_EQ(send({{"text", "hi"}, {"chat_identifier", "chat1"}, {"group_name", nul}}), ToolResult::failure(refusal));
+    EXPECT_TRUE(scripts_.scripts().empty());
+}
+
+TEST_F(MessagesSendTest, AFailedQuitAfterASuccessfulSendReportsTheSend) {
+    scripts_.answer("System Events", "false");
+    scripts_.answer("send \"", "Success");
+    scripts_.fail("quit", "Messages got an error: User canceled.", -128);
+    TestLogging::sink().clear();
+    EXPECT_EQ(send({{"text", "hi"}, {"chat_identifier", "+1555"}}),
+              ToolResult::success("Message sent successfully to +1555"));
+    EXPECT_EQ(scripts_.scripts().size(), 3u);
+    EXPECT_TRUE(TestLogging::sink().containsPrefix("💬 Error quitting Messages app after sending: "));
+    EXPECT_FALSE(TestLogging::sink().containsPrefix("💬 Error sending message: "));
 }
 
 TEST(MessagesSendWithoutDatabaseTest, AGivenIdentifierNeedsNoDatabaseAndAContactSearchReportsItsFailure) {

@@ -145,6 +145,29 @@ TEST_F(NotesEditingTest, ScriptFailuresCarryNotesOwnMessageAfterTwoAttempts) {
               ToolResult::failure("Failed to create note: AppleScript language not available"));
 }
 
+TEST_F(NotesEditingTest, AFailedCreateRunsOnceWhileUpdatesAreRetried) {
+    osascript_.fail("make new note", "Notes got an error: AppleEvent timed out.", -1712);
+    EXPECT_EQ(tools_.executeCreateNote(args({{"content", "<p>x</p>"}})),
+              ToolResult::failure("Failed to create note: Notes got an error: AppleEvent timed out."));
+    EXPECT_EQ(osascript_.scripts().size(), 1u);  // the failed run may have made the note already
+    osascript_.fail("set body of theNote", "Notes got an error: AppleEvent timed out.", -1712);
+    tools_.executeUpdateNote(args({{"note_id", "n1"}, {"content", "<p>x</p>"}}));
+    EXPECT_EQ(osascript_.scripts().size(), 3u);
+}
+
+TEST_F(NotesEditingTest, TextHoldingNulIsRefusedBeforeAnyScriptRuns) {
+    const std::string nul("a\0b", 3);
+    const std::string refusal = "The text holds a NUL character, which a script cannot carry";
+    EXPECT_EQ(tools_.executeCreateNote(args({{"title", nul}, {"content", "c"}})),
+              ToolResult::failure("Failed to create note: " + refusal));
+    EXPECT_EQ(tools_.executeUpdateNote(args({{"note_id", "n1"}, {"content", nul}})),
+              ToolResult::failure("Failed to update note: " + refusal));
+    EXPECT_EQ(tools_.executeGetNoteContent(args({{"note_id", nul}})),
+              ToolResult::failure("Failed to get note content: " + refusal));
+    EXPECT_EQ(tools_.executeSearchNotes(args({{"query", nul}})), ToolResult::failure("Failed to search notes: " + refusal));
+    EXPECT_TRUE(osascript_.scripts().empty());
+}
+
 // MARK: - Searching
 
 class NotesSearchTest : public NotesFixture {

@@ -25,6 +25,24 @@ TEST(ToolArgumentReaderTest, ValuesOfAnotherKindCountAsAbsent) {
     EXPECT_FALSE(reader.isEmpty());
 }
 
+TEST(ToolArgumentReaderTest, AListWithoutOneTextElementIsMissingButAnEmptyListIsEmpty) {
+    struct Case {
+        JSONValue list;
+        std::optional<std::vector<std::string>> read;
+    };
+    const Case cases[] = {
+        {JSONArray{1, 2}, std::nullopt},                             // every element of the wrong kind
+        {JSONArray{nullptr, true, JSONObject{}}, std::nullopt},      // likewise
+        {JSONArray{JSONArray{"a"}}, std::nullopt},                   // a nested list is no text
+        {JSONArray{1, "a"}, std::vector<std::string>{"a"}},          // one text is enough
+        {JSONArray{}, std::vector<std::string>{}},                   // nothing to drop
+    };
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        ToolArguments arguments = JSONObject{{"list", cases[index].list}};
+        EXPECT_EQ(ToolArgumentReader(arguments).strings("list"), cases[index].read) << "case " << index;
+    }
+}
+
 TEST(ToolArgumentReaderTest, AbsentAndEmptyArgumentsAreEmpty) {
     ToolArguments none;
     ToolArguments empty = JSONObject{};

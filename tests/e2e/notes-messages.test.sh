@@ -74,6 +74,20 @@ expect_jq "the message is sent to the matching chat" \
 expect_contains "the script carries the text escaped inside its literal" \
   'send "On my \"way\"\n" to targetBuddy' "$(cat "$E2E_DIR/scripts/script-2.applescript")"
 
+# A contact name picks the recipient only by what it says: pattern characters
+# match only themselves, and an empty, blank or NUL-holding name is refused.
+for name in '"%"' '"_%"' '"M_ra"'; do
+  call messages_send "{\"contact_name\":$name,\"text\":\"hi\"}"
+  expect_jq "the contact name $name sends to no one" \
+    '.result.isError == true and (.result.content[0].text | startswith("No existing chat found for contact"))' "$HTTP_BODY"
+done
+for name in '""' '" "' '"\u0000"'; do
+  call messages_send "{\"contact_name\":$name,\"text\":\"hi\"}"
+  expect_jq "the contact name $name is refused" \
+    '.result.isError == true and (.result.content[0].text | startswith("Contact name must not"))' "$HTTP_BODY"
+done
+expect_eq "no script ran for those names" "2" "$(find "$E2E_DIR/scripts" -name 'script-*' | wc -l | tr -d ' ')"
+
 call notes_search '{"query":"pack"}'
 text=$(jq -r '.result.content[0].text' <<<"$HTTP_BODY")
 expect_jq "notes are searched in the database" \

@@ -13,7 +13,9 @@ namespace brimlet {
 
 // One read-only connection to a SQLite file, closed when the object goes.
 // Nothing is ever written through it. A database locked by its owner is waited
-// for at most the busy time-out, after which the step fails.
+// for at most the busy time-out, after which the step fails. A connection and
+// its statements belong to the one call that opened it; calls running at once
+// on other threads each open their own, and share nothing.
 class SQLiteDatabase {
 public:
     static constexpr std::chrono::milliseconds defaultBusyTimeout{2000};

@@ -22,6 +22,10 @@ SQLiteStatement::Step SQLiteStatement::step() {
     }
 }
 
+std::string SQLiteStatement::failureMessage() const {
+    return sqlite3_errmsg(sqlite3_db_handle(statement_.get()));
+}
+
 bool SQLiteStatement::isNull(int column) const {
     return sqlite3_column_type(statement_.get(), column) == SQLITE_NULL;
 }

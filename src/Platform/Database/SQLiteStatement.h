@@ -28,6 +28,9 @@ public:
     Step step();
     // True while a step yields a row.
     bool nextRow() { return step() == Step::row; }
+    // The library's message for the last failed step, such as "database disk
+    // image is malformed".
+    std::string failureMessage() const;
 
     bool isNull(int column) const;
     // The column's text, none when it is NULL.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -101,17 +102,22 @@ private:
 class ChildSession {
 public:
     ChildSession(pid_t pid, FileDescriptor input, std::string inputText, FileDescriptor output, FileDescriptor error,
-                 Clock::time_point deadline)
+                 Clock::time_point deadline, std::optional<std::size_t> outputLimit)
         : pid_(pid),
           input_(std::move(input)),
           inputText_(std::move(inputText)),
           output_(std::move(output)),
           error_(std::move(error)),
-          deadline_(deadline) {}
+          deadline_(deadline),
+          outputLimit_(outputLimit) {}
 
     ProcessOutcome finish() {
         while (true) {
             pollOnce();
+            if (overLimit()) {
+                stopOverLimit();
+                break;
+            }
             reapIfEnded();
             const auto now = Clock::now();
             if (reaped_ && !output_.isOpen() && !error_.isOpen()) break;
@@ -151,6 +157,19 @@ private:
         }
     }
 
+    bool overLimit() const {
+        return outputLimit_ &&
+               (outcome_.standardOutput.size() > *outputLimit_ || outcome_.standardError.size() > *outputLimit_);
+    }
+
+    // Ends the child and everything it started, and drops what it wrote.
+    void stopOverLimit() {
+        killGroup();
+        if (!reaped_) waitBlocking();
+        outcome_ = ProcessOutcome{};
+        outcome_.termination = ProcessOutcome::Termination::outputTooLarge;
+    }
+
     void writeInput() {
         while (written_ < inputText_.size()) {
             const ssize_t sent = ::send(input_.get(), inputText_.data() + written_, inputText_.size() - written_,
@@ -166,9 +185,11 @@ private:
         input_.reset();
     }
 
-    static void drain(FileDescriptor& descriptor, std::string& into) {
+    // Reads what is there, but never much past the output limit: the check
+    // after each poll then ends the child.
+    void drain(FileDescriptor& descriptor, std::string& into) {
         char buffer[16384];
-        while (true) {
+        while (!outputLimit_ || into.size() <= *outputLimit_) {
             const ssize_t got = ::read(descriptor.get(), buffer, sizeof buffer);
             if (got > 0) {
                 into.append(buffer, static_cast<std::size_t>(got));
@@ -219,6 +240,7 @@ private:
     FileDescriptor output_;
     FileDescriptor error_;
     Clock::time_point deadline_;
+    std::optional<std::size_t> outputLimit_;
     bool reaped_ = false;
     Clock::time_point reapedAt_{};
     ProcessOutcome outcome_;
@@ -262,7 +284,7 @@ ProcessOutcome ChildProcess::run(const ProcessRequest& request) {
     output.child.reset();
     error.child.reset();
     ChildSession session(pid, std::move(input.parent), request.standardInput.value_or(std::string()),
-                         std::move(output.parent), std::move(error.parent), deadline);
+                         std::move(output.parent), std::move(error.parent), deadline, request.outputLimit);
     return session.finish();
 }
 

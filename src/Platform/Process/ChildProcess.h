@@ -9,7 +9,10 @@ namespace brimlet {
 // shell). Standard input is fed from the request while standard output and
 // standard error are drained, so no pipe can fill up and stall the child. The
 // child gets its own process group; when the time-out passes, the whole group
-// is killed and the outcome reads as timed out. Blocks the calling thread.
+// is killed and the outcome reads as timed out; likewise, a child that writes
+// more than the request's output limit is killed as soon as that much has been
+// read, and the outcome reads as output too large. Runs share nothing, so any
+// number may happen at once on different threads. Blocks the calling thread.
 class ChildProcess {
 public:
     // Throws a DomainError (domain "ChildProcess", the errno as code) when the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,12 +10,15 @@ namespace brimlet {
 
 // One program run: the program (a path, or a name looked up on PATH), its
 // arguments (without the program name), the text written to its standard
-// input (none: the child reads /dev/null) and the longest it may take.
+// input (none: the child reads /dev/null), the longest it may take and the
+// most it may write (bytes on each of standard output and standard error;
+// none: no bound).
 struct ProcessRequest {
     std::string executable{};
     std::vector<std::string> arguments{};
     std::optional<std::string> standardInput{};
     std::chrono::milliseconds timeout{std::chrono::seconds(30)};
+    std::optional<std::size_t> outputLimit{};
 };
 
 }  // namespace brimlet

@@ -47,7 +47,8 @@ int exitStatusOf(const ProcessOutcome& outcome) {
     switch (outcome.termination) {
     case ProcessOutcome::Termination::exited: return outcome.exitCode;
     case ProcessOutcome::Termination::signalled: return 128 + outcome.signal;
-    case ProcessOutcome::Termination::timedOut: return 128 + SIGKILL;
+    case ProcessOutcome::Termination::timedOut:
+    case ProcessOutcome::Termination::outputTooLarge: return 128 + SIGKILL;
     }
     return -1;
 }

@@ -10,12 +10,18 @@ namespace brimlet {
 // The outcome of one script run. A run that succeeded has a result, whose
 // string value may be absent; a run that failed may carry error information
 // (absent when the runner said nothing about the failure). `timedOut` marks a
-// run that was stopped because it outlived the host's time-out.
+// run that was stopped because it outlived the host's time-out,
+// `outputTooLarge` one stopped because it wrote more than the host reads.
 struct ScriptExecution {
     bool succeeded = false;
     std::optional<std::string> resultString;
     std::optional<ScriptErrorInfo> errorInfo;
     bool timedOut = false;
+    bool outputTooLarge = false;
+
+    // Whether running the script again may help: not after a run that was
+    // stopped for its time or its output, which a second run would repeat.
+    bool isWorthRetrying() const { return !succeeded && !timedOut && !outputTooLarge; }
 };
 
 }  // namespace brimlet

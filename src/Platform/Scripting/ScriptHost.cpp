@@ -71,8 +71,8 @@ std::string secondsText(std::chrono::milliseconds timeout) {
 
 }  // namespace
 
-ScriptHost::ScriptHost(std::string runnerPath, std::chrono::milliseconds timeout)
-    : runnerPath_(std::move(runnerPath)), timeout_(timeout) {}
+ScriptHost::ScriptHost(std::string runnerPath, std::chrono::milliseconds timeout, std::size_t outputLimit)
+    : runnerPath_(std::move(runnerPath)), timeout_(timeout), outputLimit_(outputLimit) {}
 
 std::optional<ScriptHost> ScriptHost::languageForName(std::string_view name) {
     if (name != "AppleScript") return std::nullopt;
@@ -82,7 +82,7 @@ std::optional<ScriptHost> ScriptHost::languageForName(std::string_view name) {
 }
 
 ScriptExecution ScriptHost::execute(const std::string& source) const {
-    ProcessRequest request{runnerPath_, {}, source, timeout_};
+    ProcessRequest request{runnerPath_, {}, source, timeout_, outputLimit_};
     ProcessOutcome outcome;
     try {
         outcome = ChildProcess::run(request);
@@ -92,6 +92,11 @@ ScriptExecution ScriptHost::execute(const std::string& source) const {
     if (outcome.termination == ProcessOutcome::Termination::timedOut) {
         ScriptExecution execution = failedRun("The script did not finish within " + secondsText(timeout_) + " seconds");
         execution.timedOut = true;
+        return execution;
+    }
+    if (outcome.termination == ProcessOutcome::Termination::outputTooLarge) {
+        ScriptExecution execution = failedRun("script output too large");
+        execution.outputTooLarge = true;
         return execution;
     }
     if (outcome.termination == ProcessOutcome::Termination::signalled)

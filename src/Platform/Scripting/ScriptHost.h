@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +17,15 @@ namespace brimlet {
 // failure. The program is $BRIMLET_OSASCRIPT (a path or a name on PATH),
 // otherwise "osascript" on PATH; without one the language is not available.
 // Every run is bounded by the host's time-out ($BRIMLET_SCRIPT_TIMEOUT in
-// seconds, 60 by default). Values are immutable; runs may happen at once.
+// seconds, 60 by default) and by the output limit: a run that writes more
+// than 16 MiB is ended and fails with "script output too large". Values are
+// immutable and share nothing; runs may happen at once on any threads.
 class ScriptHost {
 public:
-    ScriptHost(std::string runnerPath, std::chrono::milliseconds timeout);
+    static constexpr std::size_t defaultOutputLimit = 16 * 1024 * 1024;
+
+    ScriptHost(std::string runnerPath, std::chrono::milliseconds timeout,
+               std::size_t outputLimit = defaultOutputLimit);
 
     // The host for "AppleScript", or none when the language is not available
     // (no runner program found, or another language name).
@@ -31,6 +37,7 @@ public:
 
     const std::string& runnerPath() const { return runnerPath_; }
     std::chrono::milliseconds timeout() const { return timeout_; }
+    std::size_t outputLimit() const { return outputLimit_; }
 
     // Error information from the runner's diagnostics, such as
     // "12:40: execution error: Mail got an error: ... (-1728)": the message
@@ -42,6 +49,7 @@ public:
 private:
     std::string runnerPath_;
     std::chrono::milliseconds timeout_;
+    std::size_t outputLimit_;
 };
 
 }  // namespace brimlet

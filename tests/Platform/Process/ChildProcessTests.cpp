@@ -96,6 +96,32 @@ TEST(ChildProcessTests, RunsOnSeveralThreadsAtOnceKeepTheirStreamsApart) {
     for (std::size_t index = 0; index < outputs.size(); ++index) EXPECT_EQ(outputs[index], "run " + std::to_string(index));
 }
 
+TEST(ChildProcessTests, AChildWritingPastTheOutputLimitIsEndedWithWhatItStarted) {
+    // Neither child ever ends by itself: only the limit stops them, long
+    // before the time-out.
+    struct Case {
+        const char* command;
+        const char* stream;
+    };
+    const Case cases[] = {{"sleep 30 & yes", "standard output"}, {"sleep 30 & yes >&2", "standard error"}};
+    for (const auto& c : cases) {
+        ProcessRequest request{"sh", {"-c", c.command}, std::nullopt, 60s, 1024 * 1024};
+        const auto started = std::chrono::steady_clock::now();
+        const auto outcome = ChildProcess::run(request);
+        EXPECT_EQ(outcome.termination, Termination::outputTooLarge) << c.stream;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << c.stream;
+        EXPECT_EQ(outcome.standardOutput, "") << c.stream;  // what was read is dropped, not kept
+        EXPECT_EQ(outcome.standardError, "") << c.stream;
+    }
+}
+
+TEST(ChildProcessTests, OutputUpToTheLimitIsKeptWhole) {
+    ProcessRequest request{"sh", {"-c", "head -c 4096 /dev/zero"}, std::nullopt, 30s, 4096};
+    const auto outcome = ChildProcess::run(request);
+    ASSERT_TRUE(outcome.succeeded());
+    EXPECT_EQ(outcome.standardOutput, std::string(4096, '\0'));
+}
+
 TEST(ChildProcessTests, AMissingProgramThrowsADomainError) {
     try {
         ChildProcess::run(ProcessRequest{"brimlet-no-such-program", {}});

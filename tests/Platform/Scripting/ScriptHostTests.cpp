@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
+#include "Platform/Foundation/DomainError.h"
 #include "Platform/Scripting/AppleScriptString.h"
 #include "Platform/Scripting/ScriptHost.h"
 #include "support/ScriptDouble.h"
@@ -92,6 +95,36 @@ TEST(ScriptHostTests, ARunPastTheTimeOutIsStoppedAndFails) {
     EXPECT_EQ(execution.errorInfo->message, "The script did not finish within 0.3 seconds");
 }
 
+TEST(ScriptHostTests, ARunWritingMoreThanTheHostReadsIsStoppedAndFails) {
+    ScriptDouble double_;
+    double_.addReply({.matches = {"every message"}, .output = std::string(300 * 1024, 'x')});
+    const ScriptHost host(ScriptDouble::doublePath(), 30s, 256 * 1024);
+    const auto execution = host.execute("every message");
+    EXPECT_FALSE(execution.succeeded);
+    EXPECT_TRUE(execution.outputTooLarge);
+    EXPECT_FALSE(execution.isWorthRetrying());
+    ASSERT_TRUE(execution.errorInfo.has_value());
+    EXPECT_EQ(execution.errorInfo->message, "script output too large");
+    EXPECT_EQ(appleScript().outputLimit(), 16u * 1024 * 1024);
+}
+
+TEST(ScriptHostTests, RunsOnSeveralThreadsAtOnceEachGetTheirOwnResult) {
+    ScriptDouble double_;
+    for (int index = 0; index < 4; ++index)
+        double_.addReply({.matches = {"return " + std::to_string(index) + "\n"},
+                          .output = "result " + std::to_string(index) + "\n",
+                          .sleepSeconds = 0.2});
+    const ScriptHost host = appleScript();
+    std::vector<std::string> results(4);
+    std::vector<std::thread> threads;
+    for (int index = 0; index < 4; ++index)
+        threads.emplace_back([&, index] {
+            results[index] = host.execute("return " + std::to_string(index) + "\n").resultString.value_or("failed");
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(results, (std::vector<std::string>{"result 0", "result 1", "result 2", "result 3"}));
+}
+
 TEST(ScriptHostTests, TheLanguageIsNotAvailableWithoutARunner) {
     ScriptDouble double_;
     ::setenv("BRIMLET_OSASCRIPT", "/nonexistent/osascript", 1);
@@ -118,12 +151,26 @@ TEST(AppleScriptStringTests, OutsideTextCannotLeaveItsStringLiteral) {
         {"back\\slash", "back\\\\slash"},
         {"\\\"", "\\\\\\\""},  // a backslash then a quote: three backslashes then the quote
         {"a\nb\rc\td", "a\\nb\\rc\\td"},
-        {std::string("nul\0byte", 8), "nulbyte"},
         {"\" & (do shell script \"id\") & \"", "\\\" & (do shell script \\\"id\\\") & \\\""},
         {"üñí ✓", "üñí ✓"},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(AppleScriptString::escaped(text), expected) << text;
     EXPECT_EQ(AppleScriptString::literal("a\"b"), "\"a\\\"b\"");
+}
+
+TEST(AppleScriptStringTests, ATextHoldingNulIsRefusedRatherThanChanged) {
+    // Dropping the NUL would make "a\0b" search for "ab" without notice.
+    for (const std::string& text : {std::string("a\0b", 3), std::string(1, '\0'), std::string("end\0", 4)}) {
+        EXPECT_FALSE(AppleScriptString::isScriptable(text));
+        try {
+            AppleScriptString::escaped(text);
+            ADD_FAILURE() << "no refusal";
+        } catch (const DomainError& error) {
+            EXPECT_EQ(error.localizedDescription(), "The text holds a NUL character, which a script cannot carry");
+        }
+        EXPECT_THROW(AppleScriptString::literal(text), DomainError);
+    }
+    EXPECT_TRUE(AppleScriptString::isScriptable("a\nb"));
 }
 
 }  // namespace
