@@ -154,7 +154,7 @@ BRIMLET_GEOCLUE_AGENT=/usr/libexec/geoclue-2.0/demos/agent
 # Sends a GGA sentence for a fixed position, once a second, to every client of a
 # Unix socket, for at most the given time: brimlet_nmea_feed SOCKET LAT LON SECONDS
 brimlet_nmea_feed() {
-  python3 -c '
+  exec python3 -c '
 import datetime, socket, sys, time
 
 path, latitude, longitude, seconds = sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4])

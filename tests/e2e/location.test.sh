@@ -69,4 +69,20 @@ expect_jq "the weather without a place is the current conditions there" \
   ".result.content[0].text | fromjson | .type == \"current\" and .condition == \"Clear\" and ((.location.latitude - $latitude) | fabs) < 0.0001" "$HTTP_BODY"
 expect_match "the forecast was asked for that position" 'GET /v1/forecast\?latitude=48\.858[34][0-9]*&longitude=2\.294[45][0-9]*&' "$(cat "$E2E_DIR/fake.log")"
 
+# Two requests for the position at once: each gets its own answer with the fix.
+requests=()
+for n in 1 2; do
+  curl -sS --max-time 30 -H 'Content-Type: application/json' -H 'Accept: application/json, text/event-stream' \
+    -H "Mcp-Session-Id: $session" -o "$E2E_DIR/concurrent-$n.json" \
+    --data-binary "{\"jsonrpc\":\"2.0\",\"id\":$((5000 + n)),\"method\":\"tools/call\",\"params\":{\"name\":\"get_current_location\",\"arguments\":{\"include_address\":false}}}" \
+    "$E2E_URL" 2>"$E2E_DIR/concurrent-$n.err" &
+  requests+=($!)
+done
+wait "${requests[@]}"
+for n in 1 2; do
+  expect_jq "request $n of two at once gets the NMEA position" \
+    ".id == $((5000 + n)) and .result.isError == false and (.result.content[0].text | fromjson | ((.latitude - $latitude) | fabs) < 0.0001)" \
+    "$(cat "$E2E_DIR/concurrent-$n.json")"
+done
+
 e2e_finish
