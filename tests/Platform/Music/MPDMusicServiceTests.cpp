@@ -123,7 +123,7 @@ TEST_F(MPDMusicServiceTest, PlayingAnEntryStartsItOrResumesTheCurrentOne) {
 // other's move, so the player ends on the third entry, still paused.
 TEST_F(MPDMusicServiceTest, SkipsFromTwoThreadsAtOnceBothTakeEffect) {
     music_.setQueue(testAlbum());
-    for (int round = 0; round < 10; ++round) {
+    for (int round = 0; round < 20; ++round) {
         music_.play(music_.queue().entries[0]);
         music_.pause();
         std::thread other([&] { music_.skipToNextEntry(); });
