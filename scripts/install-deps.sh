@@ -17,22 +17,26 @@ PACKAGES=(
   # the osascript double and the fake web services of the tests
   python3
   # services and desktop the tests start
-  mpd pulseaudio sox xvfb trayer x11-utils imagemagick
+  mpd pulseaudio sox xvfb trayer x11-utils imagemagick dbus
 )
+# Installed without the packages they recommend: the location test runs GeoClue on a
+# private bus and needs none of the daemons it recommends (avahi, ModemManager,
+# wpa_supplicant), which would otherwise be installed and may be started.
+LEAN_PACKAGES=(geoclue-2.0)
 
 # Node.js and npm: a machine that already has node (for example from another
 # Node.js distribution, which bundles npm) keeps it; Debian's npm would conflict.
 command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
 command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 
+is_installed() { [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)" == "install ok installed" ]]; }
 missing=()
-for package in "${PACKAGES[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$package")
-done
+for package in "${PACKAGES[@]}"; do is_installed "$package" || missing+=("$package"); done
+missing_lean=()
+for package in "${LEAN_PACKAGES[@]}"; do is_installed "$package" || missing_lean+=("$package"); done
 
-if ((${#missing[@]} == 0)); then
-  echo "install-deps: all ${#PACKAGES[@]} packages are installed"
+if ((${#missing[@]} + ${#missing_lean[@]} == 0)); then
+  echo "install-deps: all $((${#PACKAGES[@]} + ${#LEAN_PACKAGES[@]})) packages are installed"
   exit 0
 fi
 
@@ -42,7 +46,12 @@ if [[ $(id -u) -ne 0 ]]; then
   SUDO=(sudo)
 fi
 
-echo "install-deps: installing ${missing[*]}"
+echo "install-deps: installing ${missing[*]} ${missing_lean[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${SUDO[@]}" apt-get update -q
-"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" </dev/null
+if ((${#missing[@]} > 0)); then
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" </dev/null
+fi
+if ((${#missing_lean[@]} > 0)); then
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing_lean[@]}" </dev/null
+fi

@@ -129,13 +129,15 @@ bool MusicKitTools::checkMusicAuthorization() const {
 
 ToolResult MusicKitTools::executePlay() const {
     if (!checkMusicAuthorization()) return ToolResult::failure(refusal);
-    std::string titleBefore = titleOf(music_->queue().currentEntry);
+    std::string titleBefore;
+    std::optional<MusicQueueEntry> current;
     try {
+        titleBefore = titleOf(music_->queue().currentEntry);
         music_->play();
+        current = music_->queue().currentEntry;
     } catch (const std::exception& error) {
         return ToolResult::failure("Failed to start playback: " + describe(error));
     }
-    auto current = music_->queue().currentEntry;
     std::string headline = titleOf(current) == titleBefore ? "Resumed playback" : "Started playback";
     return ToolResult::success(headline + "\nNow playing: " + byLine(current) + "\nAction: play\nStatus: success");
 }
@@ -179,7 +181,7 @@ ToolResult MusicKitTools::skip(int direction) const {
 // MARK: - Playing a song by name
 
 // The queue step of the song search: the answer when a queue entry matches,
-// none when the search goes on to the library.
+// none when the search goes on to the library. A failing player is raised.
 std::optional<ToolResult> MusicKitTools::playFromQueue(const std::string& song,
                                                        const std::optional<std::string>& artist) const {
     MusicQueue queue = music_->queue();
@@ -199,17 +201,16 @@ std::optional<ToolResult> MusicKitTools::playFromQueue(const std::string& song,
     }
     const MusicQueueEntry& found = queue.entries[*hit];
     debug("Found in queue at index " + std::to_string(*hit) + ": '" + found.title + "' by " + artistOf(found));
-    try {
-        auto current = queue.currentEntry;
-        auto currentPosition = current ? positionOf(queue.entries, *current) : std::nullopt;
-        if (currentPosition) {
-            auto distance = static_cast<std::int64_t>(*hit) - static_cast<std::int64_t>(*currentPosition);
-            for (; distance > 0; --distance) music_->skipToNextEntry();
-            for (; distance < 0; ++distance) music_->skipToPreviousEntry();
-        }
-    } catch (const std::exception& error) {
-        return ToolResult::failure("Failed to search for song: " + describe(error));
+    auto current = queue.currentEntry;
+    auto currentPosition = current ? positionOf(queue.entries, *current) : std::nullopt;
+    if (currentPosition) {
+        auto distance = static_cast<std::int64_t>(*hit) - static_cast<std::int64_t>(*currentPosition);
+        for (; distance > 0; --distance) music_->skipToNextEntry();
+        for (; distance < 0; ++distance) music_->skipToPreviousEntry();
     }
+    // A paused or stopped player only moves on a skip, and one with no
+    // current entry does not move at all: the found entry is started.
+    music_->play(found);
     return ToolAnswer::headlineWithJSON(
         "Found and playing from current queue:",
         songResult("current_queue", found.title, artistOf(found), found.subtitle.value_or("Unknown")));
@@ -223,8 +224,6 @@ ToolResult MusicKitTools::executePlaySong(const ToolArguments& arguments) const 
     auto artistName = reader.string("artist_name");
     debug("Searching for song: '" + *songName + "'" + (artistName ? ", artist: '" + *artistName + "'" : ""));
 
-    if (auto answer = playFromQueue(*songName, artistName)) return *answer;
-    debug("Not found in current queue, searching library...");
     struct Place {
         const char* source;
         const char* found;
@@ -242,6 +241,8 @@ ToolResult MusicKitTools::executePlaySong(const ToolArguments& arguments) const 
                             [&](const Song& s) { return matchesSong(s.title, s.artistName, *songName, artistName); });
     };
     try {
+        if (auto answer = playFromQueue(*songName, artistName)) return *answer;
+        debug("Not found in current queue, searching library...");
         std::vector<Song> library = music_->librarySongs(100);
         if (auto hit = firstMatch(library); hit != library.end())
             return playFound(*hit, {"user_library", "Found in library: ", "Found and playing from library:"});

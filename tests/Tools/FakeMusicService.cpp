@@ -48,6 +48,13 @@ void FakeMusicService::play() {
     playerState.playbackStatus = PlaybackStatus::playing;
 }
 
+void FakeMusicService::play(const MusicQueueEntry& entry) {
+    record("play " + entry.id, "play");
+    auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.id == entry.id; });
+    if (found != entries.end()) current = static_cast<size_t>(found - entries.begin());
+    playerState.playbackStatus = PlaybackStatus::playing;
+}
+
 void FakeMusicService::pause() {
     record("pause", "pause");
     playerState.playbackStatus = PlaybackStatus::paused;

@@ -9,7 +9,8 @@
 namespace brimlet::testing {
 
 // An in-memory player, library and catalog. Records every call it receives
-// (reads as "queue", "state"; actions as "play", "next", "setQueue song <id>",
+// (reads as "queue", "state"; actions as "play", "play <entry id>", "next",
+// "setQueue song <id>",
 // requests with their limit as "librarySongs 100") and raises
 // MusicPlayerError for the operations named in `failures`.
 class FakeMusicService : public MusicService {
@@ -34,6 +35,7 @@ public:
     MusicQueue queue() override;
     MusicPlayerState state() override;
     void play() override;
+    void play(const MusicQueueEntry& entry) override;
     void pause() override;
     void skipToNextEntry() override;
     void skipToPreviousEntry() override;

@@ -4,6 +4,7 @@
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Tools/FakeOutputVolume.h"
 #include "Tools/MusicKitTools.h"
+#include "support/FreeLoopbackPort.h"
 #include "support/LiveMPD.h"
 #include "support/TemporaryDirectory.h"
 
@@ -70,11 +71,32 @@ TEST_F(MPDMusicKitToolsTest, SongsAndAlbumsArePlayedFromTheLibraryAndFoundAgainI
     EXPECT_EQ(*answerJSON("music_get_currently_playing").find("currently_playing")->find("state"), JSONValue("paused"));
 }
 
+// A queue hit plays the entry whatever the player was doing.
+TEST_F(MPDMusicKitToolsTest, ASongFoundInTheQueueIsPlayedFromAPausedOrStoppedPlayer) {
+    call("music_play_album", JSONObject{{"album_name", "Test Album"}});
+    EXPECT_FALSE(call("music_pause").isError);
+    ToolResult third = call("music_play_song", JSONObject{{"song_name", "third"}});
+    EXPECT_EQ(third.text.substr(0, third.text.find('\n')), "Found and playing from current queue:") << third.text;
+    JSONValue now = answerJSON("music_get_currently_playing");
+    EXPECT_EQ(*now.find("currently_playing")->find("title"), JSONValue("Third Tone"));
+    EXPECT_EQ(*now.find("currently_playing")->find("state"), JSONValue("playing"));
+
+    LiveMPD::reset();
+    music_->setQueue(music_->libraryAlbums(1).at(0));  // queued, never played: no current entry
+    ToolResult second = call("music_play_song", JSONObject{{"song_name", "Second"}});
+    EXPECT_EQ(second.text.substr(0, second.text.find('\n')), "Found and playing from current queue:") << second.text;
+    now = answerJSON("music_get_currently_playing");
+    EXPECT_EQ(*now.find("currently_playing")->find("title"), JSONValue("Second Tone"));
+    EXPECT_EQ(*now.find("currently_playing")->find("state"), JSONValue("playing"));
+}
+
 TEST_F(MPDMusicKitToolsTest, LibraryListingsAndSearchesReadTheDatabase) {
     JSONValue albums = answerJSON("music_get_library_albums", JSONObject{{"search", "TEST"}});
     EXPECT_EQ(*albums.find("count"), JSONValue(1));
     EXPECT_EQ(*albums.find("albums")->arrayValue()->at(0).find("track_count"), JSONValue(3));
     EXPECT_EQ(*answerJSON("music_get_library_tracks").find("count"), JSONValue(3));
+    for (std::int64_t limit : {std::int64_t{2147483648}, std::int64_t{INT64_MAX}})
+        EXPECT_EQ(*answerJSON("music_get_library_tracks", JSONObject{{"limit", limit}}).find("count"), JSONValue(3)) << limit;
     EXPECT_EQ(call("music_play_album", JSONObject{{"album_name", "Unheard"}}).text,
               "Album not found in library or Apple Music catalog\nSearched album: Unheard\nSearched artist: "
               "any\nSearched locations: [user_library, apple_music_catalog]");
@@ -109,6 +131,30 @@ TEST_F(MPDMusicKitToolsTest, TogglesChangeThePlayersModes) {
         EXPECT_NE(toggled.text.find(std::string("\nNew mode: ") + next + "\n"), std::string::npos) << toggled.text;
         EXPECT_EQ(call("music_get_current_repeat").text.substr(0, 21 + std::string(next).size()),
                   std::string("Current repeat mode: ") + next);
+    }
+}
+
+// With the player unreachable, the tools that own a failure text answer with it.
+TEST(MPDMusicKitToolsUnreachableTest, PlayAndPlaySongAnswerTheirOwnFailureTexts) {
+    TemporaryDirectory directory;
+    AuthorizationStore authorization{directory.file("permissions.json")};
+    authorization.setStatus(AuthorizationService::mediaLibrary, AuthorizationStatus::authorized);
+    auto absent = std::make_shared<MPDMusicService>("127.0.0.1", static_cast<unsigned>(freeLoopbackPort()),
+                                                    std::chrono::milliseconds(500));
+    MusicKitTools tools{absent, std::make_shared<FakeOutputVolume>(), authorization};
+    struct Case {
+        const char* tool;
+        ToolArguments arguments;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {"music_play", std::nullopt, "Failed to start playback: Music player unavailable: "},
+        {"music_play_song", JSONObject{{"song_name", "First"}}, "Failed to search for song: Music player unavailable: "},
+    };
+    for (const auto& c : cases) {
+        ToolResult result = tools.bodyFor(c.tool)(c.arguments);
+        EXPECT_TRUE(result.isError) << c.tool;
+        EXPECT_EQ(result.text.rfind(c.prefix, 0), 0u) << result.text;
     }
 }
 

@@ -3,6 +3,12 @@
 #include <array>
 #include <cstdio>
 
+#include "Platform/Location/LocationManager.h"
+#include "Platform/Logging/LogEntry.h"
+#include "Platform/MapKit/Directions.h"
+#include "Platform/MapKit/Geocoder.h"
+#include "Platform/MapKit/LocalSearch.h"
+#include "Platform/MapKit/NominatimClient.h"
 #include "Tools/MapsFixture.h"
 #include "support/TestLogging.h"
 
@@ -234,6 +240,35 @@ TEST_F(MapKitToolsTest, AutocompleteAnswersUpToTenSuggestions) {
     service_.answer("/search", "{}", 503);
     EXPECT_EQ(call("location_autocomplete", JSONObject{{"query", "x"}}),
               ToolResult::failure("Failed to get autocomplete suggestions: The geocoding service answered with HTTP status 503"));
+}
+
+// A refused service address: the error lines name the service and the reason,
+// never the caller's place text, which goes to debug lines only.
+TEST_F(MapKitToolsTest, ARefusedServiceAddressIsLoggedAtErrorLevelWithoutTheQuery) {
+    auto client = std::make_shared<NominatimClient>("http://example.com/base");
+    MapKitTools refused(MapKitServices{std::make_shared<LocalSearch>(client), std::make_shared<Geocoder>(client),
+                                       std::make_shared<Directions>("http://example.com/base"),
+                                       std::make_shared<LocationManager>(*authorization_, LocationManager::Configuration{})});
+    struct Case {
+        const char* tool;
+        JSONObject arguments;
+    };
+    const Case cases[] = {
+        {"location_search", {{"query", "Secret Meadow 7"}}},
+        {"calculate_route", {{"origin", "Secret Meadow 7"}, {"destination", "Secret Meadow 8"}}},
+    };
+    for (const auto& c : cases) {
+        TestLogging::sink().clear();
+        EXPECT_TRUE(refused.bodyFor(c.tool)(c.arguments).isError) << c.tool;
+        bool named = false;
+        for (const auto& entry : TestLogging::sink().entries()) {
+            if (entry.type != OSLogType::error && entry.type != OSLogType::fault) continue;
+            EXPECT_EQ(entry.text.find("Secret"), std::string::npos) << c.tool << ": " << entry.text;
+            named = named || entry.text.find("geocoding service could not be reached: Only https addresses may be "
+                                             "fetched: http://example.com/base/search") != std::string::npos;
+        }
+        EXPECT_TRUE(named) << c.tool;
+    }
 }
 
 }  // namespace

@@ -172,6 +172,22 @@ TEST_F(MusicKitToolsTest, AnUnreachablePlayerIsRaisedToTheDispatcher) {
     EXPECT_THROW(call("music_pause"), DomainError);
 }
 
+TEST_F(MusicKitToolsTest, PlayAndPlaySongAnswerTheirOwnFailureTextsWhenThePlayerCannotBeRead) {
+    music_->failures["queue"] = "Music player unavailable: Connection refused";
+    struct Case {
+        const char* tool;
+        ToolArguments arguments;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"music_play", std::nullopt, "Failed to start playback: Music player unavailable: Connection refused"},
+        {"music_play_song", JSONObject{{"song_name", "Intro"}},
+         "Failed to search for song: Music player unavailable: Connection refused"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(call(c.tool, c.arguments), ToolResult::failure(c.text)) << c.tool;
+    EXPECT_TRUE(music_->actions().empty());
+}
+
 // MARK: - Playing a song by name
 
 TEST_F(MusicKitToolsTest, PlaySongFindsAQueueEntryAndSkipsToIt) {
@@ -180,10 +196,12 @@ TEST_F(MusicKitToolsTest, PlaySongFindsAQueueEntryAndSkipsToIt) {
         std::string songName;
         std::vector<std::string> actions;
     };
+    // After moving to the entry, the entry is started (a paused player would
+    // otherwise stay paused on it).
     const Case cases[] = {
-        {0, "shape", {"next", "next", "next"}},
-        {4, "SHAPE", {"previous"}},
-        {3, "of you", {}},
+        {0, "shape", {"next", "next", "next", "play e3"}},
+        {4, "SHAPE", {"previous", "play e3"}},
+        {3, "of you", {"play e3"}},
     };
     for (const auto& c : cases) {
         music_->queueTitles({"Intro", "Song", "Other", "Shape of You", "Outro"});
@@ -201,7 +219,20 @@ TEST_F(MusicKitToolsTest, PlaySongFindsAQueueEntryAndSkipsToIt) {
                                                            {"album", "Unknown"}}));
         EXPECT_EQ(music_->actions(), c.actions) << c.songName;
         EXPECT_EQ(music_->current, 3u);
+        EXPECT_EQ(music_->playerState.playbackStatus, PlaybackStatus::playing);
     }
+}
+
+TEST_F(MusicKitToolsTest, PlaySongStartsAQueueEntryWhenNothingIsCurrentOrTheStartFails) {
+    music_->queueTitles({"Intro", "Song", "Shape of You"});
+    ToolResult result = call("music_play_song", JSONObject{{"song_name", "shape"}});
+    EXPECT_EQ(headline(result), "Found and playing from current queue:");
+    EXPECT_EQ(music_->actions(), std::vector<std::string>{"play e2"});
+    EXPECT_EQ(music_->current, 2u);
+
+    music_->failures["play"] = "Not playing";
+    EXPECT_EQ(call("music_play_song", JSONObject{{"song_name", "intro"}}),
+              ToolResult::failure("Failed to search for song: Not playing"));
 }
 
 TEST_F(MusicKitToolsTest, PlaySongPassesOverEntriesWithoutItemButCountsThem) {
@@ -209,7 +240,7 @@ TEST_F(MusicKitToolsTest, PlaySongPassesOverEntriesWithoutItemButCountsThem) {
     music_->entries[0].itemID.reset();
     music_->current = 1;
     ToolResult result = call("music_play_song", JSONObject{{"song_name", "hit"}, {"artist_name", "artist"}});
-    EXPECT_EQ(music_->actions(), std::vector<std::string>{"next"});
+    EXPECT_EQ(music_->actions(), (std::vector<std::string>{"next", "play e2"}));
     EXPECT_EQ(*answerJSON(result).find("artist"), JSONValue("Artist 2"));
 }
 

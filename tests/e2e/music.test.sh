@@ -42,6 +42,9 @@ call music_pause
 call music_play_song '{"song_name":"THIRD","artist_name":"test artist"}'
 expect_eq "the song is found in the queue" "Found and playing from current queue:" "$(text | head -n 1)"
 expect_jq "the answer names the song" '.song == "Third Tone" and .source == "current_queue"' "$(answer_json)"
+call music_get_currently_playing
+expect_jq "the song found in the paused queue plays" \
+  '.currently_playing.title == "Third Tone" and .currently_playing.state == "playing"' "$(answer_json)"
 
 call music_get_current_queue '{"limit":2}'
 expect_jq "the queue lists two of three entries and the current one beyond them" \
@@ -58,6 +61,9 @@ if [[ -n "${PULSE_SERVER:-}" ]]; then
   call music_get_volume
   expect_jq "the volume reads back as 40 %" '.volume_percentage == 40' "$(answer_json)"
 fi
+
+call music_get_library_tracks '{"limit":2147483648}'
+expect_jq "a library limit beyond the server's window lists every track" '.count == 3' "$(answer_json)"
 
 call music_set_volume '{"volume":1}'
 expect_eq "an integer volume is refused" "Missing required parameter: volume (0.0-1.0)" "$(text)"

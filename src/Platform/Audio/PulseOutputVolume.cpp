@@ -65,12 +65,14 @@ pa_cvolume sinkVolume(PulseContext& context, const std::string& sink, const char
 }  // namespace
 
 float PulseOutputVolume::volume() {
+    std::lock_guard lock(mutex_);
     PulseContext context(timeout_, deviceFailure);
     pa_cvolume volume = sinkVolume(context, defaultSinkName(context), readFailure);
     return static_cast<float>(static_cast<double>(pa_cvolume_max(&volume)) / PA_VOLUME_NORM);
 }
 
 void PulseOutputVolume::setVolume(float volume) {
+    std::lock_guard lock(mutex_);
     PulseContext context(timeout_, deviceFailure);
     std::string sink = defaultSinkName(context);
     pa_cvolume channels = sinkVolume(context, sink, writeFailure);

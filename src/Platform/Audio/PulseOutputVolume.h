@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <mutex>
 
 #include "Platform/Audio/OutputVolume.h"
 
@@ -10,6 +11,8 @@ namespace brimlet {
 // pulse server): the loudest channel's volume relative to the sink's nominal
 // 100 %, so 1.0 is 100 %. Setting scales every channel alike and keeps the
 // balance. Each call opens its own connection, bounded by the time-out.
+// Calls from several threads take turns (the application keeps one instance):
+// the sound library's connections share state it does not guard.
 class PulseOutputVolume : public OutputVolume {
 public:
     static constexpr std::chrono::milliseconds defaultTimeout{5000};
@@ -21,6 +24,7 @@ public:
 
 private:
     std::chrono::milliseconds timeout_;
+    std::mutex mutex_;
 };
 
 }  // namespace brimlet

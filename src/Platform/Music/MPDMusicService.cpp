@@ -67,7 +67,9 @@ StatusHandle runStatus(const MPDConnection& connection) {
     return status;
 }
 
-unsigned windowEnd(std::int64_t limit) { return static_cast<unsigned>(std::min<std::int64_t>(limit, UINT_MAX)); }
+// MPD refuses a window end beyond the largest signed 32-bit number ("Number
+// too large"); a larger limit asks for everything there is.
+unsigned windowEnd(std::int64_t limit) { return static_cast<unsigned>(std::min<std::int64_t>(limit, INT_MAX)); }
 
 // A leading number of a tag such as "3" or "3/12"; 0 when there is none.
 int leadingNumber(const std::optional<std::string>& text) {
@@ -168,6 +170,26 @@ Playlist playlistNamed(std::string name) {
     return playlist;
 }
 
+std::vector<Playlist> storedPlaylists(const MPDConnection& connection, std::int64_t limit) {
+    connection.check(mpd_send_list_playlists(connection.get()));
+    std::vector<Playlist> playlists;
+    while (mpd_playlist* playlist = mpd_recv_playlist(connection.get())) {
+        if (static_cast<std::int64_t>(playlists.size()) < limit) playlists.push_back(playlistNamed(mpd_playlist_get_path(playlist)));
+        mpd_playlist_free(playlist);
+    }
+    connection.finishResponse();
+    return playlists;
+}
+
+// The queue entry's song id; MPD refuses an entry that is no number.
+unsigned songIDOf(const MusicQueueEntry& entry) {
+    unsigned id = 0;
+    auto [end, error] = std::from_chars(entry.id.data(), entry.id.data() + entry.id.size(), id);
+    if (entry.id.empty() || error != std::errc() || end != entry.id.data() + entry.id.size())
+        throw MusicPlayerError(MPD_SERVER_ERROR_NO_EXIST, "No such song");
+    return id;
+}
+
 }  // namespace
 
 MPDMusicService::MPDMusicService() : MPDMusicService("", 0) {}
@@ -178,6 +200,7 @@ MPDMusicService::MPDMusicService(std::string host, unsigned port, std::chrono::m
 MPDConnection MPDMusicService::connect() const { return MPDConnection(host_, port_, timeout_); }
 
 MusicQueue MPDMusicService::queue() {
+    std::lock_guard lock(mutex_);
     MPDConnection connection = connect();
     StatusHandle status = runStatus(connection);
     int currentID = mpd_status_get_song_id(status.get());
@@ -192,6 +215,7 @@ MusicQueue MPDMusicService::queue() {
 }
 
 MusicPlayerState MPDMusicService::state() {
+    std::lock_guard lock(mutex_);
     MPDConnection connection = connect();
     StatusHandle status = runStatus(connection);
     MusicPlayerState state;
@@ -218,13 +242,27 @@ MusicPlayerState MPDMusicService::state() {
 }
 
 void MPDMusicService::play() {
+    std::lock_guard lock(mutex_);
     MPDConnection connection = connect();
     StatusHandle status = runStatus(connection);
     if (mpd_status_get_state(status.get()) == MPD_STATE_PAUSE) connection.check(mpd_run_pause(connection.get(), false));
     else connection.check(mpd_run_play(connection.get()));
 }
 
+void MPDMusicService::play(const MusicQueueEntry& entry) {
+    unsigned id = songIDOf(entry);
+    std::lock_guard lock(mutex_);
+    MPDConnection connection = connect();
+    StatusHandle status = runStatus(connection);
+    mpd_state playerState = mpd_status_get_state(status.get());
+    bool isCurrent = mpd_status_get_song_id(status.get()) == static_cast<int>(id);
+    if (isCurrent && playerState == MPD_STATE_PLAY) return;
+    if (isCurrent && playerState == MPD_STATE_PAUSE) connection.check(mpd_run_pause(connection.get(), false));
+    else connection.check(mpd_run_play_id(connection.get(), id));
+}
+
 void MPDMusicService::pause() {
+    std::lock_guard lock(mutex_);
     MPDConnection connection = connect();
     connection.check(mpd_run_pause(connection.get(), true));
 }
@@ -237,6 +275,7 @@ void MPDMusicService::skipToPreviousEntry() { skip(-1); }
 // refuse ("Not playing") or start playing, so the neighbouring entry is
 // selected and the player left as it was.
 void MPDMusicService::skip(int direction) {
+    std::lock_guard lock(mutex_);
     MPDConnection connection = connect();
     mpd_connection* c = connection.get();
     StatusHandle status = runStatus(connection);
@@ -257,11 +296,13 @@ void MPDMusicService::skip(int direction) {
 }
 
 void MPDMusicService::setShuffleMode(ShuffleMode mode) {
+    std::lock_guard lock(mutex_);
     MPDConnection connection = connect();
     connection.check(mpd_run_random(connection.get(), mode == ShuffleMode::songs));
 }
 
 void MPDMusicService::setRepeatMode(RepeatMode mode) {
+    std::lock_guard lock(mutex_);
     MPDConnection connection = connect();
     mpd_connection* c = connection.get();
     bool repeat = mode == RepeatMode::all || mode == RepeatMode::one;
@@ -272,9 +313,13 @@ void MPDMusicService::setRepeatMode(RepeatMode mode) {
     connection.finishResponse();
 }
 
-void MPDMusicService::setQueue(const Song& song) { replaceQueue(connect(), {song.id}); }
+void MPDMusicService::setQueue(const Song& song) {
+    std::lock_guard lock(mutex_);
+    replaceQueue(connect(), {song.id});
+}
 
 void MPDMusicService::setQueue(const Album& album) {
+    std::lock_guard lock(mutex_);
     MPDConnection connection = connect();
     std::vector<std::string> uris;
     for (const auto& song : albumSongs(connection, {album.artistName, album.title}))
@@ -284,6 +329,7 @@ void MPDMusicService::setQueue(const Album& album) {
 }
 
 void MPDMusicService::setQueue(const Playlist& playlist) {
+    std::lock_guard lock(mutex_);
     MPDConnection connection = connect();
     mpd_connection* c = connection.get();
     connection.check(mpd_command_list_begin(c, false));
@@ -295,6 +341,7 @@ void MPDMusicService::setQueue(const Playlist& playlist) {
 
 std::vector<Song> MPDMusicService::librarySongs(std::int64_t limit) {
     if (limit <= 0) return {};
+    std::lock_guard lock(mutex_);
     MPDConnection connection = connect();
     mpd_connection* c = connection.get();
     connection.check(mpd_search_db_songs(c, true));
@@ -308,6 +355,7 @@ std::vector<Song> MPDMusicService::librarySongs(std::int64_t limit) {
 
 std::vector<Album> MPDMusicService::libraryAlbums(std::int64_t limit) {
     if (limit <= 0) return {};
+    std::lock_guard lock(mutex_);
     MPDConnection connection = connect();
     std::vector<Album> albums;
     for (const auto& key : albumKeys(connection, limit)) albums.push_back(albumOf(key, albumSongs(connection, key)));
@@ -316,24 +364,19 @@ std::vector<Album> MPDMusicService::libraryAlbums(std::int64_t limit) {
 
 std::vector<Playlist> MPDMusicService::libraryPlaylists(std::int64_t limit) {
     if (limit <= 0) return {};
-    MPDConnection connection = connect();
-    connection.check(mpd_send_list_playlists(connection.get()));
-    std::vector<Playlist> playlists;
-    while (mpd_playlist* playlist = mpd_recv_playlist(connection.get())) {
-        if (static_cast<std::int64_t>(playlists.size()) < limit) playlists.push_back(playlistNamed(mpd_playlist_get_path(playlist)));
-        mpd_playlist_free(playlist);
-    }
-    connection.finishResponse();
-    return playlists;
+    std::lock_guard lock(mutex_);
+    return storedPlaylists(connect(), limit);
 }
 
 std::optional<Playlist> MPDMusicService::playlistWithIdentifier(const std::string& identifier) {
-    for (auto& playlist : libraryPlaylists(INT64_MAX))
+    std::lock_guard lock(mutex_);
+    for (auto& playlist : storedPlaylists(connect(), INT64_MAX))
         if (playlist.id == identifier) return playlist;
     return std::nullopt;
 }
 
 std::vector<Song> MPDMusicService::playlistTracks(const Playlist& playlist) {
+    std::lock_guard lock(mutex_);
     MPDConnection connection = connect();
     connection.check(mpd_send_list_playlist_meta(connection.get(), playlist.id.c_str()));
     std::vector<Song> tracks;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <mutex>
 #include <string>
 
 #include "Platform/Music/MusicService.h"
@@ -13,7 +14,9 @@ class MPDConnection;
 // queue and playback, shuffle is its random mode, repeat its repeat and single
 // modes, and the library its song database and stored playlists. There is no
 // store catalog, so catalog searches find nothing. Each call opens its own
-// connection, bounded by the time-out; nothing is kept between calls.
+// connection, bounded by the time-out; nothing is kept between calls. Calls
+// from several threads take turns, so an operation that reads the player and
+// then acts on it (a skip while paused) is not interleaved with another.
 //
 // Identifiers: a queue entry is MPD's song id in the queue, a song its URI in
 // the database, a playlist its name, an album "album:" + artist + ":" + title.
@@ -28,6 +31,7 @@ public:
     MusicQueue queue() override;
     MusicPlayerState state() override;
     void play() override;
+    void play(const MusicQueueEntry& entry) override;
     void pause() override;
     void skipToNextEntry() override;
     void skipToPreviousEntry() override;
@@ -53,6 +57,7 @@ private:
     std::string host_;
     unsigned port_ = 0;
     std::chrono::milliseconds timeout_;
+    std::mutex mutex_;
 };
 
 }  // namespace brimlet

@@ -26,6 +26,9 @@ public:
     virtual MusicQueue queue() = 0;
     virtual MusicPlayerState state() = 0;
     virtual void play() = 0;
+    // Plays the given entry of the queue: the current entry resumes where it
+    // is (or goes on playing), any other entry starts from its beginning.
+    virtual void play(const MusicQueueEntry& entry) = 0;
     virtual void pause() = 0;
     virtual void skipToNextEntry() = 0;
     virtual void skipToPreviousEntry() = 0;

@@ -33,10 +33,13 @@ size_t receive(char* data, size_t size, size_t count, void* context) {
 }
 
 // The protocols a request may use: https everywhere, http on loopback only.
+// A refusal names the address without its query, which carries the caller's
+// words (a place, a search) and ends up in error logs.
 std::string allowedProtocols(const std::string& url) {
     if (auto protocol = WebAddress::fetchProtocol(url)) return *protocol;
-    if (!WebAddress::isValid(url)) throw URLSessionError("The address is not valid: " + url);
-    throw URLSessionError("Only https addresses may be fetched: " + url);
+    std::string address = WebAddress::withoutQuery(url);
+    if (!WebAddress::isValid(url)) throw URLSessionError("The address is not valid: " + address);
+    throw URLSessionError("Only https addresses may be fetched: " + address);
 }
 
 std::unique_ptr<curl_slist, ListDeleter> headerList(const URLRequest& request) {

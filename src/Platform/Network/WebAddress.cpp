@@ -60,6 +60,8 @@ bool WebAddress::isLoopback(const std::string& url) {
     return parts && isLoopbackHost(parts->host);
 }
 
+std::string WebAddress::withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
 void WebAddress::initializeLibrary() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });

@@ -21,6 +21,10 @@ public:
     // Whether the address's host is the loopback host.
     static bool isLoopback(const std::string& url);
 
+    // The address without its query and fragment: what may be said about a
+    // request where the caller's words in its query may not go (an error log).
+    static std::string withoutQuery(const std::string& url);
+
     // Starts the network library once per process, before its first use.
     static void initializeLibrary();
 };

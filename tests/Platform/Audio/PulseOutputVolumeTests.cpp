@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "Platform/Audio/AudioError.h"
 #include "Platform/Audio/PulseOutputVolume.h"
@@ -43,6 +46,29 @@ TEST_F(PulseOutputVolumeTest, TheDefaultSinkVolumeReadsBackAsSet) {
         output_.setVolume(volume);
         EXPECT_NEAR(output_.volume(), volume, 1.0f / 65536) << volume;
     }
+}
+
+// Two callers at once, each on its own connection: neither fails, and the
+// volume ends as one of them set it.
+TEST_F(PulseOutputVolumeTest, TwoCallersAtOnceEachSetAndRead) {
+    auto work = [this](float volume, bool& failed) {
+        try {
+            for (int round = 0; round < 5; ++round) {
+                output_.setVolume(volume);
+                output_.volume();
+            }
+        } catch (const AudioError&) {
+            failed = true;
+        }
+    };
+    bool firstFailed = false, secondFailed = false;
+    std::thread other(work, 0.25f, std::ref(secondFailed));
+    work(0.75f, firstFailed);
+    other.join();
+    EXPECT_FALSE(firstFailed);
+    EXPECT_FALSE(secondFailed);
+    float volume = output_.volume();
+    EXPECT_TRUE(std::fabs(volume - 0.25f) < 1.0f / 65536 || std::fabs(volume - 0.75f) < 1.0f / 65536) << volume;
 }
 
 TEST(PulseOutputVolumeUnavailableTest, AnUnreachableServerIsTheDeviceFailure) {

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "Platform/Music/MPDMusicService.h"
 #include "Platform/Music/MusicPlayerError.h"
 #include "support/LiveMPD.h"
@@ -53,6 +55,9 @@ TEST_F(MPDMusicServiceTest, LibrarySongsCarryTheirTagsAndHonourTheLimit) {
     EXPECT_NEAR(*songs[0].duration, 2.0, 0.01);
     EXPECT_EQ(music_.librarySongs(2).size(), 2u);
     EXPECT_TRUE(music_.librarySongs(0).empty());
+    // Limits beyond the server's largest window (2^31 - 1) ask for everything.
+    for (std::int64_t limit : {std::int64_t{2147483647}, std::int64_t{2147483648}, std::int64_t{INT64_MAX}})
+        EXPECT_EQ(music_.librarySongs(limit).size(), 3u) << limit;
 }
 
 TEST_F(MPDMusicServiceTest, LibraryAlbumsGroupSongsByAlbumAndArtist) {
@@ -92,6 +97,41 @@ TEST_F(MPDMusicServiceTest, AQueuedAlbumPlaysInTrackOrderAndSkipsKeepThePlayerPa
     MusicPlayerState playing = music_.state();
     EXPECT_EQ(playing.playbackStatus, PlaybackStatus::playing);
     EXPECT_EQ(playing.playbackRate, 1.0f);
+}
+
+TEST_F(MPDMusicServiceTest, PlayingAnEntryStartsItOrResumesTheCurrentOne) {
+    music_.setQueue(testAlbum());
+    auto entries = music_.queue().entries;
+    ASSERT_EQ(entries.size(), 3u);
+    music_.play(entries[2]);  // stopped, with no current entry
+    EXPECT_EQ(currentTitle(), "Third Tone");
+    EXPECT_EQ(music_.state().playbackStatus, PlaybackStatus::playing);
+
+    music_.pause();
+    music_.play(entries[2]);
+    EXPECT_EQ(currentTitle(), "Third Tone");
+    EXPECT_EQ(music_.state().playbackStatus, PlaybackStatus::playing);
+
+    music_.play(entries[0]);
+    EXPECT_EQ(currentTitle(), "First Tone");
+    MusicQueueEntry gone = entries[1];
+    gone.id = "not a number";
+    EXPECT_THROW(music_.play(gone), MusicPlayerError);
+}
+
+// Two skips at once from the first of three paused entries: each must see the
+// other's move, so the player ends on the third entry, still paused.
+TEST_F(MPDMusicServiceTest, SkipsFromTwoThreadsAtOnceBothTakeEffect) {
+    music_.setQueue(testAlbum());
+    for (int round = 0; round < 20; ++round) {
+        music_.play(music_.queue().entries[0]);
+        music_.pause();
+        std::thread other([&] { music_.skipToNextEntry(); });
+        music_.skipToNextEntry();
+        other.join();
+        EXPECT_EQ(currentTitle(), "Third Tone") << "round " << round;
+        EXPECT_EQ(music_.state().playbackStatus, PlaybackStatus::paused);
+    }
 }
 
 TEST_F(MPDMusicServiceTest, ShuffleIsRandomAndRepeatIsRepeatWithSingle) {

@@ -46,6 +46,29 @@ TEST(URLSessionTest, RefusesPlainHTTPOffLoopbackAndOtherSchemes) {
     EXPECT_FALSE(URLSession::isLoopback("http://127.0.0.1.example.com/"));
 }
 
+// The query carries the caller's words and stays out of the refusal, which
+// ends up in error logs.
+TEST(URLSessionTest, ARefusalNamesTheAddressWithoutItsQuery) {
+    struct Case {
+        const char* url;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"http://example.com/search?q=Secret%20Place&format=jsonv2",
+         "Only https addresses may be fetched: http://example.com/search"},
+        {"ftp://127.0.0.1/x#Secret", "Only https addresses may be fetched: ftp://127.0.0.1/x"},
+        {"not an address?q=Secret", "The address is not valid: not an address"},
+    };
+    for (const auto& c : cases) {
+        try {
+            URLSession::get({c.url});
+            ADD_FAILURE() << "fetched " << c.url;
+        } catch (const URLSessionError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+}
+
 TEST(URLSessionTest, AnUnansweredRequestEndsAtItsTimeOut) {
     FakeWebService service;
     service.answerSlowly("/slow", "{}", std::chrono::milliseconds(1500));

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <thread>
+
+#include "Platform/Network/RequestSpacer.h"
+
+namespace brimlet::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Three callers at once each get a slot of their own, an interval after the
+// one before: the last turn comes two intervals after the first call at the
+// earliest.
+TEST(RequestSpacerTest, CallersFromSeveralThreadsAreKeptAnIntervalApart) {
+    constexpr auto interval = std::chrono::milliseconds(100);
+    RequestSpacer spacer(interval);
+    std::array<Clock::time_point, 3> turns;
+    Clock::time_point start = Clock::now();
+    std::array<std::thread, 2> others{std::thread([&] {
+                                          spacer.waitForTurn();
+                                          turns[1] = Clock::now();
+                                      }),
+                                      std::thread([&] {
+                                          spacer.waitForTurn();
+                                          turns[2] = Clock::now();
+                                      })};
+    spacer.waitForTurn();
+    turns[0] = Clock::now();
+    for (auto& other : others) other.join();
+    EXPECT_GE(*std::max_element(turns.begin(), turns.end()) - start, 2 * interval);
+}
+
+}  // namespace
+}  // namespace brimlet::testing
