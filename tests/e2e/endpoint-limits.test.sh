@@ -104,10 +104,10 @@ expect_eq "a request without Host is answered 400" 400 "${answer[0]}"
 e2e_post '{"jsonrpc":"2.0","id":12,"method":"ping"}' "$session" --request-target "http://localhost:$E2E_PORT/mcp"
 expect_eq "an absolute-form target is routed by its path" 200 "$HTTP_STATUS"
 
-printf 'POST /mcp HTTP/1.1\r\nHost: localhost:%s\r\nOrigin: http://attacker.example\r\nContent-Length: 104857600\r\n\r\n' \
+printf 'POST /mcp HTTP/1.1\r\nHost: localhost:%s\r\nOrigin: http://attacker.example\r\nContent-Length: 10485760\r\n\r\n' \
   "$E2E_PORT" >"$E2E_DIR/foreign-origin.http"
 mapfile -t answer < <(raw_exchange "$E2E_DIR/foreign-origin.http")
-expect_eq "a foreign origin is refused before its 100 MB body is sent" 403 "${answer[0]}"
+expect_eq "a foreign origin is refused before its 10 MB body is sent" 403 "${answer[0]}"
 expect_eq "the refusal has the JSON error body" '{"error":{"message":"Forbidden"}}' "${answer[2]}"
 
 e2e_post '{"jsonrpc":"2.0","id":13,"method":"ping"}' "$session"

@@ -135,6 +135,7 @@ asio::awaitable<void> HTTPApplication::State::acceptLoop(asio::ip::tcp::acceptor
             if (failing) logger.info("Accepting HTTP connections again");
             failing = false;
             retryDelay = firstAcceptRetryDelay;
+            HTTPListener::closeOnExec(socket.native_handle());
             startConnection(std::move(socket));
             continue;
         }
