@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
+#include <string_view>
 
 #include <asio/co_spawn.hpp>
 #include <asio/io_context.hpp>
@@ -37,6 +39,21 @@ private:
         return text.empty() ? 0 : static_cast<std::size_t>(pick(0, static_cast<int>(text.size()) - 1));
     }
 
+    // A one-digit number standing as a whole value, so that wrapping it keeps
+    // the text valid JSON; none when there is no such number.
+    std::optional<std::size_t> valuePosition(const std::string& text) {
+        std::vector<std::size_t> positions;
+        for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+            bool digit = text[i] >= '0' && text[i] <= '9';
+            if (digit && std::string_view(":,[").find(text[i - 1]) != std::string_view::npos &&
+                std::string_view(",]}").find(text[i + 1]) != std::string_view::npos) {
+                positions.push_back(i);
+            }
+        }
+        if (positions.empty()) return std::nullopt;
+        return positions[static_cast<std::size_t>(pick(0, static_cast<int>(positions.size()) - 1))];
+    }
+
     // How often a piece is repeated: mostly a few times, sometimes up to
     // 200,000 (deep nesting, long lines).
     std::size_t repeats() { return static_cast<std::size_t>(std::pow(2.0, pick(0, 175) / 10.0)); }
@@ -60,8 +77,9 @@ private:
             text.insert(at, run);
             break;
         }
-        case 4: {  // wrap a piece in brackets many levels deep
-            std::size_t length = static_cast<std::size_t>(pick(1, 3));
+        case 4: {  // wrap a value (or any piece) in brackets many levels deep
+            std::size_t length = 1;
+            at = valuePosition(text).value_or(at);
             std::size_t depth = repeats();
             bool object = pick(0, 1) == 1;
             std::string open, close;
