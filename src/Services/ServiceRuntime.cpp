@@ -3,13 +3,15 @@
 namespace brimlet {
 
 ServiceRuntime::ServiceRuntime(unsigned workerThreads)
-    : network_(std::make_unique<asio::io_context>(1)),
+    : network_(std::make_shared<asio::io_context>(1)),
       networkWork_(asio::make_work_guard(*network_)),
       networkThread_([this] { network_->run(); }),
-      tools_(std::make_unique<asio::io_context>()),
+      tools_(std::make_shared<asio::io_context>()),
       toolWork_(asio::make_work_guard(*tools_)) {
     for (unsigned i = 0; i < workerThreads; ++i) {
-        workers_.emplace_back([context = tools_.get(), ends = workerEnds_] {
+        // A body that ends after the runtime is gone still completes into the
+        // network context: each worker holds both.
+        workers_.emplace_back([context = tools_, network = network_, ends = workerEnds_] {
             context->run();
             std::lock_guard lock(ends->mutex);
             ++ends->count;
@@ -33,11 +35,9 @@ bool ServiceRuntime::shutdown(std::chrono::milliseconds toolGracePeriod) {
         return true;
     }
     // A body that does not return cannot be stopped: its worker goes on
-    // alone, and whatever it may still touch is never freed.
+    // alone.
     stoppedCleanly_ = false;
     for (auto& worker : workers_) worker.detach();
-    (void)network_.release();
-    (void)tools_.release();
     return false;
 }
 

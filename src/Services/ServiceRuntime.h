@@ -32,10 +32,10 @@ public:
 
     // Stops both: the network thread at once, the workers once the tool
     // bodies they run return, waiting for those at most `toolGracePeriod`.
-    // False when a body was still running then: its worker is abandoned, and
-    // the contexts stay allocated for it (the process is expected to end
-    // without running further destructors). Later calls return the first
-    // call's answer.
+    // False when a body was still running then: its worker is abandoned; it
+    // keeps both contexts alive until its body returns (the process is
+    // expected to end first, without running further destructors). Later
+    // calls return the first call's answer.
     bool shutdown(std::chrono::milliseconds toolGracePeriod = defaultToolGracePeriod);
 
 private:
@@ -49,10 +49,10 @@ private:
 
     bool waitForWorkers(std::chrono::milliseconds gracePeriod);
 
-    std::unique_ptr<asio::io_context> network_;
+    std::shared_ptr<asio::io_context> network_;
     asio::executor_work_guard<asio::io_context::executor_type> networkWork_;
     std::thread networkThread_;
-    std::unique_ptr<asio::io_context> tools_;
+    std::shared_ptr<asio::io_context> tools_;
     asio::executor_work_guard<asio::io_context::executor_type> toolWork_;
     std::shared_ptr<WorkerEnds> workerEnds_ = std::make_shared<WorkerEnds>();
     std::vector<std::thread> workers_;

@@ -112,7 +112,10 @@ asio::awaitable<std::optional<HTTPRequest>> HTTPConnection::readRequest() {
                 setDeadlineAfter(context_->headTimeout);
             }
             auto progress = feedParser();
-            if (parser_.headComplete() && deadline_ != noDeadline) setDeadline(noDeadline);
+            // With the head read, no time limit applies until the answer is
+            // written: a body is on its way, or a tool call may take long.
+            bool headRead = progress.status == HTTPRequestParser::Status::complete || parser_.headComplete();
+            if (headRead && deadline_ != noDeadline) setDeadline(noDeadline);
             switch (progress.status) {
             case HTTPRequestParser::Status::complete: headChecked_ = false; co_return parser_.takeRequest();
             case HTTPRequestParser::Status::malformed: co_await answerMalformed(); co_return std::nullopt;

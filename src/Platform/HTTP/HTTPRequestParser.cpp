@@ -185,6 +185,7 @@ void HTTPRequestParser::finishRequest() {
     // after the answer.
     keepAlive_ = llhttp_should_keep_alive(parser_.get()) != 0 && parser_->upgrade == 0;
     inRequest_ = false;
+    headComplete_ = false;
 }
 
 }  // namespace brimlet

@@ -47,9 +47,9 @@ public:
     bool keepAlive() const { return keepAlive_; }
     // True from the first byte of a request until it is complete.
     bool inRequest() const { return inRequest_; }
-    // True once the head of the request in progress has been read (and stays
-    // true until the next request begins); the request taken so far then has
-    // its method, target and fields, but not yet all of its body.
+    // True while the request in progress has its head read but not yet all
+    // of its body; the request taken so far then has its method, target and
+    // fields.
     bool headComplete() const { return headComplete_; }
     const HTTPRequest& requestSoFar() const { return request_; }
     // The status (413 or 431) and reason of a `refused` request.

@@ -189,6 +189,7 @@ TEST_F(HTTPApplicationTimeoutTest, ClosesAConnectionWithoutACompleteHead) {
 TEST_F(HTTPApplicationTimeoutTest, ClosesAnIdleKeepAliveConnection) {
     HTTPTestClient client(server.port());
     EXPECT_EQ(client.request(rawRequest("GET", "/hello")).body, "hello");
+    client.send("\r\n");  // stray line ends begin no request
     EXPECT_TRUE(client.peerClosed());
 }
 

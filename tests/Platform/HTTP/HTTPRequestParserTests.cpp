@@ -206,6 +206,8 @@ TEST(HTTPRequestParser, OffersTheHeadBeforeTheBodyArrives) {
     EXPECT_TRUE(parser.headComplete());
     EXPECT_EQ(parser.requestSoFar().headers.first("Origin"), "http://a.example");
     EXPECT_EQ(parser.requestSoFar().path, "/mcp");
+    EXPECT_EQ(parser.feed(std::string(999, ' ')).status, Status::complete);
+    EXPECT_FALSE(parser.headComplete());  // no request in progress
 }
 
 }  // namespace
