@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include <asio/steady_timer.hpp>
@@ -161,6 +163,31 @@ TEST(HTTPApplicationLimits, RoutesAnAbsoluteFormTargetByItsPath) {
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.body, "hello");
     EXPECT_TRUE(server.stop());
+}
+
+TEST(HTTPApplicationShards, ServesEachConnectionOnOneOfItsNetworkThreads) {
+    for (unsigned shards : {1u, 4u}) {
+        SCOPED_TRACE(shards);
+        auto threads = std::make_shared<std::mutex>();
+        auto seen = std::make_shared<std::set<std::thread::id>>();
+        HTTPRouter router;
+        router.add(HTTPMethod::GET, "/thread", [threads, seen](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
+            std::lock_guard lock(*threads);
+            seen->insert(std::this_thread::get_id());
+            co_return textResponse("ok");
+        });
+        HTTPTestServer server(router.buildResponder(), [shards](HTTPApplication::Configuration& configuration) {
+            configuration.networkThreads = shards;
+        });
+        ASSERT_EQ(server.start(), nullptr);
+        std::vector<std::unique_ptr<HTTPTestClient>> clients;
+        for (int i = 0; i < 8; ++i) clients.push_back(std::make_unique<HTTPTestClient>(server.port()));
+        for (auto& client : clients) client->send(rawRequest("GET", "/thread"));
+        for (auto& client : clients) EXPECT_EQ(client->readResponse().body, "ok");
+        EXPECT_TRUE(server.stop());
+        // Connections are placed on the shards in turn.
+        EXPECT_EQ(seen->size(), shards);
+    }
 }
 
 // Head and idle timeouts of 300 ms; each check waits a few times that.
