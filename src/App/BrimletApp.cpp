@@ -38,12 +38,18 @@ BrimletApp::BrimletApp() : terminationSignals_(runtime_.networkExecutor(), SIGTE
 }
 
 BrimletApp::~BrimletApp() {
-    std::error_code ignored;
-    terminationSignals_.cancel(ignored);
-    runtime_.shutdown();
+    stopServerCore();
     // The manager's server and transport live on the network context's strands:
     // release them while that context still exists.
     MCPServiceManager::installShared(nullptr);
+}
+
+bool BrimletApp::stopServerCore() {
+    std::error_code ignored;
+    terminationSignals_.cancel(ignored);
+    bool stoppedCleanly = runtime_.shutdown();
+    if (!stoppedCleanly) appLogger().info("⏱️ Abandoning tool calls still running at shutdown");
+    return stoppedCleanly;
 }
 
 void BrimletApp::launch() {

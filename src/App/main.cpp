@@ -1,4 +1,7 @@
+#include <cstdio>
 #include <cstdlib>
+
+#include <sys/resource.h>
 
 #include <QApplication>
 
@@ -17,14 +20,34 @@ void chooseOffscreenPlatformWithoutDisplay() {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
+// Lets the process open as many files (connections above all) as its hard
+// limit allows; the usual soft limit of 1,024 is soon reached by clients.
+void raiseOpenFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// Ends the process while a tool body that could not be stopped still runs on
+// an abandoned thread: no destructor may pull its state away from under it.
+// Files it writes stay whole: every write goes to a temporary file first.
+[[noreturn]] void exitAbandoningWork(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     chooseOffscreenPlatformWithoutDisplay();
+    raiseOpenFileLimit();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName("Brimlet");
     brimlet::BrimletApp brimlet;
     brimlet.launch();
-    return QApplication::exec();
+    int status = QApplication::exec();
+    if (!brimlet.stopServerCore()) exitAbandoningWork(status);
+    return status;
 }

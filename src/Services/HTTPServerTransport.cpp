@@ -15,6 +15,7 @@
 #include "Platform/HTTP/HTTPError.h"
 #include "Platform/HTTP/LoopbackGuardMiddleware.h"
 #include "Platform/HTTP/RequestLoggingMiddleware.h"
+#include "Platform/JSON/JSONNesting.h"
 #include "Platform/MCP/JSONRPCError.h"
 #include "Services/TransportError.h"
 
@@ -24,6 +25,7 @@ namespace {
 constexpr const char* serverName = "brimlet-mcp-server";
 
 std::optional<nlohmann::json> decodeObject(const std::string& text) {
+    if (!JSONNesting::isWithinLimit(text)) return std::nullopt;
     auto parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;
@@ -322,6 +324,7 @@ std::shared_ptr<HTTPApplication> HTTPServerTransport::makeApplication(std::funct
     configuration.backlog = 256;
     configuration.reuseAddress = true;
     configuration.onServerRunning = std::move(onServerRunning);
+    configuration.admitsHead = isLoopbackRequest;
     return std::make_shared<HTTPApplication>(executor_, router.buildResponder(), configuration, logger_);
 }
 

@@ -1,36 +1,63 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <asio/any_io_executor.hpp>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
-#include <asio/thread_pool.hpp>
 
 namespace brimlet {
 
-// The threads the server core runs on: one network thread (HTTP server,
-// transport, sessions, protocol loop) and a worker pool for tool bodies.
+// The threads the server core runs on: one network thread (the HTTP server's
+// accepting, transport, sessions, protocol loop) and a worker pool for tool
+// bodies. The HTTP server serves its connections on network threads of its
+// own (NetworkShards).
 class ServiceRuntime {
 public:
+    // How long a stop waits for tool bodies still running.
+    static constexpr std::chrono::milliseconds defaultToolGracePeriod{2000};
+
     explicit ServiceRuntime(unsigned workerThreads = 4);
     ~ServiceRuntime();
     ServiceRuntime(const ServiceRuntime&) = delete;
     ServiceRuntime& operator=(const ServiceRuntime&) = delete;
 
-    asio::any_io_executor networkExecutor() { return network_.get_executor(); }
-    asio::any_io_executor toolExecutor() { return tools_.get_executor(); }
+    asio::any_io_executor networkExecutor() { return network_->get_executor(); }
+    asio::any_io_executor toolExecutor() { return tools_->get_executor(); }
 
-    // Stops both; waits for the threads to end.
-    void shutdown();
+    // Stops both: the network thread at once, the workers once the tool
+    // bodies they run return, waiting for those at most `toolGracePeriod`.
+    // False when a body was still running then: its worker is abandoned; it
+    // keeps both contexts alive until its body returns (the process is
+    // expected to end first, without running further destructors). Later
+    // calls return the first call's answer.
+    bool shutdown(std::chrono::milliseconds toolGracePeriod = defaultToolGracePeriod);
 
 private:
-    asio::io_context network_;
+    // Shared with the workers, so that an abandoned worker never touches
+    // the runtime it outlives.
+    struct WorkerEnds {
+        std::mutex mutex;
+        std::condition_variable ended;
+        std::size_t count = 0;
+    };
+
+    bool waitForWorkers(std::chrono::milliseconds gracePeriod);
+
+    std::shared_ptr<asio::io_context> network_;
     asio::executor_work_guard<asio::io_context::executor_type> networkWork_;
     std::thread networkThread_;
-    asio::thread_pool tools_;
+    std::shared_ptr<asio::io_context> tools_;
+    asio::executor_work_guard<asio::io_context::executor_type> toolWork_;
+    std::shared_ptr<WorkerEnds> workerEnds_ = std::make_shared<WorkerEnds>();
+    std::vector<std::thread> workers_;
     bool stopped_ = false;
+    bool stoppedCleanly_ = true;
 };
 
 }  // namespace brimlet

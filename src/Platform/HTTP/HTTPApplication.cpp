@@ -1,5 +1,6 @@
 #include "Platform/HTTP/HTTPApplication.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <set>
@@ -24,9 +25,10 @@ namespace {
 // How long connections that are still open after the grace period get to
 // notice they were closed before run() returns regardless.
 constexpr std::chrono::milliseconds closingBound{500};
-// A pause after a failed accept (too many open files, say), so the loop does
-// not spin.
-constexpr std::chrono::milliseconds acceptRetryDelay{100};
+// Pauses after failed accepts (too many open files, say), so the loop does
+// not spin: doubled after each failure in a row, up to the longest.
+constexpr std::chrono::milliseconds firstAcceptRetryDelay{50};
+constexpr std::chrono::milliseconds longestAcceptRetryDelay{1000};
 
 unsigned short checkedPort(long port) {
     if (port < 1 || port > 65535) {
@@ -35,20 +37,37 @@ unsigned short checkedPort(long port) {
     return static_cast<unsigned short>(port);
 }
 
+std::shared_ptr<const HTTPConnection::Context> makeConnectionContext(HTTPHandler responder,
+                                                                   const HTTPApplication::Configuration& configuration,
+                                                                   const ComponentLogger& logger) {
+    return std::make_shared<const HTTPConnection::Context>(HTTPConnection::Context{
+        .responder = std::move(responder),
+        .serverName = configuration.serverName,
+        .logger = logger,
+        .limits = configuration.limits,
+        .headTimeout = configuration.headTimeout,
+        .idleTimeout = configuration.idleTimeout,
+        .admitsHead = configuration.admitsHead,
+    });
+}
+
 }  // namespace
 
 // Everything of the application lives on `strand`: the listener, the set of
 // open connections and the shutdown state. Other threads only post to it.
+// Connections live on the shards; the application reaches them by posting to
+// their executors, and they reach it only by posting to `strand`, holding it
+// weakly (the state is never released on a shard thread, which it joins).
 struct HTTPApplication::State : std::enable_shared_from_this<HTTPApplication::State> {
     State(asio::any_io_executor executor, HTTPHandler responder, Configuration configuration, ComponentLogger logger)
         : strand(asio::make_strand(executor)),
           configuration(std::move(configuration)),
-          context(std::make_shared<const HTTPConnection::Context>(
-              HTTPConnection::Context{std::move(responder), this->configuration.serverName, logger})),
+          context(makeConnectionContext(std::move(responder), this->configuration, logger)),
           logger(std::move(logger)),
           listener(strand),
           shutdownRequested(strand),
           drained(strand) {}
+    ~State();
 
     asio::awaitable<void> serve();
     asio::awaitable<void> bind();
@@ -66,15 +85,21 @@ struct HTTPApplication::State : std::enable_shared_from_this<HTTPApplication::St
     AsyncEvent shutdownRequested;
     AsyncEvent drained;
     std::set<std::shared_ptr<HTTPConnection>> connections;
+    std::shared_ptr<NetworkShards> shards;
     std::atomic<unsigned short> boundPort{0};
     bool started = false;
     bool shuttingDown = false;
 };
 
+HTTPApplication::State::~State() {
+    if (shards) shards->stop();
+}
+
 asio::awaitable<void> HTTPApplication::State::serve() {
     if (started) throw std::logic_error("The HTTP application is already running");
     started = true;
     co_await bind();
+    shards = std::make_shared<NetworkShards>(configuration.networkThreads);
     if (configuration.onServerRunning) configuration.onServerRunning();
     for (auto& acceptor : listener.acceptors()) {
         asio::co_spawn(strand, [self = shared_from_this(), socket = acceptor.get()] { return self->acceptLoop(*socket); },
@@ -97,30 +122,45 @@ asio::awaitable<void> HTTPApplication::State::bind() {
     logger.debug("HTTP server listening on " + configuration.host + ":" + std::to_string(options.port));
 }
 
+// Survives failures (out of descriptors above all): the first of a run of
+// failures is logged, then accepting pauses, longer each time, and goes on.
 asio::awaitable<void> HTTPApplication::State::acceptLoop(asio::ip::tcp::acceptor& acceptor) {
     constexpr auto asTuple = asio::experimental::as_tuple(asio::use_awaitable);
+    auto retryDelay = firstAcceptRetryDelay;
+    bool failing = false;
     while (!shuttingDown) {
-        auto [error, socket] = co_await acceptor.async_accept(asTuple);
+        auto [error, socket] = co_await acceptor.async_accept(shards->next(), asTuple);
         if (shuttingDown || error == asio::error::operation_aborted) co_return;
         if (!error) {
+            if (failing) logger.info("Accepting HTTP connections again");
+            failing = false;
+            retryDelay = firstAcceptRetryDelay;
+            HTTPListener::closeOnExec(socket.native_handle());
             startConnection(std::move(socket));
             continue;
         }
-        logger.warning("Accepting an HTTP connection failed: " + error.message());
-        asio::steady_timer pause(strand, acceptRetryDelay);
+        if (!failing) logger.warning("Accepting an HTTP connection failed: " + error.message());
+        failing = true;
+        asio::steady_timer pause(strand, retryDelay);
         co_await pause.async_wait(asTuple);
+        retryDelay = std::min(retryDelay * 2, longestAcceptRetryDelay);
     }
 }
 
+// The connection is served on its shard; its memory goes last with a hold
+// on the shards, so that its socket never outlives its context.
 void HTTPApplication::State::startConnection(asio::ip::tcp::socket socket) {
-    auto connection = std::make_shared<HTTPConnection>(std::move(socket), context);
+    auto executor = socket.get_executor();
+    std::shared_ptr<HTTPConnection> connection(new HTTPConnection(std::move(socket), context),
+                                               [shards = shards](HTTPConnection* ended) { delete ended; });
     connections.insert(connection);
-    asio::co_spawn(
-        strand, [self = shared_from_this(), connection]() -> asio::awaitable<void> {
-            co_await connection->serve();
-            self->forget(connection);
-        },
-        asio::detached);
+    auto serve = [weak = weak_from_this(), strand = strand, connection]() -> asio::awaitable<void> {
+        co_await connection->serve();
+        asio::post(strand, [weak, connection] {
+            if (auto self = weak.lock()) self->forget(connection);
+        });
+    };
+    asio::co_spawn(executor, std::move(serve), asio::detached);
 }
 
 void HTTPApplication::State::forget(const std::shared_ptr<HTTPConnection>& connection) {
@@ -136,13 +176,15 @@ asio::awaitable<void> HTTPApplication::State::shutDown() {
     shuttingDown = true;
     listener.close();
     logger.debug("HTTP server shutting down with " + std::to_string(connections.size()) + " open connection(s)");
-    auto open = connections;  // a connection may leave the set while we walk it
-    for (const auto& connection : open) connection->beginShutdown();
+    for (const auto& connection : connections) {
+        asio::post(connection->executor(), [connection] { connection->beginShutdown(); });
+    }
     if (!connections.empty()) {
         co_await drained.waitUntil(std::chrono::steady_clock::now() + configuration.shutdownGracePeriod);
     }
-    open = connections;
-    for (const auto& connection : open) connection->close();
+    for (const auto& connection : connections) {
+        asio::post(connection->executor(), [connection] { connection->close(); });
+    }
     if (!connections.empty()) co_await drained.waitUntil(std::chrono::steady_clock::now() + closingBound);
     logger.debug("HTTP server stopped");
 }

@@ -8,6 +8,8 @@
 #include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
 
+#include "Platform/HTTP/HTTPRequestParser.h"
+#include "Platform/HTTP/NetworkShards.h"
 #include "Platform/HTTP/HTTPRouter.h"
 #include "Platform/HTTP/Service.h"
 #include "Platform/Logging/ComponentLogger.h"
@@ -15,7 +17,9 @@
 namespace brimlet {
 
 // An HTTP/1.1 server: binds, accepts connections (keep-alive) and passes each
-// request to the responder; adds "Date" and "Server" to every answer.
+// request to the responder; adds "Date" and "Server" to every answer. Each
+// connection is served on one of the application's network threads (shards),
+// so the responder is called from several threads at once.
 class HTTPApplication : public Service {
 public:
     struct Configuration {
@@ -30,6 +34,18 @@ public:
         // request before their connections are closed (streamed bodies such
         // as event streams never end by themselves).
         std::chrono::milliseconds shutdownGracePeriod{3000};
+        // How many network threads serve the connections.
+        unsigned networkThreads = NetworkShards::defaultCount();
+        // Requests over these are refused (413, 431) and their connection closed.
+        HTTPRequestParser::Limits limits;
+        // A connection without a complete request head this long after it
+        // opened (or after the first byte of a later request) is closed, and
+        // so is a keep-alive connection waiting this long for its next request.
+        std::chrono::milliseconds headTimeout{10000};
+        std::chrono::milliseconds idleTimeout{60000};
+        // Asked about a request's head before its body is read; false answers
+        // 403 without reading the body. Unset: every head is admitted.
+        std::function<bool(const HTTPRequest&)> admitsHead;
     };
 
     HTTPApplication(asio::any_io_executor executor, HTTPHandler responder, Configuration configuration,

@@ -19,6 +19,7 @@ namespace brimlet {
 namespace {
 
 constexpr auto asTuple = asio::experimental::as_tuple(asio::use_awaitable);
+constexpr auto noDeadline = std::chrono::steady_clock::time_point::max();
 
 std::string peerAddress(const asio::ip::tcp::socket& socket) {
     std::error_code error;
@@ -29,9 +30,15 @@ std::string peerAddress(const asio::ip::tcp::socket& socket) {
 }  // namespace
 
 HTTPConnection::HTTPConnection(asio::ip::tcp::socket socket, std::shared_ptr<const Context> context)
-    : socket_(std::move(socket)), context_(std::move(context)), remoteAddress_(peerAddress(socket_)) {}
+    : socket_(std::move(socket)),
+      context_(std::move(context)),
+      parser_(context_->limits),
+      remoteAddress_(peerAddress(socket_)),
+      deadlineTimer_(socket_.get_executor()),
+      deadline_(std::chrono::steady_clock::now() + context_->headTimeout) {}
 
 asio::awaitable<void> HTTPConnection::serve() {
+    watchDeadline();
     for (;;) {
         std::optional<HTTPRequest> request = co_await readRequest();
         if (!request) break;
@@ -41,6 +48,8 @@ asio::awaitable<void> HTTPConnection::serve() {
         keepAlive = keepAlive && !draining_ && !closed_;
         bool written = co_await send(response, *request, keepAlive);
         if (!written || !keepAlive) break;
+        awaitingNextRequest_ = true;
+        setDeadlineAfter(context_->idleTimeout);
     }
     close();
 }
@@ -56,21 +65,70 @@ void HTTPConnection::close() {
     std::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
+    deadlineTimer_.cancel();
     if (streamEnd_) streamEnd_->notify();
+}
+
+// What a peer may send ahead while an answer is streamed: one request at the
+// limits; a peer that sends more is closed.
+std::size_t HTTPConnection::keptBytesBound() const {
+    return context_->limits.maximumHeadSize + context_->limits.maximumBodySize;
 }
 
 bool HTTPConnection::isIdle() const { return waitingForRequest_ && !parser_.inRequest() && unparsed_.empty(); }
 
+void HTTPConnection::setDeadline(std::chrono::steady_clock::time_point deadline) {
+    deadline_ = deadline;
+    deadlineTimer_.cancel();  // the watcher looks at the new deadline
+}
+
+void HTTPConnection::setDeadlineAfter(std::chrono::milliseconds timeout) {
+    setDeadline(std::chrono::steady_clock::now() + timeout);
+}
+
+// Closes the connection once its deadline passes; ends when it is closed.
+void HTTPConnection::watchDeadline() {
+    auto watch = [self = shared_from_this()]() -> asio::awaitable<void> {
+        while (!self->closed_) {
+            if (std::chrono::steady_clock::now() >= self->deadline_) {
+                self->context_->logger.debug("Closing an HTTP connection that timed out");
+                self->close();
+                break;
+            }
+            self->deadlineTimer_.expires_at(self->deadline_);
+            co_await self->deadlineTimer_.async_wait(asTuple);
+        }
+    };
+    asio::co_spawn(socket_.get_executor(), std::move(watch), asio::detached);
+}
+
 // The next complete request; nullopt when the connection ended or the request
-// was malformed (then answered 400).
+// was malformed, over a limit or refused for its head (each answered).
 asio::awaitable<std::optional<HTTPRequest>> HTTPConnection::readRequest() {
     for (;;) {
-        if (!unparsed_.empty()) {
-            auto progress = parser_.feed(unparsed_);
-            unparsed_.erase(0, progress.consumed);
-            if (progress.status == HTTPRequestParser::Status::complete) co_return parser_.takeRequest();
-            if (progress.status == HTTPRequestParser::Status::malformed) {
-                co_await answerMalformed();
+        if (!unparsed_.empty() || !fresh_.empty()) {
+            if (awaitingNextRequest_) {
+                awaitingNextRequest_ = false;
+                setDeadlineAfter(context_->headTimeout);
+            }
+            auto progress = feedParser();
+            // With the head read, no time limit applies until the answer is
+            // written: a body is on its way, or a tool call may take long.
+            bool headRead = progress.status == HTTPRequestParser::Status::complete || parser_.headComplete();
+            if (headRead && deadline_ != noDeadline) setDeadline(noDeadline);
+            switch (progress.status) {
+            case HTTPRequestParser::Status::complete: headChecked_ = false; co_return parser_.takeRequest();
+            case HTTPRequestParser::Status::malformed: co_await answerMalformed(); co_return std::nullopt;
+            case HTTPRequestParser::Status::refused: {
+                context_->logger.debug("Refused HTTP request: " + parser_.errorReason());
+                auto refusal = makeHTTPErrorResponse(parser_.refusalStatus(), parser_.errorReason());
+                co_await answerAndClose(std::move(refusal));
+                co_return std::nullopt;
+            }
+            case HTTPRequestParser::Status::needMore: break;
+            }
+            if (headIsRefused()) {
+                co_await answerAndClose(makeHTTPErrorResponse(403, "Forbidden"));
                 co_return std::nullopt;
             }
             if (parser_.awaitingContinue) co_await answerContinue();
@@ -80,13 +138,39 @@ asio::awaitable<std::optional<HTTPRequest>> HTTPConnection::readRequest() {
     }
 }
 
+// Feeds what was just read straight from the read buffer (a body is copied
+// once, into the request), or else what was kept; keeps what the parser left.
+HTTPRequestParser::Progress HTTPConnection::feedParser() {
+    if (fresh_.empty()) {
+        auto progress = parser_.feed(unparsed_);
+        unparsed_.erase(0, progress.consumed);
+        return progress;
+    }
+    auto progress = parser_.feed(fresh_);
+    unparsed_.assign(fresh_.substr(progress.consumed));
+    fresh_ = {};
+    return progress;
+}
+
+// Asks the head check once per request, as soon as the head is read and
+// before the body is.
+bool HTTPConnection::headIsRefused() {
+    if (!parser_.headComplete() || headChecked_ || !context_->admitsHead) return false;
+    headChecked_ = true;
+    return !context_->admitsHead(parser_.requestSoFar());
+}
+
 asio::awaitable<bool> HTTPConnection::receiveMore() {
     if (closed_ || (draining_ && !parser_.inRequest())) co_return false;
     waitingForRequest_ = true;
     auto [error, count] = co_await socket_.async_read_some(asio::buffer(readBuffer_), asTuple);
     waitingForRequest_ = false;
     if (error) co_return false;
-    unparsed_.append(readBuffer_.data(), count);
+    if (unparsed_.empty()) {
+        fresh_ = std::string_view(readBuffer_.data(), count);
+    } else {
+        unparsed_.append(readBuffer_.data(), count);
+    }
     co_return true;
 }
 
@@ -101,6 +185,31 @@ asio::awaitable<void> HTTPConnection::answerMalformed() {
     response.status = 400;
     std::string head = formatResponseHead(response, context_->serverName, false);
     co_await writeAll(head);
+}
+
+// Answers a request whose body is not read, and closes the connection.
+asio::awaitable<void> HTTPConnection::answerAndClose(HTTPResponse response) {
+    std::string head = formatResponseHead(response, context_->serverName, false);
+    const auto* body = std::get_if<std::string>(&response.body);
+    bool written = co_await writeAll(head, body ? std::string_view(*body) : std::string_view());
+    if (written) co_await closeAfterDiscarding();
+    close();
+}
+
+// A peer still sending a body it was refused would get a reset on an abrupt
+// close, and might lose the answer with it: the sending half is shut first,
+// and what arrives is read and dropped for a short, bounded while.
+asio::awaitable<void> HTTPConnection::closeAfterDiscarding() {
+    constexpr std::size_t discardBound = 1024 * 1024;
+    std::error_code ignored;
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    setDeadlineAfter(std::chrono::seconds(1));
+    std::size_t discarded = 0;
+    while (!closed_ && discarded < discardBound) {
+        auto [error, count] = co_await socket_.async_read_some(asio::buffer(readBuffer_), asTuple);
+        if (error) break;
+        discarded += count;
+    }
 }
 
 asio::awaitable<HTTPResponse> HTTPConnection::respond(HTTPRequest& request) {
@@ -181,6 +290,10 @@ std::shared_ptr<AsyncEvent> HTTPConnection::watchForPeerClose() {
                 break;
             }
             self->unparsed_.append(self->readBuffer_.data(), count);
+            if (self->unparsed_.size() > self->keptBytesBound()) {
+                self->close();
+                break;
+            }
         }
         done->notify();
     };

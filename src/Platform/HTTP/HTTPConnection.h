@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include <asio/awaitable.hpp>
 #include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
 
 #include "Platform/HTTP/AsyncEvent.h"
 #include "Platform/HTTP/HTTPRequestParser.h"
@@ -18,7 +21,8 @@ namespace brimlet {
 
 // One accepted connection: reads requests (keep-alive, pipelined requests one
 // after another), passes each to the responder and writes its answer. All of
-// it runs on the socket's executor, a strand.
+// it runs on the socket's executor (one network thread, or a strand); so must
+// every call from outside.
 class HTTPConnection : public std::enable_shared_from_this<HTTPConnection> {
 public:
     // What every connection of an application shares; never changed once made.
@@ -26,9 +30,20 @@ public:
         HTTPHandler responder;
         std::string serverName;
         ComponentLogger logger;
+        HTTPRequestParser::Limits limits;
+        // A connection that has not delivered a complete request head this
+        // long after it opened (or after the first byte of a later request)
+        // is closed; so is one that waits this long for its next request.
+        std::chrono::milliseconds headTimeout{10000};
+        std::chrono::milliseconds idleTimeout{60000};
+        // Asked once a head is read while its body is still to come; a head it
+        // refuses is answered 403 and the connection closed, the body unread.
+        std::function<bool(const HTTPRequest&)> admitsHead;
     };
 
     HTTPConnection(asio::ip::tcp::socket socket, std::shared_ptr<const Context> context);
+
+    asio::any_io_executor executor() { return socket_.get_executor(); }
 
     // Serves requests until the peer leaves, an answer says "close", the
     // connection is closed, or it is asked to shut down.
@@ -46,10 +61,18 @@ public:
 
 private:
     bool isIdle() const;
+    std::size_t keptBytesBound() const;
+    void setDeadline(std::chrono::steady_clock::time_point deadline);
+    void setDeadlineAfter(std::chrono::milliseconds timeout);
+    void watchDeadline();
     asio::awaitable<std::optional<HTTPRequest>> readRequest();
+    HTTPRequestParser::Progress feedParser();
+    bool headIsRefused();
     asio::awaitable<bool> receiveMore();
     asio::awaitable<void> answerContinue();
     asio::awaitable<void> answerMalformed();
+    asio::awaitable<void> answerAndClose(HTTPResponse response);
+    asio::awaitable<void> closeAfterDiscarding();
     asio::awaitable<HTTPResponse> respond(HTTPRequest& request);
     asio::awaitable<bool> send(HTTPResponse& response, const HTTPRequest& request, bool keepAlive);
     asio::awaitable<bool> streamBody(HTTPStreamedBody body);
@@ -60,10 +83,15 @@ private:
     std::shared_ptr<const Context> context_;
     HTTPRequestParser parser_;
     std::string remoteAddress_;
-    std::string unparsed_;
+    std::string unparsed_;       // bytes read but not yet taken by the parser
+    std::string_view fresh_;     // bytes just read, still in readBuffer_
     std::array<char, 16 * 1024> readBuffer_{};
     std::shared_ptr<AsyncEvent> streamEnd_;
+    asio::steady_timer deadlineTimer_;
+    std::chrono::steady_clock::time_point deadline_;
     bool waitingForRequest_ = false;
+    bool awaitingNextRequest_ = false;
+    bool headChecked_ = false;
     bool draining_ = false;
     bool closed_ = false;
 };

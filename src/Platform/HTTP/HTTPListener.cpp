@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include <fcntl.h>
+
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/ip/v6_only.hpp>
 #include <asio/use_awaitable.hpp>
@@ -56,6 +58,7 @@ bool HTTPListener::bindOne(const asio::ip::tcp::endpoint& endpoint, const Option
     std::error_code error;
     acceptor->open(endpoint.protocol(), error);
     if (error && isMissingFamily(error)) return false;
+    if (!error) closeOnExec(acceptor->native_handle());
     if (!error && endpoint.address().is_v6()) acceptor->set_option(asio::ip::v6_only(true), error);
     if (!error) acceptor->set_option(asio::socket_base::reuse_address(options.reuseAddress), error);
     if (!error) acceptor->bind(endpoint, error);
@@ -71,6 +74,11 @@ void HTTPListener::close() {
         std::error_code ignored;
         acceptor->close(ignored);
     }
+}
+
+void HTTPListener::closeOnExec(int descriptor) {
+    int flags = ::fcntl(descriptor, F_GETFD);
+    if (flags >= 0) ::fcntl(descriptor, F_SETFD, flags | FD_CLOEXEC);
 }
 
 unsigned short HTTPListener::port() const {

@@ -32,6 +32,11 @@ public:
     std::vector<std::unique_ptr<asio::ip::tcp::acceptor>>& acceptors() { return acceptors_; }
     unsigned short port() const;
 
+    // Keeps a descriptor out of child processes (scripts, helpers): one that
+    // inherited a listening socket would keep the port open after the server
+    // closed it, and a connection's socket would outlive its close.
+    static void closeOnExec(int descriptor);
+
 private:
     asio::awaitable<std::vector<asio::ip::tcp::endpoint>> resolve(const Options& options);
     // False when the address's family is not available on this machine.

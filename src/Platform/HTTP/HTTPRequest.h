@@ -8,7 +8,7 @@
 namespace brimlet {
 
 // One parsed HTTP/1.x request. The connection has read the whole body before
-// the request reaches a handler; there is no size limit on it.
+// the request reaches a handler; the parser's limits bound its size.
 struct HTTPRequest {
     HTTPMethod method = HTTPMethod::other;
     std::string methodText;  // as sent, e.g. "GET"

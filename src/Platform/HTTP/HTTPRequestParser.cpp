@@ -1,5 +1,7 @@
 #include "Platform/HTTP/HTTPRequestParser.h"
 
+#include <algorithm>
+
 #include <llhttp.h>
 
 namespace brimlet {
@@ -13,28 +15,35 @@ struct HTTPRequestParser::Callbacks {
         return HPE_OK;
     }
     static int url(llhttp_t* parser, const char* at, std::size_t length) {
-        owner(parser).request_.target.append(at, length);
+        auto& self = owner(parser);
+        if (!self.countHead(length)) return HPE_USER;
+        self.request_.target.append(at, length);
         return HPE_OK;
     }
     static int headerField(llhttp_t* parser, const char* at, std::size_t length) {
-        owner(parser).fieldName_.append(at, length);
+        auto& self = owner(parser);
+        if (!self.countHead(length)) return HPE_USER;
+        self.fieldName_.append(at, length);
         return HPE_OK;
     }
     static int headerValue(llhttp_t* parser, const char* at, std::size_t length) {
-        owner(parser).fieldValue_.append(at, length);
+        auto& self = owner(parser);
+        if (!self.countHead(length)) return HPE_USER;
+        self.fieldValue_.append(at, length);
         return HPE_OK;
     }
-    static int headerValueComplete(llhttp_t* parser) {
-        owner(parser).finishHeaderField();
-        return HPE_OK;
-    }
-    static int headersComplete(llhttp_t* parser) {
-        owner(parser).finishHeaders();
-        return HPE_OK;
+    static int headerValueComplete(llhttp_t* parser) { return owner(parser).finishHeaderField() ? HPE_OK : HPE_USER; }
+    static int headersComplete(llhttp_t* parser) { return owner(parser).finishHeaders() ? HPE_OK : -1; }
+    // A chunk announced larger than what the limit leaves is refused before
+    // its data arrives.
+    static int chunkHeader(llhttp_t* parser) {
+        auto& self = owner(parser);
+        if (self.hasRoomFor(parser->content_length)) return HPE_OK;
+        self.refuseBody();
+        return -1;
     }
     static int body(llhttp_t* parser, const char* at, std::size_t length) {
-        owner(parser).request_.body.append(at, length);
-        return HPE_OK;
+        return owner(parser).appendBody(at, length) ? HPE_OK : HPE_USER;
     }
     // Stops after each request so that the connection answers it before
     // reading on.
@@ -44,8 +53,11 @@ struct HTTPRequestParser::Callbacks {
     }
 };
 
-HTTPRequestParser::HTTPRequestParser()
-    : settings_(std::make_unique<llhttp_settings_t>()), parser_(std::make_unique<llhttp_t>()) {
+HTTPRequestParser::HTTPRequestParser() : HTTPRequestParser(Limits{}) {}
+
+HTTPRequestParser::HTTPRequestParser(Limits limits)
+    : limits_(limits),
+      settings_(std::make_unique<llhttp_settings_t>()), parser_(std::make_unique<llhttp_t>()) {
     llhttp_settings_init(settings_.get());
     settings_->on_message_begin = &Callbacks::messageBegin;
     settings_->on_url = &Callbacks::url;
@@ -53,6 +65,7 @@ HTTPRequestParser::HTTPRequestParser()
     settings_->on_header_value = &Callbacks::headerValue;
     settings_->on_header_value_complete = &Callbacks::headerValueComplete;
     settings_->on_headers_complete = &Callbacks::headersComplete;
+    settings_->on_chunk_header = &Callbacks::chunkHeader;
     settings_->on_body = &Callbacks::body;
     settings_->on_message_complete = &Callbacks::messageComplete;
     llhttp_init(parser_.get(), HTTP_REQUEST, settings_.get());
@@ -74,13 +87,14 @@ HTTPRequestParser::Progress HTTPRequestParser::feed(std::string_view bytes) {
         auto consumed = static_cast<std::size_t>(llhttp_get_error_pos(parser_.get()) - bytes.data());
         return {Status::complete, consumed};
     }
-    default: return {Status::malformed, 0};
+    default: return {refusalStatus_ != 0 ? Status::refused : Status::malformed, 0};
     }
 }
 
 HTTPRequest HTTPRequestParser::takeRequest() { return std::exchange(request_, HTTPRequest{}); }
 
 std::string HTTPRequestParser::errorReason() const {
+    if (!reason_.empty()) return reason_;
     const char* reason = llhttp_get_error_reason(parser_.get());
     return reason ? reason : llhttp_errno_name(llhttp_get_errno(parser_.get()));
 }
@@ -89,20 +103,81 @@ void HTTPRequestParser::beginRequest() {
     request_ = HTTPRequest{};
     fieldName_.clear();
     fieldValue_.clear();
+    headSize_ = 0;
     inRequest_ = true;
+    headComplete_ = false;
 }
 
-void HTTPRequestParser::finishHeaderField() {
+// Counts bytes of the request line and fields (chunked trailers included).
+bool HTTPRequestParser::countHead(std::size_t length) {
+    headSize_ += length;
+    if (headSize_ <= limits_.maximumHeadSize) return true;
+    return refuse(431, "The request head is larger than " + std::to_string(limits_.maximumHeadSize) + " bytes");
+}
+
+bool HTTPRequestParser::finishHeaderField() {
+    if (request_.headers.all().size() >= limits_.maximumFieldCount) {
+        return refuse(431, "The request has more than " + std::to_string(limits_.maximumFieldCount) + " header fields");
+    }
     request_.headers.add(std::exchange(fieldName_, {}), std::exchange(fieldValue_, {}));
+    return true;
 }
 
-void HTTPRequestParser::finishHeaders() {
+// A request names exactly one Host; a body announced larger than the limit is
+// refused before any of it is read.
+bool HTTPRequestParser::finishHeaders() {
+    headComplete_ = true;
     request_.methodText = llhttp_method_name(static_cast<llhttp_method_t>(parser_->method));
     request_.method = httpMethodFromString(request_.methodText);
-    request_.path = request_.target.substr(0, request_.target.find_first_of("?#"));
+    request_.path = HTTPRequestParser::pathOf(request_.target);
+    auto hosts = std::count_if(request_.headers.all().begin(), request_.headers.all().end(),
+                               [](const auto& field) { return HTTPFields::namesMatch(field.first, "Host"); });
+    if (hosts == 0) return reject("The request has no Host header field");
+    if (hosts > 1) return reject("The request has more than one Host header field");
+    if ((parser_->flags & F_CONTENT_LENGTH) != 0) {
+        if (parser_->content_length > limits_.maximumBodySize) return refuseBody();
+        request_.body.reserve(static_cast<std::size_t>(parser_->content_length));
+    }
     bool http11 = parser_->http_major == 1 && parser_->http_minor >= 1;
     auto expect = request_.headers.first("Expect");
     awaitingContinue = http11 && expect && HTTPFields::namesMatch(*expect, "100-continue");
+    return true;
+}
+
+bool HTTPRequestParser::hasRoomFor(std::uint64_t length) const {
+    return length <= limits_.maximumBodySize - request_.body.size();
+}
+
+bool HTTPRequestParser::appendBody(const char* at, std::size_t length) {
+    if (!hasRoomFor(length)) return refuseBody();
+    request_.body.append(at, length);
+    return true;
+}
+
+bool HTTPRequestParser::refuseBody() {
+    return refuse(413, "The request body is larger than " + std::to_string(limits_.maximumBodySize) + " bytes");
+}
+
+bool HTTPRequestParser::refuse(int status, std::string reason) {
+    refusalStatus_ = status;
+    reason_ = std::move(reason);
+    return false;
+}
+
+bool HTTPRequestParser::reject(std::string reason) {
+    reason_ = std::move(reason);
+    return false;
+}
+
+// The path of an origin-form target ("/mcp?x=1") or of an absolute-form one
+// ("http://localhost:8086/mcp?x=1"), without query and fragment.
+std::string HTTPRequestParser::pathOf(std::string_view target) {
+    if (auto scheme = target.find("://"); scheme != std::string_view::npos && !target.starts_with('/')) {
+        auto pathStart = target.find_first_of("/?#", scheme + 3);
+        target = pathStart == std::string_view::npos ? std::string_view("/") : target.substr(pathStart);
+        if (!target.starts_with('/')) return "/";
+    }
+    return std::string(target.substr(0, target.find_first_of("?#")));
 }
 
 void HTTPRequestParser::finishRequest() {
@@ -110,6 +185,7 @@ void HTTPRequestParser::finishRequest() {
     // after the answer.
     keepAlive_ = llhttp_should_keep_alive(parser_.get()) != 0 && parser_->upgrade == 0;
     inRequest_ = false;
+    headComplete_ = false;
 }
 
 }  // namespace brimlet

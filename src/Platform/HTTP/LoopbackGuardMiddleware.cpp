@@ -43,10 +43,7 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 }
 
 asio::awaitable<HTTPResponse> guardLoopback(HTTPRequest& request, const HTTPHandler& next) {
-    auto host = request.headers.first("Host");
-    auto origin = request.headers.first("Origin");
-    bool admitted = host && isLoopbackHost(*host) && (!origin || isLoopbackOrigin(*origin));
-    if (!admitted) co_return makeHTTPErrorResponse(403, "Forbidden");
+    if (!isLoopbackRequest(request)) co_return makeHTTPErrorResponse(403, "Forbidden");
     co_return co_await next(request);
 }
 
@@ -57,6 +54,12 @@ bool isLoopbackHost(const std::string& hostHeader) {
     if (!name) return false;
     return std::any_of(loopbackNames.begin(), loopbackNames.end(),
                        [&](std::string_view loopback) { return HTTPFields::namesMatch(*name, loopback); });
+}
+
+bool isLoopbackRequest(const HTTPRequest& request) {
+    auto host = request.headers.first("Host");
+    auto origin = request.headers.first("Origin");
+    return host && isLoopbackHost(*host) && (!origin || isLoopbackOrigin(*origin));
 }
 
 // An origin is "scheme://host[:port]" with nothing after it; "null" and

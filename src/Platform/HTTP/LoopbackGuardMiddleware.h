@@ -12,6 +12,9 @@ namespace brimlet {
 // from web pages (DNS rebinding, cross-site requests).
 HTTPMiddleware makeLoopbackGuardMiddleware();
 
+// The guard's judgement of a request by its head alone; also used to refuse
+// a request before its body is read.
+bool isLoopbackRequest(const HTTPRequest& request);
 bool isLoopbackHost(const std::string& hostHeader);
 bool isLoopbackOrigin(const std::string& origin);
 

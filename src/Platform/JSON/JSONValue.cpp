@@ -4,7 +4,43 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/JSON/JSONNesting.h"
+
 namespace brimlet {
+namespace {
+
+// `depth` counts the arrays and objects around `json`, itself included: the
+// conversion refuses to recurse past the nesting limit.
+JSONValue convert(const nlohmann::json& json, std::size_t depth) {
+    if (json.is_structured() && depth > JSONNesting::maximumDepth) {
+        throw std::invalid_argument("The data nests too deeply.");
+    }
+    switch (json.type()) {
+    case nlohmann::json::value_t::boolean: return JSONValue(json.get<bool>());
+    case nlohmann::json::value_t::number_integer: return JSONValue(json.get<std::int64_t>());
+    case nlohmann::json::value_t::number_unsigned: {
+        auto value = json.get<std::uint64_t>();
+        if (value > static_cast<std::uint64_t>(INT64_MAX)) return JSONValue(static_cast<double>(value));
+        return JSONValue(static_cast<std::int64_t>(value));
+    }
+    case nlohmann::json::value_t::number_float: return JSONValue(json.get<double>());
+    case nlohmann::json::value_t::string: return JSONValue(json.get<std::string>());
+    case nlohmann::json::value_t::array: {
+        JSONArray array;
+        array.reserve(json.size());
+        for (const auto& element : json) array.push_back(convert(element, depth + 1));
+        return JSONValue(std::move(array));
+    }
+    case nlohmann::json::value_t::object: {
+        JSONObject object;
+        for (auto it = json.begin(); it != json.end(); ++it) object.emplace(it.key(), convert(it.value(), depth + 1));
+        return JSONValue(std::move(object));
+    }
+    default: return JSONValue();
+    }
+}
+
+}  // namespace
 
 std::optional<bool> JSONValue::boolValue() const {
     if (auto value = std::get_if<bool>(&storage_)) return *value;
@@ -64,33 +100,13 @@ nlohmann::json JSONValue::toJSON() const {
     return nullptr;
 }
 
-JSONValue JSONValue::fromJSON(const nlohmann::json& json) {
-    switch (json.type()) {
-    case nlohmann::json::value_t::boolean: return JSONValue(json.get<bool>());
-    case nlohmann::json::value_t::number_integer: return JSONValue(json.get<std::int64_t>());
-    case nlohmann::json::value_t::number_unsigned: {
-        auto value = json.get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(INT64_MAX)) return JSONValue(static_cast<double>(value));
-        return JSONValue(static_cast<std::int64_t>(value));
-    }
-    case nlohmann::json::value_t::number_float: return JSONValue(json.get<double>());
-    case nlohmann::json::value_t::string: return JSONValue(json.get<std::string>());
-    case nlohmann::json::value_t::array: {
-        JSONArray array;
-        array.reserve(json.size());
-        for (const auto& element : json) array.push_back(fromJSON(element));
-        return JSONValue(std::move(array));
-    }
-    case nlohmann::json::value_t::object: {
-        JSONObject object;
-        for (auto it = json.begin(); it != json.end(); ++it) object.emplace(it.key(), fromJSON(it.value()));
-        return JSONValue(std::move(object));
-    }
-    default: return JSONValue();
-    }
-}
+// Refuses (std::invalid_argument) arrays and objects nested deeper than
+// JSONNesting::maximumDepth: the conversion recurses, and so do the copies,
+// comparisons and writers of what it makes.
+JSONValue JSONValue::fromJSON(const nlohmann::json& json) { return convert(json, 1); }
 
 JSONValue JSONValue::parse(const std::string& text) {
+    if (!JSONNesting::isWithinLimit(text)) throw std::invalid_argument("The data is not valid JSON.");
     auto json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded()) throw std::invalid_argument("The data is not valid JSON.");
     return fromJSON(json);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Foundation/UTF8.h"
+#include "Platform/JSON/JSONNesting.h"
 #include "Platform/JSON/JSONWriteError.h"
 
 namespace brimlet {
@@ -76,7 +77,16 @@ private:
         out_.append(static_cast<size_t>(depth) * 2, ' ');
     }
 
+    // Arrays and objects nest at most JSONNesting::maximumDepth levels; deeper
+    // values would overflow the stack of this writer.
+    static void checkNesting(int depth) {
+        if (static_cast<std::size_t>(depth) >= JSONNesting::maximumDepth) {
+            throw JSONWriteError("JSON nests too deeply to write");
+        }
+    }
+
     void array(const nlohmann::json& json, int depth) {
+        checkNesting(depth);
         out_ += '[';
         if (json.empty()) { out_ += ']'; return; }
         bool first = true;
@@ -91,6 +101,7 @@ private:
     }
 
     void object(const nlohmann::json& json, int depth) {
+        checkNesting(depth);
         out_ += '{';
         if (json.empty()) { out_ += '}'; return; }
         // nlohmann's default object is an ordered std::map: keys come sorted.

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Concurrency/Actor.h"
+#include "Platform/JSON/JSONNesting.h"
 #include "Platform/MCP/JSONRPCError.h"
 
 namespace brimlet {
@@ -100,7 +101,8 @@ asio::awaitable<void> MCPServer::messageLoop(std::shared_ptr<MCPTransport> trans
 }
 
 asio::awaitable<std::string> MCPServer::handleMessage(const std::string& message) {
-    auto parsed = nlohmann::json::parse(message, nullptr, false);
+    auto parsed = JSONNesting::isWithinLimit(message) ? nlohmann::json::parse(message, nullptr, false)
+                                                      : nlohmann::json(nlohmann::json::value_t::discarded);
     if (parsed.is_discarded()) co_return encode(errorResponse(nullptr, JSONRPCError::parseError, "Parse error"));
     if (parsed.is_array()) {
         if (parsed.empty()) co_return encode(errorResponse(nullptr, JSONRPCError::invalidRequest, "Invalid Request"));

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include <asio/post.hpp>
+
+#include "Services/ServiceRuntime.h"
+
+namespace brimlet::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Posts a tool body that runs until `release` is set, and waits until it runs.
+void startBlockingBody(ServiceRuntime& runtime, std::shared_future<void> release) {
+    auto started = std::make_shared<std::promise<void>>();
+    auto running = started->get_future();
+    asio::post(runtime.toolExecutor(), [started, release] {
+        started->set_value();
+        release.wait();
+    });
+    ASSERT_EQ(running.wait_for(10s), std::future_status::ready);
+}
+
+TEST(ServiceRuntime, WaitsForToolBodiesThatEndWithinTheGracePeriod) {
+    ServiceRuntime runtime(2);
+    std::promise<void> release;
+    startBlockingBody(runtime, release.get_future().share());
+    std::thread releaser([&release] {
+        std::this_thread::sleep_for(50ms);
+        release.set_value();
+    });
+    EXPECT_TRUE(runtime.shutdown(10s));
+    releaser.join();
+}
+
+TEST(ServiceRuntime, AbandonsAToolBodyStillRunningAfterTheGracePeriod) {
+    std::promise<void> release;
+    {
+        ServiceRuntime runtime(1);
+        startBlockingBody(runtime, release.get_future().share());
+        EXPECT_FALSE(runtime.shutdown(100ms));
+        EXPECT_FALSE(runtime.shutdown());  // the answer stays
+    }
+    // The abandoned body ends after its runtime is gone; its worker still
+    // holds what it needs.
+    release.set_value();
+}
+
+}  // namespace
+}  // namespace brimlet::testing

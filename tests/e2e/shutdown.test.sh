@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# SIGTERM while a tool call runs a script that takes 30 s: the endpoint stops
+# accepting at once and the process exits 0 within 5 s, abandoning the call.
+source "$(dirname "$0")/lib.sh"
+
+fixtures="$(cd "$(dirname "$0")/../fixtures" && pwd)"
+mkdir -p "$E2E_DIR/bin" "$E2E_DIR/scripts" "$E2E_DIR/replies"
+ln -s "$fixtures/osascript/fake-osascript" "$E2E_DIR/bin/osascript"
+cat >"$E2E_DIR/replies/1.reply" <<'REPLY'
+sleep: 30
+---
+REPLY
+export PATH="$E2E_DIR/bin:$PATH"
+export FAKE_OSASCRIPT_REPLIES="$E2E_DIR/replies"
+export FAKE_OSASCRIPT_LOG="$E2E_DIR/scripts"
+unset BRIMLET_OSASCRIPT
+
+e2e_start_app '["mail"]'
+session=$(e2e_open_session)
+port=$E2E_PORT
+curl -s -o /dev/null --max-time 40 -H 'Content-Type: application/json' -H 'Accept: application/json, text/event-stream' \
+  -H "Mcp-Session-Id: $session" \
+  --data-binary '{"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"mail_get_accounts","arguments":{}}}' \
+  "$E2E_URL" &
+call_pid=$!
+for _ in $(seq 1 100); do [[ -f "$E2E_DIR/scripts/script-1.applescript" ]] && break; sleep 0.1; done
+if [[ -f "$E2E_DIR/scripts/script-1.applescript" ]]; then
+  e2e_pass "the tool call runs its script"
+else
+  e2e_fail "the tool call runs its script"
+fi
+
+kill -TERM "$E2E_PID"
+sleep 0.3
+if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+  e2e_fail "a new connection is refused right after SIGTERM"
+else
+  e2e_pass "a new connection is refused right after SIGTERM"
+fi
+for _ in $(seq 1 50); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$E2E_PID" 2>/dev/null; then
+  e2e_fail "the process is gone within 5 s of SIGTERM"
+  e2e_stop_app
+else
+  e2e_pass "the process is gone within 5 s of SIGTERM"
+  wait "$E2E_PID"
+  expect_eq "the process exits with status 0" 0 "$?"
+  E2E_PID=""
+fi
+kill "$call_pid" 2>/dev/null
+wait "$call_pid" 2>/dev/null
+e2e_finish
