@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "App/BrimletApp.h"
+#include "Platform/Logging/LoggingSystem.h"
 
 namespace {
 
@@ -32,7 +33,9 @@ void raiseOpenFileLimit() {
 // Ends the process while a tool body that could not be stopped still runs on
 // an abandoned thread: no destructor may pull its state away from under it.
 // Files it writes stay whole: every write goes to a temporary file first.
+// Log lines still queued for the writer thread are written first.
 [[noreturn]] void exitAbandoningWork(int status) {
+    brimlet::LoggingSystem::flush();
     std::fflush(nullptr);
     std::_Exit(status);
 }
