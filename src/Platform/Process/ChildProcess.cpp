@@ -89,6 +89,9 @@ public:
 
     void useDescriptor(int descriptor, int target) { posix_spawn_file_actions_adddup2(&actions_, descriptor, target); }
     void useNullInput() { posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0); }
+    // Added last: the child keeps its three standard streams and nothing else
+    // of ours (listening sockets, client connections, databases).
+    void closeEverythingElse() { posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1); }
     const posix_spawn_file_actions_t* actions() const { return &actions_; }
     const posix_spawnattr_t* attributes() const { return &attributes_; }
 
@@ -273,6 +276,7 @@ ProcessOutcome ChildProcess::run(const ProcessRequest& request) {
     }
     setup.useDescriptor(output.child.get(), STDOUT_FILENO);
     setup.useDescriptor(error.child.get(), STDERR_FILENO);
+    setup.closeEverythingElse();
 
     auto arguments = argumentVector(*program, request.arguments);
     const auto deadline = Clock::now() + request.timeout;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Process/ChildProcess.h"
@@ -120,6 +124,22 @@ TEST(ChildProcessTests, OutputUpToTheLimitIsKeptWhole) {
     const auto outcome = ChildProcess::run(request);
     ASSERT_TRUE(outcome.succeeded());
     EXPECT_EQ(outcome.standardOutput, std::string(4096, '\0'));
+}
+
+TEST(ChildProcessTests, TheChildInheritsOnlyItsStandardStreams) {
+    // A descriptor of ours without close-on-exec (as a listening socket or a
+    // database may be) must not reach the child.
+    const int opened = ::open("/dev/null", O_RDONLY);
+    const int inheritable = ::fcntl(opened, F_DUPFD, 100);
+    ::close(opened);
+    ASSERT_GE(inheritable, 100);
+    const auto outcome = runShell("ls /proc/self/fd");
+    ::close(inheritable);
+    ASSERT_TRUE(outcome.succeeded());
+    // 0, 1, 2, and the descriptor ls opens to read the folder.
+    EXPECT_EQ(outcome.standardOutput.find("\n" + std::to_string(inheritable) + "\n"), std::string::npos)
+        << outcome.standardOutput;
+    EXPECT_LE(std::count(outcome.standardOutput.begin(), outcome.standardOutput.end(), '\n'), 4) << outcome.standardOutput;
 }
 
 TEST(ChildProcessTests, AMissingProgramThrowsADomainError) {
