@@ -63,7 +63,7 @@ expect_jq "tools/list: no tool of a disabled group is listed" '
     or startswith("messages_") or . == "weather_get" or startswith("location_"))] == []' "$HTTP_BODY"
 
 SERVER_INFO=$(printf '%s\n' \
-  "Server: brimlet-mcp-server" "Version: 1.0" "Port: $E2E_PORT" "Active Sessions: 0" "Status: running" \
+  "Server: brimlet-mcp-server" "Version: 1.0" "Port: $E2E_PORT" "Active Sessions: 2" "Status: running" \
   "Features Enabled: 2/8" "" \
   "Reminders Tools: ✅ Enabled" "Calendar Tools: ✅ Enabled" "MusicKit Tools: ⚪ Disabled" \
   "WeatherKit Tools: ⚪ Disabled" "Notes Tools: ⚪ Disabled" "Mail Tools: ⚪ Disabled" \
