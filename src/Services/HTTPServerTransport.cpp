@@ -1,14 +1,16 @@
 #include "Services/HTTPServerTransport.h"
 
-#include <cctype>
+#include <algorithm>
 #include <csignal>
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
+#include <asio/redirect_error.hpp>
 #include <asio/this_coro.hpp>
 #include <nlohmann/json.hpp>
 
 #include "Platform/Concurrency/Actor.h"
+#include "Platform/Concurrency/OneShot.h"
 #include "Platform/Foundation/RandomUUID.h"
 #include "Platform/Foundation/UTF8.h"
 #include "Platform/HTTP/CORSMiddleware.h"
@@ -46,30 +48,68 @@ HTTPResponse jsonAnswer(int status, HTTPFields headers, std::string body) {
 }
 
 // Route closures hold the transport weakly; a transport that is gone answers
-// 500 with an empty body.
+// 500 with an empty body. The handler runs where the request arrived.
 using RouteHandler = asio::awaitable<HTTPResponse> (HTTPServerTransport::*)(HTTPRequest&);
 
-asio::awaitable<HTTPResponse> route(std::weak_ptr<HTTPServerTransport> weak, RouteHandler handler, HTTPRequest& request,
-                                    asio::strand<asio::any_io_executor> strand) {
+asio::awaitable<HTTPResponse> route(std::weak_ptr<HTTPServerTransport> weak, RouteHandler handler, HTTPRequest& request) {
     auto transport = weak.lock();
     if (!transport) co_return HTTPResponse{500, {}, std::monostate{}};
-    auto work = [transport, handler, &request]() { return ((*transport).*handler)(request); };
-    co_return co_await runOn(strand, std::move(work));
+    co_return co_await ((*transport).*handler)(request);
+}
+
+// How often idle sessions are looked for: a quarter of the idle time, within
+// bounds, so a session ends at most a quarter late.
+std::chrono::steady_clock::duration sweepInterval(std::chrono::steady_clock::duration idleTime) {
+    using namespace std::chrono_literals;
+    return std::clamp<std::chrono::steady_clock::duration>(idleTime / 4, 10ms, 60s);
 }
 
 }  // namespace
 
 std::shared_ptr<HTTPServerTransport> HTTPServerTransport::make(asio::any_io_executor executor, std::int64_t port,
                                                                std::string path) {
-    return std::shared_ptr<HTTPServerTransport>(new HTTPServerTransport(std::move(executor), port, std::move(path)));
+    return make(std::move(executor), port, std::move(path), Configuration{});
 }
 
-HTTPServerTransport::HTTPServerTransport(asio::any_io_executor executor, std::int64_t port, std::string path)
+std::shared_ptr<HTTPServerTransport> HTTPServerTransport::make(asio::any_io_executor executor, std::int64_t port,
+                                                               std::string path, Configuration configuration) {
+    return std::shared_ptr<HTTPServerTransport>(
+        new HTTPServerTransport(std::move(executor), port, std::move(path), configuration));
+}
+
+HTTPServerTransport::HTTPServerTransport(asio::any_io_executor executor, std::int64_t port, std::string path,
+                                         Configuration configuration)
     : executor_(executor),
       strand_(asio::make_strand(executor)),
+      configuration_(configuration),
       port_(port),
       path_(std::move(path)),
       incomingRequests_(AsyncQueue<Message>::make(executor)) {}
+
+void HTTPServerTransport::setMessageHandler(MessageHandler handler) {
+    auto shared = std::make_shared<const MessageHandler>(std::move(handler));
+    std::lock_guard lock(hooksMutex_);
+    messageHandler_ = std::move(shared);
+}
+
+std::shared_ptr<const MessageHandler> HTTPServerTransport::messageHandler() const {
+    std::lock_guard lock(hooksMutex_);
+    return messageHandler_;
+}
+
+void HTTPServerTransport::setSessionCountObserver(std::function<void(std::size_t)> observer) {
+    std::lock_guard lock(hooksMutex_);
+    sessionCountObserver_ = std::move(observer);
+}
+
+void HTTPServerTransport::sessionCountChanged(std::size_t count) {
+    std::function<void(std::size_t)> observer;
+    {
+        std::lock_guard lock(hooksMutex_);
+        observer = sessionCountObserver_;
+    }
+    if (observer) observer(count);
+}
 
 // MARK: - Lifecycle
 
@@ -114,7 +154,37 @@ asio::awaitable<void> HTTPServerTransport::connectOnActor() {
     // with the reason, instead of leaving a running service without an endpoint.
     co_await ready->wait();
     isActive_ = true;
+    startIdleSweep();
     logger_.info("🔌 HTTPServerTransport connected successfully");
+}
+
+// Looks for idle sessions on the strand until the transport disconnects or goes.
+void HTTPServerTransport::startIdleSweep() {
+    idleSweep_ = std::make_shared<asio::steady_timer>(strand_);
+    std::weak_ptr<HTTPServerTransport> weak = weak_from_this();
+    auto timer = idleSweep_;
+    auto interval = sweepInterval(configuration_.sessionIdleTime);
+    auto sweep = [weak, timer, interval]() -> asio::awaitable<void> {
+        for (;;) {
+            timer->expires_after(interval);
+            std::error_code error;
+            co_await timer->async_wait(asio::redirect_error(asio::use_awaitable, error));
+            auto self = weak.lock();
+            if (error || !self || !self->isActive_) co_return;
+            self->endIdleSessions();
+        }
+    };
+    asio::co_spawn(strand_, std::move(sweep), asio::detached);
+}
+
+std::size_t HTTPServerTransport::endIdleSessions() {
+    auto ended = sessions_.removeIdle(SessionContext::Clock::now() - configuration_.sessionIdleTime);
+    for (auto& [sessionId, session] : ended) {
+        logger_.info("⏱️ Ending idle session: " + sessionId);
+        session->cleanup();
+    }
+    if (!ended.empty()) sessionCountChanged(sessions_.size());
+    return ended.size();
 }
 
 asio::awaitable<void> HTTPServerTransport::disconnect() {
@@ -131,23 +201,23 @@ asio::awaitable<void> HTTPServerTransport::disconnectOnActor() {
     logger_.info("🔌 Disconnecting HTTPServerTransport");
     isActive_ = false;
     isShuttingDown_ = true;
+    if (idleSweep_) {
+        idleSweep_->cancel();
+        idleSweep_.reset();
+    }
     if (serverGroup_) {
         serverGroup_->triggerGracefulShutdown();
         serverGroup_.reset();
     }
     httpServer_.reset();
-    auto sessions = sessions_;
+    auto sessions = sessions_.removeAll();
     logger_.info("🧹 Cleaning up " + std::to_string(sessions.size()) + " sessions during disconnect");
     for (auto& [sessionId, session] : sessions) {
         logger_.info("   Cleaning up session: " + sessionId);
-        auto work = [session]() -> asio::awaitable<void> {
-            session->cleanup();
-            co_return;
-        };
-        co_await runOn(session->strand(), std::move(work));
+        session->cleanup();
     }
-    sessions_.clear();
     logger_.info("✅ All sessions cleaned up");
+    if (!sessions.empty()) sessionCountChanged(0);
     incomingRequests_->finish();
     logger_.info("🔌 HTTPServerTransport disconnected");
 }
@@ -164,92 +234,34 @@ asio::awaitable<void> HTTPServerTransport::handleServerError(std::exception_ptr 
     co_await disconnectOnActor();
 }
 
+// Requests are answered where they arrive (see setMessageHandler); the stream
+// stays empty and ends when the transport disconnects.
 MessageStream HTTPServerTransport::receive() { return incomingRequests_; }
 
 // MARK: - Outgoing messages
 
+// Answers to requests are returned to their POSTs directly; what comes here is
+// broadcast to every session's event stream. A response has no POST waiting
+// for it here and is dropped.
 asio::awaitable<void> HTTPServerTransport::send(Message message) {
-    auto self = shared_from_this();
-    auto work = [self, message = std::move(message)]() mutable { return self->sendOnActor(std::move(message)); };
-    co_await runOn(strand_, std::move(work));
-}
-
-asio::awaitable<void> HTTPServerTransport::sendOnActor(Message message) {
     if (!isActive_) {
         logger_.error("❌ Cannot send data: transport not active");
         throw TransportError::connectionClosed();
     }
-    if (co_await routeEncodedResult(message)) co_return;
-    auto decoded = decodeObject(message);
-    ParsedResponse parsed = parseResponseObject(decoded);
-    if (!parsed.isResponse || !parsed.id) {
-        logger_.info("📢 Handling as notification (broadcast)");
-        co_await handleNotification(std::move(message));
-        co_return;
-    }
-    auto internalId = parsed.id->value().intValue();
-    auto entry = internalId ? requestToSessionMap_.find(*internalId) : requestToSessionMap_.end();
-    if (entry == requestToSessionMap_.end()) {
+    ParsedResponse parsed = parseResponse(message);
+    if (parsed.isResponse && parsed.id) {
         logger_.info("📨 Handling as response for request ID: " + parsed.id->printed());
         logger_.warning("⚠️ Response for a request ID (" + parsed.id->printed() + ") with no associated session.");
         co_return;
     }
-    PendingRequest pending = entry->second;
-    requestToSessionMap_.erase(entry);
-    logger_.info("📨 Handling as response for request ID: " + pending.clientId.printed());
-    auto session = sessions_.find(pending.sessionId);
-    if (session == sessions_.end()) {
-        logger_.error("❌ Session " + pending.sessionId + " not found for request " + pending.clientId.printed());
-        co_return;
-    }
-    // Give the response back the id its client sent.
-    (*decoded)["id"] = pending.clientId.value().toJSON();
-    auto target = session->second;
-    auto work = [target, id = pending.clientId, body = encode(*decoded)]() -> asio::awaitable<void> {
-        target->resumeResponse(id, body);
-        co_return;
-    };
-    co_await runOn(target->strand(), std::move(work));
+    logger_.info("📢 Handling as notification (broadcast)");
+    handleNotification(message);
 }
 
-// The protocol server writes a result as {"id":N,"jsonrpc":"2.0","result":...}
-// with N the transport's own id. Such a message is routed without decoding the
-// whole result: only the id is read and then replaced by the client's.
-asio::awaitable<bool> HTTPServerTransport::routeEncodedResult(Message& message) {
-    static constexpr std::string_view head = "{\"id\":";
-    static constexpr std::string_view tail = ",\"jsonrpc\":\"2.0\",\"result\":";
-    if (message.compare(0, head.size(), head) != 0) co_return false;
-    std::size_t digits = head.size();
-    while (digits < message.size() && digits - head.size() < 18 && std::isdigit(static_cast<unsigned char>(message[digits])))
-        ++digits;
-    if (digits == head.size() || message.compare(digits, tail.size(), tail) != 0) co_return false;
-    std::int64_t internalId = std::stoll(message.substr(head.size(), digits - head.size()));
-    auto entry = requestToSessionMap_.find(internalId);
-    if (entry == requestToSessionMap_.end()) co_return false;
-    PendingRequest pending = entry->second;
-    requestToSessionMap_.erase(entry);
-    logger_.info("📨 Handling as response for request ID: " + pending.clientId.printed());
-    auto session = sessions_.find(pending.sessionId);
-    if (session == sessions_.end()) {
-        logger_.error("❌ Session " + pending.sessionId + " not found for request " + pending.clientId.printed());
-        co_return true;
-    }
-    std::string body(head);
-    body += pending.clientId.key();  // the client's id as compact JSON
-    body.append(message, digits, std::string::npos);
-    auto target = session->second;
-    auto work = [target, id = pending.clientId, body = std::move(body)]() mutable -> asio::awaitable<void> {
-        target->resumeResponse(id, std::move(body));
-        co_return;
-    };
-    co_await runOn(target->strand(), std::move(work));
-    co_return true;
-}
-
-asio::awaitable<void> HTTPServerTransport::handleNotification(Message message) {
-    logger_.debug("Broadcasting notification to all " + std::to_string(sessions_.size()) + " sessions");
-    for (auto& [sessionId, session] : sessions_) session->notificationStream()->push(message);
-    co_return;
+void HTTPServerTransport::handleNotification(const Message& message) {
+    auto sessions = sessions_.entries();
+    logger_.debug("Broadcasting notification to all " + std::to_string(sessions.size()) + " sessions");
+    for (auto& [sessionId, session] : sessions) session->notificationStream()->push(message);
 }
 
 // MARK: - Parsing
@@ -258,13 +270,20 @@ HTTPServerTransport::ParsedRequest HTTPServerTransport::parseRequest(const std::
     return parseRequestObject(decodeObject(body));
 }
 
+// Valid: "jsonrpc" is "2.0" and "method" a string (a request or notification),
+// or there is no "method" and a "result" or "error" (a client's response).
 HTTPServerTransport::ParsedRequest HTTPServerTransport::parseRequestObject(const std::optional<nlohmann::json>& object) {
     ParsedRequest parsed;
     if (!object) return parsed;
-    if (auto method = object->find("method"); method != object->end() && method->is_string())
-        parsed.method = method->get<std::string>();
+    auto method = object->find("method");
+    if (method != object->end() && method->is_string()) parsed.method = method->get<std::string>();
     if (auto id = object->find("id"); id != object->end()) parsed.id = RequestId(JSONValue::fromJSON(*id));
     parsed.isNotification = !parsed.id.has_value();
+    bool hasMethod = method != object->end();
+    parsed.isResponse = !hasMethod && (object->contains("result") || object->contains("error"));
+    auto version = object->find("jsonrpc");
+    bool isVersion2 = version != object->end() && version->is_string() && version->get<std::string>() == "2.0";
+    parsed.isValid = parsed.isResponse || (parsed.method && isVersion2);
     return parsed;
 }
 
@@ -309,9 +328,8 @@ std::shared_ptr<HTTPApplication> HTTPServerTransport::makeApplication(std::funct
         .admitsOrigin = isLoopbackOrigin,
     }));
     std::weak_ptr<HTTPServerTransport> weak = weak_from_this();
-    auto strand = strand_;
     auto add = [&](HTTPMethod method, RouteHandler handler) {
-        router.add(method, path_, [weak, handler, strand](HTTPRequest& request) { return route(weak, handler, request, strand); });
+        router.add(method, path_, [weak, handler](HTTPRequest& request) { return route(weak, handler, request); });
     };
     add(HTTPMethod::POST, &HTTPServerTransport::handlePostRequest);
     add(HTTPMethod::GET, &HTTPServerTransport::handleGetRequest);
@@ -332,60 +350,80 @@ std::shared_ptr<HTTPApplication> HTTPServerTransport::makeApplication(std::funct
 
 std::pair<std::string, std::shared_ptr<SessionContext>> HTTPServerTransport::chooseSession(const HTTPRequest& request) {
     if (auto requested = request.headers.first("Mcp-Session-Id")) {
-        if (auto it = sessions_.find(*requested); it != sessions_.end()) {
+        if (auto session = sessions_.find(*requested)) {
             logger_.info("🔄 Using existing session: " + *requested);
-            return *it;
+            return {*requested, session};
         }
     }
     std::string sessionId = makeSessionId();
     auto session = SessionContext::make(executor_);
-    sessions_.emplace(sessionId, session);
+    std::size_t count = sessions_.insert(sessionId, session);
     logger_.info("🆕 Created new session: " + sessionId);
+    sessionCountChanged(count);
     return {sessionId, session};
 }
 
 asio::awaitable<HTTPResponse> HTTPServerTransport::handlePostRequest(HTTPRequest& request) {
     logger_.info("📨 POST request received");
     if (isShuttingDown_) throw HTTPError(503, "Service is shutting down");
-    const std::string body = request.body;
-    std::optional<nlohmann::json> decoded = decodeObject(body);
+    std::optional<nlohmann::json> decoded = decodeObject(request.body);
     ParsedRequest parsed = parseRequestObject(decoded);
     bool isInitialization = parsed.method && *parsed.method == "initialize";
     logger_.info("📋 Request details: method=" + parsed.method.value_or("nil") + ", id=" + printedOrNil(parsed.id) +
                  ", isNotification=" + (parsed.isNotification ? "true" : "false") +
                  ", isInitialization=" + (isInitialization ? "true" : "false"));
+    // Refused before a session is chosen: a refused request opens none.
+    if (!decoded) throw HTTPError(400, "Invalid JSON-RPC request");
     auto [sessionId, session] = chooseSession(request);
     HTTPFields headers{{"Content-Type", "application/json"}, {"Mcp-Session-Id", sessionId}};
 
-    if (isInitialization) co_return co_await answerInitialize(sessionId, session, parsed, headers);
-    if (parsed.isNotification) {
-        logger_.info("📢 Passing notification to MCP server: " + parsed.method.value_or("unknown"));
-        incomingRequests_->push(body);
-        logger_.info("📢 Handling notification, returning 202");
-        co_return jsonAnswer(202, headers, {});
-    }
-    if (parsed.id && !parsed.method) {
+    if (!parsed.isValid) co_return answerInvalid(parsed, std::move(headers));
+    if (isInitialization) co_return answerInitialize(sessionId, *session, parsed, std::move(headers));
+    if (parsed.isResponse) {
         // A client's answer to a request of ours: nothing will respond to it.
-        logger_.info("📨 Accepting client response for request " + parsed.id->printed() + ", returning 202");
-        co_return jsonAnswer(202, headers, {});
+        logger_.info("📨 Accepting client response for request " + printedOrNil(parsed.id) + ", returning 202");
+        co_return jsonAnswer(202, std::move(headers), {});
     }
-    if (parsed.id) co_return co_await passRequest(sessionId, session, parsed, std::move(*decoded), headers);
-    throw HTTPError(400, "Invalid JSON-RPC request");
+    if (parsed.isNotification) {
+        auto executor = co_await asio::this_coro::executor;
+        passNotification(executor, parsed, std::move(*decoded));
+        logger_.info("📢 Handling notification, returning 202");
+        co_return jsonAnswer(202, std::move(headers), {});
+    }
+    co_return co_await passRequest(sessionId, std::move(session), parsed, std::move(*decoded), std::move(headers));
 }
 
-asio::awaitable<HTTPResponse> HTTPServerTransport::answerInitialize(const std::string& sessionId,
-                                                                    std::shared_ptr<SessionContext> session,
-                                                                    const ParsedRequest& parsed, HTTPFields headers) {
-    auto work = [session]() -> asio::awaitable<bool> {
-        co_return std::exchange(session->isInitialized, true);
-    };
-    bool alreadyInitialized = co_await runOn(session->strand(), std::move(work));
-    if (alreadyInitialized) {
+HTTPResponse HTTPServerTransport::answerInitialize(const std::string& sessionId, SessionContext& session,
+                                                   const ParsedRequest& parsed, HTTPFields headers) {
+    if (session.markInitialized()) {
         logger_.warning("Session " + sessionId + " is already initialized.");
         throw HTTPError(400, "Session already initialized");
     }
     logger_.info("✅ Session " + sessionId + " marked as initialized.");
-    co_return jsonAnswer(200, std::move(headers), makeInitializeResponse(parsed.id));
+    return jsonAnswer(200, std::move(headers), makeInitializeResponse(parsed.id));
+}
+
+// Not a JSON-RPC 2.0 message ("jsonrpc" missing or not "2.0", "method" not a
+// string, neither a method nor a result): refused with -32600 and its id.
+HTTPResponse HTTPServerTransport::answerInvalid(const ParsedRequest& parsed, HTTPFields headers) {
+    logger_.warning("⚠️ Invalid JSON-RPC request, id=" + printedOrNil(parsed.id));
+    nlohmann::json refusal = {{"jsonrpc", "2.0"},
+                              {"id", parsed.id ? parsed.id->value().toJSON() : nlohmann::json(nullptr)},
+                              {"error", {{"code", JSONRPCError::invalidRequest}, {"message", "Invalid Request"}}}};
+    return jsonAnswer(200, std::move(headers), encode(refusal));
+}
+
+// The notification is handed to the protocol server after its POST has been
+// accepted: it runs once this handler has returned.
+void HTTPServerTransport::passNotification(asio::any_io_executor executor, const ParsedRequest& parsed,
+                                           nlohmann::json message) {
+    logger_.info("📢 Passing notification to MCP server: " + parsed.method.value_or("unknown"));
+    auto handler = messageHandler();
+    if (!handler) return;
+    auto work = [handler, message = std::move(message)]() mutable -> asio::awaitable<void> {
+        co_await (*handler)(std::move(message));
+    };
+    asio::co_spawn(executor, std::move(work), asio::detached);
 }
 
 asio::awaitable<HTTPResponse> HTTPServerTransport::passRequest(const std::string& sessionId,
@@ -394,11 +432,7 @@ asio::awaitable<HTTPResponse> HTTPServerTransport::passRequest(const std::string
                                                                HTTPFields headers) {
     const RequestId clientId = *parsed.id;
     logger_.info("⏳ Passing request to MCP server: method=" + parsed.method.value_or("unknown") + ", id=" + clientId.printed());
-    auto work = [session, clientId]() -> asio::awaitable<SessionContext::PendingResponse> {
-        co_return session->registerWaiter(clientId);
-    };
-    auto waiter = co_await runOn(session->strand(), std::move(work));
-    if (!waiter) {
+    if (!session->beginRequest(clientId)) {
         logger_.warning("⚠️ Request ID " + clientId.printed() + " is already pending in session " + sessionId);
         nlohmann::json refusal = {{"jsonrpc", "2.0"},
                                   {"id", clientId.value().toJSON()},
@@ -406,18 +440,18 @@ asio::awaitable<HTTPResponse> HTTPServerTransport::passRequest(const std::string
                                              {"message", "Request ID " + clientId.printed() + " is already pending in this session"}}}};
         co_return jsonAnswer(200, std::move(headers), encode(refusal));
     }
-    std::int64_t internalId = nextInternalId_++;
-    requestToSessionMap_.emplace(internalId, PendingRequest{sessionId, clientId});
-    message["id"] = internalId;
-    incomingRequests_->push(encode(message));
-
+    auto handler = messageHandler();
     std::string response;
     try {
-        response = co_await waiter->wait();
+        if (handler) response = co_await (*handler)(std::move(message));
     } catch (...) {
-        requestToSessionMap_.erase(internalId);
+        session->endRequest(clientId);
         throw;
     }
+    session->endRequest(clientId);
+    // Nothing answers without a protocol server, and the answer of a session
+    // that ended meanwhile (DELETE, disconnect) is not delivered.
+    if (!handler || response.empty() || session->isEnded()) throw TransportError::connectionClosed();
     logger_.info("✅ Received response for request " + clientId.printed() + ", sending to client.");
     co_return jsonAnswer(200, std::move(headers), std::move(response));
 }
@@ -431,17 +465,12 @@ asio::awaitable<HTTPResponse> HTTPServerTransport::handleGetRequest(HTTPRequest&
         logger_.error("❌ GET request missing Session ID");
         throw HTTPError(400, "Mcp-Session-Id header required for SSE");
     }
-    auto it = sessions_.find(*sessionId);
-    if (it == sessions_.end()) {
+    auto session = sessions_.find(*sessionId);
+    if (!session) {
         logger_.error("❌ Session " + *sessionId + " not found for SSE");
         throw HTTPError(404, "Session not found");
     }
-    auto session = it->second;
-    auto work = [session]() -> asio::awaitable<bool> {
-        co_return std::exchange(session->isEventStreamOpen, true);
-    };
-    bool alreadyOpen = co_await runOn(session->strand(), std::move(work));
-    if (alreadyOpen) {
+    if (session->openEventStream()) {
         logger_.warning("⚠️ Event stream already open for session: " + *sessionId);
         throw HTTPError(409, "Event stream already open for this session");
     }
@@ -463,11 +492,7 @@ HTTPStreamedBody HTTPServerTransport::makeEventWriter(std::shared_ptr<SessionCon
         // must still run, so cancellation does not end the coroutine by itself.
         co_await asio::this_coro::throw_if_cancelled(false);
         co_await writeEvents(session, logger, writer);
-        auto work = [session]() -> asio::awaitable<void> {
-            session->isEventStreamOpen = false;
-            co_return;
-        };
-        co_await runOn(session->strand(), std::move(work));
+        session->closeEventStream();
     };
 }
 
@@ -500,42 +525,23 @@ asio::awaitable<HTTPResponse> HTTPServerTransport::handleDeleteRequest(HTTPReque
         throw HTTPError(400, "Mcp-Session-Id header required");
     }
     logger_.info("🗑️ Terminating session: " + *sessionId);
-    auto it = sessions_.find(*sessionId);
-    if (it == sessions_.end()) {
+    auto session = sessions_.remove(*sessionId);
+    if (!session) {
         logger_.warning("⚠️ Attempted to delete non-existent session: " + *sessionId);
         throw HTTPError(404, "Session not found");
     }
-    auto session = it->second;
-    sessions_.erase(it);
-    auto work = [session]() -> asio::awaitable<void> {
-        session->cleanup();
-        co_return;
-    };
-    co_await runOn(session->strand(), std::move(work));
+    sessionCountChanged(sessions_.size());
+    session->cleanup();
     logger_.info("✅ Session " + *sessionId + " terminated and cleaned up.");
     co_return HTTPResponse{200, {}, std::monostate{}};
 }
 
 // MARK: - Probes
 
-asio::awaitable<bool> HTTPServerTransport::isActive() {
-    auto self = shared_from_this();
-    auto work = [self]() -> asio::awaitable<bool> { co_return self->isActive_; };
-    co_return co_await runOn(strand_, std::move(work));
-}
-
-asio::awaitable<std::size_t> HTTPServerTransport::sessionCount() {
-    auto self = shared_from_this();
-    auto work = [self]() -> asio::awaitable<std::size_t> { co_return self->sessions_.size(); };
-    co_return co_await runOn(strand_, std::move(work));
-}
-
-asio::awaitable<std::size_t> HTTPServerTransport::pendingRequestCount() {
-    auto self = shared_from_this();
-    auto work = [self]() -> asio::awaitable<std::size_t> {
-        co_return self->requestToSessionMap_.size();
-    };
-    co_return co_await runOn(strand_, std::move(work));
+std::size_t HTTPServerTransport::pendingRequestCount() const {
+    std::size_t count = 0;
+    for (const auto& [sessionId, session] : sessions_.entries()) count += session->pendingRequestCount();
+    return count;
 }
 
 }  // namespace brimlet

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
+#include <asio/steady_timer.hpp>
 #include <asio/strand.hpp>
 #include <nlohmann/json.hpp>
 
@@ -19,19 +23,31 @@
 #include "Platform/MCP/MCPTransport.h"
 #include "Services/RequestId.h"
 #include "Services/SessionContext.h"
+#include "Services/SessionTable.h"
 
 namespace brimlet {
 
 // The protocol server's transport over the local HTTP endpoint: it owns the
-// HTTP application and its service group, one SessionContext per session, the
-// record of which session waits for each pending request, and the stream of
-// incoming messages. An actor: its state is touched only on its strand.
+// HTTP application and its service group and the table of sessions. Each
+// request is handled on the network thread that carries its connection: the
+// session lookup, the protocol server's handler and the answer run there
+// without a hop, and the answer is the handler's return value. Connect and
+// disconnect run on the transport's strand.
 class HTTPServerTransport : public MCPTransport, public std::enable_shared_from_this<HTTPServerTransport> {
 public:
+    struct Configuration {
+        // A session with no event stream and no request being answered is
+        // ended once it has not been used for this long.
+        std::chrono::steady_clock::duration sessionIdleTime = std::chrono::minutes(10);
+    };
     struct ParsedRequest {
         std::optional<std::string> method;
         std::optional<RequestId> id;
         bool isNotification = false;
+        // A client's answer to a request of ours ("result" or "error", no "method").
+        bool isResponse = false;
+        // A well-formed JSON-RPC 2.0 request, notification or response.
+        bool isValid = false;
     };
     struct ParsedResponse {
         bool isResponse = false;
@@ -39,17 +55,23 @@ public:
     };
 
     static std::shared_ptr<HTTPServerTransport> make(asio::any_io_executor executor, std::int64_t port, std::string path);
+    static std::shared_ptr<HTTPServerTransport> make(asio::any_io_executor executor, std::int64_t port, std::string path,
+                                                     Configuration configuration);
 
     const ComponentLogger& logger() const override { return logger_; }
     asio::awaitable<void> connect() override;
     asio::awaitable<void> disconnect() override;
     asio::awaitable<void> send(Message message) override;
     MessageStream receive() override;
+    void setMessageHandler(MessageHandler handler) override;
+    // Called with the number of sessions whenever a session opens or ends, on
+    // the thread where that happened.
+    void setSessionCountObserver(std::function<void(std::size_t)> observer);
 
     std::int64_t port() const { return port_; }
     const std::string& path() const { return path_; }
 
-    // Handlers of the three routes; each runs on the transport's strand.
+    // Handlers of the three routes; each runs where its request arrived.
     asio::awaitable<HTTPResponse> handlePostRequest(HTTPRequest& request);
     asio::awaitable<HTTPResponse> handleGetRequest(HTTPRequest& request);
     asio::awaitable<HTTPResponse> handleDeleteRequest(HTTPRequest& request);
@@ -61,31 +83,32 @@ public:
     static std::string makeInitializeResponse(const std::optional<RequestId>& id);
     static std::string makeSessionId();
 
-    // Read on the transport's strand, for tests and diagnostics.
-    asio::awaitable<bool> isActive();
-    asio::awaitable<std::size_t> sessionCount();
-    asio::awaitable<std::size_t> pendingRequestCount();
+    // Ends the sessions idle for longer than the configured time, as DELETE
+    // would; answers how many. Run periodically while connected.
+    std::size_t endIdleSessions();
+
+    // Safe from any thread.
+    bool isActive() const { return isActive_.load(); }
+    std::size_t sessionCount() const { return sessions_.size(); }
+    std::size_t pendingRequestCount() const;
 
 private:
-    struct PendingRequest {
-        std::string sessionId;
-        RequestId clientId;
-    };
-
-    HTTPServerTransport(asio::any_io_executor executor, std::int64_t port, std::string path);
+    HTTPServerTransport(asio::any_io_executor executor, std::int64_t port, std::string path, Configuration configuration);
 
     std::shared_ptr<HTTPApplication> makeApplication(std::function<void()> onServerRunning);
     asio::awaitable<void> connectOnActor();
     asio::awaitable<void> disconnectOnActor();
-    asio::awaitable<void> sendOnActor(Message message);
-    asio::awaitable<void> handleNotification(Message message);
-    asio::awaitable<bool> routeEncodedResult(Message& message);
+    void handleNotification(const Message& message);
     asio::awaitable<void> handleServerError(std::exception_ptr error);
+    void startIdleSweep();
+    void sessionCountChanged(std::size_t count);
+    std::shared_ptr<const MessageHandler> messageHandler() const;
 
     std::pair<std::string, std::shared_ptr<SessionContext>> chooseSession(const HTTPRequest& request);
-    asio::awaitable<HTTPResponse> answerInitialize(const std::string& sessionId,
-                                                   std::shared_ptr<SessionContext> session,
-                                                   const ParsedRequest& parsed, HTTPFields headers);
+    HTTPResponse answerInitialize(const std::string& sessionId, SessionContext& session, const ParsedRequest& parsed,
+                                  HTTPFields headers);
+    HTTPResponse answerInvalid(const ParsedRequest& parsed, HTTPFields headers);
+    void passNotification(asio::any_io_executor executor, const ParsedRequest& parsed, nlohmann::json message);
     asio::awaitable<HTTPResponse> passRequest(const std::string& sessionId, std::shared_ptr<SessionContext> session,
                                               const ParsedRequest& parsed, nlohmann::json message,
                                               HTTPFields headers);
@@ -96,18 +119,20 @@ private:
     asio::any_io_executor executor_;
     asio::strand<asio::any_io_executor> strand_;
     ComponentLogger logger_{"HTTPServerTransport"};
+    const Configuration configuration_;
+    // Touched on the strand only.
     std::shared_ptr<HTTPApplication> httpServer_;
     std::shared_ptr<ServiceGroup> serverGroup_;
+    std::shared_ptr<asio::steady_timer> idleSweep_;
     const std::int64_t port_;
     const std::string path_;
-    std::map<std::string, std::shared_ptr<SessionContext>> sessions_;
-    // Pending requests under the id the protocol server sees; every request
-    // gets an id of its own so two sessions may use the same ids at once.
-    std::map<std::int64_t, PendingRequest> requestToSessionMap_;
-    std::int64_t nextInternalId_ = 1;
+    SessionTable sessions_;
     MessageStream incomingRequests_;
-    bool isActive_ = false;
-    bool isShuttingDown_ = false;
+    std::atomic<bool> isActive_ = false;
+    std::atomic<bool> isShuttingDown_ = false;
+    mutable std::mutex hooksMutex_;
+    std::shared_ptr<const MessageHandler> messageHandler_;
+    std::function<void(std::size_t)> sessionCountObserver_;
 };
 
 }  // namespace brimlet

@@ -24,24 +24,44 @@ std::shared_ptr<MCPServiceManager>& sharedSlot() {
 
 std::shared_ptr<MCPServiceManager> MCPServiceManager::make(Environment environment, std::string servicePath,
                                                            std::optional<ToolGroupValues> toolGroups) {
-    return std::shared_ptr<MCPServiceManager>(
+    auto manager = std::shared_ptr<MCPServiceManager>(
         new MCPServiceManager(std::move(environment), std::move(servicePath), std::move(toolGroups)));
+    manager->observeFeatures();
+    return manager;
 }
 
 MCPServiceManager::MCPServiceManager(Environment environment, std::string servicePath,
                                      std::optional<ToolGroupValues> toolGroups)
     : environment_(std::move(environment)),
-      toolGroups_(toolGroups ? std::move(*toolGroups) : ToolGroupValues{}),
+      toolGroups_(std::make_shared<const ToolGroupValues>(toolGroups ? std::move(*toolGroups) : ToolGroupValues{})),
       servicePath_(std::move(servicePath)) {
     servicePort_ = environment_.userDefaults->integerForKey(portDefaultsKey);
     if (servicePort_ == 0) servicePort_ = defaultPort;
+    publishSnapshot();
+}
+
+// A feature switch takes effect for the requests that follow it: the switch
+// and this observer both run on the main actor.
+void MCPServiceManager::observeFeatures() {
+    std::weak_ptr<MCPServiceManager> weak = weak_from_this();
+    environment_.featureManager->onDidChange([weak] {
+        if (auto self = weak.lock()) self->publishSnapshot();
+    });
+}
+
+void MCPServiceManager::publishSnapshot() {
+    snapshot_.store(ServiceSnapshot{state_, environment_.featureManager->enabledFeatures(), servicePort_, toolGroups_,
+                                    transport_});
 }
 
 void MCPServiceManager::installShared(std::shared_ptr<MCPServiceManager> manager) { sharedSlot() = std::move(manager); }
 
 MCPServiceManager& MCPServiceManager::shared() { return *sharedSlot(); }
 
-void MCPServiceManager::setState(ServiceState state) { publish(state_, std::move(state)); }
+void MCPServiceManager::setState(ServiceState state) {
+    publish(state_, std::move(state));
+    publishSnapshot();
+}
 
 // MARK: - Start
 
@@ -66,6 +86,11 @@ asio::awaitable<void> MCPServiceManager::runStartSequence() {
     const std::int64_t port = servicePort_;
     logger_.info("🌐 Attempting to create HTTP transport on port " + std::to_string(port) + "...");
     transport_ = HTTPServerTransport::make(environment_.networkExecutor, port, servicePath_);
+    std::weak_ptr<MCPServiceManager> weak = weak_from_this();
+    transport_->setSessionCountObserver([weak](std::size_t) {
+        if (auto self = weak.lock()) self->updateSessionCount();
+    });
+    publishSnapshot();
 
     std::optional<std::string> failure;
     std::string failureText;
@@ -118,6 +143,7 @@ asio::awaitable<void> MCPServiceManager::runStopSequence() {
         logger_.info("🌐 Disconnecting HTTP transport...");
         co_await transport_->disconnect();
         transport_.reset();
+        publishSnapshot();
     }
     logger_.info("♻️ Preserving MCP server instance for reuse");
     setState(ServiceState::stopped());
@@ -169,13 +195,30 @@ asio::awaitable<void> MCPServiceManager::registerToolHandlers(std::shared_ptr<MC
         return ToolCallDispatcher::handle(weak, name, arguments);
     };
     co_await server->withCallToolHandler(std::move(callTool));
+    // The server announces prompts and resources; it has none of either.
+    MCPServer::MethodHandler noPrompts = [](const JSONValue&) -> asio::awaitable<JSONValue> {
+        co_return JSONObject{{"prompts", JSONArray{}}};
+    };
+    co_await server->withMethodHandler("prompts/list", std::move(noPrompts));
+    MCPServer::MethodHandler noResources = [](const JSONValue&) -> asio::awaitable<JSONValue> {
+        co_return JSONObject{{"resources", JSONArray{}}};
+    };
+    co_await server->withMethodHandler("resources/list", std::move(noResources));
+    MCPServer::MethodHandler noTemplates = [](const JSONValue&) -> asio::awaitable<JSONValue> {
+        co_return JSONObject{{"resourceTemplates", JSONArray{}}};
+    };
+    co_await server->withMethodHandler("resources/templates/list", std::move(noTemplates));
     logger_.info("✅ Successfully registered all MCP tool handlers");
 }
 
-void MCPServiceManager::updateSessionCount(std::int64_t count) {
+// Reads the count on the main actor, so the last of several quick changes wins.
+void MCPServiceManager::updateSessionCount() {
     std::weak_ptr<MCPServiceManager> weak = weak_from_this();
-    asio::post(environment_.mainExecutor, [weak, count] {
-        if (auto self = weak.lock()) self->publish(self->activeSessionCount_, count);
+    asio::post(environment_.mainExecutor, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto count = static_cast<std::int64_t>(self->transport_ ? self->transport_->sessionCount() : 0);
+        if (count != self->activeSessionCount_) self->publish(self->activeSessionCount_, count);
     });
 }
 

@@ -8,11 +8,13 @@
 #include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
 
+#include "Platform/Concurrency/Published.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Logging/ComponentLogger.h"
 #include "Platform/MCP/MCPServer.h"
 #include "Platform/Observation/ObservableObject.h"
 #include "Services/FeatureManager.h"
+#include "Services/ServiceSnapshot.h"
 #include "Services/ServiceState.h"
 #include "Services/ToolGroupValues.h"
 
@@ -23,7 +25,9 @@ class HTTPServerTransport;
 // Owns the local MCP service: its published state, port and path, the
 // protocol server, the current transport and the tool groups. Confined to the
 // main actor (`mainExecutor`); start and stop may be awaited from anywhere and
-// hop there first.
+// hop there first. Whenever what requests need changes (state, enabled
+// features, port, transport) it publishes a new `snapshot()`, which any thread
+// may read.
 class MCPServiceManager : public ObservableObject, public std::enable_shared_from_this<MCPServiceManager> {
 public:
     static constexpr const char* portDefaultsKey = "BrimletMCPPort";
@@ -56,7 +60,9 @@ public:
     asio::awaitable<void> restartService();
     std::shared_ptr<MCPServer> createMCPServer();
     asio::awaitable<void> registerToolHandlers(std::shared_ptr<MCPServer> server);
-    void updateSessionCount(std::int64_t count);
+    // Publishes the current transport's session count, on the main actor.
+    void updateSessionCount();
+    std::shared_ptr<const ServiceSnapshot> snapshot() const { return snapshot_.load(); }
 
     // Fire-and-forget forms for the views: run on the main actor.
     void startServiceInBackground();
@@ -65,7 +71,7 @@ public:
     const Environment& environment() const { return environment_; }
     const ComponentLogger& logger() const { return logger_; }
     FeatureManager& featureManager() const { return *environment_.featureManager; }
-    const ToolGroupValues& toolGroups() const { return toolGroups_; }
+    const ToolGroupValues& toolGroups() const { return *toolGroups_; }
     std::shared_ptr<HTTPServerTransport> transport() const { return transport_; }
 
 private:
@@ -74,6 +80,8 @@ private:
     asio::awaitable<void> runStartSequence();
     asio::awaitable<void> runStopSequence();
     void setState(ServiceState state);
+    void publishSnapshot();
+    void observeFeatures();
 
     Environment environment_;
     ServiceState state_ = ServiceState::stopped();
@@ -82,9 +90,10 @@ private:
     std::shared_ptr<MCPServer> mcpServer_;
     std::shared_ptr<HTTPServerTransport> transport_;
     ComponentLogger logger_{"MCPServiceManager"};
-    ToolGroupValues toolGroups_;
+    std::shared_ptr<const ToolGroupValues> toolGroups_;
     std::int64_t servicePort_ = defaultPort;
     std::string servicePath_;
+    Published<ServiceSnapshot> snapshot_;
 };
 
 }  // namespace brimlet

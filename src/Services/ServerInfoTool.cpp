@@ -1,6 +1,7 @@
 #include "Services/ServerInfoTool.h"
 
 #include "Platform/Foundation/MainBundle.h"
+#include "Services/HTTPServerTransport.h"
 #include "Services/LoggingConfiguration.h"
 #include "Services/MCPServiceManager.h"
 
@@ -47,9 +48,10 @@ std::string ServerInfoTool::serverInfoText(const std::string& version, std::int6
     return text;
 }
 
-ServerInfoTool::Snapshot ServerInfoTool::snapshot(const MCPServiceManager& manager) {
-    return Snapshot{manager.activeSessionCount(), manager.state(), manager.featureManager().enabledFeatures(),
-                    manager.servicePort()};
+ServerInfoTool::Snapshot ServerInfoTool::snapshot(const ServiceSnapshot& service) {
+    auto transport = service.transport.lock();
+    auto sessions = static_cast<std::int64_t>(transport ? transport->sessionCount() : 0);
+    return Snapshot{sessions, service.state, service.enabledFeatures, service.port};
 }
 
 CallToolResult ServerInfoTool::answer(const MCPServiceManager& manager, const Snapshot& snapshot) {

@@ -7,6 +7,7 @@
 
 #include "Platform/MCP/CallToolResult.h"
 #include "Services/BrimletFeature.h"
+#include "Services/ServiceSnapshot.h"
 #include "Services/ServiceState.h"
 
 namespace brimlet {
@@ -17,7 +18,8 @@ class MCPServiceManager;
 // which feature groups are enabled, as plain text.
 class ServerInfoTool {
 public:
-    // What the answer reports of the manager; taken on the main actor.
+    // What the answer reports: the manager's published state and the number of
+    // sessions the transport holds at the call.
     struct Snapshot {
         std::int64_t sessionCount = 0;
         ServiceState state;
@@ -25,7 +27,7 @@ public:
         std::int64_t port = 0;
     };
 
-    static Snapshot snapshot(const MCPServiceManager& manager);
+    static Snapshot snapshot(const ServiceSnapshot& service);
     // Builds and logs the answer, off the main actor.
     static CallToolResult answer(const MCPServiceManager& manager, const Snapshot& snapshot);
 

@@ -1,36 +1,66 @@
 #include "Services/SessionContext.h"
 
-#include "Services/TransportError.h"
-
 namespace brimlet {
 
 std::shared_ptr<SessionContext> SessionContext::make(asio::any_io_executor executor) {
     return std::shared_ptr<SessionContext>(new SessionContext(std::move(executor)));
 }
 
-SessionContext::SessionContext(asio::any_io_executor executor)
-    : strand_(asio::make_strand(executor)), notifications_(AsyncQueue<Message>::make(executor)) {}
+SessionContext::SessionContext(asio::any_io_executor executor) : notifications_(AsyncQueue<Message>::make(executor)) {}
 
-SessionContext::PendingResponse SessionContext::registerWaiter(const RequestId& id) {
-    if (responseContinuations_.count(id.key())) return nullptr;
-    auto waiter = OneShot<Message>::make(strand_);
-    responseContinuations_.emplace(id.key(), waiter);
-    return waiter;
+bool SessionContext::markInitialized() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(isInitialized_, true);
 }
 
-void SessionContext::resumeResponse(const RequestId& id, Message message) {
-    auto it = responseContinuations_.find(id.key());
-    if (it == responseContinuations_.end()) return;
-    auto waiter = it->second;
-    responseContinuations_.erase(it);
-    waiter->resolve(std::move(message));
+bool SessionContext::openEventStream() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(isEventStreamOpen_, true);
+}
+
+void SessionContext::closeEventStream() {
+    std::lock_guard lock(mutex_);
+    isEventStreamOpen_ = false;
+    lastUse_ = Clock::now();
+}
+
+bool SessionContext::beginRequest(const RequestId& id) {
+    std::lock_guard lock(mutex_);
+    return pendingIds_.insert(id.key()).second;
+}
+
+void SessionContext::endRequest(const RequestId& id) {
+    std::lock_guard lock(mutex_);
+    pendingIds_.erase(id.key());
+    lastUse_ = Clock::now();
+}
+
+std::size_t SessionContext::pendingRequestCount() const {
+    std::lock_guard lock(mutex_);
+    return pendingIds_.size();
 }
 
 void SessionContext::cleanup() {
-    auto waiters = std::exchange(responseContinuations_, {});
-    for (auto& [key, waiter] : waiters)
-        waiter->reject(std::make_exception_ptr(TransportError::connectionClosed()));
+    {
+        std::lock_guard lock(mutex_);
+        isEnded_ = true;
+    }
     notifications_->finish();
+}
+
+bool SessionContext::isEnded() const {
+    std::lock_guard lock(mutex_);
+    return isEnded_;
+}
+
+void SessionContext::touch(Clock::time_point now) {
+    std::lock_guard lock(mutex_);
+    lastUse_ = now;
+}
+
+bool SessionContext::isIdleSince(Clock::time_point cutoff) const {
+    std::lock_guard lock(mutex_);
+    return !isEventStreamOpen_ && pendingIds_.empty() && lastUse_ < cutoff;
 }
 
 }  // namespace brimlet

@@ -1,45 +1,53 @@
 #pragma once
 
-#include <map>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include <asio/any_io_executor.hpp>
-#include <asio/awaitable.hpp>
-#include <asio/strand.hpp>
 
 #include "Platform/Concurrency/AsyncQueue.h"
-#include "Platform/Concurrency/OneShot.h"
 #include "Platform/MCP/MCPTransport.h"
 #include "Services/RequestId.h"
 
 namespace brimlet {
 
-// One client session: whether it has been initialised, the POSTs of the
-// session that wait for their responses, and the session's notification
-// stream for its event stream. An actor: every member is touched only on
-// `strand()`; callers hop there (runOn) first.
-class SessionContext : public std::enable_shared_from_this<SessionContext> {
+// One client session: whether it has been initialised, the ids of its requests
+// that are being answered, whether an event stream reads it, when it was last
+// used, and its notification stream. Any thread may use it: every member is
+// read and written under the session's own lock, which is never held across
+// an await.
+class SessionContext {
 public:
-    using PendingResponse = std::shared_ptr<OneShot<Message>>;
+    using Clock = std::chrono::steady_clock;
 
     static std::shared_ptr<SessionContext> make(asio::any_io_executor executor);
 
-    asio::strand<asio::any_io_executor> strand() const { return strand_; }
+    // Marks the session initialised; answers whether it already was.
+    bool markInitialized();
+    // Marks the event stream open; answers whether one already was (the
+    // notification stream has one reader).
+    bool openEventStream();
+    void closeEventStream();
 
-    bool isInitialized = false;
-    // True while a GET reads the notification stream (the stream has one reader).
-    bool isEventStreamOpen = false;
+    // Records `id` as being answered; false when it already is.
+    bool beginRequest(const RequestId& id);
+    void endRequest(const RequestId& id);
+    std::size_t pendingRequestCount() const;
 
-    // Records a waiter for `id` before the request is handed on, so a response
-    // that comes back at once is kept for it. nullptr when `id` is already
-    // pending in this session.
-    PendingResponse registerWaiter(const RequestId& id);
-    // Hands a response to the waiter of `id`; dropped silently when none waits.
-    void resumeResponse(const RequestId& id, Message message);
-    // Fails every waiter with TransportError::connectionClosed and ends the
-    // notification stream (after what is buffered has been read).
+    // Ends the session: later answers of its requests are not delivered and
+    // the notification stream ends (after what is buffered has been read).
+    // May be called more than once.
     void cleanup();
+    bool isEnded() const;
+
+    // Notes that a request used the session now.
+    void touch(Clock::time_point now = Clock::now());
+    // True when no event stream is open, no request is being answered and the
+    // session has not been used since `cutoff`.
+    bool isIdleSince(Clock::time_point cutoff) const;
 
     // The session's notification stream: producers put broadcasts in, the GET's
     // writer reads them.
@@ -48,8 +56,12 @@ public:
 private:
     explicit SessionContext(asio::any_io_executor executor);
 
-    asio::strand<asio::any_io_executor> strand_;
-    std::map<std::string, PendingResponse> responseContinuations_;
+    mutable std::mutex mutex_;
+    bool isInitialized_ = false;
+    bool isEventStreamOpen_ = false;
+    bool isEnded_ = false;
+    std::set<std::string> pendingIds_;
+    Clock::time_point lastUse_ = Clock::now();
     MessageStream notifications_;
 };
 

@@ -1,6 +1,6 @@
 #include "Services/ToolCallDispatcher.h"
 
-#include "Platform/Concurrency/Actor.h"
+#include "Platform/Concurrency/WorkerCall.h"
 #include "Platform/Foundation/DomainError.h"
 #include "Services/MCPServiceManager.h"
 #include "Services/ServerInfoTool.h"
@@ -13,12 +13,6 @@ namespace {
 constexpr const char* serverInfoEmoji = "\xE2\x84\xB9\xEF\xB8\x8F";  // U+2139 U+FE0F
 
 CallToolResult textResult(std::string text, bool isError) { return CallToolResult{{TextContent{std::move(text)}}, isError}; }
-
-struct CallContext {
-    ToolGroupValues groups;
-    bool listed = false;
-    std::optional<ServerInfoTool::Snapshot> serverInfo;
-};
 
 std::string argumentNames(const JSONObject& arguments) {
     std::string names = "[";
@@ -41,8 +35,12 @@ asio::awaitable<CallToolResult> ToolCallDispatcher::execute(const ToolDispatchRo
     std::string logText;
     std::string description;
     try {
-        auto work = [body, arguments]() -> asio::awaitable<ToolResult> { co_return body(arguments); };
-        outcome = co_await runOn(toolExecutor, std::move(work));
+        auto work = [body, arguments] { return body(arguments); };
+        outcome = co_await callOnWorker<ToolResult>(toolExecutor, std::move(work));
+    } catch (const std::system_error& error) {
+        if (error.code() == asio::error::operation_aborted) throw;  // the client left before the body started
+        logText = fullDescription(error);
+        description = localizedDescription(error);
     } catch (const std::exception& error) {
         logText = fullDescription(error);
         description = localizedDescription(error);
@@ -62,22 +60,15 @@ asio::awaitable<CallToolResult> ToolCallDispatcher::handle(std::weak_ptr<MCPServ
     logger.info("🔨 Handling tools/call request for tool: " + name);
     if (arguments) logArguments(logger, *arguments);
 
-    // One visit to the main actor: the tool groups, whether the tool is listed,
-    // and what "server_info" reports when that is the tool.
-    auto work = [manager, name]() -> asio::awaitable<CallContext> {
-        CallContext context{manager->toolGroups(), ToolCatalog::lists(manager->featureManager().enabledFeatures(), name),
-                            std::nullopt};
-        if (name == "server_info") context.serverInfo = ServerInfoTool::snapshot(*manager);
-        co_return context;
-    };
-    CallContext context = co_await runOn(manager->environment().mainExecutor, std::move(work));
+    // The manager's state as last published: no visit to the main actor.
+    std::shared_ptr<const ServiceSnapshot> service = manager->snapshot();
 
     const ToolDispatchRow* row = ToolDispatchTable::find(name);
     if (!row && name != "server_info") {
         logger.error("❌ Unknown tool requested: " + name);
         co_return textResult("Unknown tool: " + name, true);
     }
-    if (!context.listed) {
+    if (!ToolCatalog::lists(service->enabledFeatures, name)) {
         // Only the tools of the enabled groups are served: the feature switches
         // are the endpoint's only access control.
         logger.warning("⚠️ Tool not enabled: " + name);
@@ -85,10 +76,10 @@ asio::awaitable<CallToolResult> ToolCallDispatcher::handle(std::weak_ptr<MCPServ
     }
     if (!row) {
         logger.info(std::string(serverInfoEmoji) + " Executing server_info tool");
-        co_return ServerInfoTool::answer(*manager, *context.serverInfo);
+        co_return ServerInfoTool::answer(*manager, ServerInfoTool::snapshot(*service));
     }
     logger.info(std::string(row->emoji) + " Executing " + name + " tool");
-    ToolBody body = context.groups.bodyFor(row->group, name);
+    ToolBody body = service->toolGroups->bodyFor(row->group, name);
     if (!body) co_return textResult("Tool not enabled: " + name, true);
     co_return co_await execute(*row, std::move(body), std::move(arguments), manager->environment().toolExecutor, logger);
 }

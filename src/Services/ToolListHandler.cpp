@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Platform/Concurrency/Actor.h"
 #include "Services/MCPServiceManager.h"
 #include "Services/ToolCatalog.h"
 
@@ -31,10 +30,7 @@ asio::awaitable<ListToolsResult> ToolListHandler::handle(std::weak_ptr<MCPServic
     if (!manager) co_return ListToolsResult{{ToolCatalog::serverInfoTool()}};
     const ComponentLogger& logger = manager->logger();
     logger.info("📋 Handling tools/list request");
-    auto work = [manager]() -> asio::awaitable<std::set<BrimletFeature>> {
-                                      co_return manager->featureManager().enabledFeatures();
-                                  };
-    auto enabled = co_await runOn(manager->environment().mainExecutor, std::move(work));
+    const std::set<BrimletFeature> enabled = manager->snapshot()->enabledFeatures;
     ToolCatalog::Listing listing = ToolCatalog::listing(enabled);
     logger.info("📋 Returning " + std::to_string(listing.tools.size()) +
                 " tools for enabled features: " + sortedDisplayNames(enabled));

@@ -10,8 +10,8 @@ namespace brimlet {
 
 class MCPServiceManager;
 
-// The "tools/list" handler: reads the enabled features on the main actor at
-// every request and answers the catalogue for them.
+// The "tools/list" handler: answers the catalogue for the enabled features
+// that the service manager last published.
 class ToolListHandler {
 public:
     static asio::awaitable<ListToolsResult> handle(std::weak_ptr<MCPServiceManager> manager);

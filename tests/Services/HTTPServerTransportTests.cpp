@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "Platform/Concurrency/AsyncQueue.h"
+#include "Platform/Concurrency/OneShot.h"
 #include "Platform/HTTP/HTTPError.h"
+#include "Platform/MCP/JSONRPCError.h"
 #include "Services/HTTPServerTransport.h"
 #include "Services/TransportError.h"
 #include "support/AsyncTestRunner.h"
+#include "support/FreeLoopbackPort.h"
 #include "support/TestLogging.h"
 
 namespace brimlet {
@@ -67,8 +71,22 @@ protected:
         return *response.headers.first("Mcp-Session-Id");
     }
 
+    // Stands in for the protocol server: records every message it is handed
+    // and answers a request once the test releases it.
+    void attachHandler() {
+        auto received = handled;
+        auto release = released;
+        transport->setMessageHandler([received, release](nlohmann::json message) -> asio::awaitable<std::string> {
+            received->push(message.dump());
+            if (!message.contains("id")) co_return std::string();
+            co_return co_await release->wait();
+        });
+    }
+
     testing::AsyncTestRunner runner;
     std::shared_ptr<HTTPServerTransport> transport = HTTPServerTransport::make(runner.networkExecutor(), 8086, "/mcp");
+    std::shared_ptr<AsyncQueue<std::string>> handled = AsyncQueue<std::string>::make(runner.networkExecutor());
+    std::shared_ptr<OneShot<std::string>> released = OneShot<std::string>::make(runner.networkExecutor());
 };
 
 TEST_F(HTTPServerTransportTests, ClassifiesRequestsAndResponses) {
@@ -120,15 +138,16 @@ TEST_F(HTTPServerTransportTests, AnswersInitializeOncePerSession) {
     auto withoutId = handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","method":"initialize"})", "UNKNOWN-SESSION"));
     EXPECT_NE(*withoutId.headers.first("Mcp-Session-Id"), "UNKNOWN-SESSION") << "a client's id is never adopted";
     EXPECT_TRUE(nlohmann::json::parse(bodyOf(withoutId))["id"].is_null());
-    EXPECT_EQ(runner.run(transport->sessionCount()), 2u);
+    EXPECT_EQ(transport->sessionCount(), 2u);
 }
 
 TEST_F(HTTPServerTransportTests, PassesNotificationsOnAndRefusesWhatIsNotAnObject) {
+    attachHandler();
     std::string sessionId = openSession();
     auto accepted = handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","method":"notifications/initialized"})", sessionId));
     EXPECT_EQ(accepted.status, 202);
     EXPECT_EQ(accepted.headers.first("Mcp-Session-Id"), sessionId);
-    EXPECT_EQ(runner.run(transport->receive()->next()), R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+    EXPECT_EQ(runner.run(handled->next()), R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
 
     auto clientAnswer = handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","id":5,"result":{}})", sessionId));
     EXPECT_EQ(clientAnswer.status, 202) << "a client's response is accepted, not left waiting";
@@ -138,6 +157,92 @@ TEST_F(HTTPServerTransportTests, PassesNotificationsOnAndRefusesWhatIsNotAnObjec
         EXPECT_EQ(thrownStatus(HTTPMethod::POST, post(body, sessionId), &message), 400) << body;
         EXPECT_EQ(message, "Invalid JSON-RPC request");
     }
+}
+
+TEST_F(HTTPServerTransportTests, ARefusedRequestOpensNoSession) {
+    testing::TestLogging::sink().clear();
+    for (const char* body : {R"([{"jsonrpc":"2.0","id":1,"method":"ping"}])", "", "{broken"}) {
+        EXPECT_EQ(thrownStatus(HTTPMethod::POST, post(body)), 400) << body;
+        EXPECT_EQ(thrownStatus(HTTPMethod::POST, post(body, "NO-SUCH-SESSION")), 400) << body;
+    }
+    EXPECT_EQ(transport->sessionCount(), 0u);
+    EXPECT_FALSE(testing::TestLogging::sink().containsPrefix("🆕 Created new session: "));
+}
+
+TEST_F(HTTPServerTransportTests, AnswersInvalidJSONRPCMessagesWithInvalidRequest) {
+    attachHandler();
+    struct Case {
+        const char* body;
+        nlohmann::json id;
+    };
+    const Case cases[] = {
+        {R"({"jsonrpc":"2.0","id":3,"method":5})", 3},                       // method not a string
+        {R"({"jsonrpc":"2.0","id":"m","method":null})", "m"},
+        {R"({"jsonrpc":"1.0","id":"a","method":"ping"})", "a"},              // wrong version
+        {R"({"id":4,"method":"tools/list"})", 4},                            // no version
+        {R"({"jsonrpc":2.0,"id":7,"method":"ping"})", 7},                    // version not a text
+        {R"({"jsonrpc":"1.0","id":8,"method":"initialize"})", 8},
+        {R"({"jsonrpc":"2.0","id":6})", 6},                                  // neither method nor result
+        {R"({"method":"notifications/initialized"})", nullptr},              // no version, no id
+    };
+    for (const auto& c : cases) {
+        auto answer = handle(HTTPMethod::POST, post(c.body));
+        EXPECT_EQ(answer.status, 200) << c.body;
+        EXPECT_TRUE(answer.headers.contains("Mcp-Session-Id")) << c.body;
+        auto body = nlohmann::json::parse(bodyOf(answer));
+        EXPECT_EQ(body["jsonrpc"], "2.0") << c.body;
+        EXPECT_EQ(body["id"], c.id) << c.body;
+        EXPECT_EQ(body["error"]["code"], JSONRPCError::invalidRequest) << c.body;
+    }
+    std::string sessionId = openSession();
+    auto response = handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","id":5,"error":{"code":1,"message":"no"}})", sessionId));
+    EXPECT_EQ(response.status, 202) << "a client's response is accepted";
+    handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","method":"notifications/initialized"})", sessionId));
+    EXPECT_EQ(runner.run(handled->next()), R"({"jsonrpc":"2.0","method":"notifications/initialized"})")
+        << "no invalid message reached the protocol server before the valid one";
+}
+
+TEST_F(HTTPServerTransportTests, EndsSessionsThatStayIdle) {
+    transport = HTTPServerTransport::make(runner.networkExecutor(), 8086, "/mcp", {.sessionIdleTime = std::chrono::milliseconds(200)});
+    attachHandler();
+    std::string idle = openSession();
+    std::string streaming = openSession();
+    std::string busy = openSession();
+    std::string recent = openSession();
+    handle(HTTPMethod::GET, withSession(HTTPMethod::GET, streaming));
+    auto waiting = asio::co_spawn(
+        runner.mainExecutor(),
+        [this, busy]() -> asio::awaitable<int> {
+            HTTPRequest request = post(R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})", busy);
+            co_return (co_await transport->handlePostRequest(request)).status;
+        },
+        asio::use_future);
+    ASSERT_TRUE(runner.run(handled->next()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","method":"notifications/initialized"})", recent));
+
+    EXPECT_EQ(transport->endIdleSessions(), 1u);
+    EXPECT_EQ(transport->sessionCount(), 3u);
+    EXPECT_EQ(thrownStatus(HTTPMethod::GET, withSession(HTTPMethod::GET, idle)), 404) << "ended as DELETE ends it";
+    EXPECT_TRUE(testing::TestLogging::sink().contains("⏱️ Ending idle session: " + idle));
+    auto served = handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","method":"initialize"})", idle));
+    EXPECT_EQ(served.status, 200) << "a request naming an ended session is served in a new one";
+    released->resolve(R"({"jsonrpc":"2.0","id":2,"result":{}})");
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(waiting.get(), 200);
+}
+
+TEST_F(HTTPServerTransportTests, LooksForIdleSessionsWhileConnected) {
+    int port = testing::freeLoopbackPort();
+    transport = HTTPServerTransport::make(runner.networkExecutor(), port, "/mcp", {.sessionIdleTime = std::chrono::milliseconds(100)});
+    runner.run(transport->connect());
+    openSession();
+    openSession();
+    EXPECT_EQ(transport->sessionCount(), 2u);
+    for (int attempt = 0; attempt < 200 && transport->sessionCount() > 0; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(transport->sessionCount(), 0u);
+    runner.run(transport->disconnect());
 }
 
 TEST_F(HTTPServerTransportTests, RefusesEventStreamsAndDeletesWithoutAKnownSession) {
@@ -170,6 +275,7 @@ TEST_F(HTTPServerTransportTests, OpensOneEventStreamPerSession) {
 }
 
 TEST_F(HTTPServerTransportTests, FailsAWaitingRequestWhenItsSessionIsDeleted) {
+    attachHandler();
     std::string sessionId = openSession();
     auto waiting = asio::co_spawn(
         runner.mainExecutor(),
@@ -183,14 +289,17 @@ TEST_F(HTTPServerTransportTests, FailsAWaitingRequestWhenItsSessionIsDeleted) {
             co_return false;
         },
         asio::use_future);
-    auto incoming = runner.run(transport->receive()->next());
+    auto incoming = runner.run(handled->next());
     ASSERT_TRUE(incoming);
     EXPECT_NE(incoming->find("\"method\":\"tools/list\""), std::string::npos);
-    EXPECT_EQ(runner.run(transport->pendingRequestCount()), 1u);
+    EXPECT_EQ(transport->pendingRequestCount(), 1u);
+    auto again = handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","id":9,"method":"ping"})", sessionId));
+    EXPECT_EQ(nlohmann::json::parse(bodyOf(again))["error"]["message"], "Request ID 9 is already pending in this session");
     handle(HTTPMethod::DELETE, withSession(HTTPMethod::DELETE, sessionId));
+    released->resolve(R"({"jsonrpc":"2.0","id":9,"result":{}})");
     ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_TRUE(waiting.get()) << "the waiting POST fails with connectionClosed";
-    EXPECT_EQ(runner.run(transport->pendingRequestCount()), 0u);
+    EXPECT_EQ(transport->pendingRequestCount(), 0u);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
+#include <atomic>
+#include <thread>
+
 #include <asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "Platform/HTTP/HTTPTestClient.h"
 #include "Services/HTTPServerTransport.h"
+#include "support/ScriptDouble.h"
 #include "support/ServiceFixture.h"
 #include "support/TestLogging.h"
 
@@ -31,6 +35,17 @@ public:
 
     std::string initialize() {
         return *post(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{}})").header("Mcp-Session-Id");
+    }
+
+    testing::HTTPTestResponse callTool(const std::string& name, const std::string& sessionId, int id = 1) {
+        return post(R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/call","params":{"name":")" +
+                        name + R"("}})",
+                    sessionId);
+    }
+
+    testing::HTTPTestResponse deleteSession(const std::string& sessionId) {
+        HTTPTestClient client(static_cast<unsigned short>(port));
+        return client.request(rawRequest("DELETE", "/mcp", {{"Mcp-Session-Id", sessionId}}));
     }
 
     int port;
@@ -108,8 +123,98 @@ TEST(MCPServiceManagerTests, ServesToolCallsAndKeepsSessionsWithTheSameIdsApart)
     EXPECT_EQ(listBody["result"]["tools"].size(), 12u);
     auto ping = service.post(R"({"jsonrpc":"2.0","id":"p","method":"ping"})", first);
     EXPECT_EQ(nlohmann::json::parse(ping.body), nlohmann::json::parse(R"({"jsonrpc":"2.0","id":"p","result":{}})"));
-    auto prompts = service.post(R"({"jsonrpc":"2.0","id":2,"method":"prompts/list"})", first);
-    EXPECT_EQ(nlohmann::json::parse(prompts.body)["error"]["code"], -32601);
+}
+
+TEST(MCPServiceManagerTests, AnswersTheAnnouncedPromptAndResourceListsEmpty) {
+    RunningService service;
+    service.fixture.runner.run(service.fixture.manager->startService());
+    std::string sessionId = service.initialize();
+    struct Case {
+        const char* method;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"prompts/list", R"({"prompts":[]})"},
+        {"resources/list", R"({"resources":[]})"},
+        {"resources/templates/list", R"({"resourceTemplates":[]})"},
+    };
+    for (const auto& c : cases) {
+        auto answer = service.post(std::string(R"({"jsonrpc":"2.0","id":2,"method":")") + c.method + R"("})", sessionId);
+        auto body = nlohmann::json::parse(answer.body);
+        EXPECT_EQ(body["id"], 2) << c.method;
+        EXPECT_EQ(body["result"], nlohmann::json::parse(c.result)) << c.method;
+    }
+}
+
+TEST(MCPServiceManagerTests, AFeatureSwitchTakesEffectForTheRequestsThatFollowIt) {
+    RunningService service;
+    service.fixture.runner.run(service.fixture.manager->startService());
+    std::string sessionId = service.initialize();
+    service.fixture.setEnabledFeatures({});
+    auto list = nlohmann::json::parse(service.post(R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})", sessionId).body);
+    EXPECT_EQ(list["result"]["tools"].size(), 1u) << "server_info only";
+    auto call = nlohmann::json::parse(service.callTool("calendar_list_events", sessionId).body);
+    EXPECT_EQ(call["result"]["content"][0]["text"], "Tool not enabled: calendar_list_events");
+    service.fixture.setEnabledFeatures({BrimletFeature::calendar});
+    list = nlohmann::json::parse(service.post(R"({"jsonrpc":"2.0","id":4,"method":"tools/list"})", sessionId).body);
+    EXPECT_EQ(list["result"]["tools"].size(), 12u);
+}
+
+// A tool call whose script takes 3 s, in its own session and thread.
+class SlowCall {
+public:
+    SlowCall(RunningService& service, testing::ScriptDouble& scripts, const std::string& sessionId)
+        : thread_([&service, sessionId, this] {
+              status_ = service.callTool("mail_get_accounts", sessionId).status;
+              answered_ = true;
+          }) {
+        for (int attempt = 0; attempt < 1000 && scripts.scripts().empty(); ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~SlowCall() { join(); }
+
+    bool answered() const { return answered_; }
+    int join() {
+        if (thread_.joinable()) thread_.join();
+        return status_;
+    }
+
+private:
+    std::atomic<bool> answered_ = false;
+    int status_ = 0;
+    std::thread thread_;
+};
+
+TEST(MCPServiceManagerTests, AnswersOtherSessionsWhileASlowToolRuns) {
+    testing::ScriptDouble scripts;
+    scripts.addReply({.output = "", .sleepSeconds = 3});
+    RunningService service;
+    service.fixture.setEnabledFeatures({BrimletFeature::calendar, BrimletFeature::mail});
+    service.fixture.runner.run(service.fixture.manager->startService());
+    std::string slowSession = service.initialize();
+    std::string otherSession = service.initialize();
+
+    SlowCall slow(service, scripts, slowSession);
+    ASSERT_FALSE(scripts.scripts().empty()) << "the slow script started";
+    auto info = nlohmann::json::parse(service.callTool("server_info", otherSession).body);
+    EXPECT_FALSE(slow.answered()) << "server_info waited for the slow call of another session";
+    std::string text = info["result"]["content"][0]["text"];
+    EXPECT_NE(text.find("\nActive Sessions: 2\n"), std::string::npos) << text;
+    EXPECT_EQ(slow.join(), 200);
+}
+
+TEST(MCPServiceManagerTests, ARequestWhoseSessionEndsWhileItsToolRunsIsAnswered500) {
+    testing::ScriptDouble scripts;
+    scripts.addReply({.output = "", .sleepSeconds = 3});
+    RunningService service;
+    service.fixture.setEnabledFeatures({BrimletFeature::mail});
+    service.fixture.runner.run(service.fixture.manager->startService());
+    std::string sessionId = service.initialize();
+
+    SlowCall slow(service, scripts, sessionId);
+    ASSERT_FALSE(scripts.scripts().empty()) << "the slow script started";
+    EXPECT_EQ(service.deleteSession(sessionId).status, 200);
+    EXPECT_EQ(slow.join(), 500);
 }
 
 TEST(MCPServiceManagerTests, BroadcastsReachEventStreamsAndAClosedStreamMayBeReopened) {

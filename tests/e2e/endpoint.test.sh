@@ -63,7 +63,7 @@ expect_jq "tools/list: no tool of a disabled group is listed" '
     or startswith("messages_") or . == "weather_get" or startswith("location_"))] == []' "$HTTP_BODY"
 
 SERVER_INFO=$(printf '%s\n' \
-  "Server: brimlet-mcp-server" "Version: 1.0" "Port: $E2E_PORT" "Active Sessions: 0" "Status: running" \
+  "Server: brimlet-mcp-server" "Version: 1.0" "Port: $E2E_PORT" "Active Sessions: 2" "Status: running" \
   "Features Enabled: 2/8" "" \
   "Reminders Tools: ✅ Enabled" "Calendar Tools: ✅ Enabled" "MusicKit Tools: ⚪ Disabled" \
   "WeatherKit Tools: ⚪ Disabled" "Notes Tools: ⚪ Disabled" "Mail Tools: ⚪ Disabled" \
@@ -88,7 +88,19 @@ expect_eq "a client's response (id, no method): 202 with an empty body" "202 " "
 
 e2e_post '{"jsonrpc":"2.0","id":7,"method":"prompts/list"}' "$SESSION"
 expect_eq "prompts/list: 200" 200 "$HTTP_STATUS"
-expect_jq "prompts/list: method not found (-32601)" '.id == 7 and .error.code == -32601 and (has("result") | not)' "$HTTP_BODY"
+expect_jq "prompts/list: an empty list" '.id == 7 and .result == {"prompts": []} and (has("error") | not)' "$HTTP_BODY"
+e2e_post '{"jsonrpc":"2.0","id":"r","method":"resources/list"}' "$SESSION"
+expect_jq "resources/list: an empty list" '.id == "r" and .result == {"resources": []}' "$HTTP_BODY"
+e2e_post '{"jsonrpc":"2.0","id":"t","method":"resources/templates/list"}' "$SESSION"
+expect_jq "resources/templates/list: an empty list" '.id == "t" and .result == {"resourceTemplates": []}' "$HTTP_BODY"
+
+# ---- POST: messages that are not valid JSON-RPC 2.0 ----------------------------
+e2e_post '{"jsonrpc":"2.0","id":70,"method":42}' "$SESSION"
+expect_jq "method not a string: invalid request (-32600) with its id" '.id == 70 and .error.code == -32600' "$HTTP_BODY"
+e2e_post '{"jsonrpc":"1.0","id":71,"method":"ping"}' "$SESSION"
+expect_jq "jsonrpc 1.0: invalid request (-32600) with its id" '.id == 71 and .error.code == -32600' "$HTTP_BODY"
+e2e_post '{"id":72,"method":"ping"}' "$SESSION"
+expect_jq "jsonrpc missing: invalid request (-32600) with its id" '.id == 72 and .error.code == -32600' "$HTTP_BODY"
 
 # ---- POST: bodies that are not one JSON-RPC object --------------------------
 e2e_post '[{"jsonrpc":"2.0","id":8,"method":"ping"}]' "$SESSION"

@@ -57,6 +57,7 @@ MCPServer::MCPServer(asio::any_io_executor executor, std::string name, std::stri
 asio::awaitable<void> MCPServer::withMethodHandler(std::string method, MethodHandler handler) {
     auto self = shared_from_this();
     auto work = [self, method = std::move(method), handler = std::move(handler)]() -> asio::awaitable<void> {
+        std::lock_guard lock(self->handlersMutex_);
         self->handlers_[method] = handler;
         co_return;
     };
@@ -74,6 +75,9 @@ asio::awaitable<void> MCPServer::withCallToolHandler(CallToolHandler handler) {
 }
 
 asio::awaitable<void> MCPServer::start(std::shared_ptr<MCPTransport> transport) {
+    auto self = shared_from_this();
+    MessageHandler handler = [self](nlohmann::json message) { return self->handleDecoded(std::move(message)); };
+    transport->setMessageHandler(std::move(handler));
     co_await transport->connect();
     MessageStream stream = transport->receive();
     asio::co_spawn(strand_, shared_from_this()->messageLoop(transport, stream), asio::detached);
@@ -104,6 +108,11 @@ asio::awaitable<std::string> MCPServer::handleMessage(const std::string& message
     auto parsed = JSONNesting::isWithinLimit(message) ? nlohmann::json::parse(message, nullptr, false)
                                                       : nlohmann::json(nlohmann::json::value_t::discarded);
     if (parsed.is_discarded()) co_return encode(errorResponse(nullptr, JSONRPCError::parseError, "Parse error"));
+    co_return co_await handleDecoded(std::move(parsed));
+}
+
+// A batch is answered element by element, in order.
+asio::awaitable<std::string> MCPServer::handleDecoded(nlohmann::json parsed) {
     if (parsed.is_array()) {
         if (parsed.empty()) co_return encode(errorResponse(nullptr, JSONRPCError::invalidRequest, "Invalid Request"));
         nlohmann::json answers = nlohmann::json::array();
@@ -133,6 +142,9 @@ asio::awaitable<std::optional<nlohmann::json>> MCPServer::handleOne(const JSONVa
         co_return invalid(id ? *id : JSONValue());
     }
     if (!method->stringValue()) co_return invalid(id ? *id : JSONValue());
+    const JSONValue* version = message.find("jsonrpc");
+    const std::string* versionText = version ? version->stringValue() : nullptr;
+    if (!versionText || *versionText != "2.0") co_return invalid(id ? *id : JSONValue());
     if (!id) co_return std::nullopt;  // notifications get no answer
 
     const JSONValue* params = message.find("params");
@@ -157,10 +169,16 @@ asio::awaitable<JSONValue> MCPServer::dispatch(const std::string& method, const 
     }
     if (configuration_.strict && !initialized_)
         throw JSONRPCError(JSONRPCError::invalidRequest, "Server is not initialized");
+    std::optional<MethodHandler> handler = handlerFor(method);  // kept alive in this frame while it runs
+    if (!handler) throw JSONRPCError(JSONRPCError::methodNotFound, "Method not found: " + method);
+    co_return co_await (*handler)(params);
+}
+
+std::optional<MCPServer::MethodHandler> MCPServer::handlerFor(const std::string& method) const {
+    std::lock_guard lock(handlersMutex_);
     auto it = handlers_.find(method);
-    if (it == handlers_.end()) throw JSONRPCError(JSONRPCError::methodNotFound, "Method not found: " + method);
-    MethodHandler handler = it->second;  // kept alive in this frame while it runs
-    co_return co_await handler(params);
+    if (it == handlers_.end()) return std::nullopt;
+    return it->second;
 }
 
 JSONValue MCPServer::initializeResult() const {

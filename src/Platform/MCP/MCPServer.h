@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include <asio/any_io_executor.hpp>
@@ -21,8 +23,10 @@ namespace brimlet {
 // A JSON-RPC 2.0 server for the Model Context Protocol. It answers "ping" (and
 // "initialize") itself, dispatches every other request to the handler
 // registered for its method, turns failures into JSON-RPC errors and accepts
-// batches and notifications. Its message loop serves one message at a time, in
-// arrival order, awaiting each handler before it reads the next message.
+// batches and notifications. A transport that serves requests where they
+// arrive calls `handleDecoded` for each, from any thread and concurrently; the
+// message loop over `receive()` serves one message at a time, in arrival order.
+// Handlers are registered before the server is started.
 class MCPServer : public std::enable_shared_from_this<MCPServer> {
 public:
     struct Configuration {
@@ -54,6 +58,7 @@ public:
     // One message in, the encoded answer out (empty for notifications and
     // batches of notifications). Used by the loop; public for tests.
     asio::awaitable<std::string> handleMessage(const std::string& message);
+    asio::awaitable<std::string> handleDecoded(nlohmann::json message);
 
 private:
     MCPServer(asio::any_io_executor executor, std::string name, std::string version, ServerCapabilities capabilities,
@@ -63,14 +68,16 @@ private:
     asio::awaitable<std::optional<nlohmann::json>> handleOne(const JSONValue& message);
     asio::awaitable<JSONValue> dispatch(const std::string& method, const JSONValue& params);
     JSONValue initializeResult() const;
+    std::optional<MethodHandler> handlerFor(const std::string& method) const;
 
     asio::strand<asio::any_io_executor> strand_;
     std::string name_;
     std::string version_;
     ServerCapabilities capabilities_;
     Configuration configuration_;
+    mutable std::mutex handlersMutex_;
     std::map<std::string, MethodHandler> handlers_;
-    bool initialized_ = false;
+    std::atomic<bool> initialized_ = false;
 };
 
 }  // namespace brimlet

@@ -62,6 +62,8 @@ TEST_F(MCPServerTests, ReportsFailuresAsJSONRPCErrors) {
         {R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"echo","arguments":[1]}})",
          JSONRPCError::invalidParams},
         {R"({"jsonrpc":"2.0","id":1,"method":5})", JSONRPCError::invalidRequest},
+        {R"({"jsonrpc":"1.0","id":1,"method":"ping"})", JSONRPCError::invalidRequest},
+        {R"({"id":1,"method":"ping"})", JSONRPCError::invalidRequest},
         {R"("just a string")", JSONRPCError::invalidRequest},
         {R"({not json)", JSONRPCError::parseError},
         {R"([])", JSONRPCError::invalidRequest},
