@@ -44,7 +44,7 @@ asio::awaitable<void> HTTPConnection::serve() {
         if (!request) break;
         request->remoteAddress = remoteAddress_;
         bool keepAlive = parser_.keepAlive();
-        HTTPResponse response = co_await respond(*request);
+        HTTPResponse response = co_await respondWatchingPeer(*request);
         keepAlive = keepAlive && !draining_ && !closed_;
         bool written = co_await send(response, *request, keepAlive);
         if (!written || !keepAlive) break;
@@ -67,6 +67,7 @@ void HTTPConnection::close() {
     socket_.close(ignored);
     deadlineTimer_.cancel();
     if (streamEnd_) streamEnd_->notify();
+    if (responseStop_) responseStop_->emit(asio::cancellation_type::terminal);
 }
 
 // What a peer may send ahead while an answer is streamed: one request at the
@@ -222,6 +223,34 @@ asio::awaitable<HTTPResponse> HTTPConnection::respond(HTTPRequest& request) {
         context_->logger.warning("HTTP responder failed");
     }
     co_return makeInternalServerErrorResponse();
+}
+
+// Runs the responder in a coroutine of its own while the socket is watched: a
+// peer that leaves before its answer is ready closes the connection, and the
+// responder is cancelled, so work it has not started yet (a tool call waiting
+// for a worker) is never started. The responder is always awaited to its end,
+// since it holds the request.
+asio::awaitable<HTTPResponse> HTTPConnection::respondWatchingPeer(HTTPRequest& request) {
+    auto executor = socket_.get_executor();
+    auto ended = std::make_shared<AsyncEvent>(executor);
+    auto stop = std::make_shared<asio::cancellation_signal>();
+    auto answer = std::make_shared<std::optional<HTTPResponse>>();
+    auto run = [self = shared_from_this(), &request, answer]() -> asio::awaitable<void> {
+        HTTPResponse response = co_await self->respond(request);
+        answer->emplace(std::move(response));
+    };
+    auto finished = [ended](std::exception_ptr) { ended->notify(); };
+    auto cancellable = asio::bind_cancellation_slot(stop->slot(), std::move(finished));
+    asio::co_spawn(executor, std::move(run), std::move(cancellable));
+    responseStop_ = stop;
+    auto watcherDone = watchForPeerClose();
+    co_await ended->wait();
+    responseStop_.reset();
+    std::error_code ignored;
+    if (!closed_) socket_.cancel(ignored);
+    co_await watcherDone->wait();
+    if (!answer->has_value()) co_return makeInternalServerErrorResponse();
+    co_return std::move(**answer);
 }
 
 // Writes the answer; false when the connection failed on the way.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include <asio/awaitable.hpp>
+#include <asio/cancellation_signal.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
 
@@ -74,6 +75,7 @@ private:
     asio::awaitable<void> answerAndClose(HTTPResponse response);
     asio::awaitable<void> closeAfterDiscarding();
     asio::awaitable<HTTPResponse> respond(HTTPRequest& request);
+    asio::awaitable<HTTPResponse> respondWatchingPeer(HTTPRequest& request);
     asio::awaitable<bool> send(HTTPResponse& response, const HTTPRequest& request, bool keepAlive);
     asio::awaitable<bool> streamBody(HTTPStreamedBody body);
     std::shared_ptr<AsyncEvent> watchForPeerClose();
@@ -87,6 +89,8 @@ private:
     std::string_view fresh_;     // bytes just read, still in readBuffer_
     std::array<char, 16 * 1024> readBuffer_{};
     std::shared_ptr<AsyncEvent> streamEnd_;
+    // Cancels the responder in progress when the connection closes.
+    std::shared_ptr<asio::cancellation_signal> responseStop_;
     asio::steady_timer deadlineTimer_;
     std::chrono::steady_clock::time_point deadline_;
     bool waitingForRequest_ = false;

@@ -5,7 +5,9 @@
 #include <regex>
 
 #include <asio/ip/tcp.hpp>
+#include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
+#include <asio/thread_pool.hpp>
 #include <asio/use_awaitable.hpp>
 
 #include "Platform/HTTP/HTTPError.h"
@@ -13,6 +15,7 @@
 #include "Platform/HTTP/HTTPTestClient.h"
 #include "Platform/HTTP/HTTPTestServer.h"
 #include "Platform/HTTP/LoopbackGuardMiddleware.h"
+#include "Platform/Concurrency/WorkerCall.h"
 
 namespace brimlet::testing {
 namespace {
@@ -294,6 +297,35 @@ TEST(HTTPApplication, StreamedBodyWriteThrowsOnceTheClientLeft) {
     auto result = outcome->get_future();
     ASSERT_EQ(result.wait_for(HTTPTestServer::patience), std::future_status::ready);
     EXPECT_EQ(result.get(), "write threw");
+    EXPECT_TRUE(server.stop());
+}
+
+TEST(HTTPApplication, WorkOfAClientThatLeftBeforeItStartedIsNeverStarted) {
+    // One worker, kept busy until the first client has gone.
+    asio::thread_pool worker(1);
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    asio::post(worker, [released] { released.wait(); });
+    auto runs = std::make_shared<std::atomic<int>>(0);
+    HTTPRouter router;
+    router.add(HTTPMethod::POST, "/work", [&worker, runs](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
+        auto job = [runs] { return ++*runs; };
+        int count = co_await callOnWorker<int>(worker.get_executor(), job);
+        co_return textResponse(std::to_string(count));
+    });
+    HTTPTestServer server(router.buildResponder());
+    ASSERT_EQ(server.start(), nullptr);
+    {
+        HTTPTestClient leaving(server.port());
+        leaving.send(rawRequest("POST", "/work", {}, "first"));
+        leaving.finishSending();
+        // The server notices at once, without waiting for the work.
+        EXPECT_TRUE(leaving.peerClosed());
+    }
+    release.set_value();
+    HTTPTestClient staying(server.port());
+    EXPECT_EQ(staying.request(rawRequest("POST", "/work", {}, "second")).body, "1");
+    EXPECT_EQ(runs->load(), 1);
     EXPECT_TRUE(server.stop());
 }
 

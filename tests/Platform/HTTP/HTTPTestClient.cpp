@@ -147,6 +147,8 @@ bool HTTPTestClient::peerClosed() {
     }
 }
 
+void HTTPTestClient::finishSending() { ::shutdown(socket_, SHUT_WR); }
+
 std::string rawRequest(std::string_view method, std::string_view target,
                        const std::vector<std::pair<std::string, std::string>>& fields, std::string_view body) {
     std::string text = std::string(method) + " " + std::string(target) + " HTTP/1.1\r\n";

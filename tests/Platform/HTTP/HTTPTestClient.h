@@ -42,6 +42,8 @@ public:
     std::string readChunk();
     // True when the server closed the connection (no more bytes arrive).
     bool peerClosed();
+    // Ends the sending side, as a client that leaves does; reading goes on.
+    void finishSending();
 
 private:
     bool fill();
