@@ -17,7 +17,9 @@ PACKAGES=(
   # the osascript double and the fake web services of the tests
   python3
   # services and desktop the tests start
-  mpd pulseaudio sox xvfb trayer x11-utils imagemagick
+  mpd pulseaudio sox xvfb trayer x11-utils imagemagick openbox xdotool
+  # a colour emoji font, so the views' emoji draw as emoji
+  fonts-noto-color-emoji
 )
 
 # Node.js and npm: a machine that already has node (for example from another

@@ -10,15 +10,20 @@ namespace brimlet {
 CheckForUpdatesView::CheckForUpdatesView(Updater& updater, bool showTrailingIcon,
                                          std::shared_ptr<const ButtonStyle> style, QWidget* parent)
     : StyledRowButton(std::move(style), parent), updater_(updater) {
+    reason_ = new ThemedLabel(QStringLiteral("No update feed configured"), ViewFonts::caption(), ThemeColor::secondary());
+    reason_->setObjectName(QStringLiteral("updateReason"));
+    reason_->setVisible(updater_.feedURL().empty());
     if (showTrailingIcon) {
         addItem(new SymbolLabel(QStringLiteral("arrow.triangle.2.circlepath.circle"), 16, ThemeColor::primary()));
         addItem(new ThemedLabel(QStringLiteral("Check for Updates"), ViewFonts::body()));
         addStretch();
+        addItem(reason_);
         addItem(new SymbolLabel(QStringLiteral("sparkles"), 16, ThemeColor::primary()));
     } else {
         addItem(new SymbolLabel(QStringLiteral("arrow.clockwise.circle"), 16, ThemeColor::primary()));
         addItem(new ThemedLabel(QStringLiteral("Check for Updates\u2026"), ViewFonts::body()));
         addStretch();
+        addItem(reason_);
     }
     setToolTip(QStringLiteral("Check for available updates"));
     setCanCheck(updater_.canCheckForUpdates());

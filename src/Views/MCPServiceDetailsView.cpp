@@ -19,6 +19,7 @@
 #include "Views/SolidButtonStyle.h"
 #include "Views/StyledButton.h"
 #include "Views/ViewFonts.h"
+#include "Views/ThinScrollBars.h"
 
 namespace brimlet {
 namespace {
@@ -94,8 +95,8 @@ void MCPServiceDetailsView::buildLayout() {
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("cardScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ThinScrollBars::apply(scroll_);
     scroll_->setWidgetResizable(true);
     scroll_->setWidget(list);
     scroll_->viewport()->setAutoFillBackground(false);
