@@ -12,7 +12,6 @@ CheckForUpdatesView::CheckForUpdatesView(Updater& updater, bool showTrailingIcon
     : StyledRowButton(std::move(style), parent), updater_(updater) {
     reason_ = new ThemedLabel(QStringLiteral("No update feed configured"), ViewFonts::caption(), ThemeColor::secondary());
     reason_->setObjectName(QStringLiteral("updateReason"));
-    reason_->setVisible(updater_.feedURL().empty());
     if (showTrailingIcon) {
         addItem(new SymbolLabel(QStringLiteral("arrow.triangle.2.circlepath.circle"), 16, ThemeColor::primary()));
         addItem(new ThemedLabel(QStringLiteral("Check for Updates"), ViewFonts::body()));
@@ -25,6 +24,7 @@ CheckForUpdatesView::CheckForUpdatesView(Updater& updater, bool showTrailingIcon
         addStretch();
         addItem(reason_);
     }
+    reason_->setVisible(updater_.feedURL().empty());
     setToolTip(QStringLiteral("Check for available updates"));
     setCanCheck(updater_.canCheckForUpdates());
     connect(&updater_, &Updater::canCheckForUpdatesChanged, this, &CheckForUpdatesView::setCanCheck);

@@ -104,7 +104,11 @@ void ConsentDialogView::present() {
         move(origin.toPoint());
     }
     show();
-    WindowPresenter::bringToFront(this);
+    raise();
+    // Above a popover the focus window stays the popover's (popups take the
+    // keys anyway): handing it to the dialog would leave the application
+    // without an active window when the dialog goes, and that ends every popup.
+    if (!opensOverPopover()) WindowPresenter::bringToFront(this);
     allow_->setFocus();
 }
 

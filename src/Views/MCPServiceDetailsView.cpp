@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QSequentialAnimationGroup>
 
+#include "Platform/Desktop/AnchoredPopover.h"
 #include "Services/FeatureManager.h"
 #include "Services/MCPServiceManager.h"
 #include "Views/CleanFeatureCard.h"
@@ -109,6 +110,7 @@ void MCPServiceDetailsView::buildLayout() {
 QWidget* MCPServiceDetailsView::makeHeader() {
     auto* header = new MaterialBar(this);
     header->setObjectName(QStringLiteral("detailsHeader"));
+    header->setTopCornerRadius(AnchoredPopover::cornerRadius);  // the page fills the popover up to its top
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);

@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include <QApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -38,6 +39,7 @@ private slots:
     void trayGlyphFollowsThePanelAroundTheIcon();
     void viewPopoversFlipShiftOrScrollToStayOnTheScreen();
     void bringingToFrontRestoresAMinimisedWindow();
+    void anchoredPopoverArrowFacesItsAnchor();
 
 private:
     testing::ShellTestEnvironment& environment_;
@@ -249,7 +251,7 @@ void ShellControllersTests::trayGlyphFollowsThePanelAroundTheIcon() {
         QIcon icon(TrayIconAppearance::iconResource(panel));
         const QImage drawn = icon.pixmap(24, 24).toImage();
         QVERIFY(!drawn.isNull());
-        const QRgb stroke = drawn.pixel(12, 3);  // on the rounded frame's top edge
+        const QRgb stroke = drawn.pixel(12, 2);  // on the rounded frame's top edge
         QVERIFY(qAlpha(stroke) > 128);
         QCOMPARE(qGray(stroke) > 128, panel == Panel::dark);
     }
@@ -299,6 +301,33 @@ void ShellControllersTests::bringingToFrontRestoresAMinimisedWindow() {
     window.hide();
     WindowPresenter::bringToFront(&window);
     QVERIFY(window.isVisible());
+}
+
+void ShellControllersTests::anchoredPopoverArrowFacesItsAnchor() {
+    using Side = AnchoredPopover::ArrowSide;
+    using Edge = PopoverPlacement::Edge;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case { QRect anchor; Edge edge; Side expected; };
+    const Case cases[] = {
+        {QRect(available.center().x(), available.top(), 24, 24), Edge::below, Side::top},         // top panel
+        {QRect(available.center().x(), available.bottom() - 24, 24, 24), Edge::below, Side::bottom},  // bottom panel
+        {QRect(available.left() + 20, available.center().y(), 100, 30), Edge::trailing, Side::left},
+        {QRect(available.right() - 60, available.center().y(), 50, 30), Edge::trailing, Side::right},
+    };
+    for (const auto& c : cases) {
+        AnchoredPopover popover;
+        auto* content = new QWidget();
+        content->setFixedSize(200, 120);
+        popover.setContentWidget(content);
+        popover.showRelativeTo(c.anchor, c.edge);
+        QCOMPARE(popover.arrowSide(), c.expected);
+        QCOMPARE(popover.panelRect().size(), QSize(200, 120));  // the arrow's room is outside the content
+        QCOMPARE(content->geometry(), popover.panelRect());
+        QVERIFY(available.contains(popover.geometry()));
+        const QRect panel(popover.mapToGlobal(popover.panelRect().topLeft()), popover.panelRect().size());
+        QVERIFY(!panel.intersects(c.anchor));  // the panel never covers its anchor
+        popover.close();
+    }
 }
 
 int main(int argc, char** argv) {

@@ -17,12 +17,14 @@
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Desktop/TrayIconAppearance.h"
 #include "Views/CleanFeatureCard.h"
+#include "Views/ConsentDialogView.h"
 #include "Views/ContentView.h"
 #include "Views/FeatureToggleRow.h"
 #include "Views/MCPServiceDetailsView.h"
 #include "Views/MoreOptionsView.h"
 #include "Views/OnboardingView.h"
 #include "Views/PopoverWindow.h"
+#include "Views/StyledButton.h"
 #include "Views/StyledRowButton.h"
 #include "support/ShellTestEnvironment.h"
 
@@ -77,6 +79,7 @@ private slots:
     void panelsFitAndTheDetailsEndIsVisible();
     void detailsToolListsStayOnScreen();
     void onboardingPagesAndToolListsStayOnScreen();
+    void consentDialogKeepsTheOptionsPopoverThatAsked();
     void minimisedOnboardingComesBackFromTheOptionsRow();
     void onboardingWindowCannotBeMaximised();
     void cleanupTestCase();
@@ -162,7 +165,8 @@ void DesktopSessionTests::panelsFitAndTheDetailsEndIsVisible() {
 
     content->toggleOptions();
     QTRY_VERIFY_WITH_TIMEOUT(!content->mainPanel()->isVisible() && animationsDone(content), settleTimeoutMilliseconds);
-    QTRY_COMPARE_WITH_TIMEOUT(popover.height(), content->optionsPanel()->height(), settleTimeoutMilliseconds);
+    QTRY_COMPARE_WITH_TIMEOUT(popover.panelRect().height(), content->optionsPanel()->height(),
+                              settleTimeoutMilliseconds);
     expectOnScreen(&popover, QStringLiteral("the options panel"));
     shoot(QStringLiteral("popover-options"));
     content->toggleOptions();
@@ -174,7 +178,8 @@ void DesktopSessionTests::panelsFitAndTheDetailsEndIsVisible() {
     QVERIFY(details);
     QTRY_VERIFY_WITH_TIMEOUT(!details->isAppearAnimationRunning() && animationsDone(content),
                              settleTimeoutMilliseconds);
-    QTRY_COMPARE_WITH_TIMEOUT(popover.height(), MCPServiceDetailsView::pageHeight, settleTimeoutMilliseconds);
+    QTRY_COMPARE_WITH_TIMEOUT(popover.panelRect().height(), MCPServiceDetailsView::pageHeight,
+                              settleTimeoutMilliseconds);
     expectOnScreen(&popover, QStringLiteral("the details panel"));
     shoot(QStringLiteral("popover-details"));
 
@@ -186,7 +191,7 @@ void DesktopSessionTests::panelsFitAndTheDetailsEndIsVisible() {
     const QRect inViewport(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
     QVERIFY2(scroll->viewport()->rect().contains(inViewport), qPrintable(describe(inViewport)));
     const QRect inPopover(last->mapTo(&popover, QPoint(0, 0)), last->size());
-    QVERIFY2(popover.rect().contains(inPopover), qPrintable(describe(inPopover)));
+    QVERIFY2(popover.panelRect().contains(inPopover), qPrintable(describe(inPopover)));
     shoot(QStringLiteral("popover-details-end"));
 }
 
@@ -247,6 +252,35 @@ void DesktopSessionTests::onboardingPagesAndToolListsStayOnScreen() {
     }
     view->setCurrentPage(0);
     QTRY_VERIFY_WITH_TIMEOUT(animationsDone(view), settleTimeoutMilliseconds);
+}
+
+void DesktopSessionTests::consentDialogKeepsTheOptionsPopoverThatAsked() {
+    auto& controller = StatusBarController::shared();
+    openPopover();
+    ContentView* content = controller.hostingController();
+    if (!content->showOptions()) content->toggleOptions();
+    QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
+    // Two questions one after the other, as the prompter asks them.
+    for (AuthorizationService service : {AuthorizationService::reminders, AuthorizationService::calendars}) {
+        std::optional<ConsentDialogView::Answer> answer;
+        QPointer<ConsentDialogView> dialog = new ConsentDialogView(service, [&](ConsentDialogView::Answer value) {
+            answer = value;
+        });
+        dialog->present();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->windowHandle() && dialog->windowHandle()->isExposed(),
+                                 settleTimeoutMilliseconds);
+        expectOnScreen(dialog, QStringLiteral("the consent dialog"));
+        if (service == AuthorizationService::reminders) shoot(QStringLiteral("consent-dialog"));
+        StyledButton* allow = dialog->allowButton();
+        QVERIFY(clickAt(allow->mapToGlobal(allow->rect().center())));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog, settleTimeoutMilliseconds);
+        QCOMPARE(answer, std::optional<ConsentDialogView::Answer>(AuthorizationStatus::fullAccess));
+        QTest::qWait(300);  // give the window system the time to end popups, if it would
+        QVERIFY(controller.popOver().isShown());
+    }
+    content->toggleOptions();
+    QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
+    closePopover();
 }
 
 void DesktopSessionTests::minimisedOnboardingComesBackFromTheOptionsRow() {
