@@ -18,7 +18,7 @@ constexpr qint64 closingClickWindowMilliseconds = 300;
 
 // The tray embeds the icon a moment after it shows; the panel around it is
 // read again at these times after showing (the tray gives no signal).
-constexpr int panelReadingDelaysMilliseconds[] = {250, 1000, 3000};
+constexpr int panelReadingDelaysMilliseconds[] = {250, 1000, 3000, 10000};
 
 }  // namespace
 
@@ -94,6 +94,7 @@ void StatusBarController::togglePopover() {
         return;
     }
     if (!hostingController_) setupPopover();
+    updateIconForPanel();  // the tray has surely placed the icon by the time it is clicked
     popOver_->showRelativeTo(anchorRect());
 }
 

@@ -111,9 +111,14 @@ void DesktopSessionTests::expectOnScreen(const QWidget* window, const QString& w
 
 void DesktopSessionTests::openPopover() {
     auto& controller = StatusBarController::shared();
-    if (controller.popOver().isShown()) return;
-    QVERIFY(clickAt(controller.statusBarItem()->geometry().center()));
-    QTRY_VERIFY_WITH_TIMEOUT(controller.popOver().isShown(), settleTimeoutMilliseconds);
+    const QRect icon = controller.statusBarItem()->geometry();
+    // A click right after the one that closed the popover counts as part of
+    // that closing; a user's next click comes later, so click until it opens.
+    for (int attempt = 0; attempt < 10 && !controller.popOver().isShown(); ++attempt) {
+        QVERIFY(clickAt(icon.center()));
+        (void)QTest::qWaitFor([&] { return controller.popOver().isShown(); }, 1000);
+    }
+    QVERIFY2(controller.popOver().isShown(), qPrintable(describe(icon)));
     QTRY_VERIFY_WITH_TIMEOUT(controller.popOver().windowHandle()->isExposed(), settleTimeoutMilliseconds);
 }
 
@@ -129,18 +134,21 @@ void DesktopSessionTests::initTestCase() {
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), settleTimeoutMilliseconds);
     auto& controller = StatusBarController::shared();
     controller.setupStatusBar();  // as the delegate does at launch, now that the tray is there
+    // Until the tray embeds the icon its geometry reads 0,0; trayer keeps it at the right end.
     QTRY_VERIFY_WITH_TIMEOUT(controller.statusBarItem()->geometry().isValid() &&
-                                 !controller.statusBarItem()->geometry().isEmpty(),
+                                 !controller.statusBarItem()->geometry().isEmpty() &&
+                                 controller.statusBarItem()->geometry().x() > 0,
                              settleTimeoutMilliseconds);
-    QVERIFY(availableGeometry().contains(controller.statusBarItem()->geometry()));
+    const QRect icon = controller.statusBarItem()->geometry();
+    QVERIFY2(QGuiApplication::primaryScreen()->geometry().contains(icon), qPrintable(describe(icon)));
 }
 
 void DesktopSessionTests::trayGlyphSuitsThePanel() {
     auto& controller = StatusBarController::shared();
     const auto expected = TrayIconAppearance::fromOverride(panel_);
     QVERIFY(expected.has_value());
-    QTRY_COMPARE_WITH_TIMEOUT(TrayIconAppearance::sampleScreen(controller.statusBarItem()->geometry()), expected,
-                              settleTimeoutMilliseconds);
+    const QRect icon = controller.statusBarItem()->geometry();
+    QTRY_COMPARE_WITH_TIMEOUT(TrayIconAppearance::sampleScreen(icon), expected, settleTimeoutMilliseconds);
     controller.updateIconForPanel();
     QCOMPARE(controller.iconPanel(), *expected);
     shoot(QStringLiteral("tray"));

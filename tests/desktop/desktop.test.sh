@@ -63,7 +63,7 @@ unset BRIMLET_TRAY_PANEL
 # test against it, then stops the tray.
 run_on_panel() {
   local name=$1 tint=$2 edge=$3 tray status=0
-  trayer --edge "$edge" --align right --widthtype request --height 28 --tint "$tint" --transparent true \
+  trayer --edge "$edge" --align right --widthtype percent --width 15 --height 28 --tint "$tint" --transparent true \
     --alpha 0 --SetDockType true --SetPartialStrut true --expand true >"$WORK/trayer-$name.log" 2>&1 &
   tray=$!
   PIDS+=("$tray")

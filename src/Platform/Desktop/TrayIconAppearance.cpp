@@ -1,5 +1,8 @@
 #include "Platform/Desktop/TrayIconAppearance.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -23,18 +26,17 @@ std::optional<TrayIconAppearance::Panel> TrayIconAppearance::fromOverride(const 
 std::optional<TrayIconAppearance::Panel> TrayIconAppearance::fromSample(const QImage& image, const QRect& icon) {
     if (image.isNull()) return std::nullopt;
     const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
-    double total = 0;
-    qint64 count = 0;
+    std::vector<double> values;
     for (int y = 0; y < pixels.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        for (int x = 0; x < pixels.width(); ++x) {
-            if (icon.contains(x, y)) continue;
-            total += luminance(line[x]);
-            ++count;
-        }
+        for (int x = 0; x < pixels.width(); ++x)
+            if (!icon.contains(x, y)) values.push_back(luminance(line[x]));
     }
-    if (count == 0) return std::nullopt;
-    return total / double(count) < 128 ? Panel::dark : Panel::light;
+    if (values.empty()) return std::nullopt;
+    // The median: a sliver of desktop beyond the panel's edge does not decide.
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle < 128 ? Panel::dark : Panel::light;
 }
 
 TrayIconAppearance::Panel TrayIconAppearance::fromPalette(const QPalette& palette) {
@@ -58,10 +60,12 @@ std::optional<TrayIconAppearance::Panel> TrayIconAppearance::sampleScreen(const 
     if (screen == nullptr) return std::nullopt;
     const QRect around = icon.adjusted(-sampleMargin, -sampleMargin, sampleMargin, sampleMargin)
                              .intersected(screen->geometry());
-    const QPixmap grabbed = screen->grabWindow(0, around.x() - screen->geometry().x(),
-                                               around.y() - screen->geometry().y(), around.width(), around.height());
+    // The whole screen, then the piece: grabbing a small region of the root
+    // window at the screen's edge comes back empty on some X servers.
+    const QPixmap grabbed = screen->grabWindow(0);
     if (grabbed.isNull()) return std::nullopt;
-    const QImage image = grabbed.toImage().scaled(around.size());
+    const QImage whole = grabbed.toImage().scaled(screen->geometry().size());
+    const QImage image = whole.copy(around.translated(-screen->geometry().topLeft()));
     return fromSample(image, icon.translated(-around.topLeft()));
 }
 

@@ -22,7 +22,8 @@ public:
     // "dark" or "light" (any case); anything else is no override.
     static std::optional<Panel> fromOverride(const QString& value);
     // The panel's brightness from the pixels of `image` outside `icon` (both
-    // in the image's coordinates); none when there are no such pixels.
+    // in the image's coordinates), by their median; none when there are no
+    // such pixels.
     static std::optional<Panel> fromSample(const QImage& image, const QRect& icon);
     static Panel fromPalette(const QPalette& palette);
     // The first answer of: the override, the sample, the palette.
@@ -35,7 +36,7 @@ public:
     // where the platform cannot grab the screen.
     static std::optional<Panel> sampleScreen(const QRect& icon);
 
-    static constexpr int sampleMargin = 3;
+    static constexpr int sampleMargin = 2;
 };
 
 }  // namespace brimlet
