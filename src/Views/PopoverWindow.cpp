@@ -1,5 +1,6 @@
 #include "Views/PopoverWindow.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "Platform/Desktop/PopupClickReplay.h"
 #include "Views/SystemColors.h"
 #include "Views/ThinScrollBars.h"
 
@@ -88,6 +90,15 @@ void PopoverWindow::showAt(QWidget* anchor, Edge edge) {
     arrowX_ = anchorRect.center().x() - x;
     move(x, y);
     show();
+}
+
+void PopoverWindow::mousePressEvent(QMouseEvent* event) {
+    if (PopupClickReplay::isOutside(this, event)) {
+        close();
+        PopupClickReplay::replay(event);
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void PopoverWindow::paintEvent(QPaintEvent*) {

@@ -82,6 +82,7 @@ private slots:
     void consentDialogKeepsTheOptionsPopoverThatAsked();
     void minimisedOnboardingComesBackFromTheOptionsRow();
     void onboardingWindowCannotBeMaximised();
+    void aClickOutsideThePopoverClosesItAndReachesItsTarget();
     void cleanupTestCase();
 
 private:
@@ -332,6 +333,24 @@ void DesktopSessionTests::onboardingWindowCannotBeMaximised() {
                              settleTimeoutMilliseconds);
     QVERIFY2(!actions.contains(QStringLiteral("MAXIMIZE")), qPrintable(actions));
     QVERIFY2(!actions.contains(QStringLiteral("RESIZE")), qPrintable(actions));
+    onboarding.hideOnboardingWindow();
+}
+
+void DesktopSessionTests::aClickOutsideThePopoverClosesItAndReachesItsTarget() {
+    auto& onboarding = OnboardingWindowController::shared();
+    onboarding.showOnboardingWindow();
+    QWidget* window = onboarding.window();
+    QTRY_VERIFY_WITH_TIMEOUT(window->windowHandle()->isExposed() && window->windowOpacity() == 1.0,
+                             settleTimeoutMilliseconds);
+    auto* begin = onboarding.view()->page()->findChild<StyledButton*>(QStringLiteral("beginSetupButton"));
+    QVERIFY(begin);
+    auto& controller = StatusBarController::shared();
+    openPopover();
+    const QPoint target = begin->mapToGlobal(begin->rect().center());
+    QVERIFY2(!controller.popOver().frameGeometry().contains(target), "the popover covers the button");
+    QVERIFY(clickAt(target));
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.popOver().isShown(), settleTimeoutMilliseconds);
+    QTRY_COMPARE_WITH_TIMEOUT(onboarding.view()->currentPage(), 1, settleTimeoutMilliseconds);  // one click did both
     onboarding.hideOnboardingWindow();
 }
 

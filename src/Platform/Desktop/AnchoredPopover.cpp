@@ -2,10 +2,13 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include "Platform/Desktop/PopupClickReplay.h"
 
 namespace brimlet {
 
@@ -59,6 +62,15 @@ void AnchoredPopover::reposition() {
     if (side != arrowSide_) setArrowSide(side);
     move(origin);
     update();
+}
+
+void AnchoredPopover::mousePressEvent(QMouseEvent* event) {
+    if (PopupClickReplay::isOutside(this, event)) {
+        close();
+        PopupClickReplay::replay(event);
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void AnchoredPopover::paintEvent(QPaintEvent*) {
