@@ -81,8 +81,13 @@ void AnchoredPopover::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(panel, cornerRadius, cornerRadius);
     if (anchor_.isValid()) {
         const QPointF tip = QPointF(mapFromGlobal(anchor_.center()));
-        const double x = qBound(panel.left() + cornerRadius + arrowHeight, tip.x(), panel.right() - cornerRadius - arrowHeight);
-        const double y = qBound(panel.top() + cornerRadius + arrowHeight, tip.y(), panel.bottom() - cornerRadius - arrowHeight);
+        // Kept clear of the rounded corners; a panel too small for that gets it in its middle.
+        const auto along = [](double low, double value, double high) {
+            return high < low ? (low + high) / 2 : qBound(low, value, high);
+        };
+        const double inset = cornerRadius + arrowHeight;
+        const double x = along(panel.left() + inset, tip.x(), panel.right() - inset);
+        const double y = along(panel.top() + inset, tip.y(), panel.bottom() - inset);
         QPainterPath arrow;
         switch (arrowSide_) {
         case ArrowSide::top:
