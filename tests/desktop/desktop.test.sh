@@ -70,13 +70,13 @@ run_on_panel() {
   wait_for 30 bash -c 'xdotool search --class trayer | grep -q .' ||
     { echo "desktop test: trayer did not start" >&2; return 1; }
   echo "== $name panel at the $edge"
-  BRIMLET_DESKTOP_PANEL=$name "$BINARY" 2>"$WORK/stderr-$name.log" || status=$?
-  cat "$WORK/stderr-$name.log" >&2
+  # QtTest writes Qt's warnings into its own log on standard output: both streams are read.
+  BRIMLET_DESKTOP_PANEL=$name "$BINARY" >"$WORK/output-$name.log" 2>&1 || status=$?
+  cat "$WORK/output-$name.log"
   kill "$tray" 2>/dev/null || true
   wait "$tray" 2>/dev/null || true
-  if grep -q 'QPainter' "$WORK/stderr-$name.log"; then
-    echo "desktop test: QPainter warnings on the $name panel:" >&2
-    grep -c 'QPainter' "$WORK/stderr-$name.log" >&2
+  if grep -q 'QPainter' "$WORK/output-$name.log"; then
+    echo "desktop test: $(grep -c 'QPainter' "$WORK/output-$name.log") QPainter warnings on the $name panel" >&2
     status=1
   fi
   return "$status"
