@@ -130,6 +130,15 @@ void ConsentDialogView::paintEvent(QPaintEvent*) {
     painter.drawPath(shape);
 }
 
+void ConsentDialogView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Without a compositor a window has no transparent pixels: the mask keeps
+    // the corners outside the rounded shape from showing as black squares.
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    setMask(QRegion(shape.toFillPolygon().toPolygon()));
+}
+
 void ConsentDialogView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         answer(std::nullopt);
