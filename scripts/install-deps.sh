@@ -17,7 +17,9 @@ PACKAGES=(
   # the osascript double and the fake web services of the tests
   python3
   # services and desktop the tests start
-  mpd pulseaudio sox xvfb trayer x11-utils imagemagick dbus
+  mpd pulseaudio sox xvfb trayer x11-utils imagemagick openbox xdotool dbus
+  # a colour emoji font, so the views' emoji draw as emoji
+  fonts-noto-color-emoji
 )
 # Installed without the packages they recommend: the location test runs GeoClue on a
 # private bus and needs none of the daemons it recommends (avahi, ModemManager,

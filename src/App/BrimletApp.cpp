@@ -16,6 +16,7 @@
 #include "Services/FeatureManager.h"
 #include "Services/LoggingConfiguration.h"
 #include "Services/MCPServiceManager.h"
+#include "Views/ConsentDialogView.h"
 
 namespace brimlet {
 
@@ -31,7 +32,12 @@ BrimletApp::BrimletApp() : terminationSignals_(runtime_.networkExecutor(), SIGTE
     };
     MCPServiceManager::installShared(MCPServiceManager::make(environment, "/mcp"));
     watchTerminationSignals();
-    ConsentDialogPrompter::install(AuthorizationStore::shared(), QCoreApplication::instance());
+    ConsentDialogPrompter::install(AuthorizationStore::shared(), QCoreApplication::instance(),
+                                   [](AuthorizationService service, std::function<void(ConsentDialogPrompter::Answer)> answer) {
+                                       auto* dialog = new ConsentDialogView(service, std::move(answer));
+                                       dialog->present();
+                                       return static_cast<QWidget*>(dialog);
+                                   });
     ActivationPolicy::shared().setObserver([](ActivationPolicy::Policy policy) {
         appLogger().info("Activation policy: " + ActivationPolicy::describe(policy));
     });

@@ -1,7 +1,9 @@
 #include "App/StatusBarController.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Views/ContentView.h"
@@ -13,6 +15,10 @@ namespace {
 // first (as a click outside it) and the icon right after; such a click must
 // not open the popover again.
 constexpr qint64 closingClickWindowMilliseconds = 300;
+
+// The tray embeds the icon a moment after it shows; the panel around it is
+// read again at these times after showing (the tray gives no signal).
+constexpr int panelReadingDelaysMilliseconds[] = {250, 1000, 3000, 10000};
 
 }  // namespace
 
@@ -35,8 +41,7 @@ void StatusBarController::setupStatusBar() {
     delete statusBarItem_;
     statusBarItem_ = new QSystemTrayIcon(this);
     setupPopover();
-    QIcon image(QStringLiteral(":/shell/Menubar.svg"));
-    if (!image.isNull()) statusBarItem_->setIcon(image);
+    updateIconForPanel();
     statusBarItem_->setToolTip(QStringLiteral("Brimlet"));
     connect(statusBarItem_, &QSystemTrayIcon::activated, this, &StatusBarController::statusItemActivated);
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -44,6 +49,19 @@ void StatusBarController::setupStatusBar() {
         return;
     }
     statusBarItem_->show();
+    for (int delay : panelReadingDelaysMilliseconds)
+        QTimer::singleShot(delay, statusBarItem_, [this] { updateIconForPanel(); });
+}
+
+void StatusBarController::updateIconForPanel() {
+    if (!statusBarItem_) return;
+    const auto override = TrayIconAppearance::fromOverride(qEnvironmentVariable("BRIMLET_TRAY_PANEL"));
+    const auto sampled = override ? std::nullopt : TrayIconAppearance::sampleScreen(statusBarItem_->geometry());
+    const auto panel = TrayIconAppearance::choose(override, sampled, QGuiApplication::palette());
+    if (panel == iconPanel_ && !statusBarItem_->icon().isNull()) return;
+    iconPanel_ = panel;
+    QIcon image(TrayIconAppearance::iconResource(panel));
+    if (!image.isNull()) statusBarItem_->setIcon(image);
 }
 
 void StatusBarController::setupPopover() {
@@ -76,6 +94,7 @@ void StatusBarController::togglePopover() {
         return;
     }
     if (!hostingController_) setupPopover();
+    updateIconForPanel();  // the tray has surely placed the icon by the time it is clicked
     popOver_->showRelativeTo(anchorRect());
 }
 

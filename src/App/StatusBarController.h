@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSystemTrayIcon>
 
+#include "Platform/Desktop/TrayIconAppearance.h"
 #include "Platform/Logging/ComponentLogger.h"
 
 namespace brimlet {
@@ -36,6 +37,11 @@ public:
     // tray gives none.
     QRect anchorRect() const;
 
+    // The panel the icon's glyph is drawn for (a light glyph on a dark panel).
+    TrayIconAppearance::Panel iconPanel() const { return iconPanel_; }
+    // Reads the panel around the icon again and switches the glyph to match.
+    void updateIconForPanel();
+
 private:
     StatusBarController();
     void statusItemActivated(QSystemTrayIcon::ActivationReason reason);
@@ -44,6 +50,7 @@ private:
     AnchoredPopover* popOver_;
     QPointer<ContentView> hostingController_;
     QElapsedTimer sinceClosed_;
+    TrayIconAppearance::Panel iconPanel_ = TrayIconAppearance::Panel::dark;
     ComponentLogger logger_{"StatusBarController"};
 };
 

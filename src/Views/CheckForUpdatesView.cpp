@@ -1,5 +1,7 @@
 #include "Views/CheckForUpdatesView.h"
 
+#include <QVBoxLayout>
+
 #include "App/Updater.h"
 #include "Views/SymbolLabel.h"
 #include "Views/ThemedLabel.h"
@@ -10,16 +12,28 @@ namespace brimlet {
 CheckForUpdatesView::CheckForUpdatesView(Updater& updater, bool showTrailingIcon,
                                          std::shared_ptr<const ButtonStyle> style, QWidget* parent)
     : StyledRowButton(std::move(style), parent), updater_(updater) {
+    reason_ = new ThemedLabel(QStringLiteral("No update feed configured"), ViewFonts::caption(), ThemeColor::secondary());
+    reason_->setObjectName(QStringLiteral("updateReason"));
+    // The reason sits under the title, so that neither is cut short in the narrow row.
+    auto* titles = new QWidget();
+    auto* stack = new QVBoxLayout(titles);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
     if (showTrailingIcon) {
         addItem(new SymbolLabel(QStringLiteral("arrow.triangle.2.circlepath.circle"), 16, ThemeColor::primary()));
-        addItem(new ThemedLabel(QStringLiteral("Check for Updates"), ViewFonts::body()));
+        stack->addWidget(new ThemedLabel(QStringLiteral("Check for Updates"), ViewFonts::body()));
+        stack->addWidget(reason_);
+        addItem(titles);
         addStretch();
         addItem(new SymbolLabel(QStringLiteral("sparkles"), 16, ThemeColor::primary()));
     } else {
         addItem(new SymbolLabel(QStringLiteral("arrow.clockwise.circle"), 16, ThemeColor::primary()));
-        addItem(new ThemedLabel(QStringLiteral("Check for Updates\u2026"), ViewFonts::body()));
+        stack->addWidget(new ThemedLabel(QStringLiteral("Check for Updates\u2026"), ViewFonts::body()));
+        stack->addWidget(reason_);
+        addItem(titles);
         addStretch();
     }
+    reason_->setVisible(updater_.feedURL().empty());
     setToolTip(QStringLiteral("Check for available updates"));
     setCanCheck(updater_.canCheckForUpdates());
     connect(&updater_, &Updater::canCheckForUpdatesChanged, this, &CheckForUpdatesView::setCanCheck);

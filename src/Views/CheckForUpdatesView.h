@@ -2,13 +2,16 @@
 
 #include "Views/StyledRowButton.h"
 
+class QLabel;
+
 namespace brimlet {
 
 class Updater;
 
 // The "Check for Updates" row: asks the updater to check, enabled only while
 // the updater can check (the flag arrives on the event loop, so the row can
-// show disabled for a moment at first).
+// show disabled for a moment at first). Without a release feed the row says
+// so instead of staying grey without a word.
 class CheckForUpdatesView : public StyledRowButton {
     Q_OBJECT
 
@@ -17,11 +20,14 @@ public:
                         QWidget* parent = nullptr);
 
     bool canCheckForUpdates() const { return canCheckForUpdates_; }
+    // "No update feed configured", shown only when the build has no feed.
+    QLabel* reasonLabel() const { return reason_; }
 
 private:
     void setCanCheck(bool canCheck);
 
     Updater& updater_;
+    QLabel* reason_ = nullptr;
     bool canCheckForUpdates_ = false;
 };
 

@@ -35,6 +35,7 @@ public:
     // What the info button does: flips showDetails, opening or closing the tool list.
     void toggleDetails();
     PopoverWindow* toolsPopover() const { return popover_; }
+    QToolButton* infoButton() const { return infoButton_; }
 
 private:
     void buildLayout();

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "Views/EmojiFallback.h"
 #include "Views/OnboardingButtons.h"
 #include "Views/OnboardingLogo.h"
 #include "Views/StyledButton.h"
@@ -21,12 +22,12 @@ CompletionPage::CompletionPage(std::function<void()> onFinish, ShowMenuBarRemind
     auto* content = new QVBoxLayout();
     content->setSpacing(24);
     content->addWidget(new OnboardingLogo(26, true, this), 0, Qt::AlignHCenter);
-    auto* title = ViewLabels::text(QStringLiteral("🎉 You're All Set!"), ViewFonts::largeTitle(QFont::Bold),
-                                   ThemeColor::primary(), this);
+    QWidget* title = EmojiFallback::partyText(QStringLiteral("🎉 You're All Set!"), ViewFonts::largeTitle(QFont::Bold),
+                                              ThemeColor::primary(), Qt::AlignHCenter, this);
     auto* text = ViewLabels::text(QStringLiteral("Brimlet is now your bridge between AI and Apple.\n"
                                                  "Get ready to experience magic at your fingertips!"),
                                   ViewFonts::body(), ThemeColor::secondary(), this);
-    for (auto* label : {title, text}) label->setAlignment(Qt::AlignHCenter);
+    text->setAlignment(Qt::AlignHCenter);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(12);
     titles->addWidget(title);

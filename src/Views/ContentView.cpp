@@ -156,7 +156,7 @@ void ContentView::switchPanels(Panel from, Panel to) {
         if (detailsLeaving && leaving != detailsPanel_) leaving->deleteLater();
     };
     if (detailsLeaving) detailsPanel_ = nullptr;
-    coming->setGeometry(0, 0, fixedWidth, coming->sizeHint().height());
+    coming->setGeometry(0, 0, fixedWidth, panelHeight(coming));
     coming->show();
     // Details above options above main while two panels overlap.
     mainPanel_->lower();
@@ -180,21 +180,35 @@ void ContentView::switchPanels(Panel from, Panel to) {
     QTimer::singleShot(SpringEasing::panelDurationMilliseconds, this, finishLeaving);
 }
 
+bool ContentView::hasInnerEffect(const QWidget* panel) {
+    for (const QWidget* child : panel->findChildren<QWidget*>())
+        if (child->graphicsEffect() != nullptr) return true;
+    return false;
+}
+
 void ContentView::slide(QWidget* panel, int fromX, int toX, double fromOpacity, double toOpacity, bool hideAtEnd) {
-    auto* fade = new QGraphicsOpacityEffect(panel);
-    fade->setOpacity(fromOpacity);
-    panel->setGraphicsEffect(fade);
     auto* group = new QParallelAnimationGroup(panel);
     auto* move = new QPropertyAnimation(panel, "pos");
     move->setStartValue(QPoint(fromX, 0));
     move->setEndValue(QPoint(toX, 0));
-    auto* opacity = new QPropertyAnimation(fade, "opacity");
-    opacity->setStartValue(fromOpacity);
-    opacity->setEndValue(toOpacity);
-    for (auto* animation : {move, opacity}) {
+    group->addAnimation(move);
+    // Graphics effects do not nest: a panel whose rows or cards fade in by
+    // themselves moves without a fade of its own.
+    if (!hasInnerEffect(panel)) {
+        auto* fade = new QGraphicsOpacityEffect(panel);
+        fade->setOpacity(fromOpacity);
+        panel->setGraphicsEffect(fade);
+        auto* opacity = new QPropertyAnimation(fade, "opacity");
+        opacity->setStartValue(fromOpacity);
+        opacity->setEndValue(toOpacity);
+        group->addAnimation(opacity);
+    } else if (hideAtEnd) {
+        panel->setGraphicsEffect(nullptr);
+    }
+    for (int index = 0; index < group->animationCount(); ++index) {
+        auto* animation = static_cast<QPropertyAnimation*>(group->animationAt(index));
         animation->setDuration(SpringEasing::panelDurationMilliseconds);
         animation->setEasingCurve(SpringEasing::panelSwitch());
-        group->addAnimation(animation);
     }
     connect(group, &QAbstractAnimation::finished, panel, [panel, hideAtEnd] {
         if (!hideAtEnd) panel->setGraphicsEffect(nullptr);
@@ -216,13 +230,19 @@ void ContentView::rotateGear(double degrees) {
 
 QSize ContentView::sizeHint() const {
     QWidget* panel = panelWidget(currentPanel());
-    return {fixedWidth, panel ? panel->sizeHint().height() : 0};
+    return {fixedWidth, panel ? panelHeight(panel) : 0};
+}
+
+int ContentView::panelHeight(const QWidget* panel) {
+    // A panel of fixed height (the details page) keeps it whatever its
+    // layout would hint.
+    return qBound(panel->minimumHeight(), panel->sizeHint().height(), panel->maximumHeight());
 }
 
 void ContentView::fitHeight() {
     QWidget* panel = panelWidget(currentPanel());
     if (!panel) return;
-    const int height = panel->sizeHint().height();
+    const int height = panelHeight(panel);
     panel->resize(fixedWidth, height);
     setFixedHeight(height);
 }

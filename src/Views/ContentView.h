@@ -66,6 +66,8 @@ private:
     void slide(QWidget* panel, int fromX, int toX, double fromOpacity, double toOpacity, bool hideAtEnd);
     void rotateGear(double degrees);
     void fitHeight();
+    static int panelHeight(const QWidget* panel);
+    static bool hasInnerEffect(const QWidget* panel);
 
     bool showOptions_ = false;
     bool showMCPDetails_ = false;

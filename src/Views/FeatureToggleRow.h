@@ -27,6 +27,8 @@ public:
     void setFeatureEnabled(bool enabled);
     bool showDetails() const { return showDetails_; }
     void toggleDetails();
+    QWidget* infoButton() const { return infoButton_; }
+    PopoverWindow* toolsPopover() const { return details_; }
 
 private:
     BrimletFeature feature_;

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QSequentialAnimationGroup>
 
+#include "Platform/Desktop/AnchoredPopover.h"
 #include "Services/FeatureManager.h"
 #include "Services/MCPServiceManager.h"
 #include "Views/CleanFeatureCard.h"
@@ -19,6 +20,7 @@
 #include "Views/SolidButtonStyle.h"
 #include "Views/StyledButton.h"
 #include "Views/ViewFonts.h"
+#include "Views/ThinScrollBars.h"
 
 namespace brimlet {
 namespace {
@@ -94,8 +96,8 @@ void MCPServiceDetailsView::buildLayout() {
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("cardScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ThinScrollBars::apply(scroll_);
     scroll_->setWidgetResizable(true);
     scroll_->setWidget(list);
     scroll_->viewport()->setAutoFillBackground(false);
@@ -108,6 +110,7 @@ void MCPServiceDetailsView::buildLayout() {
 QWidget* MCPServiceDetailsView::makeHeader() {
     auto* header = new MaterialBar(this);
     header->setObjectName(QStringLiteral("detailsHeader"));
+    header->setTopCornerRadius(AnchoredPopover::cornerRadius);  // the page fills the popover up to its top
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);

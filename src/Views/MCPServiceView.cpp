@@ -97,6 +97,8 @@ void MCPServiceView::display(const ServiceRowState& row) {
     ViewLabels::setSymbol(statusIcon_, row.statusIcon, statusSymbolSize, row.statusColor);
     statusText_->setText(row.statusText);
     ViewLabels::setColor(statusText_, row.statusColor);
+    statusText_->setToolTip(row.statusDetail);
+    statusIcon_->setToolTip(row.statusDetail);
     separator_->setVisible(row.showsToolCount);
     toolCount_->setVisible(row.showsToolCount);
     toolCount_->setText(row.toolCountText);

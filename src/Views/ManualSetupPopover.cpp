@@ -14,6 +14,7 @@
 #include "Views/StyledButton.h"
 #include "Views/ViewFonts.h"
 #include "Views/ViewLabels.h"
+#include "Views/ThinScrollBars.h"
 
 namespace brimlet {
 namespace {
@@ -125,6 +126,7 @@ QWidget* ManualSetupPopover::makeConfigurationBox() {
     scroll->setFixedHeight(120);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ThinScrollBars::apply(scroll);
     scroll->setWidgetResizable(true);
     scroll->setWidget(configurationLabel_);
     scroll->viewport()->setAutoFillBackground(false);

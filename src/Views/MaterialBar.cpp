@@ -1,6 +1,7 @@
 #include "Views/MaterialBar.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include "Views/SystemColors.h"
 
@@ -8,9 +9,21 @@ namespace brimlet {
 
 MaterialBar::MaterialBar(QWidget* parent) : QWidget(parent) {}
 
+void MaterialBar::setTopCornerRadius(double radius) {
+    topCornerRadius_ = radius;
+    update();
+}
+
 void MaterialBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), SystemColors::withOpacity(SystemColors::windowBackground(palette()), 0.75));
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Rounded at the top only: a rounded rectangle whose lower corners lie
+    // below the bar, clipped to it.
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, topCornerRadius_), topCornerRadius_, topCornerRadius_);
+    painter.setClipRect(rect());
+    painter.fillPath(shape, SystemColors::withOpacity(SystemColors::windowBackground(palette()), 0.75));
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(QRect(0, height() - 1, width(), 1), SystemColors::withOpacity(SystemColors::primary(palette()), 0.1));
 }
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Platform/Desktop/ShellResources.h"
+#include "Views/EmojiFallback.h"
 #include "Views/OnboardingButtons.h"
 #include "Views/StyledButton.h"
 #include "Views/ViewFonts.h"
@@ -20,8 +21,8 @@ MenuBarLocationReminderView::MenuBarLocationReminderView(std::function<void()> o
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(16);
-    column->addWidget(ViewLabels::text(QStringLiteral("You're All Set! 🎉"), ViewFonts::headline(QFont::Bold),
-                                       ThemeColor::primary(), this));
+    column->addWidget(EmojiFallback::partyText(QStringLiteral("You're All Set! 🎉"), ViewFonts::headline(QFont::Bold),
+                                               ThemeColor::primary(), Qt::AlignLeft | Qt::AlignVCenter, this));
     auto* find = ViewLabels::text(QStringLiteral("Find Brimlet in your menu bar"), ViewFonts::subheadline(),
                                   ThemeColor::primary(), this);
     find->setAlignment(Qt::AlignHCenter);

@@ -11,6 +11,13 @@
 namespace brimlet {
 namespace {
 
+// Where the icon's artwork lies in its 128 square: a rounded tile inset 8
+// with corner radius 26. The shadow follows the tile, not the square, or it
+// shows as a grey plate around the artwork.
+constexpr double artworkInset = 8.0 / 128.0;
+constexpr double artworkCornerRadius = 26.0 / 128.0;
+constexpr int shadowLayers = 4;
+
 QIcon applicationIconImage() {
     ShellResources::ensureLoaded();
     return QIcon(QStringLiteral(":/shell/AppIcon.svg"));
@@ -30,7 +37,16 @@ void OnboardingLogo::paintEvent(QPaintEvent*) {
     if (!icon_.isNull()) {
         QPainterPath rounded;
         rounded.addRoundedRect(frame, cornerRadius_, cornerRadius_);
-        painter.fillPath(rounded.translated(0, 4), QColor(0, 0, 0, 38));
+        const double inset = frame.width() * artworkInset;
+        const QRectF tile = frame.adjusted(inset, inset, -inset, -inset);
+        const double tileRadius = frame.width() * artworkCornerRadius;
+        painter.setPen(Qt::NoPen);
+        for (int layer = shadowLayers; layer >= 1; --layer) {
+            QPainterPath shadow;
+            shadow.addRoundedRect(tile.adjusted(-layer, -layer, layer, layer).translated(0, 4), tileRadius + layer,
+                                  tileRadius + layer);
+            painter.fillPath(shadow, QColor(0, 0, 0, 38 / shadowLayers));
+        }
         painter.save();
         painter.setClipPath(rounded);
         painter.drawPixmap(frame.toRect(), icon_.pixmap(QSize(128, 128), devicePixelRatioF()));

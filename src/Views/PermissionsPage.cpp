@@ -15,6 +15,7 @@
 #include "Views/OnboardingPageHeader.h"
 #include "Views/PermissionRow.h"
 #include "Views/StyledButton.h"
+#include "Views/ThinScrollBars.h"
 
 namespace brimlet {
 PermissionsPage::PermissionsPage(std::set<BrimletFeature> enabledFeatures, std::function<void()> onNext,
@@ -42,6 +43,7 @@ PermissionsPage::PermissionsPage(std::set<BrimletFeature> enabledFeatures, std::
     scroll->setWidgetResizable(true);
     scroll->setWidget(list);
     scroll->viewport()->setAutoFillBackground(false);
+    ThinScrollBars::apply(scroll);
     column->addWidget(scroll, 1);
 
     column->addLayout(OnboardingButtons::backAndContinueFooter(onBack_, onNext_, 16, this));

@@ -62,6 +62,7 @@ ServiceRowState ServiceRowState::make(const ServiceState& state, const std::set<
     case ServiceState::Case::error:
         row.statusIcon = "exclamationmark.triangle.fill";
         row.statusText = "Error";
+        row.statusDetail = QString::fromStdString(state.message());
         row.statusColor = SystemColors::red();
         break;
     }

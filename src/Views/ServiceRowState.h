@@ -15,6 +15,7 @@ namespace brimlet {
 struct ServiceRowState {
     QString statusIcon;       // symbol name
     QString statusText;
+    QString statusDetail;     // the error's reason, as the status's tooltip; else empty
     ThemeColor statusColor;
     bool showsToolCount = false;  // only while running
     long long totalToolsCount = 0;

@@ -10,6 +10,7 @@
 #include "Views/FeatureToolCatalog.h"
 #include "Views/ViewFonts.h"
 #include "Views/ViewLabels.h"
+#include "Views/ThinScrollBars.h"
 
 namespace brimlet {
 namespace {
@@ -86,8 +87,8 @@ QWidget* ToolsDetailsPopover::makeList() {
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("toolList"));
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ThinScrollBars::apply(scroll);
     scroll->setWidget(list);
     scroll->setWidgetResizable(false);
     scroll->viewport()->setAutoFillBackground(false);
@@ -95,7 +96,7 @@ QWidget* ToolsDetailsPopover::makeList() {
     const int listHeight = list->sizeHint().height();
     const bool scrolls = listHeight > maximumListHeight;
     scroll->setFixedHeight(qMin(listHeight, maximumListHeight));
-    scroll->setFixedWidth(listWidth + (scrolls ? scroll->verticalScrollBar()->sizeHint().width() : 0));
+    scroll->setFixedWidth(listWidth + (scrolls ? ThinScrollBars::width : 0));
     return scroll;
 }
 

@@ -1,10 +1,13 @@
 #include <QApplication>
+#include <QLabel>
 #include <QSystemTrayIcon>
 #include <QTest>
 
 #include "App/MenuBarReminderController.h"
 #include "App/OnboardingWindowController.h"
 #include "Platform/Desktop/ActivationPolicy.h"
+#include "Views/EmojiFallback.h"
+#include "Views/ViewFonts.h"
 #include "Views/StyledButton.h"
 #include "support/ShellTestEnvironment.h"
 
@@ -83,6 +86,33 @@ private slots:
         QCOMPARE(second, 1);
         reminder.dismissReminder();  // nothing shown: nothing happens
         QCOMPARE(second, 1);
+    }
+
+    void partyPopperIsAFontGlyphOrADrawnOne() {
+        const QFont font = ViewFonts::headline(QFont::Bold);
+        // With an emoji font: one label with the text as it stands.
+        std::unique_ptr<QWidget> withFont(EmojiFallback::partyText(QStringLiteral("You're All Set! 🎉"), font,
+                                                                   ThemeColor::primary(), Qt::AlignLeft, nullptr, true));
+        auto* label = qobject_cast<QLabel*>(withFont.get());
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("You're All Set! 🎉"));
+
+        // Without one: the text without the emoji and the glyph drawn in its place, never an empty box.
+        for (const QString& text : {QStringLiteral("You're All Set! 🎉"), QStringLiteral("🎉 You're All Set!")}) {
+            std::unique_ptr<QWidget> drawn(
+                EmojiFallback::partyText(text, font, ThemeColor::primary(), Qt::AlignHCenter, nullptr, false));
+            QStringList texts;
+            for (auto* part : drawn->findChildren<QLabel*>())
+                if (!part->text().isEmpty()) texts << part->text();
+            QCOMPARE(texts, QStringList{QStringLiteral("You're All Set!")});
+            auto* glyph = drawn->findChild<QLabel*>(QStringLiteral("emojiGlyph"));
+            QVERIFY(glyph);
+            const QImage image = glyph->pixmap().toImage();
+            int painted = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) painted += qAlpha(image.pixel(x, y)) > 0;
+            QVERIFY(painted > image.width() * image.height() / 8);
+        }
     }
 
 private:

@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include <QApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -10,8 +11,11 @@
 #include "Platform/Desktop/ActivationPolicy.h"
 #include "Platform/Desktop/PopoverPlacement.h"
 #include "Platform/Desktop/AnchoredPopover.h"
+#include "Platform/Desktop/TrayIconAppearance.h"
 #include "Platform/Desktop/WindowPlacement.h"
+#include "Platform/Desktop/WindowPresenter.h"
 #include "Views/ContentView.h"
+#include "Views/PopoverWindow.h"
 #include "support/ShellTestEnvironment.h"
 
 using namespace brimlet;
@@ -32,6 +36,10 @@ private slots:
     void closingThePanelKeepsTheRegularPolicyForAnotherHolder();
     void updaterReportsALocalFeedAndCannotCheckWithoutOne();
     void statusBarPopoverHostsTheContentView320Wide();
+    void trayGlyphFollowsThePanelAroundTheIcon();
+    void viewPopoversFlipShiftOrScrollToStayOnTheScreen();
+    void bringingToFrontRestoresAMinimisedWindow();
+    void anchoredPopoverArrowFacesItsAnchor();
 
 private:
     testing::ShellTestEnvironment& environment_;
@@ -199,6 +207,127 @@ void ShellControllersTests::statusBarPopoverHostsTheContentView320Wide() {
     controller.setupPopover();  // a fresh root view in its default state
     QVERIFY(controller.hostingController() != content);
     QCOMPARE(controller.hostingController()->currentPanel(), ContentView::Panel::main);
+}
+
+void ShellControllersTests::trayGlyphFollowsThePanelAroundTheIcon() {
+    using Panel = TrayIconAppearance::Panel;
+    // A 30 x 30 sample with a 24 x 24 icon inside: the border is the panel.
+    struct Case { QColor panel; QColor glyph; Panel expected; };
+    const Case cases[] = {
+        {QColor(0x20, 0x20, 0x20), Qt::white, Panel::dark},    // dark panel, our light glyph on it
+        {QColor(0xee, 0xee, 0xee), Qt::black, Panel::light},   // light panel, our dark glyph on it
+        {QColor(0x30, 0x40, 0x70), Qt::black, Panel::dark},    // dark blue panel, wrong glyph for now
+        {QColor(0xc0, 0xd0, 0xe0), Qt::white, Panel::light},
+    };
+    for (const auto& c : cases) {
+        QImage sample(30, 30, QImage::Format_RGB32);
+        sample.fill(c.panel);
+        const QRect icon(3, 3, 24, 24);
+        QImage glyph(24, 24, QImage::Format_RGB32);
+        glyph.fill(c.glyph);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) sample.setPixel(icon.x() + x, icon.y() + y, glyph.pixel(x, y));
+        QCOMPARE(TrayIconAppearance::fromSample(sample, icon), std::optional<Panel>(c.expected));
+    }
+    QCOMPARE(TrayIconAppearance::fromSample(QImage(), QRect()), std::nullopt);
+    QImage onlyIcon(24, 24, QImage::Format_RGB32);
+    onlyIcon.fill(Qt::black);
+    QCOMPARE(TrayIconAppearance::fromSample(onlyIcon, QRect(0, 0, 24, 24)), std::nullopt);  // no panel pixels
+
+    QCOMPARE(TrayIconAppearance::fromOverride(QStringLiteral(" Dark ")), std::optional<Panel>(Panel::dark));
+    QCOMPARE(TrayIconAppearance::fromOverride(QStringLiteral("light")), std::optional<Panel>(Panel::light));
+    QCOMPARE(TrayIconAppearance::fromOverride(QStringLiteral("grey")), std::nullopt);
+    QPalette darkScheme;
+    darkScheme.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    QPalette lightScheme;
+    lightScheme.setColor(QPalette::Window, QColor(0xef, 0xef, 0xef));
+    QCOMPARE(TrayIconAppearance::choose(Panel::light, Panel::dark, darkScheme), Panel::light);  // the override first
+    QCOMPARE(TrayIconAppearance::choose(std::nullopt, Panel::dark, lightScheme), Panel::dark);  // then the panel
+    QCOMPARE(TrayIconAppearance::choose(std::nullopt, std::nullopt, darkScheme), Panel::dark);  // then the scheme
+    QCOMPARE(TrayIconAppearance::choose(std::nullopt, std::nullopt, lightScheme), Panel::light);
+
+    // Both glyphs ship, with the same shape: white on dark, black on light.
+    for (Panel panel : {Panel::dark, Panel::light}) {
+        QIcon icon(TrayIconAppearance::iconResource(panel));
+        const QImage drawn = icon.pixmap(24, 24).toImage();
+        QVERIFY(!drawn.isNull());
+        const QRgb stroke = drawn.pixel(12, 2);  // on the rounded frame's top edge
+        QVERIFY(qAlpha(stroke) > 128);
+        QCOMPARE(qGray(stroke) > 128, panel == Panel::dark);
+    }
+    QCOMPARE(StatusBarController::shared().statusBarItem()->icon().isNull(), false);
+}
+
+void ShellControllersTests::viewPopoversFlipShiftOrScrollToStayOnTheScreen() {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case { const char* name; QPoint anchorAt; QSize content; PopoverWindow::Edge edge;
+                  PopoverWindow::Edge shownEdge; bool scrolls; };
+    const int bottomRow = available.bottom() - 30;
+    const Case cases[] = {
+        {"small, room above", QPoint(100, bottomRow), QSize(200, 150), PopoverWindow::Edge::top,
+         PopoverWindow::Edge::top, false},
+        {"small, no room below: flips up", QPoint(100, bottomRow), QSize(200, 150), PopoverWindow::Edge::bottom,
+         PopoverWindow::Edge::top, false},
+        {"small, no room above: flips down", QPoint(100, available.top() + 5), QSize(200, 150),
+         PopoverWindow::Edge::top, PopoverWindow::Edge::bottom, false},
+        {"taller than the screen: scrolls on the larger side", QPoint(available.right() - 10, bottomRow),
+         QSize(280, available.height() + 300), PopoverWindow::Edge::top, PopoverWindow::Edge::top, true},
+        {"taller than the room below: scrolls above", QPoint(100, available.top() + available.height() / 2 + 40),
+         QSize(280, available.height() - 60), PopoverWindow::Edge::bottom, PopoverWindow::Edge::top, true},
+    };
+    for (const auto& c : cases) {
+        QWidget anchorWindow;
+        anchorWindow.setGeometry(QRect(c.anchorAt, QSize(20, 20)));
+        anchorWindow.show();
+        auto* content = new QWidget();
+        content->setFixedSize(c.content);
+        auto* popover = new PopoverWindow(content, &anchorWindow);
+        popover->showAt(&anchorWindow, c.edge);
+        QVERIFY2(available.contains(popover->geometry()), c.name);
+        QVERIFY2(popover->arrowEdge() == c.shownEdge, c.name);
+        QVERIFY2(popover->scrollsContent() == c.scrolls, c.name);
+        popover->close();
+    }
+}
+
+void ShellControllersTests::bringingToFrontRestoresAMinimisedWindow() {
+    QWidget window;
+    window.show();
+    window.setWindowState(Qt::WindowMinimized);
+    QVERIFY(window.isMinimized());
+    WindowPresenter::bringToFront(&window);
+    QVERIFY(!window.isMinimized());
+    QVERIFY(window.isVisible());
+    window.hide();
+    WindowPresenter::bringToFront(&window);
+    QVERIFY(window.isVisible());
+}
+
+void ShellControllersTests::anchoredPopoverArrowFacesItsAnchor() {
+    using Side = AnchoredPopover::ArrowSide;
+    using Edge = PopoverPlacement::Edge;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case { QRect anchor; Edge edge; Side expected; };
+    const Case cases[] = {
+        {QRect(available.center().x(), available.top(), 24, 24), Edge::below, Side::top},         // top panel
+        {QRect(available.center().x(), available.bottom() - 24, 24, 24), Edge::below, Side::bottom},  // bottom panel
+        {QRect(available.left() + 20, available.center().y(), 100, 30), Edge::trailing, Side::left},
+        {QRect(available.right() - 60, available.center().y(), 50, 30), Edge::trailing, Side::right},
+    };
+    for (const auto& c : cases) {
+        AnchoredPopover popover;
+        auto* content = new QWidget();
+        content->setFixedSize(200, 120);
+        popover.setContentWidget(content);
+        popover.showRelativeTo(c.anchor, c.edge);
+        QCOMPARE(popover.arrowSide(), c.expected);
+        QCOMPARE(popover.panelRect().size(), QSize(200, 120));  // the arrow's room is outside the content
+        QCOMPARE(content->geometry(), popover.panelRect());
+        QVERIFY(available.contains(popover.geometry()));
+        const QRect panel(popover.mapToGlobal(popover.panelRect().topLeft()), popover.panelRect().size());
+        QVERIFY(!panel.intersects(c.anchor));  // the panel never covers its anchor
+        popover.close();
+    }
 }
 
 int main(int argc, char** argv) {

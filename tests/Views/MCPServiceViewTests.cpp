@@ -46,16 +46,18 @@ private slots:
         QTest::addColumn<bool>("switchOn");
         QTest::addColumn<bool>("switchEnabled");
         QTest::addColumn<bool>("count");
+        QTest::addColumn<QString>("detail");  // the status's tooltip
         QTest::newRow("stopped") << ServiceState::stopped() << "stop.circle" << "Stopped" << ThemeColor::secondary()
-                                 << false << false << true << false;
+                                 << false << false << true << false << "";
         QTest::newRow("starting") << ServiceState::starting() << "arrow.clockwise.circle" << "Starting..."
-                                  << ThemeColor(SystemColors::blue()) << true << false << false << false;
+                                  << ThemeColor(SystemColors::blue()) << true << false << false << false << "";
         QTest::newRow("running") << ServiceState::running() << "play.circle.fill" << "Running" << ThemeColor::primary()
-                                 << false << true << true << true;
+                                 << false << true << true << true << "";
         QTest::newRow("stopping") << ServiceState::stopping() << "arrow.clockwise.circle" << "Stopping..."
-                                  << ThemeColor(SystemColors::blue()) << true << false << false << false;
+                                  << ThemeColor(SystemColors::blue()) << true << false << false << false << "";
         QTest::newRow("error") << ServiceState::error("Address already in use") << "exclamationmark.triangle.fill"
-                               << "Error" << ThemeColor(SystemColors::red()) << false << false << true << false;
+                               << "Error" << ThemeColor(SystemColors::red()) << false << false << true << false
+                               << "Address already in use";
     }
 
     void rowForEachState() {
@@ -67,7 +69,9 @@ private slots:
         QFETCH(bool, switchOn);
         QFETCH(bool, switchEnabled);
         QFETCH(bool, count);
+        QFETCH(QString, detail);
         const ServiceRowState row = ServiceRowState::make(state, remindersAndCalendar);
+        QCOMPARE(row.statusDetail, detail);
         QCOMPARE(row.statusIcon, icon);
         QCOMPARE(row.statusText, text);
         QVERIFY(row.statusColor == color);
@@ -81,6 +85,7 @@ private slots:
         MCPServiceView view(environment.serviceManager(), environment.featureManager());
         view.display(row);
         QCOMPARE(view.findChild<QLabel*>("statusText")->text(), text);
+        QCOMPARE(view.findChild<QLabel*>("statusText")->toolTip(), detail);
         QCOMPARE(view.findChild<QLabel*>("statusIcon")->property("symbolName").toString(), icon);
         QCOMPARE(view.findChild<QLabel*>("statusText")->palette().color(QPalette::WindowText), color.resolve(QPalette()));
         QCOMPARE(view.findChild<QWidget*>("spinner")->isVisibleTo(&view), spinner);

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -9,12 +10,14 @@
 #include "App/Updater.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Desktop/AnchoredPopover.h"
+#include "Platform/Desktop/ConsentDialogPrompter.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Platform/ServiceManagement/LoginItemService.h"
 #include "Views/AuthorizationModel.h"
 #include "Views/AuthorizationView.h"
 #include "Views/BarIconButton.h"
 #include "Views/CheckForUpdatesView.h"
+#include "Views/ConsentDialogView.h"
 #include "Views/ContentView.h"
 #include "Views/MiniSwitch.h"
 #include "Views/MoreOptionsView.h"
@@ -47,6 +50,7 @@ private slots:
     void refusedRequestsAlertWithTheLastMessage();
     void readingsFollowThePermissionsFile();
     void checkForUpdatesRowFollowsTheUpdater();
+    void consentDialogAnswersOnceAndKeepsTheAskingPopover();
     void welcomeScreenRowOpensTheOnboardingWindow();
 
 private:
@@ -83,6 +87,10 @@ void ShellPopoverTests::panelsSwitchBetweenMainOptionsAndDetails() {
     QCOMPARE(view.currentPanel(), ContentView::Panel::details);
     QPointer<QWidget> firstDetails = view.detailsPanel();
     QVERIFY(firstDetails && firstDetails->isVisible());
+    // The root view takes the details page's whole height (360), so its last card is not cut off.
+    QCOMPARE(view.height(), 360);
+    QCOMPARE(view.sizeHint().height(), 360);
+    QCOMPARE(firstDetails->geometry(), QRect(0, 0, 320, 360));
     view.setShowMCPDetails(false);
     QCOMPARE(view.currentPanel(), ContentView::Panel::main);
     view.setShowMCPDetails(true);
@@ -322,13 +330,59 @@ void ShellPopoverTests::checkForUpdatesRowFollowsTheUpdater() {
     CheckForUpdatesView row(updater, true, std::make_shared<SolidButtonStyle>(SolidButtonConfiguration::plain()));
     QCOMPARE(row.toolTip(), QStringLiteral("Check for available updates"));
     QVERIFY(!row.isEnabled());
+    QVERIFY(row.reasonLabel()->isHidden());  // a feed is configured: no reason to give
     QTRY_VERIFY_WITH_TIMEOUT(row.isEnabled(), 5000);
+
+    // Without a feed the row stays disabled and says why.
+    Updater noFeed("");
+    CheckForUpdatesView unconfigured(noFeed, true, std::make_shared<SolidButtonStyle>(SolidButtonConfiguration::plain()));
+    QVERIFY(!unconfigured.isEnabled());
+    QVERIFY(!unconfigured.reasonLabel()->isHidden());
+    QCOMPARE(unconfigured.reasonLabel()->text(), QStringLiteral("No update feed configured"));
+    QCOMPARE(unconfigured.toolTip(), QStringLiteral("Check for available updates"));
     QSignalSpy finished(&updater, &Updater::checkFinished);
     row.click();
     QVERIFY(!row.isEnabled());
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.at(0).at(0).value<UpdateCheckResult>().kind, UpdateCheckResult::Kind::upToDate);
     QVERIFY(row.isEnabled());
+}
+
+void ShellPopoverTests::consentDialogAnswersOnceAndKeepsTheAskingPopover() {
+    using Answer = ConsentDialogView::Answer;
+    struct Case { const char* button; AuthorizationService service; Answer expected; };
+    const Case cases[] = {
+        {"allowButton", AuthorizationService::calendars, AuthorizationStatus::fullAccess},
+        {"allowButton", AuthorizationService::location, AuthorizationStatus::authorizedAlways},
+        {"denyButton", AuthorizationService::reminders, AuthorizationStatus::denied},
+        {"", AuthorizationService::mediaLibrary, std::nullopt},  // closed unanswered
+    };
+    for (const auto& c : cases) {
+        // The "Required Permissions" popover is open when the question comes: the dialog stacks above it.
+        AnchoredPopover asking;
+        asking.setContentWidget(new QLabel(QStringLiteral("Required Permissions")));
+        asking.showRelativeTo(QRect(100, 100, 20, 20));
+        QCOMPARE(QApplication::activePopupWidget(), &asking);
+
+        std::vector<Answer> answers;
+        QPointer<ConsentDialogView> dialog = new ConsentDialogView(c.service, [&](Answer a) { answers.push_back(a); });
+        dialog->present();
+        QVERIFY(dialog->opensOverPopover());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->titleLabel()->text(), ConsentDialogPrompter::title(c.service));
+        QCOMPARE(dialog->messageLabel()->text(), ConsentDialogPrompter::message(c.service));
+        QCOMPARE(dialog->denyButton()->text(), QStringLiteral("Don't Allow"));
+        QCOMPARE(dialog->allowButton()->text(), ConsentDialogPrompter::allowButtonText(c.service));
+        if (QString(c.button).isEmpty()) dialog->close();
+        else dialog->findChild<StyledButton*>(c.button)->click();
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(answers, std::vector<Answer>{c.expected});  // once
+        asking.close();  // (that it stays is seen on a real display: the desktop session test)
+    }
+    // Without a popover open it is a window of its own.
+    ConsentDialogView standalone(AuthorizationService::calendars, [](Answer) {});
+    QVERIFY(!standalone.opensOverPopover());
+    QCOMPARE(standalone.windowType(), Qt::Window);
 }
 
 void ShellPopoverTests::welcomeScreenRowOpensTheOnboardingWindow() {

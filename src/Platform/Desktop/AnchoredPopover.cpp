@@ -2,19 +2,31 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include "Platform/Desktop/PopupClickReplay.h"
 
 namespace brimlet {
 
 AnchoredPopover::AnchoredPopover(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    setArrowSide(ArrowSide::top);
 }
+
+void AnchoredPopover::setArrowSide(ArrowSide side) {
+    arrowSide_ = side;
+    layout()->setContentsMargins(side == ArrowSide::left ? arrowHeight : 0, side == ArrowSide::top ? arrowHeight : 0,
+                                 side == ArrowSide::right ? arrowHeight : 0,
+                                 side == ArrowSide::bottom ? arrowHeight : 0);
+}
+
+QRect AnchoredPopover::panelRect() const { return rect().marginsRemoved(layout()->contentsMargins()); }
 
 void AnchoredPopover::setContentWidget(QWidget* content) {
     if (content_ != nullptr) {
@@ -28,6 +40,7 @@ void AnchoredPopover::setContentWidget(QWidget* content) {
 void AnchoredPopover::showRelativeTo(const QRect& anchor, PopoverPlacement::Edge edge) {
     anchor_ = anchor;
     edge_ = edge;
+    setArrowSide(edge == PopoverPlacement::Edge::below ? ArrowSide::top : ArrowSide::left);
     adjustSize();
     reposition();
     show();
@@ -39,14 +52,68 @@ void AnchoredPopover::reposition() {
     QScreen* screen = QGuiApplication::screenAt(anchor_.center());
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
-    move(PopoverPlacement::origin(anchor_, size(), screen->availableGeometry(), edge_));
+    const QPoint origin = PopoverPlacement::origin(anchor_, size(), screen->availableGeometry(), edge_);
+    // The arrow faces the anchor: on the side the placement put it. The size
+    // does not change with the side, only where the arrow's room is.
+    const QPoint anchorCentre = anchor_.center();
+    const ArrowSide side = edge_ == PopoverPlacement::Edge::below
+                               ? (origin.y() >= anchorCentre.y() ? ArrowSide::top : ArrowSide::bottom)
+                               : (origin.x() >= anchorCentre.x() ? ArrowSide::left : ArrowSide::right);
+    if (side != arrowSide_) setArrowSide(side);
+    move(origin);
+    update();
+}
+
+void AnchoredPopover::mousePressEvent(QMouseEvent* event) {
+    if (PopupClickReplay::isOutside(this, event)) {
+        close();
+        PopupClickReplay::replay(event);
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void AnchoredPopover::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF panel = QRectF(panelRect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    shape.addRoundedRect(panel, cornerRadius, cornerRadius);
+    if (anchor_.isValid()) {
+        const QPointF tip = QPointF(mapFromGlobal(anchor_.center()));
+        // Kept clear of the rounded corners; a panel too small for that gets it in its middle.
+        const auto along = [](double low, double value, double high) {
+            return high < low ? (low + high) / 2 : qBound(low, value, high);
+        };
+        const double inset = cornerRadius + arrowHeight;
+        const double x = along(panel.left() + inset, tip.x(), panel.right() - inset);
+        const double y = along(panel.top() + inset, tip.y(), panel.bottom() - inset);
+        QPainterPath arrow;
+        switch (arrowSide_) {
+        case ArrowSide::top:
+            arrow.moveTo(x - arrowHeight, panel.top() + 1);
+            arrow.lineTo(x, panel.top() - arrowHeight);
+            arrow.lineTo(x + arrowHeight, panel.top() + 1);
+            break;
+        case ArrowSide::bottom:
+            arrow.moveTo(x - arrowHeight, panel.bottom() - 1);
+            arrow.lineTo(x, panel.bottom() + arrowHeight);
+            arrow.lineTo(x + arrowHeight, panel.bottom() - 1);
+            break;
+        case ArrowSide::left:
+            arrow.moveTo(panel.left() + 1, y - arrowHeight);
+            arrow.lineTo(panel.left() - arrowHeight, y);
+            arrow.lineTo(panel.left() + 1, y + arrowHeight);
+            break;
+        case ArrowSide::right:
+            arrow.moveTo(panel.right() - 1, y - arrowHeight);
+            arrow.lineTo(panel.right() + arrowHeight, y);
+            arrow.lineTo(panel.right() - 1, y + arrowHeight);
+            break;
+        }
+        arrow.closeSubpath();
+        shape = shape.united(arrow);
+    }
     QColor fill = palette().color(QPalette::Window);
     fill.setAlphaF(0.97);
     painter.fillPath(shape, fill);

@@ -10,12 +10,16 @@ namespace brimlet {
 // A transient popover: a frameless popup window with rounded, translucent
 // corners that hosts one content widget, opens next to an anchor rectangle
 // (global coordinates) and closes when the user clicks anywhere outside it.
-// Its size follows its content.
+// Its size follows its content plus an arrow on the side that faces the
+// anchor, pointing at the anchor's centre.
 class AnchoredPopover : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int cornerRadius = 12;
+    static constexpr int arrowHeight = 8;
+    // The side of the popover the arrow sits on.
+    enum class ArrowSide { top, bottom, left, right };
 
     explicit AnchoredPopover(QWidget* parent = nullptr);
 
@@ -26,21 +30,27 @@ public:
     bool isShown() const { return isVisible(); }
     void showRelativeTo(const QRect& anchor, PopoverPlacement::Edge edge = PopoverPlacement::Edge::below);
     void performClose() { close(); }
+    ArrowSide arrowSide() const { return arrowSide_; }
+    // The panel without its arrow, in the popover's coordinates.
+    QRect panelRect() const;
 
 signals:
     void closed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void reposition();
+    void setArrowSide(ArrowSide side);
 
     QWidget* content_ = nullptr;
     QRect anchor_;
     PopoverPlacement::Edge edge_ = PopoverPlacement::Edge::below;
+    ArrowSide arrowSide_ = ArrowSide::top;
 };
 
 }  // namespace brimlet

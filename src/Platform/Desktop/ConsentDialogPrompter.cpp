@@ -7,11 +7,9 @@
 #include <thread>
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QThread>
-#include <QTimer>
+#include <QWidget>
 
 #include "Platform/Privacy/AuthorizationStore.h"
 
@@ -33,32 +31,20 @@ struct PendingAnswer {
     }
 };
 
-QMessageBox* makeDialog(AuthorizationService service, const std::shared_ptr<PendingAnswer>& pending) {
-    auto* dialog = new QMessageBox(QMessageBox::Question, ConsentDialogPrompter::title(service),
-                                   ConsentDialogPrompter::message(service));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* deny = dialog->addButton(QStringLiteral("Don't Allow"), QMessageBox::RejectRole);
-    auto* allow = dialog->addButton(ConsentDialogPrompter::allowButtonText(service), QMessageBox::AcceptRole);
-    dialog->setDefaultButton(allow);
-    QObject::connect(dialog, &QMessageBox::finished, dialog, [dialog, deny, allow, service, pending] {
-        auto* clicked = dialog->clickedButton();
-        if (clicked == allow) pending->resolve(ConsentDialogPrompter::grantedStatus(service));
-        else if (clicked == deny) pending->resolve(AuthorizationStatus::denied);
-        else pending->resolve(std::nullopt);
-    });
-    return dialog;
-}
-
-Answer askOnGUIThread(QObject* context, AuthorizationService service) {
+Answer askOnGUIThread(QObject* context, AuthorizationService service,
+                      const ConsentDialogPrompter::DialogMaker& makeDialog) {
     auto pending = std::make_shared<PendingAnswer>();
-    auto dialogHolder = std::make_shared<QPointer<QMessageBox>>();
+    auto dialogHolder = std::make_shared<QPointer<QWidget>>();
     QMetaObject::invokeMethod(
         context,
-        [service, pending, dialogHolder] {
-            auto* dialog = makeDialog(service, pending);
+        [service, pending, dialogHolder, makeDialog] {
+            QWidget* dialog = makeDialog(service, [pending](Answer answer) { pending->resolve(answer); });
+            if (dialog == nullptr) {
+                pending->resolve(std::nullopt);
+                return;
+            }
             *dialogHolder = dialog;
             QObject::connect(qApp, &QCoreApplication::aboutToQuit, dialog, [pending] { pending->resolve(std::nullopt); });
-            dialog->open();
         },
         Qt::QueuedConnection);
     std::unique_lock lock(pending->mutex);
@@ -80,16 +66,16 @@ bool ConsentDialogPrompter::canAsk() {
            QGuiApplication::platformName() != QStringLiteral("minimal");
 }
 
-void ConsentDialogPrompter::install(AuthorizationStore& store, QObject* guiContext) {
+void ConsentDialogPrompter::install(AuthorizationStore& store, QObject* guiContext, DialogMaker makeDialog) {
     auto oneAtATime = std::make_shared<std::timed_mutex>();
     QPointer<QObject> context(guiContext);
-    store.setConsentPrompter([oneAtATime, context](AuthorizationService service) -> Answer {
+    store.setConsentPrompter([oneAtATime, context, makeDialog](AuthorizationService service) -> Answer {
         if (!canAsk() || !context) return std::nullopt;
         // The GUI thread must never wait on itself; requests come from workers.
         if (QThread::currentThread() == context->thread()) return std::nullopt;
         std::unique_lock lock(*oneAtATime, std::defer_lock);
         if (!lock.try_lock_for(answerTimeout)) return std::nullopt;
-        return askOnGUIThread(context, service);
+        return askOnGUIThread(context, service, makeDialog);
     });
 }
 

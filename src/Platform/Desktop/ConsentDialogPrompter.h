@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include "Platform/Privacy/AuthorizationStatus.h"
 
 class QObject;
+class QWidget;
 
 namespace brimlet {
 
@@ -21,11 +23,17 @@ class AuthorizationStore;
 // display, the service stays undetermined).
 class ConsentDialogPrompter {
 public:
+    using Answer = std::optional<AuthorizationStatus>;
+    // Makes and shows the dialog for a service on the GUI thread; the dialog
+    // calls `answer` once (none when it closes unanswered) and is closed by
+    // the prompter when the time is up.
+    using DialogMaker = std::function<QWidget*(AuthorizationService service, std::function<void(Answer)> answer)>;
+
     static constexpr std::chrono::seconds answerTimeout{120};
 
     // Installs the dialog as the store's prompter. `guiContext` lives on the
     // GUI thread for as long as the store may ask.
-    static void install(AuthorizationStore& store, QObject* guiContext);
+    static void install(AuthorizationStore& store, QObject* guiContext, DialogMaker makeDialog);
 
     static QString title(AuthorizationService service);
     static QString message(AuthorizationService service);

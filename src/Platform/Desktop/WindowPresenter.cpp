@@ -77,6 +77,10 @@ void WindowPresenter::placeAndFadeIn(QWidget* window, QScreen* screen, const Com
 }
 
 void WindowPresenter::bringToFront(QWidget* window) {
+    // A minimised or hidden window is mapped again first: raising alone
+    // leaves an iconified window in the taskbar.
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    if (!window->isVisible()) window->show();
     window->raise();
     window->activateWindow();
 }

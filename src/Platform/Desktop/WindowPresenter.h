@@ -36,7 +36,7 @@ public:
     // The placement and fade, run at once (the queued block).
     static void placeAndFadeIn(QWidget* window, QScreen* screen, const ComponentLogger& logger, const LogLines& lines);
 
-    // Raises and activates a window already shown.
+    // Restores a minimised window, then raises and activates it.
     static void bringToFront(QWidget* window);
 };
 

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Runs the desktop session test on a real X server: a private Xvfb on a free display
+# number, openbox as the window manager and trayer as the system tray, once on a dark
+# panel at the top of the screen and once on a light panel at the bottom. Everything
+# started here is stopped at exit. Fails when the test fails or when Qt writes a QPainter
+# warning. Screenshots land in <build-dir>/screenshots/desktop-<panel>-<state>.png.
+#
+# Usage: desktop.test.sh <DesktopSessionTests binary> <build-dir>
+set -euo pipefail
+
+BINARY=$1
+BUILD_DIR=$2
+WORK=$(mktemp -d)
+PIDS=()
+
+cleanup() {
+  local pid
+  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+for tool in Xvfb openbox trayer xdotool xprop xdpyinfo; do
+  command -v "$tool" >/dev/null || { echo "desktop test: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+done
+
+# wait_for SECONDS COMMAND...: polls COMMAND until it succeeds, at most SECONDS.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+display=""
+for number in $(seq 70 140); do
+  if [[ ! -e /tmp/.X11-unix/X$number && ! -e /tmp/.X$number-lock ]]; then
+    display=$number
+    break
+  fi
+done
+[[ -n "$display" ]] || { echo "desktop test: no free display number" >&2; exit 1; }
+export DISPLAY=:$display
+
+Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+PIDS+=($!)
+wait_for 30 xdpyinfo || { echo "desktop test: Xvfb did not start" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
+
+openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+PIDS+=($!)
+wait_for 30 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+  { echo "desktop test: openbox did not start" >&2; exit 1; }
+
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+unset BRIMLET_TRAY_PANEL
+
+# run_on_panel NAME TINT EDGE: starts a tray on a panel of colour TINT at EDGE, runs the
+# test against it, then stops the tray.
+run_on_panel() {
+  local name=$1 tint=$2 edge=$3 tray status=0
+  trayer --edge "$edge" --align right --widthtype percent --width 15 --height 28 --tint "$tint" --transparent true \
+    --alpha 0 --SetDockType true --SetPartialStrut true --expand true >"$WORK/trayer-$name.log" 2>&1 &
+  tray=$!
+  PIDS+=("$tray")
+  wait_for 30 bash -c 'xdotool search --class trayer | grep -q .' ||
+    { echo "desktop test: trayer did not start" >&2; return 1; }
+  echo "== $name panel at the $edge"
+  # QtTest writes Qt's warnings into its own log on standard output: both streams are read.
+  BRIMLET_DESKTOP_PANEL=$name "$BINARY" >"$WORK/output-$name.log" 2>&1 || status=$?
+  cat "$WORK/output-$name.log"
+  kill "$tray" 2>/dev/null || true
+  wait "$tray" 2>/dev/null || true
+  if grep -q 'QPainter' "$WORK/output-$name.log"; then
+    echo "desktop test: $(grep -c 'QPainter' "$WORK/output-$name.log") QPainter warnings on the $name panel" >&2
+    status=1
+  fi
+  return "$status"
+}
+
+mkdir -p "$BUILD_DIR/screenshots"
+failed=0
+run_on_panel dark 0x202020 top || failed=1
+run_on_panel light 0xeeeeee bottom || failed=1
+exit "$failed"
