@@ -112,6 +112,21 @@ e2e_free_port() {
   return 1
 }
 
+# Serves the files of a folder over HTTP on 127.0.0.1, standing in for the map and weather
+# services: e2e_start_fake_web FOLDER. Sets E2E_FAKE_PORT and E2E_FAKE_PID (the caller's
+# EXIT trap stops it); fails when it does not answer within 10 s.
+e2e_start_fake_web() {
+  E2E_FAKE_PORT=$(e2e_free_port) || return 1
+  python3 -m http.server "$E2E_FAKE_PORT" --bind 127.0.0.1 --directory "$1" >"$E2E_DIR/fake.log" 2>&1 &
+  E2E_FAKE_PID=$!
+  for _ in $(seq 1 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$E2E_FAKE_PORT") 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "FAIL: the fake web service did not answer on port $E2E_FAKE_PORT" >&2
+  return 1
+}
+
 # Writes the user defaults: e2e_write_defaults [FEATURES-JSON-ARRAY]
 # Onboarding counts as completed unless E2E_ONBOARDING_COMPLETED=false.
 e2e_write_defaults() {

@@ -21,14 +21,9 @@ cat >"$fake/v1/forecast" <<'JSON'
  "daily_units": {}, "daily": {"time": []}}
 JSON
 
-fake_port=$(e2e_free_port) || exit 1
-python3 -m http.server "$fake_port" --bind 127.0.0.1 --directory "$fake" >"$E2E_DIR/fake.log" 2>&1 &
-fake_pid=$!
-trap 'kill "$fake_pid" 2>/dev/null; e2e_cleanup' EXIT
-for _ in $(seq 1 100); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$fake_port") 2>/dev/null && break
-  sleep 0.1
-done
+trap 'kill "${E2E_FAKE_PID:-}" 2>/dev/null; e2e_cleanup' EXIT
+e2e_start_fake_web "$fake" || exit 1
+fake_port=$E2E_FAKE_PORT
 
 export BRIMLET_NOMINATIM_URL="http://127.0.0.1:$fake_port"
 export BRIMLET_WEATHER_URL="http://127.0.0.1:$fake_port"
