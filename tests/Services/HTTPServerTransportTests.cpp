@@ -236,12 +236,15 @@ TEST_F(HTTPServerTransportTests, LooksForIdleSessionsWhileConnected) {
     int port = testing::freeLoopbackPort();
     transport = HTTPServerTransport::make(runner.networkExecutor(), port, "/mcp", {.sessionIdleTime = std::chrono::milliseconds(100)});
     runner.run(transport->connect());
-    openSession();
-    openSession();
-    EXPECT_EQ(transport->sessionCount(), 2u);
+    // Whether the first session is still there when the second opens depends on
+    // the machine's speed; that both are ended, each as idle, does not.
+    const std::string first = openSession();
+    const std::string second = openSession();
     for (int attempt = 0; attempt < 200 && transport->sessionCount() > 0; ++attempt)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(transport->sessionCount(), 0u);
+    EXPECT_TRUE(testing::TestLogging::sink().contains("⏱️ Ending idle session: " + first));
+    EXPECT_TRUE(testing::TestLogging::sink().contains("⏱️ Ending idle session: " + second));
     runner.run(transport->disconnect());
 }
 
