@@ -154,8 +154,19 @@ void decodeMessage(const std::string& text, MCPServer& server, asio::io_context&
     EXPECT_TRUE(answered);
 }
 
+// Sanitizer builds run the same inputs many times slower (ThreadSanitizer about
+// forty times): they take the first part of the same sequence, so the test stays
+// well inside its time limit on a small machine.
+#if defined(__SANITIZE_THREAD__)
+constexpr int fuzzInputs = 300;
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr int fuzzInputs = 1000;
+#else
+constexpr int fuzzInputs = 3000;
+#endif
+
 TEST(HTTPRequestFuzz, ParsesAndDecodesMutatedRequestsWithoutCrashing) {
-    constexpr int inputs = 3000;
+    constexpr int inputs = fuzzInputs;
     Mutator mutator(20261214);
     asio::io_context context;
     auto server = MCPServer::make(context.get_executor(), "fuzz", "1", ServerCapabilities{}, MCPServer::Configuration{});
