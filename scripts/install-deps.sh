@@ -10,7 +10,7 @@ PACKAGES=(
   libasio-dev node-llhttp nlohmann-json3-dev libsqlite3-dev libsystemd-dev
   libcurl4-openssl-dev libssl-dev libical-dev libmpdclient-dev libpulse-dev libgeographiclib-dev
   # user interface (qt6-svg-dev also provides libqt6svg6-dev)
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb-xtest0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev libclang-rt-14-dev
   curl jq wrk unzip

@@ -93,12 +93,11 @@ void PopoverWindow::showAt(QWidget* anchor, Edge edge) {
 }
 
 void PopoverWindow::mousePressEvent(QMouseEvent* event) {
-    if (PopupClickReplay::isOutside(this, event)) {
-        close();
-        PopupClickReplay::replay(event);
-        return;
-    }
-    QWidget::mousePressEvent(event);
+    if (!clickReplay_.handlePress(this, event)) QWidget::mousePressEvent(event);
+}
+
+void PopoverWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (!clickReplay_.handleRelease(this, event)) QWidget::mouseReleaseEvent(event);
 }
 
 void PopoverWindow::paintEvent(QPaintEvent*) {

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "Platform/Desktop/PopupClickReplay.h"
+
 class QScrollArea;
 
 namespace brimlet {
@@ -38,6 +40,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -51,6 +54,7 @@ private:
     QScrollArea* scroll_;
     Edge arrowEdge_ = Edge::bottom;
     int arrowX_ = 0;
+    PopupClickReplay clickReplay_;
 };
 
 }  // namespace brimlet

@@ -83,6 +83,7 @@ private slots:
     void minimisedOnboardingComesBackFromTheOptionsRow();
     void onboardingWindowCannotBeMaximised();
     void aClickOutsideThePopoverClosesItAndReachesItsTarget();
+    void aClickOnAnotherProgramClosesThePopoverAndReachesIt();
     void cleanupTestCase();
 
 private:
@@ -352,6 +353,33 @@ void DesktopSessionTests::aClickOutsideThePopoverClosesItAndReachesItsTarget() {
     QTRY_VERIFY_WITH_TIMEOUT(!controller.popOver().isShown(), settleTimeoutMilliseconds);
     QTRY_COMPARE_WITH_TIMEOUT(onboarding.view()->currentPage(), 1, settleTimeoutMilliseconds);  // one click did both
     onboarding.hideOnboardingWindow();
+}
+
+void DesktopSessionTests::aClickOnAnotherProgramClosesThePopoverAndReachesIt() {
+    // Another program's window on the left, away from the tray on the right;
+    // it prints the button events it gets (line-buffered, read as they come).
+    QProcess other;
+    other.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-geometry"),
+                                           QStringLiteral("240x160+40+360"), QStringLiteral("-event"),
+                                           QStringLiteral("structure"), QStringLiteral("-event"), QStringLiteral("button")});
+    QVERIFY(other.waitForStarted(10000));
+    QString seen;
+    auto events = [&] {
+        seen += QString::fromUtf8(other.readAllStandardOutput());
+        return seen;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(events().contains(QStringLiteral("MapNotify")), settleTimeoutMilliseconds);
+    QTest::qWait(300);  // let the window manager place it
+    auto& controller = StatusBarController::shared();
+    openPopover();
+    const QPoint target(160, 440);
+    QVERIFY2(!controller.popOver().frameGeometry().contains(target), "the popover covers the other window");
+    QVERIFY(clickAt(target));
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.popOver().isShown(), settleTimeoutMilliseconds);
+    QTRY_VERIFY_WITH_TIMEOUT(events().contains(QStringLiteral("ButtonPress event")), settleTimeoutMilliseconds);
+    QVERIFY(events().contains(QStringLiteral("ButtonRelease event")));
+    other.kill();
+    other.waitForFinished(5000);
 }
 
 void DesktopSessionTests::cleanupTestCase() {

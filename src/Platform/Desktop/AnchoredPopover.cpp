@@ -65,12 +65,11 @@ void AnchoredPopover::reposition() {
 }
 
 void AnchoredPopover::mousePressEvent(QMouseEvent* event) {
-    if (PopupClickReplay::isOutside(this, event)) {
-        close();
-        PopupClickReplay::replay(event);
-        return;
-    }
-    QWidget::mousePressEvent(event);
+    if (!clickReplay_.handlePress(this, event)) QWidget::mousePressEvent(event);
+}
+
+void AnchoredPopover::mouseReleaseEvent(QMouseEvent* event) {
+    if (!clickReplay_.handleRelease(this, event)) QWidget::mouseReleaseEvent(event);
 }
 
 void AnchoredPopover::paintEvent(QPaintEvent*) {

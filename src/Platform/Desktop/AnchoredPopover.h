@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "Platform/Desktop/PopoverPlacement.h"
+#include "Platform/Desktop/PopupClickReplay.h"
 
 namespace brimlet {
 
@@ -40,6 +41,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -51,6 +53,7 @@ private:
     QRect anchor_;
     PopoverPlacement::Edge edge_ = PopoverPlacement::Edge::below;
     ArrowSide arrowSide_ = ArrowSide::top;
+    PopupClickReplay clickReplay_;
 };
 
 }  // namespace brimlet

@@ -3,7 +3,29 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include "Platform/Desktop/ForeignClickForwarder.h"
+
 namespace brimlet {
+
+bool PopupClickReplay::handlePress(QWidget* popup, const QMouseEvent* event) {
+    if (!isOutside(popup, event)) return false;
+    const bool onOurs = QApplication::widgetAt(event->globalPosition().toPoint()) != nullptr;
+    if (!onOurs && ForeignClickForwarder::isAvailable()) {
+        foreignPress_ = true;  // handed on at its release, when the button is up again
+        return true;
+    }
+    popup->close();
+    replay(event);
+    return true;
+}
+
+bool PopupClickReplay::handleRelease(QWidget* popup, const QMouseEvent* event) {
+    if (!foreignPress_) return false;
+    foreignPress_ = false;
+    popup->close();
+    ForeignClickForwarder::click(event->button());
+    return true;
+}
 
 bool PopupClickReplay::isOutside(const QWidget* popup, const QMouseEvent* event) {
     return !popup->rect().contains(event->position().toPoint());
