@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "Platform/Desktop/CompositorPresence.h"
 #include "Platform/Desktop/PopupClickReplay.h"
 #include "Views/SystemColors.h"
 #include "Views/ThinScrollBars.h"
@@ -89,6 +90,7 @@ void PopoverWindow::showAt(QWidget* anchor, Edge edge) {
     y = qBound(available.top(), y, qMax(available.top(), availableBottom - height()));
     arrowX_ = anchorRect.center().x() - x;
     move(x, y);
+    updateMask();
     show();
 }
 
@@ -100,9 +102,8 @@ void PopoverWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (!clickReplay_.handleRelease(this, event)) QWidget::mouseReleaseEvent(event);
 }
 
-void PopoverWindow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+// The panel and its arrow toward the anchor, inside the shadow's margin.
+QPainterPath PopoverWindow::shapePath() const {
     const int top = shadowMargin + (arrowEdge_ == Edge::bottom ? arrowHeight : 0);
     const int bottom = shadowMargin + (arrowEdge_ == Edge::top ? arrowHeight : 0);
     const QRectF panel = QRectF(rect()).adjusted(shadowMargin, top, -shadowMargin, -bottom);
@@ -122,6 +123,19 @@ void PopoverWindow::paintEvent(QPaintEvent*) {
     }
     arrow.closeSubpath();
     path = path.united(arrow);
+    return path;
+}
+
+// Without a compositor the shadow and the corners around the shape would show
+// black: the window keeps to its shape.
+void PopoverWindow::updateMask() {
+    if (!CompositorPresence::isActive()) setMask(QRegion(shapePath().toFillPolygon().toPolygon()));
+}
+
+void PopoverWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = shapePath();
     for (int layer = shadowMargin; layer >= 1; --layer) {
         painter.setPen(QPen(QColor(0, 0, 0, 10), layer * 2));
         painter.drawPath(path);

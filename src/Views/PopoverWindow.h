@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QWidget>
 
 #include "Platform/Desktop/PopupClickReplay.h"
@@ -45,6 +46,8 @@ protected:
 
 private:
     void placeContent();
+    QPainterPath shapePath() const;
+    void updateMask();
     // The content's own height at its own width.
     int naturalContentHeight() const;
     // Sizes the scroll area to show at most `height` of the content.

@@ -372,6 +372,12 @@ void DesktopSessionTests::aClickOnAnotherProgramClosesThePopoverAndReachesIt() {
     QTest::qWait(300);  // let the window manager place it
     auto& controller = StatusBarController::shared();
     openPopover();
+    // No compositor runs here: the popover keeps to its rounded shape, so its
+    // corners do not show as black squares.
+    const QRegion shape = controller.popOver().mask();
+    QVERIFY(!shape.isEmpty());
+    QVERIFY(!shape.contains(QPoint(0, 0)));
+    QVERIFY(shape.contains(controller.popOver().rect().center()));
     const QPoint target(160, 440);
     QVERIFY2(!controller.popOver().frameGeometry().contains(target), "the popover covers the other window");
     QVERIFY(clickAt(target));

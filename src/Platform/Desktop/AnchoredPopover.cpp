@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "Platform/Desktop/CompositorPresence.h"
 #include "Platform/Desktop/PopupClickReplay.h"
 
 namespace brimlet {
@@ -61,6 +62,7 @@ void AnchoredPopover::reposition() {
                                : (origin.x() >= anchorCentre.x() ? ArrowSide::left : ArrowSide::right);
     if (side != arrowSide_) setArrowSide(side);
     move(origin);
+    updateMask();
     update();
 }
 
@@ -72,9 +74,8 @@ void AnchoredPopover::mouseReleaseEvent(QMouseEvent* event) {
     if (!clickReplay_.handleRelease(this, event)) QWidget::mouseReleaseEvent(event);
 }
 
-void AnchoredPopover::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+// The panel and its arrow toward the anchor.
+QPainterPath AnchoredPopover::shapePath() const {
     const QRectF panel = QRectF(panelRect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(panel, cornerRadius, cornerRadius);
@@ -113,6 +114,18 @@ void AnchoredPopover::paintEvent(QPaintEvent*) {
         arrow.closeSubpath();
         shape = shape.united(arrow);
     }
+    return shape;
+}
+
+// Without a compositor the corners around the shape would show black.
+void AnchoredPopover::updateMask() {
+    if (!CompositorPresence::isActive()) setMask(QRegion(shapePath().toFillPolygon().toPolygon()));
+}
+
+void AnchoredPopover::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = shapePath();
     QColor fill = palette().color(QPalette::Window);
     fill.setAlphaF(0.97);
     painter.fillPath(shape, fill);
@@ -125,6 +138,7 @@ void AnchoredPopover::paintEvent(QPaintEvent*) {
 void AnchoredPopover::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (isVisible() && anchor_.isValid()) reposition();
+    else updateMask();
 }
 
 void AnchoredPopover::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QRect>
 #include <QWidget>
 
@@ -47,6 +48,8 @@ protected:
 
 private:
     void reposition();
+    QPainterPath shapePath() const;
+    void updateMask();
     void setArrowSide(ArrowSide side);
 
     QWidget* content_ = nullptr;
