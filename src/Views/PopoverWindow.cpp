@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Platform/Desktop/CompositorPresence.h"
+#include "Platform/Desktop/PopoverShape.h"
 #include "Platform/Desktop/PopupClickReplay.h"
 #include "Views/SystemColors.h"
 #include "Views/ThinScrollBars.h"
@@ -107,23 +108,9 @@ QPainterPath PopoverWindow::shapePath() const {
     const int top = shadowMargin + (arrowEdge_ == Edge::bottom ? arrowHeight : 0);
     const int bottom = shadowMargin + (arrowEdge_ == Edge::top ? arrowHeight : 0);
     const QRectF panel = QRectF(rect()).adjusted(shadowMargin, top, -shadowMargin, -bottom);
-    QPainterPath path;
-    path.addRoundedRect(panel, cornerRadius, cornerRadius);
-    const double tip = qBound(panel.left() + cornerRadius + arrowHeight, double(arrowX_),
-                              panel.right() - cornerRadius - arrowHeight);
-    QPainterPath arrow;
-    if (arrowEdge_ == Edge::bottom) {
-        arrow.moveTo(tip - arrowHeight, panel.top() + 1);
-        arrow.lineTo(tip, panel.top() - arrowHeight);
-        arrow.lineTo(tip + arrowHeight, panel.top() + 1);
-    } else {
-        arrow.moveTo(tip - arrowHeight, panel.bottom() - 1);
-        arrow.lineTo(tip, panel.bottom() + arrowHeight);
-        arrow.lineTo(tip + arrowHeight, panel.bottom() - 1);
-    }
-    arrow.closeSubpath();
-    path = path.united(arrow);
-    return path;
+    // Below its anchor the popover points up at it, above it down.
+    const auto side = arrowEdge_ == Edge::bottom ? PopoverShape::ArrowSide::top : PopoverShape::ArrowSide::bottom;
+    return PopoverShape::outline(panel, cornerRadius, arrowHeight, side, QPointF(arrowX_, panel.center().y()));
 }
 
 // Without a compositor the shadow and the corners around the shape would show

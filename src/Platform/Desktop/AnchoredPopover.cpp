@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "Platform/Desktop/CompositorPresence.h"
+#include "Platform/Desktop/PopoverShape.h"
 #include "Platform/Desktop/PopupClickReplay.h"
 
 namespace brimlet {
@@ -77,44 +78,12 @@ void AnchoredPopover::mouseReleaseEvent(QMouseEvent* event) {
 // The panel and its arrow toward the anchor.
 QPainterPath AnchoredPopover::shapePath() const {
     const QRectF panel = QRectF(panelRect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(panel, cornerRadius, cornerRadius);
-    if (anchor_.isValid()) {
-        const QPointF tip = QPointF(mapFromGlobal(anchor_.center()));
-        // Kept clear of the rounded corners; a panel too small for that gets it in its middle.
-        const auto along = [](double low, double value, double high) {
-            return high < low ? (low + high) / 2 : qBound(low, value, high);
-        };
-        const double inset = cornerRadius + arrowHeight;
-        const double x = along(panel.left() + inset, tip.x(), panel.right() - inset);
-        const double y = along(panel.top() + inset, tip.y(), panel.bottom() - inset);
-        QPainterPath arrow;
-        switch (arrowSide_) {
-        case ArrowSide::top:
-            arrow.moveTo(x - arrowHeight, panel.top() + 1);
-            arrow.lineTo(x, panel.top() - arrowHeight);
-            arrow.lineTo(x + arrowHeight, panel.top() + 1);
-            break;
-        case ArrowSide::bottom:
-            arrow.moveTo(x - arrowHeight, panel.bottom() - 1);
-            arrow.lineTo(x, panel.bottom() + arrowHeight);
-            arrow.lineTo(x + arrowHeight, panel.bottom() - 1);
-            break;
-        case ArrowSide::left:
-            arrow.moveTo(panel.left() + 1, y - arrowHeight);
-            arrow.lineTo(panel.left() - arrowHeight, y);
-            arrow.lineTo(panel.left() + 1, y + arrowHeight);
-            break;
-        case ArrowSide::right:
-            arrow.moveTo(panel.right() - 1, y - arrowHeight);
-            arrow.lineTo(panel.right() + arrowHeight, y);
-            arrow.lineTo(panel.right() - 1, y + arrowHeight);
-            break;
-        }
-        arrow.closeSubpath();
-        shape = shape.united(arrow);
+    if (!anchor_.isValid()) {
+        QPainterPath shape;
+        shape.addRoundedRect(panel, cornerRadius, cornerRadius);
+        return shape;
     }
-    return shape;
+    return PopoverShape::outline(panel, cornerRadius, arrowHeight, arrowSide_, QPointF(mapFromGlobal(anchor_.center())));
 }
 
 // Without a compositor the corners around the shape would show black.

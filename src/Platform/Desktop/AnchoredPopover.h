@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "Platform/Desktop/PopoverPlacement.h"
+#include "Platform/Desktop/PopoverShape.h"
 #include "Platform/Desktop/PopupClickReplay.h"
 
 namespace brimlet {
@@ -21,7 +22,7 @@ public:
     static constexpr int cornerRadius = 12;
     static constexpr int arrowHeight = 8;
     // The side of the popover the arrow sits on.
-    enum class ArrowSide { top, bottom, left, right };
+    using ArrowSide = PopoverShape::ArrowSide;
 
     explicit AnchoredPopover(QWidget* parent = nullptr);
 
