@@ -62,12 +62,14 @@ void HTTPConnection::beginShutdown() {
 void HTTPConnection::close() {
     if (closed_) return;
     closed_ = true;
+    // The responder learns that its peer left before the peer can see the
+    // connection end: work it has not started by then is never started.
+    if (responseStop_) responseStop_->emit(asio::cancellation_type::terminal);
+    if (streamEnd_) streamEnd_->notify();
     std::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
     deadlineTimer_.cancel();
-    if (streamEnd_) streamEnd_->notify();
-    if (responseStop_) responseStop_->emit(asio::cancellation_type::terminal);
 }
 
 // What a peer may send ahead while an answer is streamed: one request at the
