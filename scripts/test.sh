@@ -36,9 +36,12 @@ section "services"
 # shellcheck source=scripts/test-services.sh
 source scripts/test-services.sh
 brimlet_services_start
+# The services are up: a test that finds one missing fails instead of skipping.
+export BRIMLET_REQUIRE_TEST_SERVICES=1
 
 TOTAL_PASSED=0
 TOTAL_FAILED=0
+TOTAL_SKIPPED=0
 FAILURES=()
 
 # build_preset PRESET: configures and builds; the full output goes to the log, the tail of
@@ -56,9 +59,15 @@ build_preset() {
   tail -n 1 "$LOGS/$preset-build.log"
 }
 
+# skipped_count LOG: the tests that ctest lists as skipped. Its "tests passed" counts them
+# among the passed ones.
+skipped_count() {
+  grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$1" || true
+}
+
 # test_preset PRESET: runs ctest; prints its output and adds its counts to the totals.
 test_preset() {
-  local preset=$1 status summary total failed
+  local preset=$1 status summary total failed skipped
   local args=(--preset "$preset" --parallel "$JOBS" --no-tests=error)
   set +e
   ctest "${args[@]}" 2>&1 | tee "$LOGS/$preset-ctest.log"
@@ -68,8 +77,10 @@ test_preset() {
   if [[ "$summary" =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
     failed=${BASH_REMATCH[1]}
     total=${BASH_REMATCH[2]}
-    TOTAL_PASSED=$((TOTAL_PASSED + total - failed))
+    skipped=$(skipped_count "$LOGS/$preset-ctest.log")
+    TOTAL_PASSED=$((TOTAL_PASSED + total - failed - skipped))
     TOTAL_FAILED=$((TOTAL_FAILED + failed))
+    TOTAL_SKIPPED=$((TOTAL_SKIPPED + skipped))
   fi
   return "$status"
 }
@@ -87,11 +98,17 @@ done
 section "summary"
 for preset in $PRESETS; do
   if [[ -f "$LOGS/$preset-ctest.log" ]]; then
-    printf '%-8s %s\n' "$preset" "$(grep -E 'tests passed, [0-9]+ tests? failed out of' "$LOGS/$preset-ctest.log" | tail -n 1)"
+    printf '%-8s %s (%s of them skipped)\n' "$preset" \
+      "$(grep -E 'tests passed, [0-9]+ tests? failed out of' "$LOGS/$preset-ctest.log" | tail -n 1)" \
+      "$(skipped_count "$LOGS/$preset-ctest.log")"
   fi
 done
 if ((${#FAILURES[@]} > 0)); then
   echo "failed: ${FAILURES[*]}"
 fi
-echo "tests: $TOTAL_PASSED passed, $TOTAL_FAILED failed"
+if ((TOTAL_SKIPPED > 0)); then
+  echo "tests: $TOTAL_PASSED passed, $TOTAL_FAILED failed, $TOTAL_SKIPPED skipped"
+else
+  echo "tests: $TOTAL_PASSED passed, $TOTAL_FAILED failed"
+fi
 ((${#FAILURES[@]} == 0))

@@ -21,6 +21,9 @@ using Outcome = ClientConfiguration::MergeOutcome;
 
 const std::string address = "http://localhost:8086/mcp";
 const std::string runtime = "/home/u/.brimlet/bin/bun";
+// The entry that starts the bridge with `runtime` toward `address`.
+const Json runtimeEntry = Json::parse(R"({"type": "stdio", "command": "/home/u/.brimlet/bin/bun",
+    "args": ["x", "-y", "mcp-remote", "http://localhost:8086/mcp", "--transport", "http-first"]})");
 
 std::string readAll(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -71,7 +74,7 @@ TEST_F(ClientConfigurationTest, MergeKeepsEveryOtherMemberAndReplacesOnlyBrimlet
     EXPECT_EQ(written["theme"], "dark");
     EXPECT_EQ(written["nested"], Json::parse(R"({"a": [1, 2.5, null]})"));
     EXPECT_EQ(written["mcpServers"]["other"], Json::parse(R"({"command": "node", "env": {"KEY": "v"}})"));
-    EXPECT_EQ(written["mcpServers"]["Brimlet"], ClientConfiguration::serverEntry(runtime, address));
+    EXPECT_EQ(written["mcpServers"]["Brimlet"], runtimeEntry);
     // The user's key order survives.
     EXPECT_EQ(written.begin().key(), "theme");
 }
@@ -82,7 +85,8 @@ TEST_F(ClientConfigurationTest, MergeIsIdempotentAndFollowsAPortChange) {
     const std::string first = readAll(path);
     ASSERT_EQ(ClientConfiguration::merge(path, installed, address), Outcome::written);
     EXPECT_EQ(readAll(path), first);
-    const std::string moved = ClientConfiguration::serverAddress(9000);
+    const std::string moved = "http://localhost:9000/mcp";
+    EXPECT_EQ(ClientConfiguration::serverAddress(9000), moved);
     ASSERT_EQ(ClientConfiguration::merge(path, installed, moved), Outcome::written);
     EXPECT_FALSE(ClientConfiguration::holdsEntryForAddress(path, address));
     EXPECT_TRUE(ClientConfiguration::holdsEntryForAddress(path, moved));
@@ -148,7 +152,7 @@ TEST_F(ClientConfigurationTest, ASymlinkedFileIsWrittenThroughTheLinkWhichStaysA
         const Json written = Json::parse(readAll(target));
         EXPECT_EQ(written["theme"], "dark");
         EXPECT_EQ(written["mcpServers"]["other"], Json::parse(R"({"command": "node"})"));
-        EXPECT_EQ(written["mcpServers"]["Brimlet"], ClientConfiguration::serverEntry(runtime, address));
+        EXPECT_EQ(written["mcpServers"]["Brimlet"], runtimeEntry);
         EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0600));
         EXPECT_EQ(namesIn(home.file("dotfiles/claude")), std::vector<std::string>{"config.json"})
             << "the temporary file went next to the target and was renamed onto it";
@@ -198,17 +202,23 @@ TEST_F(ClientConfigurationTest, ConfiguredTests) {
         bool cursor;  // holds a bridge entry of the expected shape
     };
     const std::vector<Case> cases{
-        {"ours", ClientConfiguration::serverEntry(installed, address).dump(), true, true},
-        {"other port", ClientConfiguration::serverEntry(installed, "http://localhost:9/mcp").dump(), false, true},
+        {"ours", R"({"type":"stdio","command":")" + installed +
+                     R"(","args":["x","-y","mcp-remote","http://localhost:8086/mcp","--transport","http-first"]})",
+         true, true},
+        {"other port", R"({"type":"stdio","command":")" + installed +
+                           R"(","args":["x","-y","mcp-remote","http://localhost:9/mcp","--transport","http-first"]})",
+         false, true},
         {"bun elsewhere", R"({"type":"stdio","command":")" + elsewhere + R"(","args":["mcp-remote"]})", false, true},
-        {"ours through npx", ClientConfiguration::serverEntry(BridgeCommand::npx(npx), address).dump(), true, true},
+        {"ours through npx", R"({"type":"stdio","command":")" + npx +
+                                 R"(","args":["-y","mcp-remote","http://localhost:8086/mcp","--transport","http-first"]})",
+         true, true},
         {"npx by name", R"({"type":"stdio","command":"npx","args":["-y","mcp-remote"]})", false, true},
         {"address only", R"({"type":"sse","command":"node","args":["http://localhost:8086/mcp"]})", true, false},
         {"mcp-remote inside a longer text", R"({"type":"stdio","command":"bun","args":["x mcp-remote"]})", false, false},
         {"args not all texts", R"({"type":"stdio","command":"bun","args":["mcp-remote", 1]})", false, false},
         {"not an object", R"("Brimlet")", false, false},
         // Entries that point at nothing: the client cannot start the bridge, so it is not configured.
-        {"runtime not installed", ClientConfiguration::serverEntry(runtime, address).dump(), false, false},
+        {"runtime not installed", runtimeEntry.dump(), false, false},
         {"no command", R"({"type":"stdio","args":["mcp-remote","http://localhost:8086/mcp"]})", false, false},
         {"program not on PATH", R"({"type":"stdio","command":"bunx","args":["mcp-remote","http://localhost:8086/mcp"]})",
          false, false},

@@ -6,18 +6,19 @@
 #include "Tools/MusicKitTools.h"
 #include "support/FreeLoopbackPort.h"
 #include "support/LiveMPD.h"
+#include "support/TestServices.h"
 #include "support/TemporaryDirectory.h"
 
 namespace brimlet::testing {
 namespace {
 
-// The music tools over the test services' MPD; skipped when MPD_HOST is not
-// set. Each song lasts two seconds, so the tests that play keep the current
+// The music tools over the test services' MPD; without MPD_HOST skipped, or
+// failed where the test services are required. Each song lasts two seconds, so the tests that play keep the current
 // song repeating.
 class MPDMusicKitToolsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!LiveMPD::available()) GTEST_SKIP() << "MPD_HOST is not set: start the test services (scripts/test-services.sh)";
+        BRIMLET_NEED_TEST_SERVICE("MPD_HOST");
         LiveMPD::reset();
         authorization_.setStatus(AuthorizationService::mediaLibrary, AuthorizationStatus::authorized);
         music_->setRepeatMode(RepeatMode::one);

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-
 #include "Platform/Location/LocationManager.h"
 #include "Platform/Logging/LogEntry.h"
 #include "Platform/MapKit/Directions.h"
@@ -18,21 +15,6 @@ namespace {
 using MapKitToolsTest = MapsFixture;
 
 const JSONValue* member(const JSONValue& value, const std::string& key) { return value.find(key); }
-
-// The "left,top,right,bottom" box a search request carried.
-std::array<double, 4> viewboxOf(const std::string& target) {
-    std::array<double, 4> box{};
-    auto text = queryValue(target, "viewbox");
-    EXPECT_EQ(std::sscanf(text.c_str(), "%lf,%lf,%lf,%lf", &box[0], &box[1], &box[2], &box[3]), 4) << text;
-    return box;
-}
-
-void expectBox(const std::array<double, 4>& box, double latitude, double longitude, double span) {
-    EXPECT_NEAR(box[0], longitude - span / 2, 1e-12);
-    EXPECT_NEAR(box[1], latitude + span / 2, 1e-12);
-    EXPECT_NEAR(box[2], longitude + span / 2, 1e-12);
-    EXPECT_NEAR(box[3], latitude - span / 2, 1e-12);
-}
 
 TEST(MapKitToolCatalogTest, ListsTenToolsWithTheirSchemas) {
     struct Case {
@@ -133,11 +115,12 @@ TEST_F(MapKitToolsTest, LocationSearchSendsARegionOnlyWithBothCoordinates) {
     EXPECT_EQ(queryValue(service_.targets().back(), "viewbox"), "");
     EXPECT_TRUE(TestLogging::sink().contains("🌍 No region specified, using global search"));
 
-    // A radius sent as text is no number: the default 10000 m applies (a span of 10000/111000 degrees).
+    // A radius sent as text is no number: the default 10000 m applies, a span of 10000 / 111000 =
+    // 0.09009 degrees around the centre, as "left,top,right,bottom".
     call("location_search",
          JSONObject{{"query", "museum"}, {"region_lat", 52.5}, {"region_lng", 13.0}, {"region_radius", "5000"}});
     std::string target = service_.targets().back();
-    expectBox(viewboxOf(target), 52.5, 13.0, 10000.0 / 111000);
+    EXPECT_EQ(queryValue(target, "viewbox"), "12.954954954954955,52.54504504504504,13.045045045045045,52.45495495495496");
     EXPECT_EQ(queryValue(target, "bounded"), "1");
 }
 
@@ -198,8 +181,14 @@ TEST_F(MapKitToolsTest, FindNearbyClampsRadiusAndLimitAndSearchesTheCategory) {
     struct Case {
         std::optional<JSONValue> radius;
         double expected;
+        const char* viewbox;  // a span of radius / 111000 degrees around the centre (52.5, 13.25)
     };
-    const Case cases[] = {{JSONValue(20.0), 100}, {JSONValue(80000.0), 50000}, {std::nullopt, 5000}, {JSONValue(2000), 5000}};
+    const Case cases[] = {
+        {JSONValue(20.0), 100, "13.249549549549549,52.50045045045045,13.250450450450451,52.49954954954955"},
+        {JSONValue(80000.0), 50000, "13.024774774774775,52.72522522522522,13.475225225225225,52.27477477477478"},
+        {std::nullopt, 5000, "13.227477477477477,52.52252252252252,13.272522522522523,52.47747747747748"},
+        {JSONValue(2000), 5000, "13.227477477477477,52.52252252252252,13.272522522522523,52.47747747747748"},
+    };
     for (const auto& c : cases) {
         JSONObject arguments{{"latitude", 52.5}, {"longitude", 13.25}, {"category", "restaurant"}, {"limit", 50}};
         if (c.radius) arguments["radius"] = *c.radius;
@@ -210,7 +199,7 @@ TEST_F(MapKitToolsTest, FindNearbyClampsRadiusAndLimitAndSearchesTheCategory) {
         EXPECT_EQ(*member(answer, "center"), JSONValue(JSONObject{{"latitude", 52.5}, {"longitude", 13.25}}));
         std::string target = service_.targets().back();
         EXPECT_EQ(queryValue(target, "q"), "restaurant");
-        expectBox(viewboxOf(target), 52.5, 13.25, c.expected / 111000);
+        EXPECT_EQ(queryValue(target, "viewbox"), c.viewbox);
     }
 }
 
@@ -227,7 +216,7 @@ TEST_F(MapKitToolsTest, AutocompleteAnswersUpToTenSuggestions) {
     auto answer = json(call("location_autocomplete", JSONObject{{"query", "Pla"}, {"region_lat", 50.0}, {"region_lng", 8.0}}));
     EXPECT_EQ(*member(answer, "count"), JSONValue(10));
     EXPECT_EQ(member(answer, "suggestions")->arrayValue()->size(), 10u);
-    expectBox(viewboxOf(service_.targets().back()), 50.0, 8.0, 0.1);
+    EXPECT_EQ(queryValue(service_.targets().back(), "viewbox"), "7.95,50.05,8.05,49.95");  // 0.1 degrees around it
 
     service_.answer("/search", "[" + place("", 1.0, 2.0) + "]");
     answer = json(call("location_autocomplete", JSONObject{{"query", "x"}}));

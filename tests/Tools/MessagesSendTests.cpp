@@ -137,73 +137,81 @@ TEST(MessagesContactMatchTest, ScoresByNameThenIdentifierAndPrefersOneToOneChats
     EXPECT_EQ(MessagesContactMatch::scoreText(0.2 + 0.1), "0.30000000000000004");
 }
 
-TEST_F(MessagesSendTest, AContactNameResolvesToTheBestMatchingChat) {
-    int group = addChat("chat777", "Mira and friends");
-    int older = addChat("+1555000001", "Mira Holt");
-    int newer = addChat("+1555000002", "Mira H.");
-    addMessage({group, "x", "2024-06-03 00:00:00"});
-    addMessage({older, "x", "2024-06-01 00:00:00"});
-    addMessage({newer, "x", "2024-06-02 00:00:00"});
-    playMessages(true);
-    TestLogging::sink().clear();
-    // Two one-to-one chats hold the name: the one with the newer message wins over the (newer) group chat.
-    EXPECT_EQ(send({{"text", "hi"}, {"contact_name", "mira"}}),
-              ToolResult::success("Message sent successfully to mira (+1555000002)"));
-    EXPECT_TRUE(TestLogging::sink().contains("💬 Found best match for 'mira': Mira H. (+1555000002) with score 0.9"));
-    // An equal name beats them all.
-    EXPECT_EQ(send({{"text", "hi"}, {"contact_name", "MIRA HOLT"}}),
-              ToolResult::success("Message sent successfully to MIRA HOLT (+1555000001)"));
-}
-
-TEST_F(MessagesSendTest, AContactNameFoundOnlyInAnIdentifier) {
-    addMessage({addChat("holt@example.com", std::nullopt), "x", "2024-06-01 00:00:00"});
-    playMessages(true);
-    EXPECT_EQ(send({{"text", "hi"}, {"contact_name", "Holt"}}),
-              ToolResult::success("Message sent successfully to Holt (holt@example.com)"));
-    EXPECT_EQ(send({{"text", "hi"}, {"contact_name", "nobody"}}),
-              ToolResult::failure("No existing chat found for contact 'nobody'. Please provide a specific "
-                                  "chat_identifier (phone number or email) to start a new conversation."));
-}
-
-TEST_F(MessagesSendTest, AContactNameSendsOnlyToAChatThatHoldsItAsWritten) {
-    addMessage({addChat("+1555000009", "Named"), "x", "2024-06-05 00:00:00"});
-    addMessage({addChat("+1555000008", ""), "x", "2024-06-04 00:00:00"});
-    addMessage({addChat("+1555000007", std::nullopt), "x", "2024-06-03 00:00:00"});
-    addMessage({addChat("mira@example.com", "Mira Holt"), "x", "2024-06-02 00:00:00"});
-    addMessage({addChat("+1555000005", "Back\\slash"), "x", "2024-05-31 00:00:00"});
-    playMessages(true);
-    const std::string noChat = "'. Please provide a specific chat_identifier (phone number or email) to start a new "
-                               "conversation.";
-    struct Case {
+// Each scenario is a database of chats, each with one message at the given time, and the
+// contact names sent to there with the answers they get; only a send runs scripts.
+TEST_F(MessagesSendTest, AContactNameSendsToTheBestMatchingChatThatHoldsItAsWritten) {
+    struct Chat {
+        std::string identifier;
+        std::optional<std::string> displayName;
+        std::string lastMessageAt;
+    };
+    struct Send {
         std::string name;
         ToolResult answer;
     };
-    const Case refused[] = {
-        {"", ToolResult::failure("Contact name must not be empty or blank")},
-        {" ", ToolResult::failure("Contact name must not be empty or blank")},
-        {"\t\n ", ToolResult::failure("Contact name must not be empty or blank")},
-        {std::string(1, '\0'), ToolResult::failure("Contact name must not contain a NUL character")},
-        {std::string("Mira\0", 5), ToolResult::failure("Contact name must not contain a NUL character")},
-        // Pattern characters match only themselves.
-        {"%", ToolResult::failure("No existing chat found for contact '%" + noChat)},
-        {"_", ToolResult::failure("No existing chat found for contact '_" + noChat)},
-        {"_%", ToolResult::failure("No existing chat found for contact '_%" + noChat)},
-        {"M_ra", ToolResult::failure("No existing chat found for contact 'M_ra" + noChat)},
-        {"\\\\", ToolResult::failure("No existing chat found for contact '\\\\" + noChat)},
+    struct Scenario {
+        const char* what;
+        std::vector<Chat> chats;
+        std::vector<Send> sends;
     };
-    for (const auto& c : refused) EXPECT_EQ(send({{"text", "hi"}, {"contact_name", c.name}}), c.answer) << c.name;
-    EXPECT_TRUE(scripts_.scripts().empty());
-
-    addMessage({addChat("+1555000006", "50% Club"), "x", "2024-06-01 00:00:00"});
-    EXPECT_EQ(send({{"text", "hi"}, {"contact_name", "5_%"}}),
-              ToolResult::failure("No existing chat found for contact '5_%" + noChat));
-    EXPECT_TRUE(scripts_.scripts().empty());
-    const Case found[] = {
-        {"50%", ToolResult::success("Message sent successfully to 50% (+1555000006)")},
-        {"k\\s", ToolResult::success("Message sent successfully to k\\s (+1555000005)")},
-        {"MIRA", ToolResult::success("Message sent successfully to MIRA (mira@example.com)")},
+    const auto sent = [](const std::string& text) { return ToolResult::success("Message sent successfully to " + text); };
+    const auto noChat = [](const std::string& name) {
+        return ToolResult::failure("No existing chat found for contact '" + name +
+                                   "'. Please provide a specific chat_identifier (phone number or email) to start a "
+                                   "new conversation.");
     };
-    for (const auto& c : found) EXPECT_EQ(send({{"text", "hi"}, {"contact_name", c.name}}), c.answer) << c.name;
+    const std::vector<Chat> assorted{
+        {"+1555000009", "Named", "2024-06-05 00:00:00"},
+        {"+1555000008", "", "2024-06-04 00:00:00"},
+        {"+1555000007", std::nullopt, "2024-06-03 00:00:00"},
+        {"mira@example.com", "Mira Holt", "2024-06-02 00:00:00"},
+        {"+1555000005", "Back\\slash", "2024-05-31 00:00:00"},
+    };
+    std::vector<Chat> withPercent = assorted;
+    withPercent.push_back({"+1555000006", "50% Club", "2024-06-01 00:00:00"});
+    const std::vector<Scenario> scenarios{
+        {"two one-to-one chats hold the name: the newer one wins over the (newer) group chat; an equal name beats "
+         "them all",
+         {{"chat777", "Mira and friends", "2024-06-03 00:00:00"},
+          {"+1555000001", "Mira Holt", "2024-06-01 00:00:00"},
+          {"+1555000002", "Mira H.", "2024-06-02 00:00:00"}},
+         {{"mira", sent("mira (+1555000002)")}, {"MIRA HOLT", sent("MIRA HOLT (+1555000001)")}}},
+        {"a name found only in an identifier",
+         {{"holt@example.com", std::nullopt, "2024-06-01 00:00:00"}},
+         {{"Holt", sent("Holt (holt@example.com)")}, {"nobody", noChat("nobody")}}},
+        {"blank names and names holding NUL are refused; pattern characters match only themselves",
+         assorted,
+         {{"", ToolResult::failure("Contact name must not be empty or blank")},
+          {" ", ToolResult::failure("Contact name must not be empty or blank")},
+          {"\t\n ", ToolResult::failure("Contact name must not be empty or blank")},
+          {std::string(1, '\0'), ToolResult::failure("Contact name must not contain a NUL character")},
+          {std::string("Mira\0", 5), ToolResult::failure("Contact name must not contain a NUL character")},
+          {"%", noChat("%")},
+          {"_", noChat("_")},
+          {"_%", noChat("_%")},
+          {"M_ra", noChat("M_ra")},
+          {"\\\\", noChat("\\\\")}}},
+        {"names holding pattern characters find the chats that hold them as written",
+         withPercent,
+         {{"5_%", noChat("5_%")},
+          {"50%", sent("50% (+1555000006)")},
+          {"k\\s", sent("k\\s (+1555000005)")},
+          {"MIRA", sent("MIRA (mira@example.com)")}}},
+    };
+    playMessages(true);
+    TestLogging::sink().clear();
+    for (const auto& scenario : scenarios) {
+        SCOPED_TRACE(scenario.what);
+        execute("DELETE FROM chat_message_join; DELETE FROM message; DELETE FROM chat");
+        for (const auto& chat : scenario.chats)
+            addMessage({addChat(chat.identifier, chat.displayName), "x", chat.lastMessageAt});
+        for (const auto& c : scenario.sends) {
+            const size_t scriptsBefore = scripts_.scripts().size();
+            EXPECT_EQ(send({{"text", "hi"}, {"contact_name", c.name}}), c.answer) << c.name;
+            EXPECT_EQ(scripts_.scripts().size() > scriptsBefore, !c.answer.isError) << c.name;
+        }
+    }
+    EXPECT_TRUE(TestLogging::sink().contains("💬 Found best match for 'mira': Mira H. (+1555000002) with score 0.9"));
 }
 
 TEST_F(MessagesSendTest, ABlankContactNameBesideAChatIdentifierIsNotUsed) {

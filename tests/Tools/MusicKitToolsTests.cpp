@@ -310,27 +310,40 @@ TEST_F(MusicKitToolsTest, CurrentlyPlayingDescribesTheEntryAndThePlayer) {
     music_->entries[1].subtitle.reset();
     music_->current = 1;
     music_->playerState = {PlaybackStatus::paused, 0.0f, std::nullopt, std::nullopt, 12.5};
-    ToolResult result = call("music_get_currently_playing");
-    EXPECT_EQ(headline(result), "Currently playing information:");
-    EXPECT_EQ(answerJSON(result), asWritten(JSONObject{
-                                      {"currently_playing", JSONObject{{"state", "paused"},
-                                                                       {"playback_rate", 0.0},
-                                                                       {"playback_time", 12.5},
-                                                                       {"id", "s1"},
-                                                                       {"title", "Paused Song"},
-                                                                       {"artist", "Unknown Artist"},
-                                                                       {"type", "track"}}},
-                                      {"player_state", JSONObject{{"is_playing", false},
-                                                                  {"shuffle_mode", "off"},
-                                                                  {"repeat_mode", "none"}}}}));
+    // Keys sorted, a whole rate written as an integer.
+    EXPECT_EQ(call("music_get_currently_playing"), ToolResult::success(R"(Currently playing information:
+{
+  "currently_playing" : {
+    "artist" : "Unknown Artist",
+    "id" : "s1",
+    "playback_rate" : 0,
+    "playback_time" : 12.5,
+    "state" : "paused",
+    "title" : "Paused Song",
+    "type" : "track"
+  },
+  "player_state" : {
+    "is_playing" : false,
+    "repeat_mode" : "none",
+    "shuffle_mode" : "off"
+  }
+})"));
 
     music_->entries[1].itemID.reset();
     music_->playerState = {PlaybackStatus::other, 1.0f, ShuffleMode::songs, RepeatMode::one, 0};
-    JSONValue bare = answerJSON(call("music_get_currently_playing"));
-    EXPECT_EQ(*bare.find("currently_playing"),
-              asWritten(JSONObject{{"state", "unknown"}, {"playback_rate", 1.0}, {"playback_time", 0.0}}));
-    EXPECT_EQ(*bare.find("player_state"),
-              JSONValue(JSONObject{{"is_playing", false}, {"shuffle_mode", "songs"}, {"repeat_mode", "one"}}));
+    EXPECT_EQ(call("music_get_currently_playing"), ToolResult::success(R"(Currently playing information:
+{
+  "currently_playing" : {
+    "playback_rate" : 1,
+    "playback_time" : 0,
+    "state" : "unknown"
+  },
+  "player_state" : {
+    "is_playing" : false,
+    "repeat_mode" : "one",
+    "shuffle_mode" : "songs"
+  }
+})"));
 }
 
 // MARK: - System output volume
@@ -338,40 +351,37 @@ TEST_F(MusicKitToolsTest, CurrentlyPlayingDescribesTheEntryAndThePlayer) {
 TEST_F(MusicKitToolsTest, SetVolumeTakesFloatingPointValuesWithinRangeAndTruncatesThePercentage) {
     struct Case {
         ToolArguments arguments;
-        std::string text;
-        std::optional<std::int64_t> percentage;
+        ToolResult answer;
     };
-    const std::string missing = "Missing required parameter: volume (0.0-1.0)";
-    const std::string range = "Volume must be between 0.0 and 1.0";
+    // The answer to a volume set, which is written back as given (a whole one as an integer).
+    const auto setTo = [](const std::string& volume, const std::string& percentage) {
+        return ToolResult::success("Volume set successfully:\n{\n  \"action\" : \"set_volume\",\n  \"status\" : \"success\",\n"
+                                   "  \"volume\" : " + volume + ",\n  \"volume_percentage\" : " + percentage + "\n}");
+    };
+    const ToolResult missing = ToolResult::failure("Missing required parameter: volume (0.0-1.0)");
+    const ToolResult range = ToolResult::failure("Volume must be between 0.0 and 1.0");
     const Case cases[] = {
-        {JSONObject{{"volume", 0.5}}, "", 50},
-        {JSONObject{{"volume", 0.29}}, "", 28},
-        {JSONObject{{"volume", 0.755}}, "", 75},
-        {JSONObject{{"volume", 0.0}}, "", 0},
-        {JSONObject{{"volume", 1.0}}, "", 100},
-        {JSONObject{{"volume", 1}}, missing, std::nullopt},
-        {JSONObject{{"volume", 0}}, missing, std::nullopt},
-        {JSONObject{{"volume", "0.5"}}, missing, std::nullopt},
-        {JSONObject{}, missing, std::nullopt},
-        {std::nullopt, missing, std::nullopt},
-        {JSONObject{{"volume", 1.5}}, range, std::nullopt},
-        {JSONObject{{"volume", -0.1}}, range, std::nullopt},
+        {JSONObject{{"volume", 0.5}}, setTo("0.5", "50")},
+        {JSONObject{{"volume", 0.29}}, setTo("0.29", "28")},
+        {JSONObject{{"volume", 0.755}}, setTo("0.755", "75")},
+        {JSONObject{{"volume", 0.0}}, setTo("0", "0")},
+        {JSONObject{{"volume", 1.0}}, setTo("1", "100")},
+        {JSONObject{{"volume", 1}}, missing},
+        {JSONObject{{"volume", 0}}, missing},
+        {JSONObject{{"volume", "0.5"}}, missing},
+        {JSONObject{}, missing},
+        {std::nullopt, missing},
+        {JSONObject{{"volume", 1.5}}, range},
+        {JSONObject{{"volume", -0.1}}, range},
     };
     for (const auto& c : cases) {
         volume_->writes = 0;
-        ToolResult result = call("music_set_volume", c.arguments);
-        if (!c.percentage) {
-            EXPECT_EQ(result, ToolResult::failure(c.text));
+        EXPECT_EQ(call("music_set_volume", c.arguments), c.answer);
+        if (c.answer.isError) {
             EXPECT_EQ(volume_->writes, 0);
             continue;
         }
-        double requested = *c.arguments->at("volume").doubleValue();
-        EXPECT_EQ(headline(result), "Volume set successfully:");
-        EXPECT_EQ(answerJSON(result), asWritten(JSONObject{{"action", "set_volume"},
-                                                           {"volume", requested},
-                                                           {"volume_percentage", *c.percentage},
-                                                           {"status", "success"}}));
-        EXPECT_EQ(volume_->value, static_cast<float>(requested));
+        EXPECT_EQ(volume_->value, static_cast<float>(*c.arguments->at("volume").doubleValue()));
     }
 }
 

@@ -1,7 +1,5 @@
 #include "Tools/MusicToolsFixture.h"
 
-#include "Platform/JSON/JSONWriter.h"
-
 namespace brimlet::testing {
 
 MusicToolsFixture::MusicToolsFixture()
@@ -21,10 +19,6 @@ std::string MusicToolsFixture::headline(const ToolResult& result) {
 
 JSONValue MusicToolsFixture::answerJSON(const ToolResult& result) {
     return JSONValue::parse(result.text.substr(result.text.find('\n') + 1));
-}
-
-JSONValue MusicToolsFixture::asWritten(const JSONValue& value) {
-    return JSONValue::parse(JSONWriter::write(value, {.prettyPrinted = true, .escapeSlashes = true}));
 }
 
 Song MusicToolsFixture::song(const std::string& id, const std::string& title, const std::string& artist,

@@ -24,8 +24,6 @@ protected:
     // The JSON after an answer's headline line.
     static JSONValue answerJSON(const ToolResult& result);
     static std::string headline(const ToolResult& result);
-    // A value as it reads back after being written: whole doubles read as integers.
-    static JSONValue asWritten(const JSONValue& value);
     static Song song(const std::string& id, const std::string& title, const std::string& artist,
                      std::optional<std::string> album = std::nullopt, std::optional<double> duration = std::nullopt);
     static Album album(const std::string& id, const std::string& title, const std::string& artist,

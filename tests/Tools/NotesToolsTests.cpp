@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "Platform/Database/AppDatabasePaths.h"
 #include "Platform/JSON/JSONValue.h"
 #include "Tools/NotesFixture.h"
 #include "Tools/NotesTools.h"
 #include "Tools/ToolCallHelpers.h"
+#include "support/ScopedEnvironmentVariable.h"
 
 namespace brimlet::testing {
 namespace {
@@ -47,19 +49,29 @@ TEST(NotesToolCatalogTest, ListsFiveToolsWithTheirRequiredArguments) {
 }
 
 TEST(NotesToolsPathTest, DatabaseLivesInTheGroupContainerUnlessAFolderIsConfigured) {
-    std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/";
-    ::setenv("HOME", "/home/ada", 1);
-    TemporaryDirectory directory;
-    ::setenv("BRIMLET_NOTES_DIR", directory.path().c_str(), 1);
-    FixtureDatabase(directory.file("NoteStore.sqlite")).execute("CREATE TABLE x (y)");
+    TemporaryDirectory home;
+    TemporaryDirectory configured;
+    ScopedEnvironmentVariable homeFolder("HOME", home.path().string());
+    ScopedEnvironmentVariable notesFolder("BRIMLET_NOTES_DIR", configured.path().string());
+    const std::string inHome = home.file("Library/Group Containers/group.com.apple.notes/NoteStore.sqlite");
+    std::filesystem::create_directories(std::filesystem::path(inHome).parent_path());
+    FixtureDatabase(inHome).execute("CREATE TABLE x (y)");
     ScriptDouble osascript;
     osascript.answer("count of notes", "0");
-    auto answer = parsedAnswer(NotesTools().executeCheckNotesPermissions());
-    EXPECT_EQ(*answer.find("database_exists"), JSONValue(true));
+    // Only a database that opens counts as accessible, so a folder or another file on a wrong path does not.
+    auto found = [] {
+        auto answer = parsedAnswer(NotesTools().executeCheckNotesPermissions());
+        return *answer.find("database_exists") == JSONValue(true) && *answer.find("database_accessible") == JSONValue(true);
+    };
+    EXPECT_EQ(AppDatabasePaths::notesDatabase(), configured.file("NoteStore.sqlite"));
+    EXPECT_FALSE(found()) << "the configured folder holds no database; the one in the home folder is not used";
+    FixtureDatabase(configured.file("NoteStore.sqlite")).execute("CREATE TABLE x (y)");
+    EXPECT_TRUE(found());
+
     ::unsetenv("BRIMLET_NOTES_DIR");
-    answer = parsedAnswer(NotesTools().executeCheckNotesPermissions());
-    EXPECT_EQ(*answer.find("database_exists"), JSONValue(false));  // /home/ada/Library/Group Containers/...
-    ::setenv("HOME", home.c_str(), 1);
+    EXPECT_EQ(AppDatabasePaths::notesDatabase(), inHome);
+    std::filesystem::remove(configured.file("NoteStore.sqlite"));
+    EXPECT_TRUE(found()) << inHome;
 }
 
 // MARK: - Editing and reading

@@ -41,12 +41,16 @@ answer() { e2e_tool_text; }
 
 e2e_post '{"jsonrpc":"2.0","id":2,"method":"tools/list"}' "$session"
 expect_jq "the ten maps tools and the weather tool are listed" \
-  '[.result.tools[].name] | (map(select(. == "location_search" or . == "location_check_permissions" or . == "weather_get")) | length) == 3' "$HTTP_BODY"
+  '[.result.tools[].name | select(. != "server_info")] | sort == ([
+     "location_search", "geocode_address", "reverse_geocode", "calculate_route", "calculate_distance",
+     "get_current_location", "find_nearby", "location_details", "location_autocomplete",
+     "location_check_permissions", "weather_get"] | sort)' "$HTTP_BODY"
 
-call geocode_address '{"address":"Berlin"}'
+call geocode_address '{"address":"Berlin, Mitte"}'
 expect_jq "geocoding answers without the error flag" '.result.isError == false' "$HTTP_BODY"
-expect_jq "the candidate carries its position" '.result.content[0].text | fromjson | .results[0].latitude == 52.5170365' "$HTTP_BODY"
-expect_contains "the fake service saw the query, encoded" 'GET /search?q=Berlin&' "$(cat "$E2E_DIR/fake.log")"
+expect_jq "the candidate carries its position" \
+  '.result.content[0].text | fromjson | .results[0] | .latitude == 52.5170365 and .longitude == 13.3888599' "$HTTP_BODY"
+expect_contains "the fake service saw the query, encoded" 'GET /search?q=Berlin%2C%20Mitte&' "$(cat "$E2E_DIR/fake.log")"
 
 call weather_get '{"location":"52.52,13.405"}'
 expect_jq "the weather for coordinates is the current conditions" '.result.content[0].text | fromjson | .type == "current" and .condition == "Cloudy" and .humidity == 0.8' "$HTTP_BODY"
@@ -57,7 +61,7 @@ expect_jq "with the error flag" '.result.isError == true' "$HTTP_BODY"
 
 call get_current_location '{}'
 expect_jq "the fixed position is the current location, with its address" \
-  '.result.content[0].text | fromjson | .latitude == 52.52 and .address.street == "Pariser Platz"' "$HTTP_BODY"
+  '.result.content[0].text | fromjson | .latitude == 52.52 and .longitude == 13.405 and .address.street == "Pariser Platz"' "$HTTP_BODY"
 
 call calculate_distance '{"lat1":52.52,"lng1":13.405,"lat2":48.8566,"lng2":2.3522,"unit":"kilometers"}'
 expect_jq "the geodesic distance Berlin-Paris is about 880 km" '.result.content[0].text | fromjson | (.distance > 879 and .distance < 881)' "$HTTP_BODY"

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# The music tools through the running endpoint, against the test services' MPD (and
-# sound server, when there is one): an album of the library is played, a song of the
-# queue is found, the queue is read back, the output volume is set and read, and a
-# refused media-library access leaves the player alone.
+# The music tools through the running endpoint, against the test services' MPD and sound
+# server: an album of the library is played, a song of the queue is found, the queue is
+# read back, the output volume is set and read, and a refused media-library access leaves
+# the player alone.
 source "$(dirname "$0")/lib.sh"
 
-if [[ -z "${MPD_HOST:-}" || -z "${MPD_PORT:-}" ]]; then
-  if [[ -n "${CI:-}" ]]; then
-    echo "FAIL: MPD_HOST and MPD_PORT must be set under CI (scripts/test-services.sh starts MPD)" >&2
+# Without the test services the test is skipped (exit 77, which ctest reports as a skip),
+# or fails where they are required (scripts/test.sh sets BRIMLET_REQUIRE_TEST_SERVICES=1).
+if [[ -z "${MPD_HOST:-}" || -z "${MPD_PORT:-}" || -z "${PULSE_SERVER:-}" ]]; then
+  if [[ "${BRIMLET_REQUIRE_TEST_SERVICES:-}" == 1 ]]; then
+    echo "FAIL: MPD_HOST, MPD_PORT and PULSE_SERVER must be set where the test services are required" >&2
     exit 1
   fi
-  echo "skipped: MPD_HOST and MPD_PORT are not set; start the test services (scripts/test-services.sh)"
-  exit 0
+  echo "skipped: MPD_HOST, MPD_PORT or PULSE_SERVER is not set; start the test services (scripts/test-services.sh)"
+  exit 77
 fi
 
 config="$E2E_DIR/home/.config/app.zub.brimlet"
@@ -55,12 +57,10 @@ expect_contains "repeat is toggled" "Action: toggle_repeat" "$(text)"
 call music_toggle_repeat
 call music_toggle_repeat
 
-if [[ -n "${PULSE_SERVER:-}" ]]; then
-  call music_set_volume '{"volume":0.4}'
-  expect_jq "the volume is set" '.result.isError == false' "$HTTP_BODY"
-  call music_get_volume
-  expect_jq "the volume reads back as 40 %" '.volume_percentage == 40' "$(answer_json)"
-fi
+call music_set_volume '{"volume":0.4}'
+expect_jq "the volume is set" '.result.isError == false' "$HTTP_BODY"
+call music_get_volume
+expect_jq "the volume reads back as 40 %" '.volume_percentage == 40' "$(answer_json)"
 
 call music_get_library_tracks '{"limit":2147483648}'
 expect_jq "a library limit beyond the server's window lists every track" '.count == 3' "$(answer_json)"

@@ -36,7 +36,8 @@ const options = { timeout: 15_000 };
 
 try {
   await client.connect(transport, options);
-  check('connect: initialize succeeded', true);
+  check('connect: initialize agreed on protocol version 2024-11-05', transport.protocolVersion === '2024-11-05',
+    transport.protocolVersion);
   check('connect: the server names itself brimlet-mcp-server 1.0.0',
     client.getServerVersion()?.name === 'brimlet-mcp-server' && client.getServerVersion()?.version === '1.0.0',
     JSON.stringify(client.getServerVersion()));
@@ -44,8 +45,8 @@ try {
     JSON.stringify(client.getServerCapabilities()));
   check('connect: a session id was given', /^[0-9A-F-]{36}$/.test(transport.sessionId ?? ''), transport.sessionId);
 
-  await client.ping(options);
-  check('ping answered', true);
+  const pong = await client.ping(options);
+  check('ping answered with an empty result', JSON.stringify(pong) === '{}', JSON.stringify(pong));
 
   const { tools } = await client.listTools(undefined, options);
   const names = tools.map((tool) => tool.name);

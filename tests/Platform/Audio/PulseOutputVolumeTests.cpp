@@ -9,6 +9,7 @@
 
 #include "Platform/Audio/AudioError.h"
 #include "Platform/Audio/PulseOutputVolume.h"
+#include "support/TestServices.h"
 
 namespace brimlet::testing {
 namespace {
@@ -30,13 +31,12 @@ private:
     std::optional<std::string> old_;
 };
 
-// Against the test services' sound server with its null sink; skipped when
-// PULSE_SERVER is not set.
+// Against the test services' sound server with its null sink; without
+// PULSE_SERVER skipped, or failed where the test services are required.
 class PulseOutputVolumeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("PULSE_SERVER"))
-            GTEST_SKIP() << "PULSE_SERVER is not set: start the test services (scripts/test-services.sh)";
+        BRIMLET_NEED_TEST_SERVICE("PULSE_SERVER");
     }
     PulseOutputVolume output_;
 };

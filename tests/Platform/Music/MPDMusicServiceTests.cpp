@@ -10,15 +10,17 @@
 #include "Platform/Music/MPDMusicService.h"
 #include "Platform/Music/MusicPlayerError.h"
 #include "support/LiveMPD.h"
+#include "support/TestServices.h"
 
 namespace brimlet::testing {
 namespace {
 
-// Against the test services' MPD; skipped when MPD_HOST is not set.
+// Against the test services' MPD; without MPD_HOST skipped, or failed where the
+// test services are required.
 class MPDMusicServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!LiveMPD::available()) GTEST_SKIP() << "MPD_HOST is not set: start the test services (scripts/test-services.sh)";
+        BRIMLET_NEED_TEST_SERVICE("MPD_HOST");
         LiveMPD::reset();
     }
     void TearDown() override {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "Platform/Process/SpawnedCommand.h"
+#include "support/ScopedEnvironmentVariable.h"
+#include "support/TemporaryDirectory.h"
 
 namespace brimlet::testing {
 namespace {
@@ -29,7 +34,17 @@ TEST(SpawnedCommandTest, AChildThatOverstaysIsKilled) {
 TEST(SpawnedCommandTest, AMissingProgramCannotStart) {
     EXPECT_THROW(SpawnedCommand::run({"/nonexistent/program"}, 1s), std::runtime_error);
     EXPECT_FALSE(SpawnedCommand::findProgram("no-such-program-anywhere"));
-    EXPECT_EQ(SpawnedCommand::findProgram("sh").value_or("").back(), 'h');
+}
+
+TEST(SpawnedCommandTest, AProgramIsFoundInTheFirstPathFolderWhereItCanBeStarted) {
+    TemporaryDirectory folder;
+    for (const char* name : {"plain/sh", "bin/sh"}) {
+        std::filesystem::create_directories(std::filesystem::path(folder.file(name)).parent_path());
+        std::ofstream(folder.file(name)) << "#!/bin/sh\n";
+    }
+    std::filesystem::permissions(folder.file("bin/sh"), std::filesystem::perms(0755), std::filesystem::perm_options::replace);
+    ScopedEnvironmentVariable path("PATH", folder.file("missing") + ":" + folder.file("plain") + ":" + folder.file("bin"));
+    EXPECT_EQ(SpawnedCommand::findProgram("sh"), folder.file("bin/sh"));
 }
 
 }  // namespace
