@@ -31,6 +31,12 @@ e2e_post '{"jsonrpc":"2.0","id":2,"method":"tools/list"}' "$session"
 expect_jq "tools/list shows the eighteen music tools, the queue last" \
   '[.result.tools[].name | select(startswith("music_"))] | length == 18 and .[-1] == "music_get_current_queue"' "$HTTP_BODY"
 
+# Repeat goes from none to all to one: each song lasts two seconds, and the one that plays
+# must still be current when the queue is read, however slowly the calls come.
+call music_toggle_repeat
+expect_contains "repeat is toggled" "Action: toggle_repeat" "$(text)"
+call music_toggle_repeat
+
 call music_play_album '{"album_name":"test album"}'
 expect_eq "the album answers 200" 200 "$HTTP_STATUS"
 expect_eq "the library album plays" "Now playing album from library: Test Album
@@ -52,10 +58,7 @@ call music_get_current_queue '{"limit":2}'
 expect_jq "the queue lists two of three entries and the current one beyond them" \
   '.total_queue_length == 3 and .displayed_tracks_count == 2 and .current_track_index == 2' "$(answer_json)"
 
-call music_toggle_repeat
-expect_contains "repeat is toggled" "Action: toggle_repeat" "$(text)"
-call music_toggle_repeat
-call music_toggle_repeat
+call music_toggle_repeat  # one -> none, as the player was found
 
 call music_set_volume '{"volume":0.4}'
 expect_jq "the volume is set" '.result.isError == false' "$HTTP_BODY"
