@@ -362,7 +362,7 @@ TEST_F(MusicKitToolsTest, SetVolumeTakesFloatingPointValuesWithinRangeAndTruncat
     const ToolResult range = ToolResult::failure("Volume must be between 0.0 and 1.0");
     const Case cases[] = {
         {JSONObject{{"volume", 0.5}}, setTo("0.5", "50")},
-        {JSONObject{{"volume", 0.29}}, setTo("0.29", "28")},
+        {JSONObject{{"volume", 0.29}}, setTo("0.29", "28")},  // 0.29 * 100 is 28.999...
         {JSONObject{{"volume", 0.755}}, setTo("0.755", "75")},
         {JSONObject{{"volume", 0.0}}, setTo("0", "0")},
         {JSONObject{{"volume", 1.0}}, setTo("1", "100")},
