@@ -165,7 +165,11 @@ class SlowCall {
 public:
     SlowCall(RunningService& service, testing::ScriptDouble& scripts, const std::string& sessionId)
         : thread_([&service, sessionId, this] {
-              status_ = service.callTool("mail_get_accounts", sessionId).status;
+              try {
+                  status_ = service.callTool("mail_get_accounts", sessionId).status;
+              } catch (const std::exception&) {
+                  status_ = -1;  // no answer
+              }
               answered_ = true;
           }) {
         for (int attempt = 0; attempt < 1000 && scripts.scripts().empty(); ++attempt)

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <memory>
 #include <regex>
+#include <thread>
 
 #include <asio/ip/tcp.hpp>
 #include <asio/post.hpp>
@@ -45,7 +48,20 @@ HTTPStreamedBody endlessStream() {
     };
 }
 
-HTTPHandler sampleRoutes() {
+// Holds the "/slow" request in its handler until the test lets it go, so a
+// test can act while a request is certainly in progress.
+struct SlowRequestGate {
+    std::atomic<bool> entered = false;
+    std::atomic<bool> released = false;
+
+    bool waitUntilEntered() const {
+        for (int attempt = 0; attempt < 2000 && !entered; ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return entered;
+    }
+};
+
+HTTPHandler sampleRoutes(std::shared_ptr<SlowRequestGate> gate = std::make_shared<SlowRequestGate>()) {
     HTTPRouter router;
     router.add(HTTPMethod::GET, "/hello", [](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
         co_return textResponse("hello");
@@ -75,10 +91,14 @@ HTTPHandler sampleRoutes() {
         response.body = endlessStream();
         co_return response;
     });
-    router.add(HTTPMethod::GET, "/slow", [](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
+    router.add(HTTPMethod::GET, "/slow", [gate](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
+        gate->entered = true;
         auto executor = co_await asio::this_coro::executor;
-        asio::steady_timer pause(executor, std::chrono::milliseconds(100));
-        co_await pause.async_wait(asio::use_awaitable);
+        asio::steady_timer pause(executor);
+        for (int attempt = 0; attempt < 2000 && !gate->released; ++attempt) {
+            pause.expires_after(std::chrono::milliseconds(5));
+            co_await pause.async_wait(asio::use_awaitable);
+        }
         co_return textResponse("slow");
     });
     return router.buildResponder();
@@ -89,7 +109,8 @@ protected:
     void SetUp() override { ASSERT_EQ(server.start(), nullptr); }
     void TearDown() override { EXPECT_TRUE(server.stop()); }
 
-    HTTPTestServer server{sampleRoutes()};
+    std::shared_ptr<SlowRequestGate> slowGate = std::make_shared<SlowRequestGate>();
+    HTTPTestServer server{sampleRoutes(slowGate)};
 };
 
 TEST_F(HTTPApplicationTest, RoutesByExactPathAndMethod) {
@@ -249,10 +270,11 @@ TEST_F(HTTPApplicationTest, GracefulShutdownFinishesRequestsInProgressAndClosesI
     EXPECT_EQ(idle.request(rawRequest("GET", "/hello")).status, 200);
     HTTPTestClient busy(server.port());
     busy.send(rawRequest("GET", "/slow"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the request reach its handler
+    ASSERT_TRUE(slowGate->waitUntilEntered());
 
     server.application().requestGracefulShutdown();
     EXPECT_TRUE(idle.peerClosed());
+    slowGate->released = true;
     auto response = busy.readResponse();
     EXPECT_EQ(response.body, "slow");
     EXPECT_EQ(response.header("Connection"), "close");

@@ -18,7 +18,9 @@ int connectTo(unsigned short port, const std::string& address) {
     bool v6 = address.find(':') != std::string::npos;
     int descriptor = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
     if (descriptor < 0) throw std::runtime_error("socket() failed");
-    timeval timeout{5, 0};
+    // A bound for a test that would otherwise hang, far above any answer's time
+    // on a loaded machine; a passing test never waits for it.
+    timeval timeout{20, 0};
     ::setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     int result = -1;
     if (v6) {
