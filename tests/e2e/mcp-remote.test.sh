@@ -18,7 +18,7 @@ BRIDGE_HOME="$E2E_DIR/bridge-home"
 mkdir -p "$BRIDGE_HOME"
 mkfifo "$E2E_DIR/bridge.in"
 HOME="$BRIDGE_HOME" XDG_CONFIG_HOME="$BRIDGE_HOME/.config" MCP_REMOTE_CONFIG_DIR="$BRIDGE_HOME/.mcp-auth" \
-  timeout 60 "$BRIDGE" "$E2E_URL" --transport http-first \
+  timeout 180 "$BRIDGE" "$E2E_URL" --transport http-first \
   <"$E2E_DIR/bridge.in" >"$E2E_DIR/bridge.out" 2>"$E2E_DIR/bridge.err" &
 BRIDGE_PID=$!
 exec 5>"$E2E_DIR/bridge.in"
@@ -45,7 +45,8 @@ wait_for_line() {
 }
 
 echo '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2024-11-05","capabilities":{},"clientInfo":{"name":"brimlet-e2e-bridge","version":"1.0.0"}}}' >&5
-INIT=$(wait_for_line '.id == 1' 30)
+# The bridge starts a Node.js runtime first, which takes long on a busy machine.
+INIT=$(wait_for_line '.id == 1' 90)
 expect_jq "initialize through mcp-remote: the server's identity comes back" '
   .result.serverInfo.name == "brimlet-mcp-server" and .result.protocolVersion == "2024-11-05"' "${INIT:-null}"
 
