@@ -6,46 +6,19 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/redirect_error.hpp>
-#include <asio/this_coro.hpp>
-#include <nlohmann/json.hpp>
 
 #include "Platform/Concurrency/Actor.h"
 #include "Platform/Concurrency/OneShot.h"
-#include "Platform/Foundation/RandomUUID.h"
-#include "Platform/Foundation/UTF8.h"
 #include "Platform/HTTP/CORSMiddleware.h"
-#include "Platform/HTTP/HTTPError.h"
+#include "Platform/HTTP/HTTPApplication.h"
 #include "Platform/HTTP/LoopbackGuardMiddleware.h"
 #include "Platform/HTTP/RequestLoggingMiddleware.h"
-#include "Platform/JSON/JSONNesting.h"
-#include "Platform/MCP/JSONRPCError.h"
+#include "Platform/HTTP/ServiceGroup.h"
+#include "Services/MCPServerIdentity.h"
 #include "Services/TransportError.h"
 
 namespace brimlet {
 namespace {
-
-constexpr const char* serverName = "brimlet-mcp-server";
-
-std::optional<nlohmann::json> decodeObject(const std::string& text) {
-    if (!JSONNesting::isWithinLimit(text)) return std::nullopt;
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-    return parsed;
-}
-
-std::string encode(const nlohmann::json& json) {
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string printedOrNil(const std::optional<RequestId>& id) { return id ? id->printed() : "nil"; }
-
-HTTPResponse jsonAnswer(int status, HTTPFields headers, std::string body) {
-    HTTPResponse response;
-    response.status = status;
-    response.headers = std::move(headers);
-    response.body = std::move(body);
-    return response;
-}
 
 // Route closures hold the transport weakly; a transport that is gone answers
 // 500 with an empty body. The handler runs where the request arrived.
@@ -84,31 +57,14 @@ HTTPServerTransport::HTTPServerTransport(asio::any_io_executor executor, std::in
       configuration_(configuration),
       port_(port),
       path_(std::move(path)),
+      posts_(executor, logger_, sessions_, hooks_),
+      eventStreams_(logger_, sessions_, hooks_),
       incomingRequests_(AsyncQueue<Message>::make(executor)) {}
 
-void HTTPServerTransport::setMessageHandler(MessageHandler handler) {
-    auto shared = std::make_shared<const MessageHandler>(std::move(handler));
-    std::lock_guard lock(hooksMutex_);
-    messageHandler_ = std::move(shared);
-}
-
-std::shared_ptr<const MessageHandler> HTTPServerTransport::messageHandler() const {
-    std::lock_guard lock(hooksMutex_);
-    return messageHandler_;
-}
+void HTTPServerTransport::setMessageHandler(MessageHandler handler) { hooks_.setMessageHandler(std::move(handler)); }
 
 void HTTPServerTransport::setSessionCountObserver(std::function<void(std::size_t)> observer) {
-    std::lock_guard lock(hooksMutex_);
-    sessionCountObserver_ = std::move(observer);
-}
-
-void HTTPServerTransport::sessionCountChanged(std::size_t count) {
-    std::function<void(std::size_t)> observer;
-    {
-        std::lock_guard lock(hooksMutex_);
-        observer = sessionCountObserver_;
-    }
-    if (observer) observer(count);
+    hooks_.setSessionCountObserver(std::move(observer));
 }
 
 // MARK: - Lifecycle
@@ -183,7 +139,7 @@ std::size_t HTTPServerTransport::endIdleSessions() {
         logger_.info("⏱️ Ending idle session: " + sessionId);
         session->cleanup();
     }
-    if (!ended.empty()) sessionCountChanged(sessions_.size());
+    if (!ended.empty()) hooks_.sessionCountChanged(sessions_.size());
     return ended.size();
 }
 
@@ -200,7 +156,7 @@ asio::awaitable<void> HTTPServerTransport::disconnectOnActor() {
     }
     logger_.info("🔌 Disconnecting HTTPServerTransport");
     isActive_ = false;
-    isShuttingDown_ = true;
+    posts_.refuseFromNowOn();
     if (idleSweep_) {
         idleSweep_->cancel();
         idleSweep_.reset();
@@ -217,7 +173,7 @@ asio::awaitable<void> HTTPServerTransport::disconnectOnActor() {
         session->cleanup();
     }
     logger_.info("✅ All sessions cleaned up");
-    if (!sessions.empty()) sessionCountChanged(0);
+    if (!sessions.empty()) hooks_.sessionCountChanged(0);
     incomingRequests_->finish();
     logger_.info("🔌 HTTPServerTransport disconnected");
 }
@@ -261,60 +217,32 @@ asio::awaitable<void> HTTPServerTransport::send(Message message) {
 void HTTPServerTransport::handleNotification(const Message& message) {
     auto sessions = sessions_.entries();
     logger_.debug("Broadcasting notification to all " + std::to_string(sessions.size()) + " sessions");
-    for (auto& [sessionId, session] : sessions) session->notificationStream()->push(message);
+    for (auto& [sessionId, session] : sessions) session->notify(message);
 }
 
-// MARK: - Parsing
+// MARK: - Messages
 
 HTTPServerTransport::ParsedRequest HTTPServerTransport::parseRequest(const std::string& body) {
-    return parseRequestObject(decodeObject(body));
+    return JSONRPCEnvelope::parseRequest(body);
 }
 
-// Valid: "jsonrpc" is "2.0" and "method" a string (a request or notification),
-// or there is no "method" and a "result" or "error" (a client's response).
 HTTPServerTransport::ParsedRequest HTTPServerTransport::parseRequestObject(const std::optional<nlohmann::json>& object) {
-    ParsedRequest parsed;
-    if (!object) return parsed;
-    auto method = object->find("method");
-    if (method != object->end() && method->is_string()) parsed.method = method->get<std::string>();
-    if (auto id = object->find("id"); id != object->end()) parsed.id = RequestId(JSONValue::fromJSON(*id));
-    parsed.isNotification = !parsed.id.has_value();
-    bool hasMethod = method != object->end();
-    parsed.isResponse = !hasMethod && (object->contains("result") || object->contains("error"));
-    auto version = object->find("jsonrpc");
-    bool isVersion2 = version != object->end() && version->is_string() && version->get<std::string>() == "2.0";
-    parsed.isValid = parsed.isResponse || (parsed.method && isVersion2);
-    return parsed;
+    return JSONRPCEnvelope::parseRequestObject(object);
 }
 
 HTTPServerTransport::ParsedResponse HTTPServerTransport::parseResponse(const std::string& message) {
-    return parseResponseObject(decodeObject(message));
+    return JSONRPCEnvelope::parseResponse(message);
 }
 
 HTTPServerTransport::ParsedResponse HTTPServerTransport::parseResponseObject(const std::optional<nlohmann::json>& object) {
-    ParsedResponse parsed;
-    if (!object) return parsed;
-    auto id = object->find("id");
-    if (id == object->end()) return parsed;
-    parsed.id = RequestId(JSONValue::fromJSON(*id));
-    parsed.isResponse = object->contains("result") || object->contains("error");
-    return parsed;
+    return JSONRPCEnvelope::parseResponseObject(object);
 }
 
 std::string HTTPServerTransport::makeInitializeResponse(const std::optional<RequestId>& id) {
-    nlohmann::json result = {
-        {"protocolVersion", "2024-11-05"},
-        {"serverInfo", {{"name", serverName}, {"version", "1.0.0"}}},
-        {"capabilities",
-         {{"prompts", {{"listChanged", true}}},
-          {"resources", {{"subscribe", true}, {"listChanged", true}}},
-          {"tools", {{"listChanged", true}}}}},
-    };
-    nlohmann::json response = {{"jsonrpc", "2.0"}, {"id", id ? id->value().toJSON() : nlohmann::json(nullptr)}, {"result", result}};
-    return encode(response);
+    return JSONRPCEnvelope::initializeResponse(id);
 }
 
-std::string HTTPServerTransport::makeSessionId() { return RandomUUID::make(); }
+std::string HTTPServerTransport::makeSessionId() { return POSTRequestHandler::makeSessionId(); }
 
 // MARK: - HTTP application
 
@@ -338,7 +266,7 @@ std::shared_ptr<HTTPApplication> HTTPServerTransport::makeApplication(std::funct
     HTTPApplication::Configuration configuration;
     configuration.host = "localhost";
     configuration.port = static_cast<long>(port_);
-    configuration.serverName = serverName;
+    configuration.serverName = MCPServerIdentity::name;
     configuration.backlog = 256;
     configuration.reuseAddress = true;
     configuration.onServerRunning = std::move(onServerRunning);
@@ -346,194 +274,19 @@ std::shared_ptr<HTTPApplication> HTTPServerTransport::makeApplication(std::funct
     return std::make_shared<HTTPApplication>(executor_, router.buildResponder(), configuration, logger_);
 }
 
-// MARK: - POST
+// MARK: - Routes
 
-std::pair<std::string, std::shared_ptr<SessionContext>> HTTPServerTransport::chooseSession(const HTTPRequest& request) {
-    if (auto requested = request.headers.first("Mcp-Session-Id")) {
-        if (auto session = sessions_.find(*requested)) {
-            logger_.info("🔄 Using existing session: " + *requested);
-            return {*requested, session};
-        }
-    }
-    std::string sessionId = makeSessionId();
-    auto session = SessionContext::make(executor_);
-    std::size_t count = sessions_.insert(sessionId, session);
-    logger_.info("🆕 Created new session: " + sessionId);
-    sessionCountChanged(count);
-    return {sessionId, session};
-}
-
+// Each returns the handler's own awaitable: no frame of its own, no hop.
 asio::awaitable<HTTPResponse> HTTPServerTransport::handlePostRequest(HTTPRequest& request) {
-    logger_.info("📨 POST request received");
-    if (isShuttingDown_) throw HTTPError(503, "Service is shutting down");
-    std::optional<nlohmann::json> decoded = decodeObject(request.body);
-    ParsedRequest parsed = parseRequestObject(decoded);
-    bool isInitialization = parsed.method && *parsed.method == "initialize";
-    logger_.info("📋 Request details: method=" + parsed.method.value_or("nil") + ", id=" + printedOrNil(parsed.id) +
-                 ", isNotification=" + (parsed.isNotification ? "true" : "false") +
-                 ", isInitialization=" + (isInitialization ? "true" : "false"));
-    // Refused before a session is chosen: a refused request opens none.
-    if (!decoded) throw HTTPError(400, "Invalid JSON-RPC request");
-    auto [sessionId, session] = chooseSession(request);
-    HTTPFields headers{{"Content-Type", "application/json"}, {"Mcp-Session-Id", sessionId}};
-
-    if (!parsed.isValid) co_return answerInvalid(parsed, std::move(headers));
-    if (isInitialization) co_return answerInitialize(sessionId, *session, parsed, std::move(headers));
-    if (parsed.isResponse) {
-        // A client's answer to a request of ours: nothing will respond to it.
-        logger_.info("📨 Accepting client response for request " + printedOrNil(parsed.id) + ", returning 202");
-        co_return jsonAnswer(202, std::move(headers), {});
-    }
-    if (parsed.isNotification) {
-        auto executor = co_await asio::this_coro::executor;
-        passNotification(executor, parsed, std::move(*decoded));
-        logger_.info("📢 Handling notification, returning 202");
-        co_return jsonAnswer(202, std::move(headers), {});
-    }
-    co_return co_await passRequest(sessionId, std::move(session), parsed, std::move(*decoded), std::move(headers));
+    return posts_.handle(request);
 }
-
-HTTPResponse HTTPServerTransport::answerInitialize(const std::string& sessionId, SessionContext& session,
-                                                   const ParsedRequest& parsed, HTTPFields headers) {
-    if (session.markInitialized()) {
-        logger_.warning("Session " + sessionId + " is already initialized.");
-        throw HTTPError(400, "Session already initialized");
-    }
-    logger_.info("✅ Session " + sessionId + " marked as initialized.");
-    return jsonAnswer(200, std::move(headers), makeInitializeResponse(parsed.id));
-}
-
-// Not a JSON-RPC 2.0 message ("jsonrpc" missing or not "2.0", "method" not a
-// string, neither a method nor a result): refused with -32600 and its id.
-HTTPResponse HTTPServerTransport::answerInvalid(const ParsedRequest& parsed, HTTPFields headers) {
-    logger_.warning("⚠️ Invalid JSON-RPC request, id=" + printedOrNil(parsed.id));
-    nlohmann::json refusal = {{"jsonrpc", "2.0"},
-                              {"id", parsed.id ? parsed.id->value().toJSON() : nlohmann::json(nullptr)},
-                              {"error", {{"code", JSONRPCError::invalidRequest}, {"message", "Invalid Request"}}}};
-    return jsonAnswer(200, std::move(headers), encode(refusal));
-}
-
-// The notification is handed to the protocol server after its POST has been
-// accepted: it runs once this handler has returned.
-void HTTPServerTransport::passNotification(asio::any_io_executor executor, const ParsedRequest& parsed,
-                                           nlohmann::json message) {
-    logger_.info("📢 Passing notification to MCP server: " + parsed.method.value_or("unknown"));
-    auto handler = messageHandler();
-    if (!handler) return;
-    auto work = [handler, message = std::move(message)]() mutable -> asio::awaitable<void> {
-        co_await (*handler)(std::move(message));
-    };
-    asio::co_spawn(executor, std::move(work), asio::detached);
-}
-
-asio::awaitable<HTTPResponse> HTTPServerTransport::passRequest(const std::string& sessionId,
-                                                               std::shared_ptr<SessionContext> session,
-                                                               const ParsedRequest& parsed, nlohmann::json message,
-                                                               HTTPFields headers) {
-    const RequestId clientId = *parsed.id;
-    logger_.info("⏳ Passing request to MCP server: method=" + parsed.method.value_or("unknown") + ", id=" + clientId.printed());
-    if (!session->beginRequest(clientId)) {
-        logger_.warning("⚠️ Request ID " + clientId.printed() + " is already pending in session " + sessionId);
-        nlohmann::json refusal = {{"jsonrpc", "2.0"},
-                                  {"id", clientId.value().toJSON()},
-                                  {"error", {{"code", JSONRPCError::invalidRequest},
-                                             {"message", "Request ID " + clientId.printed() + " is already pending in this session"}}}};
-        co_return jsonAnswer(200, std::move(headers), encode(refusal));
-    }
-    auto handler = messageHandler();
-    std::string response;
-    try {
-        if (handler) response = co_await (*handler)(std::move(message));
-    } catch (...) {
-        session->endRequest(clientId);
-        throw;
-    }
-    session->endRequest(clientId);
-    // Nothing answers without a protocol server, and the answer of a session
-    // that ended meanwhile (DELETE, disconnect) is not delivered.
-    if (!handler || response.empty() || session->isEnded()) throw TransportError::connectionClosed();
-    logger_.info("✅ Received response for request " + clientId.printed() + ", sending to client.");
-    co_return jsonAnswer(200, std::move(headers), std::move(response));
-}
-
-// MARK: - GET and DELETE
 
 asio::awaitable<HTTPResponse> HTTPServerTransport::handleGetRequest(HTTPRequest& request) {
-    logger_.info("📡 GET request for SSE stream received");
-    auto sessionId = request.headers.first("Mcp-Session-Id");
-    if (!sessionId) {
-        logger_.error("❌ GET request missing Session ID");
-        throw HTTPError(400, "Mcp-Session-Id header required for SSE");
-    }
-    auto session = sessions_.find(*sessionId);
-    if (!session) {
-        logger_.error("❌ Session " + *sessionId + " not found for SSE");
-        throw HTTPError(404, "Session not found");
-    }
-    if (session->openEventStream()) {
-        logger_.warning("⚠️ Event stream already open for session: " + *sessionId);
-        throw HTTPError(409, "Event stream already open for this session");
-    }
-    logger_.info("📡 Establishing SSE connection for session: " + *sessionId);
-    HTTPResponse response;
-    response.status = 200;
-    response.headers = HTTPFields{{"Content-Type", "text/event-stream"},
-                                  {"Cache-Control", "no-cache"},
-                                  {"Connection", "keep-alive"},
-                                  {"Mcp-Session-Id", *sessionId}};
-    response.body = makeEventWriter(session);
-    co_return response;
-}
-
-HTTPStreamedBody HTTPServerTransport::makeEventWriter(std::shared_ptr<SessionContext> session) {
-    ComponentLogger logger = logger_;
-    return [session, logger](HTTPResponseBodyWriter& writer) -> asio::awaitable<void> {
-        // When the client goes away the read below is cancelled; what follows
-        // must still run, so cancellation does not end the coroutine by itself.
-        co_await asio::this_coro::throw_if_cancelled(false);
-        co_await writeEvents(session, logger, writer);
-        session->closeEventStream();
-    };
-}
-
-asio::awaitable<void> HTTPServerTransport::writeEvents(std::shared_ptr<SessionContext> session, ComponentLogger logger,
-                                                       HTTPResponseBodyWriter& writer) {
-    auto stream = session->notificationStream();
-    for (;;) {
-        std::optional<Message> message;
-        try {
-            message = co_await stream->next();
-        } catch (const std::system_error&) {
-            co_return;  // the client left
-        }
-        if (!message) co_return;
-        std::string event = "data: " + (isValidUTF8(*message) ? *message : std::string()) + "\n\n";
-        try {
-            co_await writer.write(event);
-        } catch (const std::exception& error) {
-            logger.error(std::string("❌ Failed to write to SSE stream: ") + error.what());
-            co_return;
-        }
-    }
+    return eventStreams_.handleGet(request);
 }
 
 asio::awaitable<HTTPResponse> HTTPServerTransport::handleDeleteRequest(HTTPRequest& request) {
-    logger_.info("🗑️ DELETE request received");
-    auto sessionId = request.headers.first("Mcp-Session-Id");
-    if (!sessionId) {
-        logger_.error("❌ DELETE request missing Session ID");
-        throw HTTPError(400, "Mcp-Session-Id header required");
-    }
-    logger_.info("🗑️ Terminating session: " + *sessionId);
-    auto session = sessions_.remove(*sessionId);
-    if (!session) {
-        logger_.warning("⚠️ Attempted to delete non-existent session: " + *sessionId);
-        throw HTTPError(404, "Session not found");
-    }
-    sessionCountChanged(sessions_.size());
-    session->cleanup();
-    logger_.info("✅ Session " + *sessionId + " terminated and cleaned up.");
-    co_return HTTPResponse{200, {}, std::monostate{}};
+    return eventStreams_.handleDelete(request);
 }
 
 // MARK: - Probes

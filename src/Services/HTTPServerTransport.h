@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -13,26 +12,32 @@
 #include <asio/awaitable.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/strand.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "Platform/HTTP/HTTPApplication.h"
 #include "Platform/HTTP/HTTPRequest.h"
 #include "Platform/HTTP/HTTPResponse.h"
-#include "Platform/HTTP/ServiceGroup.h"
 #include "Platform/Logging/ComponentLogger.h"
 #include "Platform/MCP/MCPTransport.h"
+#include "Services/EventStreamHandler.h"
+#include "Services/JSONRPCEnvelope.h"
+#include "Services/POSTRequestHandler.h"
 #include "Services/RequestId.h"
-#include "Services/SessionContext.h"
 #include "Services/SessionTable.h"
+#include "Services/TransportHooks.h"
 
 namespace brimlet {
+
+class HTTPApplication;
+class ServiceGroup;
 
 // The protocol server's transport over the local HTTP endpoint: it owns the
 // HTTP application and its service group and the table of sessions. Each
 // request is handled on the network thread that carries its connection: the
 // session lookup, the protocol server's handler and the answer run there
 // without a hop, and the answer is the handler's return value. Connect and
-// disconnect run on the transport's strand.
+// disconnect run on the transport's strand. The routes' work is done by the
+// handlers it owns: POSTRequestHandler, and EventStreamHandler for GET and
+// DELETE; JSONRPCEnvelope reads and writes the messages it handles itself.
 class HTTPServerTransport : public MCPTransport, public std::enable_shared_from_this<HTTPServerTransport> {
 public:
     struct Configuration {
@@ -40,19 +45,8 @@ public:
         // ended once it has not been used for this long.
         std::chrono::steady_clock::duration sessionIdleTime = std::chrono::minutes(10);
     };
-    struct ParsedRequest {
-        std::optional<std::string> method;
-        std::optional<RequestId> id;
-        bool isNotification = false;
-        // A client's answer to a request of ours ("result" or "error", no "method").
-        bool isResponse = false;
-        // A well-formed JSON-RPC 2.0 request, notification or response.
-        bool isValid = false;
-    };
-    struct ParsedResponse {
-        bool isResponse = false;
-        std::optional<RequestId> id;
-    };
+    using ParsedRequest = JSONRPCEnvelope::Request;
+    using ParsedResponse = JSONRPCEnvelope::Response;
 
     static std::shared_ptr<HTTPServerTransport> make(asio::any_io_executor executor, std::int64_t port, std::string path);
     static std::shared_ptr<HTTPServerTransport> make(asio::any_io_executor executor, std::int64_t port, std::string path,
@@ -101,20 +95,6 @@ private:
     void handleNotification(const Message& message);
     asio::awaitable<void> handleServerError(std::exception_ptr error);
     void startIdleSweep();
-    void sessionCountChanged(std::size_t count);
-    std::shared_ptr<const MessageHandler> messageHandler() const;
-
-    std::pair<std::string, std::shared_ptr<SessionContext>> chooseSession(const HTTPRequest& request);
-    HTTPResponse answerInitialize(const std::string& sessionId, SessionContext& session, const ParsedRequest& parsed,
-                                  HTTPFields headers);
-    HTTPResponse answerInvalid(const ParsedRequest& parsed, HTTPFields headers);
-    void passNotification(asio::any_io_executor executor, const ParsedRequest& parsed, nlohmann::json message);
-    asio::awaitable<HTTPResponse> passRequest(const std::string& sessionId, std::shared_ptr<SessionContext> session,
-                                              const ParsedRequest& parsed, nlohmann::json message,
-                                              HTTPFields headers);
-    HTTPStreamedBody makeEventWriter(std::shared_ptr<SessionContext> session);
-    static asio::awaitable<void> writeEvents(std::shared_ptr<SessionContext> session, ComponentLogger logger,
-                                             HTTPResponseBodyWriter& writer);
 
     asio::any_io_executor executor_;
     asio::strand<asio::any_io_executor> strand_;
@@ -127,12 +107,11 @@ private:
     const std::int64_t port_;
     const std::string path_;
     SessionTable sessions_;
+    TransportHooks hooks_;
+    POSTRequestHandler posts_;
+    EventStreamHandler eventStreams_;
     MessageStream incomingRequests_;
     std::atomic<bool> isActive_ = false;
-    std::atomic<bool> isShuttingDown_ = false;
-    mutable std::mutex hooksMutex_;
-    std::shared_ptr<const MessageHandler> messageHandler_;
-    std::function<void(std::size_t)> sessionCountObserver_;
 };
 
 }  // namespace brimlet

@@ -9,6 +9,7 @@
 #include "Platform/Concurrency/Actor.h"
 #include "Platform/Foundation/DomainError.h"
 #include "Services/HTTPServerTransport.h"
+#include "Services/MCPServerIdentity.h"
 #include "Services/ToolCallDispatcher.h"
 #include "Services/ToolListHandler.h"
 
@@ -172,12 +173,8 @@ void MCPServiceManager::stopServiceInBackground() {
 // MARK: - Protocol server
 
 std::shared_ptr<MCPServer> MCPServiceManager::createMCPServer() {
-    ServerCapabilities capabilities;
-    capabilities.prompts = ServerCapabilities::Prompts{.listChanged = true};
-    capabilities.resources = ServerCapabilities::Resources{.subscribe = true, .listChanged = true};
-    capabilities.tools = ServerCapabilities::Tools{.listChanged = true};
-    auto server = MCPServer::make(environment_.networkExecutor, "brimlet-mcp-server", "1.0.0", capabilities,
-                                  MCPServer::Configuration{.strict = false});
+    auto server = MCPServer::make(environment_.networkExecutor, MCPServerIdentity::name, MCPServerIdentity::version,
+                                  MCPServerIdentity::capabilities(), MCPServer::Configuration{.strict = false});
     logger_.info("✅ Created MCP server with capabilities:");
     logger_.info("   - Tools: server_info + EventKit tools + MusicKit tools + WeatherKit tools + Notes tools + Mail tools + MapKit tools + Messages tools");
     logger_.info("   - Prompts: listChanged support");

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/MainBundle.h"
 #include "Services/HTTPServerTransport.h"
 #include "Services/LoggingConfiguration.h"
+#include "Services/MCPServerIdentity.h"
 #include "Services/MCPServiceManager.h"
 
 namespace brimlet {
@@ -36,7 +37,7 @@ std::string ServerInfoTool::version() {
 
 std::string ServerInfoTool::serverInfoText(const std::string& version, std::int64_t port, std::int64_t sessionCount,
                                            const ServiceState& state, const std::set<BrimletFeature>& enabledFeatures) {
-    std::string text = "Server: brimlet-mcp-server\nVersion: " + version + "\nPort: " + std::to_string(port) +
+    std::string text = std::string("Server: ") + MCPServerIdentity::name + "\nVersion: " + version + "\nPort: " + std::to_string(port) +
                        "\nActive Sessions: " + std::to_string(sessionCount) + "\nStatus: " + state.description() +
                        "\nFeatures Enabled: " + std::to_string(enabledFeatures.size()) + "/" +
                        std::to_string(allBrimletFeatures().size()) + "\n";

@@ -48,6 +48,10 @@ void SessionContext::cleanup() {
     notifications_->finish();
 }
 
+void SessionContext::notify(Message message) { notifications_->push(std::move(message)); }
+
+asio::awaitable<std::optional<Message>> SessionContext::nextNotification() { return notifications_->next(); }
+
 bool SessionContext::isEnded() const {
     std::lock_guard lock(mutex_);
     return isEnded_;

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
 #include <asio/any_io_executor.hpp>
+#include <asio/awaitable.hpp>
 
 #include "Platform/Concurrency/AsyncQueue.h"
 #include "Platform/MCP/MCPTransport.h"
@@ -18,7 +20,9 @@ namespace brimlet {
 // that are being answered, whether an event stream reads it, when it was last
 // used, and its notification stream. Any thread may use it: every member is
 // read and written under the session's own lock, which is never held across
-// an await.
+// an await, so a request's work on the session stays on its network thread.
+// The notification stream lives on a strand of its own; `notify` and
+// `nextNotification` hop there inside, and callers never reach the stream.
 class SessionContext {
 public:
     using Clock = std::chrono::steady_clock;
@@ -49,9 +53,13 @@ public:
     // session has not been used since `cutoff`.
     bool isIdleSince(Clock::time_point cutoff) const;
 
-    // The session's notification stream: producers put broadcasts in, the GET's
-    // writer reads them.
-    const MessageStream& notificationStream() const { return notifications_; }
+    // Puts a broadcast into the notification stream; never waits. Nothing is
+    // added once the session has ended.
+    void notify(Message message);
+    // The next broadcast for the event stream's writer (the stream has one
+    // reader), or nullopt once the session has ended and all is read. A
+    // cancelled wait ends with operation_aborted.
+    asio::awaitable<std::optional<Message>> nextNotification();
 
 private:
     explicit SessionContext(asio::any_io_executor executor);

@@ -11,8 +11,6 @@
 namespace brimlet {
 namespace {
 
-constexpr const char* protocolVersion = "2024-11-05";
-
 std::string encode(const nlohmann::json& message) {
     return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

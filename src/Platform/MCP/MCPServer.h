@@ -41,6 +41,9 @@ public:
     using CallToolHandler =
         std::function<asio::awaitable<CallToolResult>(const std::string& name, const std::optional<JSONObject>& arguments)>;
 
+    // The protocol revision the server speaks and answers "initialize" with.
+    static constexpr const char* protocolVersion = "2024-11-05";
+
     static std::shared_ptr<MCPServer> make(asio::any_io_executor executor, std::string name, std::string version,
                                            ServerCapabilities capabilities, Configuration configuration);
 
