@@ -4,6 +4,7 @@
 
 #include "App/AboutWindowController.h"
 #include "App/FullDiskAccessPanelController.h"
+#include "Platform/Desktop/ActivationPolicy.h"
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Views/AuthorizationModel.h"
@@ -41,7 +42,7 @@ void ShellScreenshotTests::save(QWidget* widget, const QString& name) {
 }
 
 void ShellScreenshotTests::rendersTheShellToPNGFiles() {
-    ContentView popover;
+    ContentView popover(environment_.content());
     popover.setAnimated(false);
     popover.show();
     save(&popover, QStringLiteral("popover-main"));
@@ -80,12 +81,13 @@ void ShellScreenshotTests::rendersTheShellToPNGFiles() {
     QTRY_COMPARE_WITH_TIMEOUT(about->windowOpacity(), 1.0, 5000);
     save(about, QStringLiteral("about-window"));
 
-    FullDiskAccessPanelController::shared().showPanel();
-    QWidget* panel = FullDiskAccessPanelController::shared().window();
+    FullDiskAccessPanelController fullDiskAccess(ActivationPolicy::shared());
+    fullDiskAccess.showPanel();
+    QWidget* panel = fullDiskAccess.window();
     QVERIFY(panel != nullptr);
     QCOMPARE(panel->size(), QSize(400, 320));
     save(panel, QStringLiteral("full-disk-access-panel"));
-    FullDiskAccessPanelController::shared().hidePanel();
+    fullDiskAccess.hidePanel();
 }
 
 int main(int argc, char** argv) {
