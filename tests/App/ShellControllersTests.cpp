@@ -191,6 +191,7 @@ void ShellControllersTests::statusBarPopoverHostsTheContentView320Wide() {
     BrimletApp::makeShell();
     auto& controller = StatusBarController::shared();
     QVERIFY(controller.statusBarItem() != nullptr);
+    QCOMPARE(controller.statusBarItem()->toolTip(), QStringLiteral("Brimlet"));  // the application's name
     ContentView* content = controller.hostingController();
     QVERIFY(content != nullptr);
     QCOMPARE(content->width(), 320);

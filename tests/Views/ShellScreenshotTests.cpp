@@ -12,12 +12,14 @@
 #include "Views/ContentView.h"
 #include "Views/MCPServiceDetailsView.h"
 #include "Views/MoreOptionsView.h"
+#include "support/ScreenshotCheck.h"
 #include "support/ShellTestEnvironment.h"
 
 using namespace brimlet;
 
 // Renders the popover's three panels, the About window and the Full Disk
-// Access panel (and the two permission popovers) to PNG files for review.
+// Access panel (and the two permission popovers) to PNG files for review;
+// each picture must have its window's size and show something.
 class ShellScreenshotTests : public QObject {
     Q_OBJECT
 
@@ -36,8 +38,9 @@ void ShellScreenshotTests::save(QWidget* widget, const QString& name) {
     QDir().mkpath(QStringLiteral(BRIMLET_SCREENSHOTS_DIR));
     const QString path = QStringLiteral(BRIMLET_SCREENSHOTS_DIR "/") + name + QStringLiteral(".png");
     QCoreApplication::processEvents();
-    const QPixmap image = widget->grab();
-    QVERIFY(!image.isNull());
+    const QImage image = widget->grab().toImage();
+    const QString problem = testing::screenshotProblem(image, widget->size() * widget->devicePixelRatio());
+    QVERIFY2(problem.isEmpty(), qPrintable(name + QStringLiteral(": ") + problem));
     QVERIFY2(image.save(path), qPrintable(path));
 }
 
