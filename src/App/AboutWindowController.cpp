@@ -3,42 +3,37 @@
 #include <QCursor>
 #include <QScreen>
 
+#include "App/SharedInstance.h"
 #include "Platform/Desktop/WindowPlacement.h"
-#include "Platform/Desktop/WindowPresenter.h"
 #include "Views/AboutWindowView.h"
 
 namespace brimlet {
 
-AboutWindowController::AboutWindowController() : window_(new AboutWindowView()) {
-    window_->setWindowTitle(QStringLiteral("About Brimlet"));
+AboutWindowController::AboutWindowController() : WindowController("AboutWindowController", Lifetime::kept, nullptr) {
+    auto* window = new AboutWindowView([this] { close(); });
+    window->setWindowTitle(QStringLiteral("About Brimlet"));
+    adoptWindow(window, std::nullopt);
 }
 
 AboutWindowController& AboutWindowController::shared() {
-    // Kept until the process ends, like its window (no destruction after
-    // the application object is gone).
-    static auto* instance = new AboutWindowController();
-    return *instance;
+    return SharedInstance<AboutWindowController>::make();
 }
 
 void AboutWindowController::showAboutWindow() {
-    logger_.info("Showing about window");
-    if (!window_) {
-        logger_.error("❌ No window available to show");
+    logger().info("Showing about window");
+    if (!window()) {
+        logger().error("❌ No window available to show");
         return;
     }
     QScreen* screen = WindowPresenter::targetScreen();
-    logger_.info("🖱️ Mouse location: " + WindowPlacement::formatPoint(QPointF(QCursor::pos())));
-    logger_.info("📺 Target screen: " + (screen ? screen->name().toStdString() : std::string("Unknown")));
-    WindowPresenter::orderFrontAndFadeIn(window_, screen, logger_,
-                                         {.movingPrefix = "🎯 Moving window to screen center: (",
-                                          .finalPositionPrefix = "✅ Final window position: ",
-                                          .logsWindowSize = true,
-                                          .noScreenWarning = "⚠️ No target screen found, using fallback center"});
-    logger_.info("About window displayed");
-}
-
-void AboutWindowController::close() {
-    if (window_) window_->close();
+    logger().info("🖱️ Mouse location: " + WindowPlacement::formatPoint(QPointF(QCursor::pos())));
+    logger().info("📺 Target screen: " + (screen ? screen->name().toStdString() : std::string("Unknown")));
+    markShown();
+    orderFrontAndFadeIn(screen, {.movingPrefix = "🎯 Moving window to screen center: (",
+                                 .finalPositionPrefix = "✅ Final window position: ",
+                                 .logsWindowSize = true,
+                                 .noScreenWarning = "⚠️ No target screen found, using fallback center"});
+    logger().info("About window displayed");
 }
 
 }  // namespace brimlet

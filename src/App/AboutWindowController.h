@@ -1,32 +1,23 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
-
-#include "Platform/Logging/ComponentLogger.h"
-
-class QWidget;
+#include "App/WindowController.h"
 
 namespace brimlet {
 
 // The About window: built once, shown on demand centred on the screen under
-// the pointer with a 0.2 s fade, hidden by its own close button. It does not
-// change the activation policy.
-class AboutWindowController : public QObject {
+// the pointer with a 0.2 s fade, closed by its own close button and shown
+// again as the same window. It does not change the activation policy.
+class AboutWindowController : public WindowController {
     Q_OBJECT
 
 public:
-    static AboutWindowController& shared();
-
-    QWidget* window() const { return window_; }
-    void showAboutWindow();
-    void close();
-
-private:
     AboutWindowController();
 
-    QPointer<QWidget> window_;
-    ComponentLogger logger_{"AboutWindowController"};
+    // Made on first use, kept until the process ends (no destruction after
+    // the application object is gone), like its window.
+    static AboutWindowController& shared();
+
+    void showAboutWindow();
 };
 
 }  // namespace brimlet

@@ -3,11 +3,7 @@
 #include <QTimer>
 
 #include "App/AppLogger.h"
-#include "App/GlobalAppState.h"
-#include "App/OnboardingWindowController.h"
-#include "App/StatusBarController.h"
 #include "ClientSetup/SilentRuntimeInstallation.h"
-#include "Services/MCPServiceManager.h"
 
 namespace brimlet {
 
@@ -21,15 +17,14 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::applicationDidFinishLaunching() {
     const auto& logger = appLogger();
     logger.info("App finished launching");
-    // Its creation sets up the tray icon and the popover, once.
-    StatusBarController::shared();
-    if (GlobalAppState::shared().showOnboarding()) {
+    environment_.setUpStatusBar();
+    if (environment_.showOnboarding()) {
         logger.info("First launch detected - opening onboarding window");
-        QTimer::singleShot(onboardingDelayMilliseconds, [] { OnboardingWindowController::shared().showOnboardingWindow(); });
+        QTimer::singleShot(onboardingDelayMilliseconds, environment_.showOnboardingWindow);
         return;
     }
     checkAndInstallBunIfNeeded();
-    MCPServiceManager::shared().startServiceInBackground();
+    environment_.startService();
 }
 
 void AppDelegate::checkAndInstallBunIfNeeded() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <thread>
 
 namespace brimlet {
@@ -10,7 +11,15 @@ class AppDelegate {
 public:
     static constexpr int onboardingDelayMilliseconds = 500;
 
-    AppDelegate() = default;
+    // What the launch sets going; the application hands each in.
+    struct Environment {
+        std::function<void()> setUpStatusBar;  // the tray icon and its popover, once
+        std::function<bool()> showOnboarding;
+        std::function<void()> showOnboardingWindow;
+        std::function<void()> startService;
+    };
+
+    explicit AppDelegate(Environment environment) : environment_(std::move(environment)) {}
     ~AppDelegate();
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
@@ -22,6 +31,7 @@ public:
     void checkAndInstallBunIfNeeded();
 
 private:
+    Environment environment_;
     // The silent installation; asked to stop (ending a download early) and
     // joined when the application ends.
     std::jthread runtimeCheck_;

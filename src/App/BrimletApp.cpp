@@ -8,19 +8,77 @@
 #include <asio/detached.hpp>
 #include <asio/post.hpp>
 
+#include "App/AboutWindowController.h"
 #include "App/AppLogger.h"
+#include "App/FullDiskAccessPanelController.h"
 #include "App/GlobalAppState.h"
+#include "App/MenuBarReminderController.h"
+#include "App/OnboardingWindowController.h"
+#include "App/SharedInstance.h"
+#include "App/StatusBarController.h"
+#include "App/UpdaterService.h"
 #include "Platform/Desktop/ActivationPolicy.h"
 #include "Platform/Desktop/ConsentDialogPrompter.h"
 #include "Platform/Privacy/AuthorizationStore.h"
+#include "Platform/Privacy/FullDiskAccessProbe.h"
 #include "Services/FeatureManager.h"
 #include "Services/LoggingConfiguration.h"
 #include "Services/MCPServiceManager.h"
 #include "Views/ConsentDialogView.h"
+#include "Views/ContentView.h"
+#include "Views/ManagerServiceControl.h"
 
 namespace brimlet {
+namespace {
 
-BrimletApp::BrimletApp() : terminationSignals_(runtime_.networkExecutor(), SIGTERM, SIGINT) {
+OnboardingView::Environment onboardingEnvironment(MCPServiceManager& manager, GlobalAppState& appState,
+                                                  FullDiskAccessPanelController& fullDiskAccess,
+                                                  MenuBarReminderController& reminder) {
+    return {
+        .featureManager = FeatureManager::shared(),
+        .serviceManager = std::make_shared<ManagerServiceControl>(manager),
+        .defaults = UserDefaults::standard(),
+        .authorizationStore = AuthorizationStore::shared(),
+        .privacyDatabasePath = FullDiskAccessProbe::privacyDatabasePath(),
+        .servicePort = [&manager] { return manager.servicePort(); },
+        .showFullDiskAccessHelp = [&fullDiskAccess] { fullDiskAccess.showPanel(); },
+        .showMenuBarReminder =
+            [&reminder](std::function<void()> onDismiss) { reminder.showMenuBarReminder(std::move(onDismiss)); },
+        .completeOnboarding = [&appState] { appState.completeOnboarding(); },
+        .setPresented = nullptr,  // the window's controller closes the window
+    };
+}
+
+ContentView::Environment contentEnvironment(MCPServiceManager& manager, OnboardingWindowController& onboarding,
+                                            FullDiskAccessPanelController& fullDiskAccess) {
+    return {
+        .serviceManager = manager,
+        .featureManager = FeatureManager::shared(),
+        // Made on first use: the About window is built when first asked for.
+        .showAboutWindow = [] { AboutWindowController::shared().showAboutWindow(); },
+        .options =
+            {
+                .defaults = UserDefaults::standard(),
+                .loginItem = LoginItemService::mainAppService(),
+                .updates = UpdaterService::checkActions(UpdaterService::shared().updater()),
+                .authorizationStore = AuthorizationStore::shared(),
+                .privacyDatabasePath = FullDiskAccessProbe::privacyDatabasePath(),
+                .showFullDiskAccessHelp = [&fullDiskAccess] { fullDiskAccess.showPanel(); },
+                .showWelcomeScreen = [&onboarding] { onboarding.showOnboardingWindow(); },
+            },
+    };
+}
+
+}  // namespace
+
+BrimletApp::BrimletApp()
+    : delegate_({
+          .setUpStatusBar = [] { makeShell(); },
+          .showOnboarding = [] { return GlobalAppState::shared().showOnboarding(); },
+          .showOnboardingWindow = [] { OnboardingWindowController::shared().showOnboardingWindow(); },
+          .startService = [] { MCPServiceManager::shared().startServiceInBackground(); },
+      }),
+      terminationSignals_(runtime_.networkExecutor(), SIGTERM, SIGINT) {
     LoggingConfiguration::configure();
     GlobalAppState::shared();
     MCPServiceManager::Environment environment{
@@ -60,6 +118,20 @@ bool BrimletApp::stopServerCore() {
 
 void BrimletApp::launch() {
     QTimer::singleShot(0, [this] { delegate_.applicationDidFinishLaunching(); });
+}
+
+void BrimletApp::makeShell() {
+    MCPServiceManager* manager = &MCPServiceManager::shared();
+    ActivationPolicy& policy = ActivationPolicy::shared();
+    auto* fullDiskAccess = &SharedInstance<FullDiskAccessPanelController>::make(policy);
+    auto* reminder = &SharedInstance<MenuBarReminderController>::make(
+        [] { return SharedInstance<StatusBarController>::get().statusBarItem(); });
+    auto* onboarding = &SharedInstance<OnboardingWindowController>::make(policy, [=] {
+        return onboardingEnvironment(*manager, GlobalAppState::shared(), *fullDiskAccess, *reminder);
+    });
+    // Its creation sets up the tray icon and the popover, once.
+    SharedInstance<StatusBarController>::make(
+        [=] { return new ContentView(contentEnvironment(*manager, *onboarding, *fullDiskAccess)); });
 }
 
 void BrimletApp::watchTerminationSignals() {

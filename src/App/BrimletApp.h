@@ -12,7 +12,8 @@ namespace brimlet {
 
 // The application: bootstraps logging, creates the shared state, the server
 // core's threads and the service manager, and hands the launch to the
-// delegate. SIGTERM and SIGINT stop the service gracefully and then quit.
+// delegate. It makes the tray's controllers and windows and hands each what
+// it needs. SIGTERM and SIGINT stop the service gracefully and then quit.
 class BrimletApp {
 public:
     BrimletApp();
@@ -26,6 +27,11 @@ public:
     // a tool body was still running after the grace period: it is abandoned,
     // and the process must end at once (see main).
     bool stopServerCore();
+
+    // Makes the tray icon with its popover and the controllers of the
+    // windows they open, each handed what it needs; once (the launch does it,
+    // and so do tests of the shell). Needs the shared service manager.
+    static void makeShell();
 
 private:
     void watchTerminationSignals();

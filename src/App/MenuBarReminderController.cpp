@@ -3,19 +3,21 @@
 #include <QCursor>
 #include <QIcon>
 
-#include "App/StatusBarController.h"
+#include "App/SharedInstance.h"
 #include "Platform/Desktop/ShellResources.h"
 #include "Views/MenuBarLocationReminderView.h"
 
 namespace brimlet {
 
+MenuBarReminderController::MenuBarReminderController(std::function<QSystemTrayIcon*()> statusItem)
+    : statusItem_(std::move(statusItem)) {}
+
 MenuBarReminderController& MenuBarReminderController::shared() {
-    static auto* instance = new MenuBarReminderController();
-    return *instance;
+    return SharedInstance<MenuBarReminderController>::get();
 }
 
 std::optional<QRect> MenuBarReminderController::findStatusItemButton() const {
-    QSystemTrayIcon* item = StatusBarController::shared().statusBarItem();
+    QSystemTrayIcon* item = statusItem_ ? statusItem_() : nullptr;
     if (item == nullptr || !item->isVisible() || !QSystemTrayIcon::isSystemTrayAvailable()) return std::nullopt;
     const QRect geometry = item->geometry();
     if (geometry.isEmpty()) return std::nullopt;

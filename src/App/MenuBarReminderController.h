@@ -18,7 +18,8 @@ namespace brimlet {
 // does nothing. When Brimlet's own tray icon cannot be found, a temporary
 // tray icon is added for the hint and removed with it; when the desktop has
 // no tray at all, nothing is shown and the hint ends at once. Whichever way a
-// hint ends, its `onDismiss` runs once. Main thread only.
+// hint ends, its `onDismiss` runs once. `statusItem` gives Brimlet's own tray
+// icon, when there is one. Main thread only.
 class MenuBarReminderController : public QObject {
     Q_OBJECT
 
@@ -26,6 +27,9 @@ public:
     static constexpr int dismissAfterMilliseconds = 10000;
     static constexpr int temporaryItemDelayMilliseconds = 100;
 
+    explicit MenuBarReminderController(std::function<QSystemTrayIcon*()> statusItem);
+
+    // The one the application made at launch.
     static MenuBarReminderController& shared();
 
     AnchoredPopover* reminderPopover() const { return reminderPopover_; }
@@ -43,7 +47,7 @@ public:
     void showMenuBarReminder(std::function<void()> onDismiss);
 
 private:
-    MenuBarReminderController() = default;
+    std::function<QSystemTrayIcon*()> statusItem_;
 
     QPointer<AnchoredPopover> reminderPopover_;
     QPointer<QSystemTrayIcon> tempStatusItem_;

@@ -1,49 +1,35 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
+#include <functional>
 
-#include "Platform/Logging/ComponentLogger.h"
+#include "App/WindowController.h"
 #include "Views/OnboardingView.h"
-
-class QWidget;
 
 namespace brimlet {
 
-
-
 // The onboarding window: made on demand with a fresh onboarding run, brought
 // to the front when it already shows, forgotten when it closes or is hidden.
-// While it exists Brimlet holds the regular activation policy. Main thread only.
-class OnboardingWindowController : public QObject {
+// While it exists Brimlet holds the regular activation policy. Each run gets
+// its environment from `makeEnvironment`; the controller adds how the run
+// closes its window. Main thread only.
+class OnboardingWindowController : public WindowController {
     Q_OBJECT
 
 public:
+    OnboardingWindowController(ActivationPolicy& policy, std::function<OnboardingView::Environment()> makeEnvironment);
+
+    // The one the application made at launch.
     static OnboardingWindowController& shared();
 
-    QWidget* window() const;
-    OnboardingView* view() const { return window_; }
-    QObject* windowDelegate() const { return windowDelegate_; }
-    bool isVisible() const { return isVisible_; }
+    OnboardingView* view() const;
 
     void showOnboardingWindow();
     void hideOnboardingWindow();
 
-    // Called by the window's delegate as the window is about to close.
-    void windowWillClose();
-
-signals:
-    void isVisibleChanged(bool visible);
-
 private:
-    OnboardingWindowController() = default;
     void createOnboardingWindow();
-    void setVisible(bool visible);
 
-    QPointer<OnboardingView> window_;
-    QPointer<QObject> windowDelegate_;
-    bool isVisible_ = false;
-    ComponentLogger logger_{"OnboardingWindowController"};
+    std::function<OnboardingView::Environment()> makeEnvironment_;
 };
 
 }  // namespace brimlet

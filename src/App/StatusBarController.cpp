@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include "App/SharedInstance.h"
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Views/ContentView.h"
 
@@ -22,7 +23,8 @@ constexpr int panelReadingDelaysMilliseconds[] = {250, 1000, 3000, 10000};
 
 }  // namespace
 
-StatusBarController::StatusBarController() : popOver_(new AnchoredPopover()) {
+StatusBarController::StatusBarController(std::function<ContentView*()> makeContentView)
+    : makeContentView_(std::move(makeContentView)), popOver_(new AnchoredPopover()) {
     connect(popOver_, &AnchoredPopover::closed, this, [this] { sinceClosed_.start(); });
     setupStatusBar();
 }
@@ -32,10 +34,7 @@ StatusBarController::~StatusBarController() {
     delete popOver_;
 }
 
-StatusBarController& StatusBarController::shared() {
-    static auto* instance = new StatusBarController();
-    return *instance;
-}
+StatusBarController& StatusBarController::shared() { return SharedInstance<StatusBarController>::get(); }
 
 void StatusBarController::setupStatusBar() {
     delete statusBarItem_;
@@ -65,7 +64,7 @@ void StatusBarController::updateIconForPanel() {
 }
 
 void StatusBarController::setupPopover() {
-    auto* content = new ContentView();
+    ContentView* content = makeContentView_();
     content->setFixedWidth(ContentView::fixedWidth);
     popOver_->setContentWidget(content);
     hostingController_ = content;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -17,13 +19,17 @@ class AnchoredPopover;
 // Owns the tray icon and its popover. The popover hosts one ContentView,
 // 320 wide, kept with its state for every opening; a click on the icon opens
 // and closes it. Where the desktop has no tray the application still runs
-// and says so in the log. Main thread only.
+// and says so in the log. Each root view comes from `makeContentView`.
+// Main thread only.
 class StatusBarController : public QObject {
     Q_OBJECT
 
 public:
-    static StatusBarController& shared();
+    explicit StatusBarController(std::function<ContentView*()> makeContentView);
     ~StatusBarController() override;
+
+    // The one the application made at launch.
+    static StatusBarController& shared();
 
     QSystemTrayIcon* statusBarItem() const { return statusBarItem_; }
     AnchoredPopover& popOver() const { return *popOver_; }
@@ -43,9 +49,9 @@ public:
     void updateIconForPanel();
 
 private:
-    StatusBarController();
     void statusItemActivated(QSystemTrayIcon::ActivationReason reason);
 
+    std::function<ContentView*()> makeContentView_;
     QPointer<QSystemTrayIcon> statusBarItem_;
     AnchoredPopover* popOver_;
     QPointer<ContentView> hostingController_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/Updater.h"
+#include "Views/UpdateCheckActions.h"
 
 namespace brimlet {
 
@@ -11,6 +12,9 @@ public:
     static UpdaterService& shared();
 
     Updater& updater() { return updater_; }
+
+    // What the "Check for Updates" row needs of `updater`.
+    static UpdateCheckActions checkActions(Updater& updater);
 
 private:
     UpdaterService();

@@ -8,7 +8,6 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
-#include "App/AboutWindowController.h"
 #include "Platform/Desktop/ShellResources.h"
 #include "Platform/Desktop/Workspace.h"
 #include "Services/LoggingConfiguration.h"
@@ -71,7 +70,7 @@ QLabel* separator() {
 
 }  // namespace
 
-AboutWindowView::AboutWindowView(QWidget* parent)
+AboutWindowView::AboutWindowView(std::function<void()> close, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       backdrop_(new VibrantBG(VibrantBG::Material::hudWindow, this)) {
     ShellResources::ensureLoaded();
@@ -130,19 +129,21 @@ AboutWindowView::AboutWindowView(QWidget* parent)
     column->addLayout(rights);
     column->addWidget(makeLinksRow(), 0, Qt::AlignHCenter);
 
-    auto* close = new QPushButton(this);
-    close->setFlat(true);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setIcon(QIcon(SymbolImage::pixmap(QStringLiteral("xmark.circle.fill"), 16,
+    auto* closeButton = new QPushButton(this);
+    closeButton->setFlat(true);
+    closeButton->setCursor(Qt::PointingHandCursor);
+    closeButton->setIcon(QIcon(SymbolImage::pixmap(QStringLiteral("xmark.circle.fill"), 16,
                                              SystemColors::withOpacity(SystemColors::primary(palette()), 0.8),
                                              devicePixelRatioF())));
-    close->setIconSize(QSize(16, 16));
-    close->setFixedSize(20, 20);
-    close->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
-    close->setToolTip(QStringLiteral("Close"));
-    close->move(12, 12);
-    close->raise();
-    connect(close, &QPushButton::clicked, this, [] { AboutWindowController::shared().close(); });
+    closeButton->setIconSize(QSize(16, 16));
+    closeButton->setFixedSize(20, 20);
+    closeButton->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
+    closeButton->setToolTip(QStringLiteral("Close"));
+    closeButton->move(12, 12);
+    closeButton->raise();
+    connect(closeButton, &QPushButton::clicked, this, [close = std::move(close)] {
+        if (close) close();
+    });
     adjustSize();
     setFixedSize(sizeHint());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QWidget>
 
@@ -10,7 +12,7 @@ class VibrantBG;
 // The About window's content and window: the application icon, name,
 // version, a one-line description, the rights notice and three links on a
 // rounded, translucent floating window without title bar buttons; its own
-// close button sits in the top-left corner.
+// close button sits in the top-left corner and runs `close`.
 class AboutWindowView : public QWidget {
     Q_OBJECT
 
@@ -20,7 +22,7 @@ public:
     static constexpr const char* productsPageURL = "https://zub.app/products";
     static constexpr const char* rightsNotice = "© 2025 Zub";
 
-    explicit AboutWindowView(QWidget* parent = nullptr);
+    explicit AboutWindowView(std::function<void()> close, QWidget* parent = nullptr);
 
     // "V1.0(1)" from the information dictionary.
     static QString versionText();

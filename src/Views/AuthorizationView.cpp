@@ -5,10 +5,7 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
-#include "App/FullDiskAccessPanelController.h"
 #include "Platform/Desktop/AnchoredPopover.h"
-#include "Platform/Privacy/AuthorizationStore.h"
-#include "Platform/Privacy/FullDiskAccessProbe.h"
 #include "Views/AuthorizationModel.h"
 #include "Views/PermissionRows.h"
 #include "Views/RoundedBackgroundModifier.h"
@@ -57,12 +54,12 @@ void makeTransparentForClicks(QWidget* widget) {
     for (auto* child : widget->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-QWidget* statusRowWidget(const PermissionRows::StatusRow& row) {
+QWidget* statusRowWidget(const PermissionRows::StatusRow& row, const std::function<void()>& showHelp) {
     QWidget* tile = nullptr;
     if (row.title == "Full Disk Access") {
         auto* button = new PlainRowButton();
         if (row.opensFullDiskAccessPanel)
-            QObject::connect(button, &QAbstractButton::clicked, [] { FullDiskAccessPanelController::shared().showPanel(); });
+            QObject::connect(button, &QAbstractButton::clicked, [showHelp] { if (showHelp) showHelp(); });
         tile = button;
     } else {
         tile = new QWidget();
@@ -92,11 +89,11 @@ QWidget* otherPermissionsBox() {
     return box;
 }
 
-QWidget* requestRowWidget(const PermissionRows::RequestRow& row) {
+QWidget* requestRowWidget(const PermissionRows::RequestRow& row, const std::function<void()>& showHelp) {
     QWidget* tile = row.isFullDiskAccessButton ? new PlainRowButton() : new QWidget();
     if (row.isFullDiskAccessButton)
         QObject::connect(static_cast<PlainRowButton*>(tile), &QAbstractButton::clicked,
-                         [] { FullDiskAccessPanelController::shared().showPanel(); });
+                         [showHelp] { if (showHelp) showHelp(); });
     auto* layout = new QHBoxLayout(tile);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addWidget(new SymbolLabel(text(row.symbol), 16, tintColor(row.rowTint)));
@@ -116,11 +113,12 @@ QWidget* requestRowWidget(const PermissionRows::RequestRow& row) {
 
 }  // namespace
 
-AuthorizationView::AuthorizationView(QWidget* parent)
-    : AuthorizationView(AuthorizationStore::shared(), FullDiskAccessProbe::privacyDatabasePath(), parent) {}
-
-AuthorizationView::AuthorizationView(AuthorizationStore& store, const std::string& privacyDatabasePath, QWidget* parent)
-    : QWidget(parent), model_(new AuthorizationModel(store, privacyDatabasePath, this)), popover_(new AnchoredPopover(this)) {
+AuthorizationView::AuthorizationView(AuthorizationStore& store, const std::string& privacyDatabasePath,
+                                     std::function<void()> showFullDiskAccessHelp, QWidget* parent)
+    : QWidget(parent),
+      showFullDiskAccessHelp_(std::move(showFullDiskAccessHelp)),
+      model_(new AuthorizationModel(store, privacyDatabasePath, this)),
+      popover_(new AnchoredPopover(this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     rebuildButton();
@@ -169,7 +167,8 @@ QWidget* AuthorizationView::makePopoverContent() const {
     column->setSpacing(8);
     if (flags.fullyGranted()) {
         content->setFixedWidth(320);
-        for (const auto& row : PermissionRows::statusRows(flags)) column->addWidget(statusRowWidget(row));
+        for (const auto& row : PermissionRows::statusRows(flags))
+            column->addWidget(statusRowWidget(row, showFullDiskAccessHelp_));
         column->addWidget(otherPermissionsBox());
         return content;
     }
@@ -178,7 +177,8 @@ QWidget* AuthorizationView::makePopoverContent() const {
     heading->setAlignment(Qt::AlignCenter);
     heading->setContentsMargins(0, 0, 0, 4);
     column->addWidget(heading);
-    for (const auto& row : PermissionRows::requestRows(flags)) column->addWidget(requestRowWidget(row));
+    for (const auto& row : PermissionRows::requestRows(flags))
+        column->addWidget(requestRowWidget(row, showFullDiskAccessHelp_));
     auto* divider = new QFrame();
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -19,15 +21,16 @@ class StyledRowButton;
 // popover listing each one. Fully granted (calendars and reminders) it only
 // reports; otherwise its button requests the missing permissions. The flags
 // are read when it appears, when the application becomes active, and every
-// 2 s while the popover shows.
+// 2 s while the popover shows. The Full Disk Access rows run
+// `showFullDiskAccessHelp`.
 class AuthorizationView : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int refreshIntervalMilliseconds = 2000;
 
-    explicit AuthorizationView(QWidget* parent = nullptr);
-    AuthorizationView(AuthorizationStore& store, const std::string& privacyDatabasePath, QWidget* parent = nullptr);
+    AuthorizationView(AuthorizationStore& store, const std::string& privacyDatabasePath,
+                      std::function<void()> showFullDiskAccessHelp = {}, QWidget* parent = nullptr);
     ~AuthorizationView() override;
 
     AuthorizationModel& model() const { return *model_; }
@@ -49,6 +52,7 @@ private:
     void refreshTick();
     void showAlert();
 
+    std::function<void()> showFullDiskAccessHelp_;
     AuthorizationModel* model_;
     StyledRowButton* button_ = nullptr;
     AnchoredPopover* popover_;

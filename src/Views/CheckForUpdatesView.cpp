@@ -2,16 +2,15 @@
 
 #include <QVBoxLayout>
 
-#include "App/Updater.h"
 #include "Views/SymbolLabel.h"
 #include "Views/ThemedLabel.h"
 #include "Views/ViewFonts.h"
 
 namespace brimlet {
 
-CheckForUpdatesView::CheckForUpdatesView(Updater& updater, bool showTrailingIcon,
+CheckForUpdatesView::CheckForUpdatesView(UpdateCheckActions updates, bool showTrailingIcon,
                                          std::shared_ptr<const ButtonStyle> style, QWidget* parent)
-    : StyledRowButton(std::move(style), parent), updater_(updater) {
+    : StyledRowButton(std::move(style), parent), updates_(std::move(updates)) {
     reason_ = new ThemedLabel(QStringLiteral("No update feed configured"), ViewFonts::caption(), ThemeColor::secondary());
     reason_->setObjectName(QStringLiteral("updateReason"));
     // The reason sits under the title, so that neither is cut short in the narrow row.
@@ -33,11 +32,13 @@ CheckForUpdatesView::CheckForUpdatesView(Updater& updater, bool showTrailingIcon
         addItem(titles);
         addStretch();
     }
-    reason_->setVisible(updater_.feedURL().empty());
+    reason_->setVisible(!updates_.feedConfigured);
     setToolTip(QStringLiteral("Check for available updates"));
-    setCanCheck(updater_.canCheckForUpdates());
-    connect(&updater_, &Updater::canCheckForUpdatesChanged, this, &CheckForUpdatesView::setCanCheck);
-    connect(this, &QAbstractButton::clicked, &updater_, &Updater::checkForUpdates);
+    setCanCheck(false);
+    if (updates_.observeCanCheck) updates_.observeCanCheck(this, [this](bool canCheck) { setCanCheck(canCheck); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (updates_.checkForUpdates) updates_.checkForUpdates();
+    });
 }
 
 void CheckForUpdatesView::setCanCheck(bool canCheck) {

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "Views/StyledRowButton.h"
+#include "Views/UpdateCheckActions.h"
 
 class QLabel;
 
 namespace brimlet {
-
-class Updater;
 
 // The "Check for Updates" row: asks the updater to check, enabled only while
 // the updater can check (the flag arrives on the event loop, so the row can
@@ -16,7 +15,7 @@ class CheckForUpdatesView : public StyledRowButton {
     Q_OBJECT
 
 public:
-    CheckForUpdatesView(Updater& updater, bool showTrailingIcon, std::shared_ptr<const ButtonStyle> style,
+    CheckForUpdatesView(UpdateCheckActions updates, bool showTrailingIcon, std::shared_ptr<const ButtonStyle> style,
                         QWidget* parent = nullptr);
 
     bool canCheckForUpdates() const { return canCheckForUpdates_; }
@@ -26,7 +25,7 @@ public:
 private:
     void setCanCheck(bool canCheck);
 
-    Updater& updater_;
+    UpdateCheckActions updates_;
     QLabel* reason_ = nullptr;
     bool canCheckForUpdates_ = false;
 };

@@ -9,11 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "App/AboutWindowController.h"
 #include "Platform/Desktop/ShellResources.h"
-#include "Services/FeatureManager.h"
 #include "Services/LoggingConfiguration.h"
-#include "Services/MCPServiceManager.h"
 #include "Views/BarIconButton.h"
 #include "Views/MCPServiceDetailsView.h"
 #include "Views/MCPServiceView.h"
@@ -44,12 +41,13 @@ public:
 
 }  // namespace
 
-ContentView::ContentView(QWidget* parent) : QWidget(parent) {
+ContentView::ContentView(Environment environment, QWidget* parent)
+    : QWidget(parent), serviceManager_(environment.serviceManager), featureManager_(environment.featureManager) {
     ShellResources::ensureLoaded();
     setFocusPolicy(Qt::NoFocus);
     setFixedWidth(fixedWidth);
-    mainPanel_ = makeMainPanel();
-    optionsPanel_ = makeOptionsPanel();
+    mainPanel_ = makeMainPanel(std::move(environment.showAboutWindow));
+    optionsPanel_ = makeOptionsPanel(std::move(environment.options));
     optionsPanel_->hide();
     mainPanel_->installEventFilter(this);
     optionsPanel_->installEventFilter(this);
@@ -62,12 +60,12 @@ QString ContentView::versionButtonText() {
            QString::fromStdString(LoggingConfiguration::buildNumber()) + QStringLiteral(")");
 }
 
-QWidget* ContentView::makeMainPanel() {
+QWidget* ContentView::makeMainPanel(std::function<void()> showAboutWindow) {
     auto* panel = new QWidget(this);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(12);
-    serviceView_ = new MCPServiceView(MCPServiceManager::shared(), FeatureManager::shared());
+    serviceView_ = new MCPServiceView(serviceManager_, featureManager_);
     column->addWidget(serviceView_);
     connect(serviceView_, &MCPServiceView::detailsToggled, this, [this] { setShowMCPDetails(!showMCPDetails_); });
 
@@ -76,7 +74,9 @@ QWidget* ContentView::makeMainPanel() {
     optionsButton_->setToolTip(QStringLiteral("Options"));
     connect(optionsButton_, &QAbstractButton::clicked, this, &ContentView::toggleOptions);
     versionButton_ = new VersionButton(versionButtonText());
-    connect(versionButton_, &QAbstractButton::clicked, this, [] { AboutWindowController::shared().showAboutWindow(); });
+    connect(versionButton_, &QAbstractButton::clicked, this, [showAboutWindow = std::move(showAboutWindow)] {
+        if (showAboutWindow) showAboutWindow();
+    });
     quitButton_ = new QuitButtonView();
     bar->addWidget(optionsButton_);
     bar->addStretch(1);
@@ -87,7 +87,7 @@ QWidget* ContentView::makeMainPanel() {
     return panel;
 }
 
-QWidget* ContentView::makeOptionsPanel() {
+QWidget* ContentView::makeOptionsPanel(MoreOptionsView::Environment options) {
     auto* panel = new QWidget(this);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(12, 12, 12, 12);
@@ -99,7 +99,7 @@ QWidget* ContentView::makeOptionsPanel() {
     top->addWidget(backButton_);
     top->addStretch(1);
     column->addLayout(top);
-    moreOptions_ = new MoreOptionsView();
+    moreOptions_ = new MoreOptionsView(std::move(options));
     column->addWidget(moreOptions_);
     return panel;
 }
@@ -136,7 +136,7 @@ void ContentView::setShowMCPDetails(bool show) {
     const Panel before = currentPanel();
     showMCPDetails_ = show;
     if (show) {
-        auto* details = new MCPServiceDetailsView(MCPServiceManager::shared(), FeatureManager::shared(), this);
+        auto* details = new MCPServiceDetailsView(serviceManager_, featureManager_, this);
         connect(details, &MCPServiceDetailsView::backRequested, this, [this] { setShowMCPDetails(false); });
         details->installEventFilter(this);
         detailsPanel_ = details;

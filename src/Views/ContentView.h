@@ -1,16 +1,20 @@
 #pragma once
 
+#include <functional>
+
 #include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
+#include "Views/MoreOptionsView.h"
+
 namespace brimlet {
 
 class BarIconButton;
-
+class FeatureManager;
 class MCPServiceDetailsView;
+class MCPServiceManager;
 class MCPServiceView;
-class MoreOptionsView;
 class QuitButtonView;
 
 // The popover's root view, 320 wide: one panel at a time. The main panel
@@ -27,7 +31,15 @@ public:
     enum class Panel { main, options, details };
     static constexpr int fixedWidth = 320;
 
-    explicit ContentView(QWidget* parent = nullptr);
+    // The models the panels show and the windows they open.
+    struct Environment {
+        MCPServiceManager& serviceManager;
+        FeatureManager& featureManager;
+        std::function<void()> showAboutWindow;
+        MoreOptionsView::Environment options;
+    };
+
+    explicit ContentView(Environment environment, QWidget* parent = nullptr);
 
     bool showOptions() const { return showOptions_; }
     bool showMCPDetails() const { return showMCPDetails_; }
@@ -59,8 +71,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* makeMainPanel();
-    QWidget* makeOptionsPanel();
+    QWidget* makeMainPanel(std::function<void()> showAboutWindow);
+    QWidget* makeOptionsPanel(MoreOptionsView::Environment options);
     QWidget* panelWidget(Panel panel) const;
     void switchPanels(Panel from, Panel to);
     void slide(QWidget* panel, int fromX, int toX, double fromOpacity, double toOpacity, bool hideAtEnd);
@@ -69,6 +81,8 @@ private:
     static int panelHeight(const QWidget* panel);
     static bool hasInnerEffect(const QWidget* panel);
 
+    MCPServiceManager& serviceManager_;
+    FeatureManager& featureManager_;
     bool showOptions_ = false;
     bool showMCPDetails_ = false;
     bool animated_ = true;

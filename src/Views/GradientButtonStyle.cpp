@@ -14,13 +14,8 @@ QPointF unitPoint(const QRectF& rect, QPointF unit) {
 
 }  // namespace
 
-QMarginsF GradientButtonStyle::padding() const {
-    return QMarginsF(configuration_.horizontalPadding, configuration_.verticalPadding, configuration_.horizontalPadding,
-                     configuration_.verticalPadding);
-}
-
 void GradientButtonStyle::paintBackground(QPainter& painter, const QRectF& shape, const QPalette& palette) const {
-    const auto& c = configuration_;
+    const auto& c = configuration();
     const QPainterPath fillPath = ButtonPainting::roundedRect(shape, c.cornerRadius);
     ButtonPainting::paintShadow(painter, fillPath, c.shadowColor.resolve(palette), c.shadowRadius,
                                 QPointF(c.shadowX, c.shadowY));

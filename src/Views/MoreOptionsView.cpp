@@ -8,8 +8,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "App/OnboardingWindowController.h"
-#include "App/UpdaterService.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Logging/ComponentLogger.h"
 #include "Views/ActionBarView.h"
@@ -35,13 +33,12 @@ std::shared_ptr<const ButtonStyle> plainStyle() {
 
 }  // namespace
 
-MoreOptionsView::MoreOptionsView(QWidget* parent)
-    : MoreOptionsView(UserDefaults::standard(), LoginItemService::mainAppService(), UpdaterService::shared().updater(),
-                      parent) {}
-
-MoreOptionsView::MoreOptionsView(UserDefaults& defaults, LoginItemService loginItem, Updater& updater, QWidget* parent)
-    : QWidget(parent), defaults_(defaults), loginItem_(std::move(loginItem)), authorization_(new AuthorizationView()),
-      updates_(new CheckForUpdatesView(updater, true, plainStyle())), welcome_(makeWelcomeScreenButton()) {
+MoreOptionsView::MoreOptionsView(Environment environment, QWidget* parent)
+    : QWidget(parent), defaults_(environment.defaults), loginItem_(std::move(environment.loginItem)),
+      authorization_(new AuthorizationView(environment.authorizationStore, environment.privacyDatabasePath,
+                                           std::move(environment.showFullDiskAccessHelp))),
+      updates_(new CheckForUpdatesView(std::move(environment.updates), true, plainStyle())),
+      welcome_(makeWelcomeScreenButton(std::move(environment.showWelcomeScreen))) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -66,7 +63,7 @@ QWidget* MoreOptionsView::makeLaunchAtLoginRow() {
     return row;
 }
 
-StyledRowButton* MoreOptionsView::makeWelcomeScreenButton() {
+StyledRowButton* MoreOptionsView::makeWelcomeScreenButton(std::function<void()> showWelcomeScreen) {
     auto* button = new StyledRowButton(plainStyle());
     button->addItem(new SymbolLabel(QStringLiteral("hand.wave"), 16, ThemeColor::primary()));
     auto* titles = new QWidget();
@@ -78,7 +75,9 @@ StyledRowButton* MoreOptionsView::makeWelcomeScreenButton() {
     button->addStretch();
     button->addItem(new SymbolLabel(QStringLiteral("checkmark.seal.fill"), 16, ThemeColor::primary()));
     button->setObjectName(QStringLiteral("welcomeScreenButton"));
-    connect(button, &StyledRowButton::clicked, this, [] { OnboardingWindowController::shared().showOnboardingWindow(); });
+    connect(button, &StyledRowButton::clicked, this, [showWelcomeScreen = std::move(showWelcomeScreen)] {
+        if (showWelcomeScreen) showWelcomeScreen();
+    });
     return button;
 }
 

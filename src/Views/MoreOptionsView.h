@@ -1,19 +1,23 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include <QList>
 #include <QWidget>
 
 #include "Platform/ServiceManagement/LoginItemService.h"
+#include "Views/UpdateCheckActions.h"
 
 class QAbstractAnimation;
 
 namespace brimlet {
 
+class AuthorizationStore;
 class AuthorizationView;
 class CheckForUpdatesView;
 class MiniSwitch;
 class StyledRowButton;
-class Updater;
 class UserDefaults;
 
 // The options panel's rows: the permissions overview, launch at login, check
@@ -28,8 +32,18 @@ class MoreOptionsView : public QWidget {
 public:
     static constexpr const char* launchAtLoginKey = "BrimletLaunchAtLogin";
 
-    MoreOptionsView(UserDefaults& defaults, LoginItemService loginItem, Updater& updater, QWidget* parent = nullptr);
-    explicit MoreOptionsView(QWidget* parent = nullptr);
+    // What the rows read and what they trigger.
+    struct Environment {
+        UserDefaults& defaults;
+        LoginItemService loginItem;
+        UpdateCheckActions updates;
+        AuthorizationStore& authorizationStore;
+        std::string privacyDatabasePath;
+        std::function<void()> showFullDiskAccessHelp;
+        std::function<void()> showWelcomeScreen;
+    };
+
+    explicit MoreOptionsView(Environment environment, QWidget* parent = nullptr);
 
     bool launchAtLogin() const;
     bool appearAnimation() const { return appearAnimation_; }
@@ -51,7 +65,7 @@ protected:
 
 private:
     QWidget* makeLaunchAtLoginRow();
-    StyledRowButton* makeWelcomeScreenButton();
+    StyledRowButton* makeWelcomeScreenButton(std::function<void()> showWelcomeScreen);
     void launchAtLoginToggled(bool enabled);
     void playEntrance();
 

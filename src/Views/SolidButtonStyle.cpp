@@ -6,13 +6,8 @@
 
 namespace brimlet {
 
-QMarginsF SolidButtonStyle::padding() const {
-    return QMarginsF(configuration_.horizontalPadding, configuration_.verticalPadding, configuration_.horizontalPadding,
-                     configuration_.verticalPadding);
-}
-
 void SolidButtonStyle::paintBackground(QPainter& painter, const QRectF& shape, const QPalette& palette) const {
-    const auto& c = configuration_;
+    const auto& c = configuration();
     const QPainterPath path = ButtonPainting::roundedRect(shape, c.cornerRadius);
     ButtonPainting::paintShadow(painter, path, c.shadowColor.resolve(palette), c.shadowRadius,
                                 QPointF(c.shadowX, c.shadowY));

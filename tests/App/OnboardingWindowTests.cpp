@@ -3,6 +3,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 
+#include "App/BrimletApp.h"
 #include "App/MenuBarReminderController.h"
 #include "App/OnboardingWindowController.h"
 #include "Platform/Desktop/ActivationPolicy.h"
@@ -122,6 +123,7 @@ private:
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     testing::ShellTestEnvironment environment;
+    BrimletApp::makeShell();
     OnboardingWindowTests tests(environment);
     return QTest::qExec(&tests, argc, argv);
 }

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "App/BrimletApp.h"
 #include "App/FullDiskAccessPanelController.h"
 #include "App/StatusBarController.h"
 #include "App/Updater.h"
@@ -107,7 +108,7 @@ void ShellControllersTests::activationPolicyIsCountedPerHolder() {
 }
 
 void ShellControllersTests::fullDiskAccessPanelIsCreatedOnceAndForgottenOnClose() {
-    auto& controller = FullDiskAccessPanelController::shared();
+    FullDiskAccessPanelController controller(ActivationPolicy::shared());
     auto& logs = environment_.logs();
     logs.clear();
     controller.showPanel();
@@ -149,8 +150,9 @@ void ShellControllersTests::fullDiskAccessPanelIsCreatedOnceAndForgottenOnClose(
 void ShellControllersTests::closingThePanelKeepsTheRegularPolicyForAnotherHolder() {
     int onboardingWindow = 0;
     ActivationPolicy::shared().hold(&onboardingWindow);
-    FullDiskAccessPanelController::shared().showPanel();
-    FullDiskAccessPanelController::shared().hidePanel();
+    FullDiskAccessPanelController panel(ActivationPolicy::shared());
+    panel.showPanel();
+    panel.hidePanel();
     QCOMPARE(ActivationPolicy::shared().policy(), ActivationPolicy::Policy::regular);
     ActivationPolicy::shared().release(&onboardingWindow);
     QCOMPARE(ActivationPolicy::shared().policy(), ActivationPolicy::Policy::accessory);
@@ -186,8 +188,10 @@ void ShellControllersTests::updaterReportsALocalFeedAndCannotCheckWithoutOne() {
 }
 
 void ShellControllersTests::statusBarPopoverHostsTheContentView320Wide() {
+    BrimletApp::makeShell();
     auto& controller = StatusBarController::shared();
     QVERIFY(controller.statusBarItem() != nullptr);
+    QCOMPARE(controller.statusBarItem()->toolTip(), QStringLiteral("Brimlet"));  // the application's name
     ContentView* content = controller.hostingController();
     QVERIFY(content != nullptr);
     QCOMPARE(content->width(), 320);

@@ -62,9 +62,18 @@ private slots:
         QCOMPARE(c.disabledOpacity, 0.6);
     }
 
-    void blueAndBlueAlternateAreSeparateValues() {
-        QVERIFY(&GradientButtonConfiguration::blue() != &GradientButtonConfiguration::blueAlternate());
-        QVERIFY(&GradientButtonConfiguration::blue() == &GradientButtonConfiguration::blue());
+    // blueAlternate is a preset of its own that draws exactly as blue; each
+    // preset runs from its start colour at the top to its end colour below.
+    void presetsDrawTheirGradientsTopToBottom() {
+        const QRectF shape(0, 0, 60, 40);
+        const QImage blue = render(GradientButtonStyle(GradientButtonConfiguration::blue()), shape);
+        QCOMPARE(render(GradientButtonStyle(GradientButtonConfiguration::blueAlternate()), shape), blue);
+        QVERIFY(render(GradientButtonStyle(GradientButtonConfiguration::green()), shape) != blue);
+        QVERIFY(render(GradientButtonStyle(GradientButtonConfiguration::pink()), shape) != blue);
+        const QColor top = QColor::fromRgba(blue.pixel(30, 3));
+        const QColor bottom = QColor::fromRgba(blue.pixel(30, 36));
+        QVERIFY(qAbs(top.red() - 85) < qAbs(top.red() - 0));  // near "#55AAEF"
+        QVERIFY(bottom.red() < 20 && qAbs(bottom.green() - 122) < 20);  // near blue (0, 122, 255)
     }
 
     void plainPreset() {

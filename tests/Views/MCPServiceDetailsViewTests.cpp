@@ -175,11 +175,13 @@ private slots:
 
     void manualSetupWithoutConfigurationTextSaysSo() {
         ManualSetupPopover guide(QStringLiteral("http://localhost:8086/mcp"), ManualSetupPopover::ConfigurationMaker{});
+        // The disabled button's tooltip and the text's place both say there is no text yet.
+        const QString unavailable = QStringLiteral("Configuration text is not available yet");
         auto* copy = guide.findChild<StyledButton*>("copyButton");
         QVERIFY(!copy->isEnabled());
-        QCOMPARE(copy->toolTip(), ManualSetupPopover::unavailableText);
+        QCOMPARE(copy->toolTip(), unavailable);
         QCOMPARE(copy->text(), QStringLiteral("Copy JSON"));
-        QCOMPARE(guide.findChild<QLabel*>("configurationText")->text(), ManualSetupPopover::unavailableText);
+        QCOMPARE(guide.findChild<QLabel*>("configurationText")->text(), unavailable);
         QCOMPARE(guide.findChild<QWidget*>("step:2")->findChild<QLabel*>("stepTitle")->text(),
                  QStringLiteral("Import Configuration"));
     }

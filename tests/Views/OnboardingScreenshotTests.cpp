@@ -8,11 +8,13 @@
 #include "Views/MenuBarLocationReminderView.h"
 #include "Views/SystemColors.h"
 #include "OnboardingFixture.h"
+#include "support/ScreenshotCheck.h"
 
 using namespace brimlet;
 
 // Renders the onboarding pages, the client setup page and its sheet to PNG
-// files under the screenshots folder for review.
+// files under the screenshots folder for review; each picture must have its
+// view's size and show something.
 class OnboardingScreenshotTests : public QObject {
     Q_OBJECT
 
@@ -27,6 +29,8 @@ private:
         QPainter painter(&image);
         painter.drawImage(0, 0, grabbed);
         painter.end();
+        const QString problem = testing::screenshotProblem(image, widget.size() * widget.devicePixelRatio());
+        QVERIFY2(problem.isEmpty(), qPrintable(name + QStringLiteral(": ") + problem));
         QVERIFY(image.save(directory_.filePath(name)));
     }
 

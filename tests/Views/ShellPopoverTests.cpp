@@ -6,8 +6,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "App/BrimletApp.h"
 #include "App/OnboardingWindowController.h"
+#include "App/StatusBarController.h"
 #include "App/Updater.h"
+#include "App/UpdaterService.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Desktop/ConsentDialogPrompter.h"
@@ -60,14 +63,14 @@ private:
 };
 
 void ShellPopoverTests::headerReadsNameVersionAndBuild() {
-    ContentView view;
+    ContentView view(environment_.content());
     QCOMPARE(ContentView::versionButtonText(), QStringLiteral("Brimlet v1.0(1)"));
     QCOMPARE(view.versionButton()->text(), QStringLiteral("Brimlet v1.0(1)"));
     QCOMPARE(view.width(), 320);
 }
 
 void ShellPopoverTests::panelsSwitchBetweenMainOptionsAndDetails() {
-    ContentView view;
+    ContentView view(environment_.content());
     view.setAnimated(false);
     view.show();
     QCOMPARE(view.currentPanel(), ContentView::Panel::main);
@@ -133,7 +136,7 @@ void ShellPopoverTests::launchAtLoginWritesAndRemovesTheAutostartEntry() {
     UserDefaults defaults(scratch("login-a/defaults.json"));
     LoginItemService entry(scratch("login-a/autostart/app.zub.brimlet.desktop"), "/usr/bin/brimlet");
     Updater updater("");
-    MoreOptionsView options(defaults, entry, updater);
+    MoreOptionsView options(testing::ShellTestEnvironment::options(defaults, entry, updater));
     options.setAnimated(false);
     options.show();
     QVERIFY(!options.launchAtLoginSwitch()->isChecked());
@@ -160,7 +163,7 @@ void ShellPopoverTests::launchAtLoginShowsTheEntrysRealPresenceWhenShown() {
         LoginItemService entry(folder + "/autostart/app.zub.brimlet.desktop", "/usr/bin/brimlet");
         if (c.entryExists) entry.registerService();
         Updater updater("");
-        MoreOptionsView options(defaults, entry, updater);
+        MoreOptionsView options(testing::ShellTestEnvironment::options(defaults, entry, updater));
         options.setAnimated(false);
         environment_.logs().clear();
         options.show();
@@ -179,7 +182,7 @@ void ShellPopoverTests::launchAtLoginFailureIsLoggedAndTheSwitchStays() {
     UserDefaults defaults(folder + "/defaults.json");
     LoginItemService entry(folder + "/autostart/app.zub.brimlet.desktop", "/usr/bin/brimlet");
     Updater updater("");
-    MoreOptionsView options(defaults, entry, updater);
+    MoreOptionsView options(testing::ShellTestEnvironment::options(defaults, entry, updater));
     options.setAnimated(false);
     options.show();
     environment_.logs().clear();
@@ -327,7 +330,8 @@ void ShellPopoverTests::checkForUpdatesRowFollowsTheUpdater() {
     std::ofstream(feed) << R"({"version": "1.0", "build": "1"})";
     Updater updater("file://" + feed);
     updater.setShowsResults(false);
-    CheckForUpdatesView row(updater, true, std::make_shared<SolidButtonStyle>(SolidButtonConfiguration::plain()));
+    const auto plain = std::make_shared<SolidButtonStyle>(SolidButtonConfiguration::plain());
+    CheckForUpdatesView row(UpdaterService::checkActions(updater), true, plain);
     QCOMPARE(row.toolTip(), QStringLiteral("Check for available updates"));
     QVERIFY(!row.isEnabled());
     QVERIFY(row.reasonLabel()->isHidden());  // a feed is configured: no reason to give
@@ -335,7 +339,7 @@ void ShellPopoverTests::checkForUpdatesRowFollowsTheUpdater() {
 
     // Without a feed the row stays disabled and says why.
     Updater noFeed("");
-    CheckForUpdatesView unconfigured(noFeed, true, std::make_shared<SolidButtonStyle>(SolidButtonConfiguration::plain()));
+    CheckForUpdatesView unconfigured(UpdaterService::checkActions(noFeed), true, plain);
     QVERIFY(!unconfigured.isEnabled());
     QVERIFY(!unconfigured.reasonLabel()->isHidden());
     QCOMPARE(unconfigured.reasonLabel()->text(), QStringLiteral("No update feed configured"));
@@ -386,9 +390,9 @@ void ShellPopoverTests::consentDialogAnswersOnceAndKeepsTheAskingPopover() {
 }
 
 void ShellPopoverTests::welcomeScreenRowOpensTheOnboardingWindow() {
-    UserDefaults defaults(scratch("welcome/defaults.json"));
-    Updater updater("");
-    MoreOptionsView options(defaults, LoginItemService(scratch("welcome/a.desktop"), "brimlet"), updater);
+    // The application's own popover, wired as at launch.
+    BrimletApp::makeShell();
+    MoreOptionsView& options = *StatusBarController::shared().hostingController()->moreOptionsView();
     QCOMPARE(options.rows().size(), 4);
     auto& onboarding = OnboardingWindowController::shared();
     QVERIFY(options.welcomeScreenButton()->isEnabled());

@@ -4,6 +4,7 @@
 
 #include "App/AboutWindowController.h"
 #include "App/FullDiskAccessPanelController.h"
+#include "Platform/Desktop/ActivationPolicy.h"
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Views/AuthorizationModel.h"
@@ -11,12 +12,14 @@
 #include "Views/ContentView.h"
 #include "Views/MCPServiceDetailsView.h"
 #include "Views/MoreOptionsView.h"
+#include "support/ScreenshotCheck.h"
 #include "support/ShellTestEnvironment.h"
 
 using namespace brimlet;
 
 // Renders the popover's three panels, the About window and the Full Disk
-// Access panel (and the two permission popovers) to PNG files for review.
+// Access panel (and the two permission popovers) to PNG files for review;
+// each picture must have its window's size and show something.
 class ShellScreenshotTests : public QObject {
     Q_OBJECT
 
@@ -35,13 +38,14 @@ void ShellScreenshotTests::save(QWidget* widget, const QString& name) {
     QDir().mkpath(QStringLiteral(BRIMLET_SCREENSHOTS_DIR));
     const QString path = QStringLiteral(BRIMLET_SCREENSHOTS_DIR "/") + name + QStringLiteral(".png");
     QCoreApplication::processEvents();
-    const QPixmap image = widget->grab();
-    QVERIFY(!image.isNull());
+    const QImage image = widget->grab().toImage();
+    const QString problem = testing::screenshotProblem(image, widget->size() * widget->devicePixelRatio());
+    QVERIFY2(problem.isEmpty(), qPrintable(name + QStringLiteral(": ") + problem));
     QVERIFY2(image.save(path), qPrintable(path));
 }
 
 void ShellScreenshotTests::rendersTheShellToPNGFiles() {
-    ContentView popover;
+    ContentView popover(environment_.content());
     popover.setAnimated(false);
     popover.show();
     save(&popover, QStringLiteral("popover-main"));
@@ -80,12 +84,13 @@ void ShellScreenshotTests::rendersTheShellToPNGFiles() {
     QTRY_COMPARE_WITH_TIMEOUT(about->windowOpacity(), 1.0, 5000);
     save(about, QStringLiteral("about-window"));
 
-    FullDiskAccessPanelController::shared().showPanel();
-    QWidget* panel = FullDiskAccessPanelController::shared().window();
+    FullDiskAccessPanelController fullDiskAccess(ActivationPolicy::shared());
+    fullDiskAccess.showPanel();
+    QWidget* panel = fullDiskAccess.window();
     QVERIFY(panel != nullptr);
     QCOMPARE(panel->size(), QSize(400, 320));
     save(panel, QStringLiteral("full-disk-access-panel"));
-    FullDiskAccessPanelController::shared().hidePanel();
+    fullDiskAccess.hidePanel();
 }
 
 int main(int argc, char** argv) {

@@ -15,10 +15,12 @@
 #include "Views/StyledButton.h"
 #include "Views/SystemColors.h"
 #include "ViewTestEnvironment.h"
+#include "support/ScreenshotCheck.h"
 
 using namespace brimlet;
 
-// Renders the popover's views to PNG files under the screenshots folder for review.
+// Renders the popover's views to PNG files under the screenshots folder for
+// review; each picture must have its view's size and show something.
 class ViewScreenshotTests : public QObject {
     Q_OBJECT
 
@@ -35,9 +37,17 @@ private:
         return result;
     }
 
-    void save(QWidget& widget, const QString& name) {
-        const QImage image = onBackdrop(widget.grab().toImage());
+    // The view's size in device pixels.
+    static QSize deviceSize(const QWidget& widget) { return widget.size() * widget.devicePixelRatio(); }
+
+    void save(const QImage& image, QSize size, const QString& name) {
+        const QString problem = testing::screenshotProblem(image, size);
+        QVERIFY2(problem.isEmpty(), qPrintable(name + QStringLiteral(": ") + problem));
         QVERIFY(image.save(directory_.filePath(name)));
+    }
+
+    void save(QWidget& widget, const QString& name) {
+        save(onBackdrop(widget.grab().toImage()), deviceSize(widget), name);
     }
 
 private slots:
@@ -100,14 +110,15 @@ private slots:
         painter.drawImage(0, 0, popoverImage);
         painter.drawImage(0, popoverImage.height(), cardImage);
         painter.end();
-        QVERIFY(combined.save(directory_.filePath(QStringLiteral("feature-card-expanded.png"))));
-        QVERIFY(popoverImage.save(directory_.filePath(QStringLiteral("tools-details-popover-calendar.png"))));
+        save(combined, combined.size(), QStringLiteral("feature-card-expanded.png"));
+        save(popoverImage, deviceSize(*card.toolsPopover()), QStringLiteral("tools-details-popover-calendar.png"));
 
         CleanFeatureCard music(BrimletFeature::music, false, [](bool) {});
         music.show();
         music.toggleDetails();
         QApplication::processEvents();
-        QVERIFY(music.toolsPopover()->grab().save(directory_.filePath(QStringLiteral("tools-details-popover-music.png"))));
+        save(music.toolsPopover()->grab().toImage(), deviceSize(*music.toolsPopover()),
+             QStringLiteral("tools-details-popover-music.png"));
     }
 
     void manualSetupPopover() {
@@ -118,7 +129,8 @@ private slots:
         button.openManualSetup();
         QApplication::processEvents();
         QVERIFY(button.manualSetup());
-        QVERIFY(button.manualSetup()->window()->grab().save(directory_.filePath(QStringLiteral("manual-setup-popover.png"))));
+        QWidget& guide = *button.manualSetup()->window();
+        save(guide.grab().toImage(), deviceSize(guide), QStringLiteral("manual-setup-popover.png"));
 
         ManualSetupPopover withText(QStringLiteral("http://localhost:8086/mcp"), [](const QString& url) {
             return QStringLiteral("{\n  \"mcpServers\" : {\n    \"Brimlet\" : {\n      \"args\" : [\n        \"x\",\n"

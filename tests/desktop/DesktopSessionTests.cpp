@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "App/BrimletApp.h"
 #include "App/OnboardingWindowController.h"
 #include "App/StatusBarController.h"
 #include "Platform/Desktop/AnchoredPopover.h"
@@ -134,6 +135,7 @@ void DesktopSessionTests::closePopover() {
 void DesktopSessionTests::initTestCase() {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), settleTimeoutMilliseconds);
+    BrimletApp::makeShell();
     auto& controller = StatusBarController::shared();
     controller.setupStatusBar();  // as the delegate does at launch, now that the tray is there
     // Until the tray embeds the icon its geometry reads 0,0; trayer keeps it at the right end.

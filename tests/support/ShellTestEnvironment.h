@@ -6,11 +6,16 @@
 
 #include <QTemporaryDir>
 
+#include "App/Updater.h"
+#include "App/UpdaterService.h"
 #include "Platform/Desktop/QtMainThread.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Logging/LoggingSystem.h"
 #include "Platform/Logging/MemoryLogSink.h"
 #include "Platform/Logging/OSLogHandler.h"
+#include "Platform/Privacy/AuthorizationStore.h"
+#include "Platform/Privacy/FullDiskAccessProbe.h"
+#include "Views/ContentView.h"
 #include "Services/FeatureManager.h"
 #include "Services/MCPServiceManager.h"
 #include "Services/ServiceRuntime.h"
@@ -42,6 +47,26 @@ public:
     }
     ~ShellTestEnvironment() { runtime_.shutdown(); }
 
+    // The options rows over `defaults` and `loginItem`, checking for updates
+    // with `updater`; the windows they open are not opened.
+    static MoreOptionsView::Environment options(UserDefaults& defaults, LoginItemService loginItem, Updater& updater) {
+        return {.defaults = defaults,
+                .loginItem = std::move(loginItem),
+                .updates = UpdaterService::checkActions(updater),
+                .authorizationStore = AuthorizationStore::shared(),
+                .privacyDatabasePath = FullDiskAccessProbe::privacyDatabasePath(),
+                .showFullDiskAccessHelp = {},
+                .showWelcomeScreen = {}};
+    }
+
+    // The popover's root view over the shared models, without a release feed.
+    ContentView::Environment content() {
+        return {.serviceManager = MCPServiceManager::shared(),
+                .featureManager = FeatureManager::shared(),
+                .showAboutWindow = {},
+                .options = options(UserDefaults::standard(), LoginItemService::mainAppService(), noFeed_)};
+    }
+
     std::string home() const { return home_.path().toStdString(); }
     std::string configHome() const { return home() + "/config"; }
     MemoryLogSink& logs() { return *logSink_; }
@@ -51,6 +76,7 @@ private:
     std::shared_ptr<MemoryLogSink> logSink_ = std::make_shared<MemoryLogSink>();
     QtMainThread mainThread_;
     ServiceRuntime runtime_;
+    Updater noFeed_{""};
 };
 
 }  // namespace brimlet::testing
