@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTest>
 
 #include "App/BrimletApp.h"
@@ -296,6 +297,9 @@ void ShellPopoverTests::refusedRequestsAlertWithTheLastMessage() {
     asking.requestAuthorizations();
     QVERIFY(asking.showAuthorization());
     QTRY_COMPARE_WITH_TIMEOUT(askingAlerts.size(), 2, 5000);  // reminders and music; calendars is granted
+    // The granted calendars request may still be reading the store, which
+    // this test owns: it must end before the store does.
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 void ShellPopoverTests::readingsFollowThePermissionsFile() {
