@@ -2,11 +2,11 @@
 
 #include <QTimer>
 
-#include "App/AppLogger.h"
 #include "App/GlobalAppState.h"
 #include "App/OnboardingWindowController.h"
 #include "App/StatusBarController.h"
 #include "ClientSetup/SilentRuntimeInstallation.h"
+#include "Platform/Logging/ComponentLogger.h"
 #include "Services/MCPServiceManager.h"
 
 namespace brimlet {
@@ -19,7 +19,7 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    const auto& logger = appLogger();
+    const auto& logger = ComponentLogger::shared<"BrimletApp">();
     logger.info("App finished launching");
     // Its creation sets up the tray icon and the popover, once.
     StatusBarController::shared();
@@ -37,7 +37,7 @@ void AppDelegate::checkAndInstallBunIfNeeded() {
     const RuntimeLayout layout = RuntimeLayout::current();
     const auto source = SilentRuntimeInstallation::configuredSource();
     runtimeCheck_ = std::jthread([layout, source](std::stop_token stop) {
-        SilentRuntimeInstallation::checkAndInstallBunIfNeeded(appLogger(), layout, source,
+        SilentRuntimeInstallation::checkAndInstallBunIfNeeded(ComponentLogger::shared<"BrimletApp">(), layout, source,
                                                               [stop] { return stop.stop_requested(); });
     });
 }

@@ -8,10 +8,10 @@
 #include <asio/detached.hpp>
 #include <asio/post.hpp>
 
-#include "App/AppLogger.h"
 #include "App/GlobalAppState.h"
 #include "Platform/Desktop/ActivationPolicy.h"
 #include "Platform/Desktop/ConsentDialogPrompter.h"
+#include "Platform/Logging/ComponentLogger.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Services/FeatureManager.h"
 #include "Services/LoggingConfiguration.h"
@@ -39,7 +39,7 @@ BrimletApp::BrimletApp() : terminationSignals_(runtime_.networkExecutor(), SIGTE
                                        return static_cast<QWidget*>(dialog);
                                    });
     ActivationPolicy::shared().setObserver([](ActivationPolicy::Policy policy) {
-        appLogger().info("Activation policy: " + ActivationPolicy::describe(policy));
+        ComponentLogger::shared<"BrimletApp">().info("Activation policy: " + ActivationPolicy::describe(policy));
     });
 }
 
@@ -54,7 +54,8 @@ bool BrimletApp::stopServerCore() {
     std::error_code ignored;
     terminationSignals_.cancel(ignored);
     bool stoppedCleanly = runtime_.shutdown();
-    if (!stoppedCleanly) appLogger().info("⏱️ Abandoning tool calls still running at shutdown");
+    if (!stoppedCleanly)
+        ComponentLogger::shared<"BrimletApp">().info("⏱️ Abandoning tool calls still running at shutdown");
     return stoppedCleanly;
 }
 
@@ -69,7 +70,8 @@ void BrimletApp::watchTerminationSignals() {
         asio::co_spawn(
             mainExecutor,
             [signal]() -> asio::awaitable<void> {
-                appLogger().info("🛑 Received signal " + std::to_string(signal) + ", shutting down");
+                ComponentLogger::shared<"BrimletApp">().info("🛑 Received signal " + std::to_string(signal) +
+                                                             ", shutting down");
                 co_await MCPServiceManager::shared().stopService();
                 QCoreApplication::quit();
             },

@@ -37,7 +37,7 @@ void FullDiskAccessPanelController::createPanel() {
     connect(window, &FullDiskAccessPanelView::settingsOpened, this, &FullDiskAccessPanelController::hidePanel);
     QPointer<FullDiskAccessPanelController> controller(this);
     windowDelegate_ = new WindowCloseWatcher(window, [controller] {
-        ComponentLogger("FullDiskAccessPanelController").info("Full disk access panel will close");
+        ComponentLogger::shared<"FullDiskAccessPanelController">().info("Full disk access panel will close");
         if (controller) controller->windowWillClose();
     });
     window_ = window;

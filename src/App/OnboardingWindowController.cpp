@@ -68,7 +68,7 @@ void OnboardingWindowController::createOnboardingWindow() {
     window->setWindowTitle(QStringLiteral("Welcome to Brimlet"));
     QPointer<OnboardingWindowController> controller(this);
     windowDelegate_ = new WindowCloseWatcher(window, [controller] {
-        ComponentLogger("OnboardingWindowController").info("Onboarding window will close");
+        ComponentLogger::shared<"OnboardingWindowController">().info("Onboarding window will close");
         if (controller) controller->windowWillClose();
     });
     window_ = window;
