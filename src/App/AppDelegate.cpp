@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
-#include "App/AppLogger.h"
 #include "ClientSetup/SilentRuntimeInstallation.h"
+#include "Platform/Logging/ComponentLogger.h"
 
 namespace brimlet {
 
@@ -15,7 +15,7 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    const auto& logger = appLogger();
+    const auto& logger = ComponentLogger::shared<"BrimletApp">();
     logger.info("App finished launching");
     environment_.setUpStatusBar();
     if (environment_.showOnboarding()) {
@@ -32,7 +32,7 @@ void AppDelegate::checkAndInstallBunIfNeeded() {
     const RuntimeLayout layout = RuntimeLayout::current();
     const auto source = SilentRuntimeInstallation::configuredSource();
     runtimeCheck_ = std::jthread([layout, source](std::stop_token stop) {
-        SilentRuntimeInstallation::checkAndInstallBunIfNeeded(appLogger(), layout, source,
+        SilentRuntimeInstallation::checkAndInstallBunIfNeeded(ComponentLogger::shared<"BrimletApp">(), layout, source,
                                                               [stop] { return stop.stop_requested(); });
     });
 }

@@ -9,7 +9,6 @@
 #include <asio/post.hpp>
 
 #include "App/AboutWindowController.h"
-#include "App/AppLogger.h"
 #include "App/FullDiskAccessPanelController.h"
 #include "App/GlobalAppState.h"
 #include "App/MenuBarReminderController.h"
@@ -19,6 +18,7 @@
 #include "App/UpdaterService.h"
 #include "Platform/Desktop/ActivationPolicy.h"
 #include "Platform/Desktop/ConsentDialogPrompter.h"
+#include "Platform/Logging/ComponentLogger.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Platform/Privacy/FullDiskAccessProbe.h"
 #include "Services/FeatureManager.h"
@@ -97,7 +97,7 @@ BrimletApp::BrimletApp()
                                        return static_cast<QWidget*>(dialog);
                                    });
     ActivationPolicy::shared().setObserver([](ActivationPolicy::Policy policy) {
-        appLogger().info("Activation policy: " + ActivationPolicy::describe(policy));
+        ComponentLogger::shared<"BrimletApp">().info("Activation policy: " + ActivationPolicy::describe(policy));
     });
 }
 
@@ -112,7 +112,8 @@ bool BrimletApp::stopServerCore() {
     std::error_code ignored;
     terminationSignals_.cancel(ignored);
     bool stoppedCleanly = runtime_.shutdown();
-    if (!stoppedCleanly) appLogger().info("⏱️ Abandoning tool calls still running at shutdown");
+    if (!stoppedCleanly)
+        ComponentLogger::shared<"BrimletApp">().info("⏱️ Abandoning tool calls still running at shutdown");
     return stoppedCleanly;
 }
 
@@ -141,7 +142,8 @@ void BrimletApp::watchTerminationSignals() {
         asio::co_spawn(
             mainExecutor,
             [signal]() -> asio::awaitable<void> {
-                appLogger().info("🛑 Received signal " + std::to_string(signal) + ", shutting down");
+                ComponentLogger::shared<"BrimletApp">().info("🛑 Received signal " + std::to_string(signal) +
+                                                             ", shutting down");
                 co_await MCPServiceManager::shared().stopService();
                 QCoreApplication::quit();
             },

@@ -1,13 +1,13 @@
 #include "App/GlobalAppState.h"
 
-#include "App/AppLogger.h"
+#include "Platform/Logging/ComponentLogger.h"
 
 namespace brimlet {
 
 GlobalAppState::GlobalAppState(UserDefaults& defaults) : defaults_(defaults) {
     bool completed = onboardingCompleted();
     publish(showOnboarding_, !completed);
-    const auto& logger = appLogger();
+    const auto& logger = ComponentLogger::shared<"BrimletApp">();
     logger.info("AppState init - UserDefaults domain: " + std::to_string(defaults_.count()) + " keys");
     logger.info(std::string("AppState init - BrimletOnboardingCompleted: ") + (completed ? "true" : "false"));
     logger.info(std::string("AppState init - showOnboarding: ") + (showOnboarding_ ? "true" : "false"));
@@ -21,7 +21,7 @@ GlobalAppState& GlobalAppState::shared() {
 }
 
 void GlobalAppState::completeOnboarding() {
-    appLogger().info("Completing onboarding");
+    ComponentLogger::shared<"BrimletApp">().info("Completing onboarding");
     defaults_.set(onboardingCompletedKey, true);
     publish(showOnboarding_, false);
 }

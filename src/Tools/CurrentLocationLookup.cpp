@@ -2,11 +2,11 @@
 
 #include "Platform/Foundation/DecimalText.h"
 #include "Platform/Foundation/DomainError.h"
+#include "Platform/Logging/ComponentLogger.h"
 #include "Platform/MapKit/Geocoder.h"
 #include "Tools/DateText.h"
 #include "Tools/LocationFix.h"
 #include "Tools/MapKitDictionaries.h"
-#include "Tools/MapKitTools.h"
 
 namespace brimlet {
 namespace {
@@ -26,7 +26,7 @@ JSONObject fixDictionary(const Location& fix) {
 }  // namespace
 
 JSONObject CurrentLocationLookup::getCurrentLocation(bool includeAddress) const {
-    const ComponentLogger& logger = MapKitTools::logger();
+    const ComponentLogger& logger = ComponentLogger::shared<"MapKitTools">();
     logger.info("📍 getCurrentLocation called, includeAddress: " + truthText(includeAddress));
     static const LocationFix::Texts texts{"📍", "MapKitTools getCurrentLocationInternal started",
                                           "Calling requestMapKitLocation()..."};
@@ -43,7 +43,7 @@ JSONObject CurrentLocationLookup::getCurrentLocation(bool includeAddress) const 
 }
 
 void CurrentLocationLookup::addAddress(JSONObject& answer, double latitude, double longitude) const {
-    const ComponentLogger& logger = MapKitTools::logger();
+    const ComponentLogger& logger = ComponentLogger::shared<"MapKitTools">();
     logger.info("🏠 Starting reverse geocoding...");
     try {
         std::vector<Placemark> placemarks = geocoder_.reverseGeocodeLocation({latitude, longitude});

@@ -2,16 +2,11 @@
 
 #include <charconv>
 
+#include "Tools/ScriptRecordText.h"
+
 namespace brimlet {
 
 namespace {
-
-std::vector<std::string_view> recordLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    for (auto line : MailResultParser::split(text, "\n"))
-        if (!line.empty()) lines.push_back(line);
-    return lines;
-}
 
 JSONValue messageObject(const std::vector<std::string_view>& fields) {
     return JSONObject{
@@ -26,8 +21,8 @@ JSONValue messageObject(const std::vector<std::string_view>& fields) {
 }
 
 std::optional<JSONValue> accountRecord(std::string_view line) {
-    const auto groups = MailResultParser::split(line, "###");
-    const auto fields = MailResultParser::split(groups[0], "|||");
+    const auto groups = ScriptRecordText::split(line, "###");
+    const auto fields = ScriptRecordText::split(groups[0], "|||");
     if (fields.size() < 3) return std::nullopt;
     JSONObject record{
         {"name", std::string(fields[0])},
@@ -37,7 +32,7 @@ std::optional<JSONValue> accountRecord(std::string_view line) {
     if (groups.size() > 1) {
         JSONArray mailboxes;
         for (std::size_t index = 1; index < groups.size(); ++index) {
-            const auto mailbox = MailResultParser::split(groups[index], "|||");
+            const auto mailbox = ScriptRecordText::split(groups[index], "|||");
             if (mailbox.size() < 2) continue;
             mailboxes.push_back(JSONObject{{"name", std::string(mailbox[0])},
                                            {"unread_count", MailResultParser::count(mailbox[1])}});
@@ -48,20 +43,6 @@ std::optional<JSONValue> accountRecord(std::string_view line) {
 }
 
 }  // namespace
-
-std::vector<std::string_view> MailResultParser::split(std::string_view text, std::string_view separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const auto found = text.find(separator, start);
-        if (found == std::string_view::npos) {
-            pieces.push_back(text.substr(start));
-            return pieces;
-        }
-        pieces.push_back(text.substr(start, found - start));
-        start = found + separator.size();
-    }
-}
 
 std::int64_t MailResultParser::count(std::string_view text) {
     std::string_view digits = text;
@@ -75,12 +56,12 @@ std::int64_t MailResultParser::count(std::string_view text) {
 }
 
 JSONValue MailResultParser::parseSearchResults(std::string_view text, std::int64_t limit) {
-    auto lines = recordLines(text);
+    auto lines = ScriptRecordText::records(text);
     const auto kept = static_cast<std::size_t>(std::max<std::int64_t>(0, limit));
     if (lines.size() > kept) lines.resize(kept);
     JSONArray emails;
     for (auto line : lines) {
-        const auto fields = split(line, "|||");
+        const auto fields = ScriptRecordText::split(line, "|||");
         if (fields.size() < 7) continue;
         emails.push_back(messageObject(fields));
     }
@@ -90,7 +71,7 @@ JSONValue MailResultParser::parseSearchResults(std::string_view text, std::int64
 
 JSONArray MailResultParser::parseAccounts(std::string_view text) {
     JSONArray accounts;
-    for (auto line : recordLines(text))
+    for (auto line : ScriptRecordText::records(text))
         if (auto record = accountRecord(line)) accounts.push_back(std::move(*record));
     return accounts;
 }

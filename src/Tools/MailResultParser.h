@@ -25,8 +25,6 @@ public:
     // line lists mailboxes, "mailboxes" with "name" and "unread_count".
     static JSONArray parseAccounts(std::string_view text);
 
-    // Splits at every occurrence of the separator.
-    static std::vector<std::string_view> split(std::string_view text, std::string_view separator);
     // A decimal integer (optional sign, then digits only); anything else is 0.
     static std::int64_t count(std::string_view text);
 };

@@ -4,11 +4,11 @@
 #include <map>
 
 #include "Platform/Foundation/DomainError.h"
+#include "Platform/Logging/ComponentLogger.h"
 #include "Tools/MailResultParser.h"
 #include "Tools/MailScriptBuilder.h"
-#include "Tools/MailScriptRunner.h"
 #include "Tools/MailToolCatalog.h"
-#include "Tools/MailToolsLogger.h"
+#include "Tools/ScriptRunner.h"
 #include "Tools/ToolArgumentReader.h"
 #include "Tools/ToolBodyTable.h"
 #include "Tools/ToolJSONAnswer.h"
@@ -16,7 +16,7 @@
 namespace brimlet {
 namespace {
 
-using Log = MailToolsLogger;
+constexpr auto logger = &ComponentLogger::shared<"MailTools", "📧 DEBUG: ">;
 
 constexpr int kAttempts = 2;
 // Sending may have happened before a run failed; a second run could send twice.
@@ -69,22 +69,22 @@ std::int64_t searchLimit(const ToolArgumentReader& reader) {
 
 void logSearchParameters(const MailTools::SearchParameters& parameters) {
     const auto shown = [](const std::optional<std::string>& value) { return value ? *value : std::string("nil"); };
-    Log::debug("Starting searchEmails");
-    Log::debug("Parameters:");
-    Log::debug("  query: " + shown(parameters.query));
-    Log::debug("  from: " + shown(parameters.from));
-    Log::debug("  to: " + shown(parameters.to));
-    Log::debug("  afterDate: " + shown(parameters.afterDate));
-    Log::debug("  beforeDate: " + shown(parameters.beforeDate));
-    Log::debug("  mailbox: " + shown(parameters.mailbox));
-    Log::debug("  limit: " + std::to_string(parameters.limit));
-    Log::debug("  readStatus: " + parameters.readStatus);
+    logger().debug("Starting searchEmails");
+    logger().debug("Parameters:");
+    logger().debug("  query: " + shown(parameters.query));
+    logger().debug("  from: " + shown(parameters.from));
+    logger().debug("  to: " + shown(parameters.to));
+    logger().debug("  afterDate: " + shown(parameters.afterDate));
+    logger().debug("  beforeDate: " + shown(parameters.beforeDate));
+    logger().debug("  mailbox: " + shown(parameters.mailbox));
+    logger().debug("  limit: " + std::to_string(parameters.limit));
+    logger().debug("  readStatus: " + parameters.readStatus);
 }
 
 void logConditions(const MailTools::SearchParameters& parameters, const std::vector<std::string>& conditions) {
     std::size_t next = 0;
     const auto logNext = [&](const std::string& label) {
-        if (next < conditions.size()) Log::debug("Added " + label + " condition: " + conditions[next++]);
+        if (next < conditions.size()) logger().debug("Added " + label + " condition: " + conditions[next++]);
     };
     if (parameters.query) logNext("query");
     if (parameters.from) logNext("from");
@@ -94,14 +94,14 @@ void logConditions(const MailTools::SearchParameters& parameters, const std::vec
 
 std::string searchScript(const MailTools::SearchParameters& parameters, const std::string& whereClause) {
     if (parameters.readStatus == "unread") {
-        Log::debug("Using user-tested working script for unread emails");
+        logger().debug("Using user-tested working script for unread emails");
         return MailScriptBuilder::unreadSearch(parameters.mailbox, whereClause, parameters.limit);
     }
     if (parameters.mailbox) {
-        Log::debug("Searching in specific mailbox: '" + *parameters.mailbox + "'");
+        logger().debug("Searching in specific mailbox: '" + *parameters.mailbox + "'");
         return MailScriptBuilder::mailboxSearch(*parameters.mailbox, whereClause, parameters.limit);
     }
-    Log::debug("Searching in all mailboxes");
+    logger().debug("Searching in all mailboxes");
     return MailScriptBuilder::allMailboxesSearch(whereClause, parameters.limit);
 }
 
@@ -140,7 +140,7 @@ ToolBody MailTools::bodyFor(std::string_view toolName) const {
 }
 
 std::string MailTools::runAppleScript(const std::string& script, int maxRetries) {
-    return MailScriptRunner::runAppleScript(script, maxRetries);
+    return ScriptRunner("MailTools", &logger()).run(script, maxRetries);
 }
 
 ToolResult MailTools::executeSendEmail(const ToolArguments& arguments) const {
@@ -185,15 +185,15 @@ JSONValue MailTools::searchEmails(const SearchParameters& parameters) const {
         MailScriptBuilder::searchConditions({parameters.query, parameters.from, parameters.to, parameters.readStatus});
     logConditions(parameters, conditions);
     const std::string whereClause = MailScriptBuilder::whereClause(conditions);
-    Log::debug("Generated where clause: '" + whereClause + "'");
+    logger().debug("Generated where clause: '" + whereClause + "'");
     const std::string script = searchScript(parameters, whereClause);
-    Log::debug("About to execute AppleScript");
+    logger().debug("About to execute AppleScript");
     const std::string result = runAppleScript(script, kAttempts);
     if (parameters.readStatus == "unread" && result.starts_with(kUnreadScriptFailure))
         throw DomainError("MailTools", -1, result.substr(kUnreadScriptFailure.size()));
-    Log::debug("AppleScript completed, parsing results...");
+    logger().debug("AppleScript completed, parsing results...");
     JSONValue answer = MailResultParser::parseSearchResults(result, parameters.limit);
-    Log::debug("Parsed " + std::to_string(answer.find("count")->intValue().value_or(0)) + " emails from response");
+    logger().debug("Parsed " + std::to_string(answer.find("count")->intValue().value_or(0)) + " emails from response");
     return answer;
 }
 

@@ -1,7 +1,7 @@
 #include "Tools/MapKitDictionaries.h"
 
 #include "Platform/Foundation/DecimalText.h"
-#include "Tools/MapKitTools.h"
+#include "Platform/Logging/ComponentLogger.h"
 
 namespace brimlet {
 namespace {
@@ -53,7 +53,7 @@ JSONObject MapKitDictionaries::placemarkEntry(const Placemark& placemark) {
 
 JSONObject MapKitDictionaries::mapItemDictionary(const MapItem& item) {
     std::string name = item.name.value_or("Unknown");
-    const ComponentLogger& logger = MapKitTools::logger();
+    const ComponentLogger& logger = ComponentLogger::shared<"MapKitTools">();
     if (logger.isEnabled(LogLevel::debug))
         logger.debug("  📍 Processing item: " + name + " at (" + DecimalText::shortest(item.coordinate.latitude) + ", " +
                      DecimalText::shortest(item.coordinate.longitude) + ")");

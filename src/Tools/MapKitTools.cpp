@@ -7,6 +7,7 @@
 
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Location/GeodesicDistance.h"
+#include "Platform/Logging/ComponentLogger.h"
 #include "Tools/CurrentLocationLookup.h"
 #include "Tools/GeocodingLookup.h"
 #include "Tools/LocationPermissionReport.h"
@@ -21,6 +22,7 @@ namespace brimlet {
 namespace {
 
 constexpr double milesPerMetre = 0.000621371;
+constexpr auto logger = &ComponentLogger::shared<"MapKitTools">;
 
 // A required text: present, a string and not empty (blanks count as text).
 std::optional<std::string> requiredText(const ToolArgumentReader& reader, const std::string& name) {
@@ -31,7 +33,7 @@ std::optional<std::string> requiredText(const ToolArgumentReader& reader, const 
 
 // Argument names at info, their values (which may be private) at debug only.
 void logCall(const std::string& mark, const std::string& body, const ToolArguments& arguments) {
-    const ComponentLogger& logger = MapKitTools::logger();
+    const ComponentLogger& logger = ComponentLogger::shared<"MapKitTools">();
     std::string names = arguments ? "[" : "nil";
     if (arguments) {
         for (const auto& [key, value] : *arguments) names += (names.size() > 1 ? ", " : "") + ("\"" + key + "\"");
@@ -71,11 +73,6 @@ MapKitTools::MapKitTools(MapKitServices services) : services_(std::move(services
 const std::vector<Tool>& MapKitTools::allTools() {
     static const std::vector<Tool> tools = MapKitToolCatalog::make();
     return tools;
-}
-
-const ComponentLogger& MapKitTools::logger() {
-    static const ComponentLogger shared("MapKitTools");
-    return shared;
 }
 
 ToolBody MapKitTools::bodyFor(std::string_view toolName) const {

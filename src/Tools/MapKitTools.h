@@ -3,7 +3,6 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/Logging/ComponentLogger.h"
 #include "Platform/MCP/Tool.h"
 #include "Tools/MapKitServices.h"
 #include "Tools/ToolBody.h"
@@ -21,8 +20,6 @@ public:
     explicit MapKitTools(MapKitServices services);
 
     static const std::vector<Tool>& allTools();
-    // The group's logger, "MapKitTools".
-    static const ComponentLogger& logger();
     // The body of one of the group's tools, bound to this value; empty for a
     // name that is not the group's.
     ToolBody bodyFor(std::string_view toolName) const;

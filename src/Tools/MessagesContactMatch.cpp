@@ -1,7 +1,6 @@
 #include "Tools/MessagesContactMatch.h"
 
-#include <charconv>
-
+#include "Platform/Foundation/DecimalText.h"
 #include "Platform/Foundation/UnicodeCase.h"
 
 namespace brimlet {
@@ -18,12 +17,6 @@ double MessagesContactMatch::score(const std::string& name, const std::string& s
     return isGroup ? base : base + 0.1;
 }
 
-std::string MessagesContactMatch::scoreText(double score) {
-    char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, score);
-    std::string text(buffer, error == std::errc() ? end : buffer);
-    if (text.find_first_of(".en") == std::string::npos) text += ".0";
-    return text;
-}
+std::string MessagesContactMatch::scoreText(double score) { return DecimalText::shortestFraction(score); }
 
 }  // namespace brimlet

@@ -3,7 +3,7 @@
 #include "Platform/Database/SQLiteDatabase.h"
 #include "Platform/Database/SQLiteError.h"
 #include "Platform/Foundation/DomainError.h"
-#include "Tools/MessagesLogger.h"
+#include "Platform/Logging/ComponentLogger.h"
 
 namespace brimlet {
 namespace {
@@ -120,7 +120,7 @@ std::string MessagesDatabase::literalPattern(const std::string& text) {
 }
 
 void MessagesDatabase::query(const std::string& sql, const Binder& bind, const RowReader& read) const {
-    const auto& logger = MessagesLogger::shared();
+    const auto& logger = ComponentLogger::shared<"MessagesTools">();
     std::optional<SQLiteDatabase> database;
     try {
         database.emplace(SQLiteDatabase::openReadOnly(path_));

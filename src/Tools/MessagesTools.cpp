@@ -8,11 +8,11 @@
 
 #include "Platform/Database/AppDatabasePaths.h"
 #include "Platform/Foundation/DomainError.h"
+#include "Platform/Logging/ComponentLogger.h"
 #include "Platform/Scripting/AppleScriptString.h"
 #include "Platform/Scripting/ScriptHost.h"
 #include "Tools/MessagesContactMatch.h"
 #include "Tools/MessagesDatabase.h"
-#include "Tools/MessagesLogger.h"
 #include "Tools/MessagesScripts.h"
 #include "Tools/MessagesToolCatalog.h"
 #include "Tools/ToolArgumentReader.h"
@@ -27,7 +27,7 @@ constexpr std::int64_t maximumChatLimit = 50;
 constexpr std::int64_t defaultMessageLimit = 20;
 constexpr std::int64_t maximumMessageLimit = 100;
 
-const ComponentLogger& logger() { return MessagesLogger::shared(); }
+constexpr auto logger = &ComponentLogger::shared<"MessagesTools">;
 
 template <typename Record>
 JSONArray dictionaries(const std::vector<Record>& records) {

@@ -1,6 +1,5 @@
 #include "Tools/MusicKitDictionaries.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,7 +22,7 @@ JSONObject MusicKitDictionaries::songDictionary(const Song& song) {
             {"title", song.title},
             {"artist", song.artistName},
             {"album", song.albumTitle.value_or("")},
-            {"duration", song.duration ? durationText(*song.duration) : ""},
+            {"duration", song.duration ? DecimalText::shortestFraction(*song.duration) : ""},
             {"artwork_url", song.artworkURL.value_or("")}};
 }
 
@@ -74,14 +73,6 @@ std::string MusicKitDictionaries::repeatName(RepeatMode mode) {
     case RepeatMode::all: return "all";
     default: return "unknown";
     }
-}
-
-std::string MusicKitDictionaries::durationText(double seconds) {
-    char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, seconds);
-    std::string text(buffer, error == std::errc() ? end : buffer);
-    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
-    return text;
 }
 
 std::string MusicKitDictionaries::dateText(std::chrono::sys_days day) {

@@ -28,9 +28,6 @@ public:
     static std::string shuffleName(ShuffleMode mode);
     static std::string repeatName(RepeatMode mode);
 
-    // The shortest decimal text that reads back as the same double, with ".0"
-    // after a whole number: 245.0, 213.573.
-    static std::string durationText(double seconds);
     // A day as "2019-05-17 00:00:00 +0000".
     static std::string dateText(std::chrono::sys_days day);
     // A 32-bit value as the double its shortest decimal text reads as, so

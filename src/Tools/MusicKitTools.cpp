@@ -30,12 +30,7 @@ const std::string nothingPlaying = "No track is currently playing";
 const std::string unknownTrack = "Unknown Track";
 const std::string unknownArtist = "Unknown Artist";
 
-const ComponentLogger& logger() {
-    static const ComponentLogger instance("MusicKitTools");
-    return instance;
-}
-
-void debug(const std::string& message) { logger().debug("🎵 DEBUG: " + message); }
+constexpr auto logger = &ComponentLogger::shared<"MusicKitTools", "🎵 DEBUG: ">;
 
 std::string titleOf(const std::optional<MusicQueueEntry>& entry) { return entry ? entry->title : unknownTrack; }
 
@@ -186,21 +181,21 @@ std::optional<ToolResult> MusicKitTools::playFromQueue(const std::string& song,
                                                        const std::optional<std::string>& artist) const {
     MusicQueue queue = music_->queue();
     if (queue.entries.empty()) {
-        debug("Current queue is empty");
+        logger().debug("Current queue is empty");
         return std::nullopt;
     }
-    debug("Searching in current queue with " + std::to_string(queue.entries.size()) + " entries...");
+    logger().debug("Searching in current queue with " + std::to_string(queue.entries.size()) + " entries...");
     std::optional<size_t> hit;
     for (size_t position = 0; position < queue.entries.size() && !hit; ++position) {
         const auto& entry = queue.entries[position];
         if (entry.itemID && matchesSong(entry.title, artistOf(entry), song, artist)) hit = position;
     }
     if (!hit) {
-        debug("Song not found in current queue");
+        logger().debug("Song not found in current queue");
         return std::nullopt;
     }
     const MusicQueueEntry& found = queue.entries[*hit];
-    debug("Found in queue at index " + std::to_string(*hit) + ": '" + found.title + "' by " + artistOf(found));
+    logger().debug("Found in queue at index " + std::to_string(*hit) + ": '" + found.title + "' by " + artistOf(found));
     auto current = queue.currentEntry;
     auto currentPosition = current ? positionOf(queue.entries, *current) : std::nullopt;
     if (currentPosition) {
@@ -222,7 +217,7 @@ ToolResult MusicKitTools::executePlaySong(const ToolArguments& arguments) const 
     auto songName = reader.string("song_name");
     if (!songName) return ToolResult::failure("Error: song_name parameter is required");
     auto artistName = reader.string("artist_name");
-    debug("Searching for song: '" + *songName + "'" + (artistName ? ", artist: '" + *artistName + "'" : ""));
+    logger().debug("Searching for song: '" + *songName + "'" + (artistName ? ", artist: '" + *artistName + "'" : ""));
 
     struct Place {
         const char* source;
@@ -230,7 +225,7 @@ ToolResult MusicKitTools::executePlaySong(const ToolArguments& arguments) const 
         const char* headline;
     };
     auto playFound = [&](const Song& hit, const Place& place) {
-        debug(std::string(place.found) + "'" + hit.title + "' by " + hit.artistName);
+        logger().debug(std::string(place.found) + "'" + hit.title + "' by " + hit.artistName);
         music_->setQueue(hit);
         music_->play();
         return ToolAnswer::headlineWithJSON(place.headline, songResult(place.source, hit.title, hit.artistName,
@@ -242,11 +237,11 @@ ToolResult MusicKitTools::executePlaySong(const ToolArguments& arguments) const 
     };
     try {
         if (auto answer = playFromQueue(*songName, artistName)) return *answer;
-        debug("Not found in current queue, searching library...");
+        logger().debug("Not found in current queue, searching library...");
         std::vector<Song> library = music_->librarySongs(100);
         if (auto hit = firstMatch(library); hit != library.end())
             return playFound(*hit, {"user_library", "Found in library: ", "Found and playing from library:"});
-        debug("Not found in library, searching Apple Music catalog...");
+        logger().debug("Not found in library, searching Apple Music catalog...");
         std::vector<Song> catalog = music_->catalogSongs(*songName, 25);
         if (auto hit = firstMatch(catalog); hit != catalog.end())
             return playFound(*hit, {"apple_music_catalog", "Found in catalog: ", "Found and playing from Apple Music:"});
@@ -363,24 +358,24 @@ ToolResult MusicKitTools::executeGetLibraryAlbums(const ToolArguments& arguments
     std::vector<Album> albums;
     try {
         if (search && !search->empty()) {
-            debug("Searching for albums with term: '" + *search + "', limit: " + std::to_string(limit));
+            logger().debug("Searching for albums with term: '" + *search + "', limit: " + std::to_string(limit));
             for (auto& album : music_->libraryAlbums(limit))
                 if (M::containsIgnoringCase(album.title, *search) || M::containsIgnoringCase(album.artistName, *search))
                     albums.push_back(std::move(album));
-            debug("Found " + std::to_string(albums.size()) + " albums in library");
+            logger().debug("Found " + std::to_string(albums.size()) + " albums in library");
             auto missing = limit - static_cast<std::int64_t>(albums.size());
             if (missing > 0) {
                 std::int64_t catalogLimit = std::min<std::int64_t>(missing, 25);
-                debug("Searching Apple Music catalog with limit: " + std::to_string(catalogLimit));
+                logger().debug("Searching Apple Music catalog with limit: " + std::to_string(catalogLimit));
                 std::vector<Album> catalog = music_->catalogAlbums(*search, catalogLimit);
                 auto taken = std::min<std::int64_t>(missing, static_cast<std::int64_t>(catalog.size()));
-                debug("Found " + std::to_string(taken) + " albums in catalog");
+                logger().debug("Found " + std::to_string(taken) + " albums in catalog");
                 albums.insert(albums.end(), catalog.begin(), catalog.begin() + taken);
             }
         } else {
-            debug("Getting all library albums, limit: " + std::to_string(limit));
+            logger().debug("Getting all library albums, limit: " + std::to_string(limit));
             albums = music_->libraryAlbums(limit);
-            debug("Found " + std::to_string(albums.size()) + " albums in library");
+            logger().debug("Found " + std::to_string(albums.size()) + " albums in library");
         }
     } catch (const std::exception& error) {
         return ToolResult::failure("Failed to get library albums: " + describe(error));
@@ -455,7 +450,7 @@ ToolResult MusicKitTools::executeGetPlaylists(const ToolArguments& arguments) co
             auto shown = std::min<std::int64_t>(trackLimit, static_cast<std::int64_t>(loaded.size()));
             for (std::int64_t i = 0; i < shown; ++i) tracks.push_back(D::trackDictionary(loaded[static_cast<size_t>(i)]));
         } catch (const std::exception& error) {
-            debug("Failed to get tracks for playlist '" + playlist.name + "': " + describe(error));
+            logger().debug("Failed to get tracks for playlist '" + playlist.name + "': " + describe(error));
         }
         if (includeTracks) entry["tracks"] = std::move(tracks);
         entries.push_back(std::move(entry));
@@ -502,12 +497,12 @@ ToolResult MusicKitTools::executePlayAlbum(const ToolArguments& arguments) const
     auto albumName = reader.string("album_name");
     if (!albumName || albumName->empty()) return ToolResult::failure("Album name is required");
     auto artistName = reader.string("artist_name");
-    debug("Searching for album: '" + *albumName + "'" + (artistName ? ", artist: '" + *artistName + "'" : ""));
+    logger().debug("Searching for album: '" + *albumName + "'" + (artistName ? ", artist: '" + *artistName + "'" : ""));
     auto firstMatch = [&](const std::vector<Album>& albums) {
         return std::find_if(albums.begin(), albums.end(), [&](const Album& a) { return matchesAlbum(a, *albumName, artistName); });
     };
     auto playFound = [&](const Album& album, const char* found, const char* headline, const char* source) {
-        debug(std::string(found) + "'" + album.title + "' by " + album.artistName);
+        logger().debug(std::string(found) + "'" + album.title + "' by " + album.artistName);
         music_->setQueue(album);
         music_->play();
         return ToolResult::success(std::string(headline) + album.title + "\nArtist: " + album.artistName +
@@ -518,7 +513,7 @@ ToolResult MusicKitTools::executePlayAlbum(const ToolArguments& arguments) const
         std::vector<Album> library = music_->libraryAlbums(50);
         if (auto hit = firstMatch(library); hit != library.end())
             return playFound(*hit, "Found album in library: ", "Now playing album from library: ", "user_library");
-        debug("Not found in library, searching Apple Music catalog...");
+        logger().debug("Not found in library, searching Apple Music catalog...");
         std::vector<Album> catalog = music_->catalogAlbums(*albumName, 25);
         if (auto hit = firstMatch(catalog); hit != catalog.end())
             return playFound(*hit, "Found album in catalog: ", "Now playing album from Apple Music: ", "apple_music_catalog");

@@ -1,16 +1,14 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace brimlet {
 
-// Case-insensitive text tests of the music tools. Lower-casing is Unicode's
-// simple mapping per character, independent of the user's locale; text that
-// is not UTF-8 is compared byte by byte with ASCII letters folded.
+// Case-insensitive text tests of the music tools: both sides lower-cased
+// with UnicodeCase (Unicode's mapping per character, independent of the
+// user's locale; bytes that are not UTF-8 compared as they are).
 class MusicTextMatching {
 public:
-    static std::string lowercased(std::string_view text);
     // Whether `text` contains `term`, ignoring case; the empty term is
     // contained in nothing.
     static bool containsIgnoringCase(std::string_view text, std::string_view term);

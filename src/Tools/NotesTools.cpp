@@ -8,9 +8,9 @@
 #include "Platform/Scripting/AppleScriptString.h"
 #include "Tools/NotesDatabase.h"
 #include "Tools/NotesListing.h"
-#include "Tools/NotesScriptRunner.h"
 #include "Tools/NotesScripts.h"
 #include "Tools/NotesToolCatalog.h"
+#include "Tools/ScriptRunner.h"
 #include "Tools/ToolArgumentReader.h"
 #include "Tools/ToolBodyTable.h"
 #include "Tools/ToolJSONAnswer.h"
@@ -24,7 +24,7 @@ constexpr int createAttempts = 1;
 constexpr std::int64_t defaultSearchLimit = 50;
 
 std::string runScript(const std::string& source, int attempts = scriptAttempts) {
-    return NotesScriptRunner::run(source, attempts);
+    return ScriptRunner("NotesTools").run(source, attempts);
 }
 
 std::string bothMethodsFailed(const std::string& databaseError, const std::string& scriptError) {

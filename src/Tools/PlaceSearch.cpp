@@ -4,9 +4,9 @@
 
 #include "Platform/Foundation/DecimalText.h"
 #include "Platform/Foundation/DomainError.h"
+#include "Platform/Logging/ComponentLogger.h"
 #include "Platform/MapKit/LocalSearch.h"
 #include "Tools/MapKitDictionaries.h"
-#include "Tools/MapKitTools.h"
 
 namespace brimlet {
 namespace {
@@ -30,7 +30,7 @@ MapRegion PlaceSearch::region(const Coordinate& center, double radiusMetres) {
 
 JSONArray PlaceSearch::searchLocations(const std::string& query, const std::optional<MapRegion>& region,
                                        std::int64_t limit) const {
-    const ComponentLogger& logger = MapKitTools::logger();
+    const ComponentLogger& logger = ComponentLogger::shared<"MapKitTools">();
     // The query and the centre are the caller's words and position: debug only.
     logger.debug("🔍 searchLocations called with query: '" + query + "', region: " + (region ? "specified" : "nil") +
                  ", limit: " + std::to_string(limit));

@@ -2,10 +2,10 @@
 
 #include "Platform/Foundation/DecimalText.h"
 #include "Platform/Foundation/DomainError.h"
+#include "Platform/Logging/ComponentLogger.h"
 #include "Platform/MapKit/Directions.h"
 #include "Platform/MapKit/Geocoder.h"
 #include "Tools/GeocodingLookup.h"
-#include "Tools/MapKitTools.h"
 
 namespace brimlet {
 namespace {
@@ -38,7 +38,7 @@ std::optional<Coordinate> firstPosition(const JSONArray& entries) {
 Coordinate positionOf(const JSONArray& entries, const std::string& role, const std::string& place) {
     auto position = firstPosition(entries);
     if (position) return *position;
-    MapKitTools::logger().debug("❌ Failed to geocode " + role + ": '" + place + "'");
+    ComponentLogger::shared<"MapKitTools">().debug("❌ Failed to geocode " + role + ": '" + place + "'");
     throw DomainError("MapKitTools", -1,
                       "Could not find coordinates for " + role + ": '" + place +
                           "'. Please provide a more specific address or location name.");
@@ -68,14 +68,14 @@ JSONObject RouteCalculator::calculateRoute(const std::string& origin, const std:
     try {
         return calculate(origin, destination, transportType);
     } catch (const std::exception& error) {
-        MapKitTools::logger().error("❌ Geocoding failed: " + localizedDescription(error));
+        ComponentLogger::shared<"MapKitTools">().error("❌ Geocoding failed: " + localizedDescription(error));
         throw;
     }
 }
 
 JSONObject RouteCalculator::calculate(const std::string& origin, const std::string& destination,
                                       const std::string& transportType) const {
-    const ComponentLogger& logger = MapKitTools::logger();
+    const ComponentLogger& logger = ComponentLogger::shared<"MapKitTools">();
     GeocodingLookup geocoding(geocoder_);
     logger.info("🔍 Starting geocoding for route calculation");
     // Place names are the caller's words: debug only.

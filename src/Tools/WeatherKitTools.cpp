@@ -3,6 +3,7 @@
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Foundation/LocalTimeZone.h"
 #include "Platform/Location/LocationManager.h"
+#include "Platform/Logging/ComponentLogger.h"
 #include "Platform/MapKit/Geocoder.h"
 #include "Platform/WeatherKit/WeatherService.h"
 #include "Tools/CoordinateText.h"
@@ -15,6 +16,8 @@
 
 namespace brimlet {
 namespace {
+
+constexpr auto logger = &ComponentLogger::shared<"WeatherKitTools">;
 
 const std::string noLocation =
     "Unable to determine location. Please provide a specific location name or enable location services.";
@@ -64,11 +67,6 @@ WeatherKitTools::WeatherKitTools(std::shared_ptr<WeatherService> weatherService,
 const std::vector<Tool>& WeatherKitTools::allTools() {
     static const std::vector<Tool> tools{getWeatherDescription()};
     return tools;
-}
-
-const ComponentLogger& WeatherKitTools::logger() {
-    static const ComponentLogger shared("WeatherKitTools");
-    return shared;
 }
 
 ToolBody WeatherKitTools::bodyFor(std::string_view toolName) const {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Platform/Location/Coordinate.h"
-#include "Platform/Logging/ComponentLogger.h"
 #include "Platform/MCP/Tool.h"
 #include "Tools/ToolBody.h"
 
@@ -31,8 +30,6 @@ public:
                     std::shared_ptr<LocationManager> locationManager);
 
     static const std::vector<Tool>& allTools();
-    // The group's logger, "WeatherKitTools".
-    static const ComponentLogger& logger();
     // The body of "weather_get", bound to this value; empty for other names.
     ToolBody bodyFor(std::string_view toolName) const;
 

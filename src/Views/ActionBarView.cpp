@@ -7,10 +7,11 @@
 
 namespace brimlet {
 
-const ComponentLogger& ActionBarView::logger() {
-    static const ComponentLogger instance("ActionBarView");
-    return instance;
-}
+namespace {
+
+constexpr auto logger = &ComponentLogger::shared<"ActionBarView">;
+
+}  // namespace
 
 void ActionBarView::configureLaunchAtLogin(const LoginItemService& service, bool enabled) {
     try {

@@ -91,8 +91,8 @@ void MoreOptionsView::launchAtLoginToggled(bool enabled) {
 void MoreOptionsView::reconcileLaunchAtLogin() {
     const bool registered = loginItem_.isRegistered();
     if (registered != launchAtLogin()) {
-        ActionBarView::logger().info(std::string("Launch at login follows the autostart entry: ") +
-                                     (registered ? "on" : "off"));
+        ComponentLogger::shared<"ActionBarView">().info(std::string("Launch at login follows the autostart entry: ") +
+                                                        (registered ? "on" : "off"));
         defaults_.set(launchAtLoginKey, registered);
     }
     QSignalBlocker blocker(switch_);

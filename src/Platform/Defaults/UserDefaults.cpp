@@ -27,7 +27,8 @@ void UserDefaults::load() {
     auto parsed = nlohmann::json::parse(buffer.str(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         unreadableFileOnDisk_ = true;
-        ComponentLogger("UserDefaults").warning("⚠️ Settings file " + path_ + " is not a JSON object; using defaults");
+        ComponentLogger::shared<"UserDefaults">().warning("⚠️ Settings file " + path_ +
+                                                          " is not a JSON object; using defaults");
         return;
     }
     values_ = std::move(parsed);
@@ -38,13 +39,13 @@ void UserDefaults::persist() {
         auto stamp = std::chrono::system_clock::now().time_since_epoch() / std::chrono::seconds(1);
         std::string aside = path_ + ".unreadable-" + std::to_string(stamp);
         if (std::rename(path_.c_str(), aside.c_str()) == 0)
-            ComponentLogger("UserDefaults").warning("⚠️ Unreadable settings file kept as " + aside);
+            ComponentLogger::shared<"UserDefaults">().warning("⚠️ Unreadable settings file kept as " + aside);
         unreadableFileOnDisk_ = false;
     }
     try {
         AtomicFileWriter::write(path_, JSONWriter::write(values_, {.prettyPrinted = true, .escapeSlashes = false}) + "\n");
     } catch (const std::exception& error) {
-        ComponentLogger("UserDefaults").error(std::string("❌ Cannot save settings: ") + error.what());
+        ComponentLogger::shared<"UserDefaults">().error(std::string("❌ Cannot save settings: ") + error.what());
     }
 }
 

@@ -1,6 +1,6 @@
 #include "Platform/Desktop/WindowPlacement.h"
 
-#include <charconv>
+#include "Platform/Foundation/DecimalText.h"
 
 namespace brimlet {
 
@@ -23,13 +23,7 @@ QPointF WindowPlacement::centredOrigin(const QRectF& visibleFrame, const QSizeF&
             visibleFrame.y() + (visibleFrame.height() - windowSize.height()) * 0.5};
 }
 
-std::string WindowPlacement::formatNumber(double value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr);
-    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
-    return text;
-}
+std::string WindowPlacement::formatNumber(double value) { return DecimalText::shortestFraction(value); }
 
 std::string WindowPlacement::formatPoint(const QPointF& point) {
     return "(" + formatNumber(point.x()) + ", " + formatNumber(point.y()) + ")";

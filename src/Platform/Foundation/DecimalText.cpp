@@ -12,6 +12,12 @@ std::string DecimalText::shortest(double value) {
     return std::string(buffer.data(), end);
 }
 
+std::string DecimalText::shortestFraction(double value) {
+    std::string text = shortest(value);
+    if (text.find_first_of(".en") == std::string::npos) text += ".0";
+    return text;
+}
+
 double DecimalText::widened(float value) {
     std::array<char, 32> buffer{};
     auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);

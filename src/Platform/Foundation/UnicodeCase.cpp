@@ -19,7 +19,8 @@ const std::ctype<wchar_t>& caseMapping() {
     return std::use_facet<std::ctype<wchar_t>>(locale);
 }
 
-// Decodes one UTF-8 sequence at `index`; none for a malformed one.
+// Decodes one UTF-8 sequence at `index`; none for a malformed one, an
+// overlong one included (written back it would come out shorter).
 std::optional<char32_t> decode(std::string_view text, size_t& index) {
     auto byte = static_cast<unsigned char>(text[index]);
     int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
@@ -30,6 +31,8 @@ std::optional<char32_t> decode(std::string_view text, size_t& index) {
         if ((next & 0xC0) != 0x80) return std::nullopt;
         point = (point << 6) | (next & 0x3F);
     }
+    static constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < shortest[length]) return std::nullopt;
     index += length;
     return point;
 }

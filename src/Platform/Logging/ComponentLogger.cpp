@@ -4,15 +4,16 @@
 
 namespace brimlet {
 
-ComponentLogger::ComponentLogger(std::string label)
-    : label_(std::move(label)), handler_(LoggingSystem::makeHandler(label_)) {}
+ComponentLogger::ComponentLogger(std::string label, std::string linePrefix)
+    : label_(std::move(label)), linePrefix_(std::move(linePrefix)), handler_(LoggingSystem::makeHandler(label_)) {}
 
 ComponentLogger::ComponentLogger(const ComponentLogger& other)
-    : label_(other.label_), handler_(other.handler_->clone()) {}
+    : label_(other.label_), linePrefix_(other.linePrefix_), handler_(other.handler_->clone()) {}
 
 ComponentLogger& ComponentLogger::operator=(const ComponentLogger& other) {
     if (this != &other) {
         label_ = other.label_;
+        linePrefix_ = other.linePrefix_;
         handler_ = other.handler_->clone();
     }
     return *this;
@@ -22,7 +23,7 @@ bool ComponentLogger::isEnabled(LogLevel level) const { return level >= handler_
 
 void ComponentLogger::log(LogLevel level, const std::string& message, const LogMetadata& metadata) const {
     if (!isEnabled(level)) return;
-    handler_->log(level, message, metadata);
+    handler_->log(level, linePrefix_.empty() ? message : linePrefix_ + message, metadata);
 }
 
 }  // namespace brimlet

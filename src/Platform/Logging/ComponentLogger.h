@@ -4,18 +4,29 @@
 #include <string>
 
 #include "Platform/Logging/LogHandler.h"
+#include "Platform/Logging/LoggerLabel.h"
 
 namespace brimlet {
 
 // A logger made by label; its handler comes from the logging bootstrap at the
 // moment the logger is made. Records below the handler's level are dropped.
+// A logger made with a line prefix puts it before every message it writes.
 class ComponentLogger {
 public:
-    explicit ComponentLogger(std::string label);
+    explicit ComponentLogger(std::string label, std::string linePrefix = {});
     ComponentLogger(const ComponentLogger& other);
     ComponentLogger& operator=(const ComponentLogger& other);
     ComponentLogger(ComponentLogger&&) noexcept = default;
     ComponentLogger& operator=(ComponentLogger&&) noexcept = default;
+
+    // A component's one logger: made on first use, with the handler the
+    // bootstrap gives then, and kept until the process ends. Every use with
+    // the same label and prefix, in any file, reaches the same logger.
+    template <LoggerLabel label, LoggerLabel linePrefix = "">
+    static const ComponentLogger& shared() {
+        static const ComponentLogger logger(label.characters, linePrefix.characters);
+        return logger;
+    }
 
     const std::string& label() const { return label_; }
     bool isEnabled(LogLevel level) const;
@@ -33,6 +44,7 @@ public:
 
 private:
     std::string label_;
+    std::string linePrefix_;
     std::unique_ptr<LogHandler> handler_;
 };
 

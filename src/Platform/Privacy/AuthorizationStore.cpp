@@ -80,14 +80,16 @@ void AuthorizationStore::setStatus(AuthorizationService service, AuthorizationSt
     auto object = readObject(path_);
     if (!object) {
         // Never overwrite a file we cannot read: the user's own edits stay.
-        ComponentLogger("AuthorizationStore").error("❌ Permissions file " + path_ + " is not a JSON object; not changed");
+        ComponentLogger::shared<"AuthorizationStore">().error("❌ Permissions file " + path_ +
+                                                              " is not a JSON object; not changed");
         return;
     }
     (*object)[std::string(toString(service))] = std::string(toString(status));
     try {
         AtomicFileWriter::write(path_, JSONWriter::write(*object, {.prettyPrinted = true, .escapeSlashes = false}) + "\n", 0600);
     } catch (const std::exception& error) {
-        ComponentLogger("AuthorizationStore").error(std::string("❌ Cannot save permissions: ") + error.what());
+        ComponentLogger::shared<"AuthorizationStore">().error(std::string("❌ Cannot save permissions: ") +
+                                                              error.what());
     }
 }
 
