@@ -1,15 +1,18 @@
 #pragma once
 
-#include <vector>
-
-#include "Platform/MCP/Tool.h"
+#include "Tools/ToolRow.h"
 
 namespace brimlet {
 
-// The definitions of the calendar and reminders tools, in catalogue order.
+class EventKitTools;
+
+// The registration of the calendar and reminders tools.
 class EventKitToolCatalog {
 public:
-    static std::vector<Tool> make();
+    static ToolRows<EventKitTools> calendarRows();
+    static ToolRows<EventKitTools> reminderRows();
+    // Both, calendar first.
+    static ToolRows<EventKitTools> rows();
 };
 
 }  // namespace brimlet

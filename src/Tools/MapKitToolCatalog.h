@@ -1,15 +1,15 @@
 #pragma once
 
-#include <vector>
-
-#include "Platform/MCP/Tool.h"
+#include "Tools/ToolRow.h"
 
 namespace brimlet {
 
-// The definitions of the maps tools, in catalogue order.
+class MapKitTools;
+
+// The registration of the maps tools.
 class MapKitToolCatalog {
 public:
-    static std::vector<Tool> make();
+    static ToolRows<MapKitTools> rows();
 };
 
 }  // namespace brimlet

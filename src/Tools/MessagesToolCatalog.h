@@ -1,15 +1,15 @@
 #pragma once
 
-#include <vector>
-
-#include "Platform/MCP/Tool.h"
+#include "Tools/ToolRow.h"
 
 namespace brimlet {
 
-// The definitions of the messages tools, in catalogue order.
+class MessagesTools;
+
+// The registration of the messages tools.
 class MessagesToolCatalog {
 public:
-    static std::vector<Tool> make();
+    static ToolRows<MessagesTools> rows();
 };
 
 }  // namespace brimlet

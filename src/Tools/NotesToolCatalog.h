@@ -1,15 +1,15 @@
 #pragma once
 
-#include <vector>
-
-#include "Platform/MCP/Tool.h"
+#include "Tools/ToolRow.h"
 
 namespace brimlet {
 
-// The definitions of the notes tools, in catalogue order.
+class NotesTools;
+
+// The registration of the notes tools.
 class NotesToolCatalog {
 public:
-    static std::vector<Tool> make();
+    static ToolRows<NotesTools> rows();
 };
 
 }  // namespace brimlet
