@@ -42,7 +42,9 @@ struct Registry {
         for (const Section<G>& section : sections) {
             group.features.push_back(section.feature);
             for (const ToolRow<G>& row : section.rows) {
-                auto bind = [value, body = row.body](const ToolGroupValues& values) { return body.bind(values.*value); };
+                auto bind = [value, body = row.body](const ToolGroupValues& values) {
+                    return body.bind(values.*value);
+                };
                 tools.push_back(RegisteredTool{row.name, row.emoji, row.errorPrefix, row.errorLogText,
                                                row.displayText, section.feature, groups.size(), std::move(bind)});
             }

@@ -6,7 +6,9 @@ namespace brimlet {
 
 class MailTools;
 
-// The registration of the mail tools.
+// The registration of the mail tools: one row per tool, in the order of
+// "tools/list". `MailTools::allTools`, the group's bodies, the dispatch and the
+// details panel all read it.
 class MailToolCatalog {
 public:
     static ToolRows<MailTools> rows();

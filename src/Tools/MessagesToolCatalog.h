@@ -6,7 +6,9 @@ namespace brimlet {
 
 class MessagesTools;
 
-// The registration of the messages tools.
+// The registration of the messages tools: one row per tool, in the order of
+// "tools/list". `MessagesTools::allTools`, the group's bodies, the dispatch and the
+// details panel all read it.
 class MessagesToolCatalog {
 public:
     static ToolRows<MessagesTools> rows();
