@@ -5,7 +5,7 @@
 #include "Services/MCPServiceManager.h"
 #include "Services/ServerInfoTool.h"
 #include "Services/ToolCatalog.h"
-#include "Services/ToolDispatchTable.h"
+#include "Services/ToolGroupValues.h"
 
 namespace brimlet {
 namespace {
@@ -28,7 +28,7 @@ void logArguments(const ComponentLogger& logger, const JSONObject& arguments) {
 
 }  // namespace
 
-asio::awaitable<CallToolResult> ToolCallDispatcher::execute(const ToolDispatchRow& row, ToolBody body,
+asio::awaitable<CallToolResult> ToolCallDispatcher::execute(const RegisteredTool& tool, ToolBody body,
                                                             ToolArguments arguments, asio::any_io_executor toolExecutor,
                                                             const ComponentLogger& logger) {
     std::optional<ToolResult> outcome;
@@ -48,8 +48,8 @@ asio::awaitable<CallToolResult> ToolCallDispatcher::execute(const ToolDispatchRo
         logText = description = "Unknown error";
     }
     if (outcome) co_return textResult(std::move(outcome->text), outcome->isError);
-    logger.error(std::string(row.errorLogText) + logText);
-    co_return textResult(std::string(row.errorPrefix) + description, true);
+    logger.error(std::string(tool.errorLogText) + logText);
+    co_return textResult(std::string(tool.errorPrefix) + description, true);
 }
 
 asio::awaitable<CallToolResult> ToolCallDispatcher::handle(std::weak_ptr<MCPServiceManager> weakManager,
@@ -63,25 +63,24 @@ asio::awaitable<CallToolResult> ToolCallDispatcher::handle(std::weak_ptr<MCPServ
     // The manager's state as last published: no visit to the main actor.
     std::shared_ptr<const ServiceSnapshot> service = manager->snapshot();
 
-    const ToolDispatchRow* row = ToolDispatchTable::find(name);
-    if (!row && name != "server_info") {
+    const RegisteredTool* tool = ToolCatalog::find(name);
+    if (!tool && name != "server_info") {
         logger.error("❌ Unknown tool requested: " + name);
         co_return textResult("Unknown tool: " + name, true);
     }
-    if (!ToolCatalog::lists(service->enabledFeatures, name)) {
+    if (tool && !ToolCatalog::serves(service->enabledFeatures, *tool)) {
         // Only the tools of the enabled groups are served: the feature switches
         // are the endpoint's only access control.
         logger.warning("⚠️ Tool not enabled: " + name);
         co_return textResult("Tool not enabled: " + name, true);
     }
-    if (!row) {
+    if (!tool) {
         logger.info(std::string(serverInfoEmoji) + " Executing server_info tool");
         co_return ServerInfoTool::answer(*manager, ServerInfoTool::snapshot(*service));
     }
-    logger.info(std::string(row->emoji) + " Executing " + name + " tool");
-    ToolBody body = service->toolGroups->bodyFor(row->group, name);
-    if (!body) co_return textResult("Tool not enabled: " + name, true);
-    co_return co_await execute(*row, std::move(body), std::move(arguments), manager->environment().toolExecutor, logger);
+    logger.info(std::string(tool->emoji) + " Executing " + name + " tool");
+    ToolBody body = tool->bind(*service->toolGroups);
+    co_return co_await execute(*tool, std::move(body), std::move(arguments), manager->environment().toolExecutor, logger);
 }
 
 }  // namespace brimlet

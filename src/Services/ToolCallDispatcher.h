@@ -10,7 +10,7 @@
 
 #include "Platform/Logging/ComponentLogger.h"
 #include "Platform/MCP/CallToolResult.h"
-#include "Services/ToolDispatchRow.h"
+#include "Services/RegisteredTool.h"
 #include "Tools/ToolArguments.h"
 #include "Tools/ToolBody.h"
 
@@ -27,9 +27,9 @@ public:
                                                   ToolArguments arguments);
 
     // Runs one body on the worker pool: what it returns is the result as it
-    // stands; what it throws is answered with the row's error prefix and the
-    // error's description, and logged with the row's error log text.
-    static asio::awaitable<CallToolResult> execute(const ToolDispatchRow& row, ToolBody body, ToolArguments arguments,
+    // stands; what it throws is answered with the tool's error prefix and the
+    // error's description, and logged with the tool's error log text.
+    static asio::awaitable<CallToolResult> execute(const RegisteredTool& tool, ToolBody body, ToolArguments arguments,
                                                    asio::any_io_executor toolExecutor, const ComponentLogger& logger);
 };
 

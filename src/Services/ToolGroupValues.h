@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string_view>
-
-#include "Services/ToolGroupKind.h"
 #include "Tools/EventKitTools.h"
 #include "Tools/MailTools.h"
 #include "Tools/MapKitTools.h"
@@ -14,7 +11,8 @@
 namespace brimlet {
 
 // The seven tool-group values the service manager keeps; a tool call takes a
-// copy of them (the copies share the groups' platform handles).
+// copy of the one its body belongs to (the copies share the groups' platform
+// handles). ToolCatalog says which of them serves which tools.
 struct ToolGroupValues {
     EventKitTools eventKitTools;
     MusicKitTools musicKitTools;
@@ -23,9 +21,6 @@ struct ToolGroupValues {
     MailTools mailTools;
     MapKitTools mapKitTools;
     MessagesTools messagesTools;
-
-    // The body of `toolName` in the group `kind`; empty when that group has none.
-    ToolBody bodyFor(ToolGroupKind kind, std::string_view toolName) const;
 };
 
 }  // namespace brimlet

@@ -11,7 +11,7 @@
 #include "Tools/EventKitToolCatalog.h"
 #include "Tools/ToolAnswer.h"
 #include "Tools/ToolArgumentReader.h"
-#include "Tools/ToolBodyTable.h"
+#include "Tools/ToolRow.h"
 
 namespace brimlet {
 namespace {
@@ -83,28 +83,12 @@ EventKitTools::EventKitTools() : eventStore_(CalendarStore::fromEnvironment()) {
 EventKitTools::EventKitTools(std::shared_ptr<CalendarStore> eventStore) : eventStore_(std::move(eventStore)) {}
 
 const std::vector<Tool>& EventKitTools::allTools() {
-    static const std::vector<Tool> tools = EventKitToolCatalog::make();
+    static const std::vector<Tool> tools = toolDefinitions(EventKitToolCatalog::rows());
     return tools;
 }
 
 ToolBody EventKitTools::bodyFor(std::string_view toolName) const {
-    static const ToolBodyTable<EventKitTools> table(
-        {
-            {"calendar_list", &EventKitTools::executeListCalendars},
-            {"calendar_create_event", &EventKitTools::executeCreateEvent},
-            {"calendar_list_events", &EventKitTools::executeListEvents},
-            {"calendar_update_event", &EventKitTools::executeUpdateEvent},
-            {"calendar_delete_event", &EventKitTools::executeDeleteEvent},
-            {"reminder_create", &EventKitTools::executeCreateReminder},
-            {"reminder_list", &EventKitTools::executeListReminders},
-            {"reminder_update", &EventKitTools::executeUpdateReminder},
-            {"reminder_delete", &EventKitTools::executeDeleteReminder},
-        },
-        {
-            {"reminder_list_lists", &EventKitTools::executeListReminderLists},
-            {"eventkit_check_permissions", &EventKitTools::executeCheckPermissions},
-        });
-    return table.bind(*this, toolName);
+    return bindTool(*this, EventKitToolCatalog::rows(), toolName);
 }
 
 bool EventKitTools::ensureAccess(CalendarEntityType type) const {

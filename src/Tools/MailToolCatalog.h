@@ -1,24 +1,17 @@
 #pragma once
 
-#include <vector>
-
-#include "Platform/MCP/Tool.h"
+#include "Tools/ToolRow.h"
 
 namespace brimlet {
 
-// The definitions of the mail tools, in catalogue order.
+class MailTools;
+
+// The registration of the mail tools: one row per tool, in the order of
+// "tools/list". `MailTools::allTools`, the group's bodies, the dispatch and the
+// details panel all read it.
 class MailToolCatalog {
 public:
-    static Tool sendEmailDescription();
-    static Tool searchEmailsDescription();
-    static Tool getEmailContentDescription();
-    static Tool getAccountsDescription();
-    static Tool markEmailDescription();
-    static Tool checkMailPermissionsDescription();
-    static Tool refreshAllMailDescription();
-    static Tool markAllAsReadDescription();
-
-    static std::vector<Tool> make();
+    static ToolRows<MailTools> rows();
 };
 
 }  // namespace brimlet

@@ -10,8 +10,8 @@
 #include "Tools/MailToolCatalog.h"
 #include "Tools/ScriptRunner.h"
 #include "Tools/ToolArgumentReader.h"
-#include "Tools/ToolBodyTable.h"
 #include "Tools/ToolJSONAnswer.h"
+#include "Tools/ToolRow.h"
 
 namespace brimlet {
 namespace {
@@ -118,25 +118,12 @@ JSONArray recommendations(bool accessible, bool running) {
 }  // namespace
 
 const std::vector<Tool>& MailTools::allTools() {
-    static const std::vector<Tool> tools = MailToolCatalog::make();
+    static const std::vector<Tool> tools = toolDefinitions(MailToolCatalog::rows());
     return tools;
 }
 
 ToolBody MailTools::bodyFor(std::string_view toolName) const {
-    static const ToolBodyTable<MailTools> table(
-        {
-            {"mail_send", &MailTools::executeSendEmail},
-            {"mail_search", &MailTools::executeSearchEmails},
-            {"mail_get_content", &MailTools::executeGetEmailContent},
-            {"mail_get_accounts", &MailTools::executeGetAccounts},
-            {"mail_mark", &MailTools::executeMarkEmail},
-            {"mail_mark_all_read", &MailTools::executeMarkAllRead},
-        },
-        {
-            {"mail_check_permissions", &MailTools::executeCheckMailPermissions},
-            {"mail_refresh_all", &MailTools::executeRefreshMail},
-        });
-    return table.bind(*this, toolName);
+    return bindTool(*this, MailToolCatalog::rows(), toolName);
 }
 
 std::string MailTools::runAppleScript(const std::string& script, int maxRetries) {

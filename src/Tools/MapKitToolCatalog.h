@@ -1,15 +1,17 @@
 #pragma once
 
-#include <vector>
-
-#include "Platform/MCP/Tool.h"
+#include "Tools/ToolRow.h"
 
 namespace brimlet {
 
-// The definitions of the maps tools, in catalogue order.
+class MapKitTools;
+
+// The registration of the maps tools: one row per tool, in the order of
+// "tools/list". `MapKitTools::allTools`, the group's bodies, the dispatch and the
+// details panel all read it.
 class MapKitToolCatalog {
 public:
-    static std::vector<Tool> make();
+    static ToolRows<MapKitTools> rows();
 };
 
 }  // namespace brimlet

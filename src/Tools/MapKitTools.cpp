@@ -15,8 +15,8 @@
 #include "Tools/PlaceSearch.h"
 #include "Tools/RouteCalculator.h"
 #include "Tools/ToolArgumentReader.h"
-#include "Tools/ToolBodyTable.h"
 #include "Tools/ToolJSONAnswer.h"
+#include "Tools/ToolRow.h"
 
 namespace brimlet {
 namespace {
@@ -71,27 +71,12 @@ MapKitTools::MapKitTools() : services_(MapKitServices::fromEnvironment()) {}
 MapKitTools::MapKitTools(MapKitServices services) : services_(std::move(services)) {}
 
 const std::vector<Tool>& MapKitTools::allTools() {
-    static const std::vector<Tool> tools = MapKitToolCatalog::make();
+    static const std::vector<Tool> tools = toolDefinitions(MapKitToolCatalog::rows());
     return tools;
 }
 
 ToolBody MapKitTools::bodyFor(std::string_view toolName) const {
-    static const ToolBodyTable<MapKitTools> table(
-        {
-            {"location_search", &MapKitTools::executeLocationSearch},
-            {"geocode_address", &MapKitTools::executeGeocodeAddress},
-            {"reverse_geocode", &MapKitTools::executeReverseGeocode},
-            {"calculate_route", &MapKitTools::executeCalculateRoute},
-            {"calculate_distance", &MapKitTools::executeCalculateDistance},
-            {"get_current_location", &MapKitTools::executeGetCurrentLocation},
-            {"find_nearby", &MapKitTools::executeFindNearby},
-            {"location_details", &MapKitTools::executeLocationDetails},
-            {"location_autocomplete", &MapKitTools::executeLocationAutocomplete},
-        },
-        {
-            {"location_check_permissions", &MapKitTools::executeCheckLocationPermissions},
-        });
-    return table.bind(*this, toolName);
+    return bindTool(*this, MapKitToolCatalog::rows(), toolName);
 }
 
 // MARK: - Place search

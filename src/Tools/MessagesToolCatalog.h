@@ -1,15 +1,17 @@
 #pragma once
 
-#include <vector>
-
-#include "Platform/MCP/Tool.h"
+#include "Tools/ToolRow.h"
 
 namespace brimlet {
 
-// The definitions of the messages tools, in catalogue order.
+class MessagesTools;
+
+// The registration of the messages tools: one row per tool, in the order of
+// "tools/list". `MessagesTools::allTools`, the group's bodies, the dispatch and the
+// details panel all read it.
 class MessagesToolCatalog {
 public:
-    static std::vector<Tool> make();
+    static ToolRows<MessagesTools> rows();
 };
 
 }  // namespace brimlet

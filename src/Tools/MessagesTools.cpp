@@ -16,8 +16,8 @@
 #include "Tools/MessagesScripts.h"
 #include "Tools/MessagesToolCatalog.h"
 #include "Tools/ToolArgumentReader.h"
-#include "Tools/ToolBodyTable.h"
 #include "Tools/ToolJSONAnswer.h"
+#include "Tools/ToolRow.h"
 
 namespace brimlet {
 namespace {
@@ -41,18 +41,12 @@ JSONArray dictionaries(const std::vector<Record>& records) {
 MessagesTools::MessagesTools() : dbPath_(AppDatabasePaths::messagesDatabase()) {}
 
 const std::vector<Tool>& MessagesTools::allTools() {
-    static const std::vector<Tool> tools = MessagesToolCatalog::make();
+    static const std::vector<Tool> tools = toolDefinitions(MessagesToolCatalog::rows());
     return tools;
 }
 
 ToolBody MessagesTools::bodyFor(std::string_view toolName) const {
-    static const ToolBodyTable<MessagesTools> table(
-        {
-            {"messages_search_chats", &MessagesTools::executeSearchChats},
-            {"messages_search_latest", &MessagesTools::executeSearchLatestMessages},
-            {"messages_send", &MessagesTools::executeSendMessage},
-        });
-    return table.bind(*this, toolName);
+    return bindTool(*this, MessagesToolCatalog::rows(), toolName);
 }
 
 // MARK: - Searching

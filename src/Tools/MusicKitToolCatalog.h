@@ -1,15 +1,17 @@
 #pragma once
 
-#include <vector>
-
-#include "Platform/MCP/Tool.h"
+#include "Tools/ToolRow.h"
 
 namespace brimlet {
 
-// The definitions of the music tools, in the order "tools/list" shows them.
+class MusicKitTools;
+
+// The registration of the music tools: one row per tool, in the order of
+// "tools/list". `MusicKitTools::allTools`, the group's bodies, the dispatch and the
+// details panel all read it.
 class MusicKitToolCatalog {
 public:
-    static std::vector<Tool> make();
+    static ToolRows<MusicKitTools> rows();
 };
 
 }  // namespace brimlet

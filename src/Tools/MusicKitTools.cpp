@@ -17,7 +17,7 @@
 #include "Tools/MusicTextMatching.h"
 #include "Tools/ToolAnswer.h"
 #include "Tools/ToolArgumentReader.h"
-#include "Tools/ToolBodyTable.h"
+#include "Tools/ToolRow.h"
 
 namespace brimlet {
 namespace {
@@ -85,35 +85,12 @@ MusicKitTools::MusicKitTools(std::shared_ptr<MusicService> music, std::shared_pt
     : music_(std::move(music)), outputVolume_(std::move(outputVolume)), authorization_(&authorization) {}
 
 const std::vector<Tool>& MusicKitTools::allTools() {
-    static const std::vector<Tool> tools = MusicKitToolCatalog::make();
+    static const std::vector<Tool> tools = toolDefinitions(MusicKitToolCatalog::rows());
     return tools;
 }
 
 ToolBody MusicKitTools::bodyFor(std::string_view toolName) const {
-    static const ToolBodyTable<MusicKitTools> table(
-        {
-            {"music_play_song", &MusicKitTools::executePlaySong},
-            {"music_set_volume", &MusicKitTools::executeSetVolume},
-            {"music_get_library_albums", &MusicKitTools::executeGetLibraryAlbums},
-            {"music_get_library_tracks", &MusicKitTools::executeGetLibraryTracks},
-            {"music_get_playlists", &MusicKitTools::executeGetPlaylists},
-            {"music_start_playlist", &MusicKitTools::executeStartPlaylist},
-            {"music_play_album", &MusicKitTools::executePlayAlbum},
-            {"music_get_current_queue", &MusicKitTools::executeGetCurrentQueue},
-        },
-        {
-            {"music_play", &MusicKitTools::executePlay},
-            {"music_pause", &MusicKitTools::executePause},
-            {"music_next_track", &MusicKitTools::executeNextTrack},
-            {"music_previous_track", &MusicKitTools::executePreviousTrack},
-            {"music_get_currently_playing", &MusicKitTools::executeGetCurrentlyPlaying},
-            {"music_get_volume", &MusicKitTools::executeGetVolume},
-            {"music_get_current_shuffle", &MusicKitTools::executeGetCurrentShuffle},
-            {"music_toggle_shuffle", &MusicKitTools::executeToggleShuffle},
-            {"music_get_current_repeat", &MusicKitTools::executeGetCurrentRepeat},
-            {"music_toggle_repeat", &MusicKitTools::executeToggleRepeat},
-        });
-    return table.bind(*this, toolName);
+    return bindTool(*this, MusicKitToolCatalog::rows(), toolName);
 }
 
 bool MusicKitTools::checkMusicAuthorization() const {

@@ -1,15 +1,17 @@
 #pragma once
 
-#include <vector>
-
-#include "Platform/MCP/Tool.h"
+#include "Tools/ToolRow.h"
 
 namespace brimlet {
 
-// The definitions of the notes tools, in catalogue order.
+class NotesTools;
+
+// The registration of the notes tools: one row per tool, in the order of
+// "tools/list". `NotesTools::allTools`, the group's bodies, the dispatch and the
+// details panel all read it.
 class NotesToolCatalog {
 public:
-    static std::vector<Tool> make();
+    static ToolRows<NotesTools> rows();
 };
 
 }  // namespace brimlet

@@ -12,8 +12,8 @@
 #include "Tools/NotesToolCatalog.h"
 #include "Tools/ScriptRunner.h"
 #include "Tools/ToolArgumentReader.h"
-#include "Tools/ToolBodyTable.h"
 #include "Tools/ToolJSONAnswer.h"
+#include "Tools/ToolRow.h"
 
 namespace brimlet {
 namespace {
@@ -48,22 +48,12 @@ JSONValue notesAnswer(JSONArray notes, const char* method) {
 NotesTools::NotesTools() : databasePath_(AppDatabasePaths::notesDatabase()) {}
 
 const std::vector<Tool>& NotesTools::allTools() {
-    static const std::vector<Tool> tools = NotesToolCatalog::make();
+    static const std::vector<Tool> tools = toolDefinitions(NotesToolCatalog::rows());
     return tools;
 }
 
 ToolBody NotesTools::bodyFor(std::string_view toolName) const {
-    static const ToolBodyTable<NotesTools> table(
-        {
-            {"notes_create", &NotesTools::executeCreateNote},
-            {"notes_update", &NotesTools::executeUpdateNote},
-            {"notes_search", &NotesTools::executeSearchNotes},
-            {"notes_get_content", &NotesTools::executeGetNoteContent},
-        },
-        {
-            {"notes_check_permissions", &NotesTools::executeCheckNotesPermissions},
-        });
-    return table.bind(*this, toolName);
+    return bindTool(*this, NotesToolCatalog::rows(), toolName);
 }
 
 // MARK: - Editing and reading

@@ -9,10 +9,10 @@
 #include "Tools/CoordinateText.h"
 #include "Tools/LocationFix.h"
 #include "Tools/ToolArgumentReader.h"
-#include "Tools/ToolBodyTable.h"
 #include "Tools/ToolJSONAnswer.h"
-#include "Tools/ToolSchema.h"
+#include "Tools/ToolRow.h"
 #include "Tools/WeatherDictionaries.h"
+#include "Tools/WeatherKitToolCatalog.h"
 
 namespace brimlet {
 namespace {
@@ -22,19 +22,6 @@ constexpr auto logger = &ComponentLogger::shared<"WeatherKitTools">;
 const std::string noLocation =
     "Unable to determine location. Please provide a specific location name or enable location services.";
 const std::string noForecastDay = "Weather data not available for the requested time offset";
-
-Tool getWeatherDescription() {
-    return {"weather_get",
-            "Get weather information for a specific location. If no location is provided, uses device's current "
-            "location if available",
-            ToolSchema::object(
-                {ToolSchema::property("location", "string",
-                                      "Location name (e.g., 'Beijing', 'New York', 'Tokyo') or coordinates (e.g., "
-                                      "'39.9042,116.4074')"),
-                 ToolSchema::property("time_offset", "integer",
-                                      "Time offset in hours from current time (e.g., 24 for tomorrow, -24 for "
-                                      "yesterday). Default is 0 (current time)")})};
-}
 
 // The moment `offsetHours` from `now`; none when the seconds do not fit.
 std::optional<std::chrono::sys_seconds> offsetMoment(std::chrono::sys_seconds now, std::int64_t offsetHours) {
@@ -65,16 +52,12 @@ WeatherKitTools::WeatherKitTools(std::shared_ptr<WeatherService> weatherService,
       locationManager_(std::move(locationManager)) {}
 
 const std::vector<Tool>& WeatherKitTools::allTools() {
-    static const std::vector<Tool> tools{getWeatherDescription()};
+    static const std::vector<Tool> tools = toolDefinitions(WeatherKitToolCatalog::rows());
     return tools;
 }
 
 ToolBody WeatherKitTools::bodyFor(std::string_view toolName) const {
-    static const ToolBodyTable<WeatherKitTools> table(
-        {
-            {"weather_get", &WeatherKitTools::executeGetWeather},
-        });
-    return table.bind(*this, toolName);
+    return bindTool(*this, WeatherKitToolCatalog::rows(), toolName);
 }
 
 ToolResult WeatherKitTools::executeGetWeather(const ToolArguments& arguments) const {

@@ -14,9 +14,10 @@ struct FeatureToolEntry {
     std::string_view description;
 };
 
-// The display-only table of the tools each feature group offers. The counts
-// the views show come from here, never from the server's tool list (which
-// adds "server_info" and lists every calendar and reminder tool for either group).
+// The display-only table of the tools each feature group offers, read from the
+// tool groups' registrations (ToolCatalog::shownUnder). The counts the views
+// show come from here, never from the server's tool list (which adds
+// "server_info" and lists every calendar and reminder tool for either group).
 namespace FeatureToolCatalog {
 
 std::span<const FeatureToolEntry> tools(BrimletFeature feature);

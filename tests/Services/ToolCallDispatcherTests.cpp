@@ -3,7 +3,7 @@
 #include "Platform/Foundation/DomainError.h"
 #include "Services/ServerInfoTool.h"
 #include "Services/ToolCallDispatcher.h"
-#include "Services/ToolDispatchTable.h"
+#include "Services/ToolCatalog.h"
 #include "support/ServiceFixture.h"
 #include "support/TestLogging.h"
 
@@ -55,11 +55,11 @@ TEST(ToolCallDispatcherTests, LogsArgumentNamesButNotTheirValues) {
 TEST(ToolCallDispatcherTests, TurnsWhatABodyThrowsIntoItsErrorPrefix) {
     testing::AsyncTestRunner runner;
     ComponentLogger logger("DispatchProbe");
-    const ToolDispatchRow& row = *ToolDispatchTable::find("calendar_list_events");
+    const RegisteredTool& tool = *ToolCatalog::find("calendar_list_events");
     testing::TestLogging::sink().clear();
 
     auto thrown = runner.run(ToolCallDispatcher::execute(
-        row, [](const ToolArguments&) -> ToolResult { throw DomainError("EventKitTools", 3, "calendar is gone"); },
+        tool, [](const ToolArguments&) -> ToolResult { throw DomainError("EventKitTools", 3, "calendar is gone"); },
         std::nullopt, runner.toolExecutor(), logger));
     EXPECT_EQ(text(thrown), "Error listing events: calendar is gone");
     EXPECT_TRUE(thrown.isError);
@@ -68,12 +68,12 @@ TEST(ToolCallDispatcherTests, TurnsWhatABodyThrowsIntoItsErrorPrefix) {
     EXPECT_EQ(logged[0], "❌ List events error: Error Domain=EventKitTools Code=3 \"calendar is gone\"");
 
     auto empty = runner.run(ToolCallDispatcher::execute(
-        row, [](const ToolArguments&) -> ToolResult { throw DomainError("X", 1, ""); }, std::nullopt,
+        tool, [](const ToolArguments&) -> ToolResult { throw DomainError("X", 1, ""); }, std::nullopt,
         runner.toolExecutor(), logger));
     EXPECT_EQ(text(empty), "Error listing events: ");
 
     auto own = runner.run(ToolCallDispatcher::execute(
-        row, [](const ToolArguments& arguments) { return ToolResult::failure(arguments ? "with" : "without"); },
+        tool, [](const ToolArguments& arguments) { return ToolResult::failure(arguments ? "with" : "without"); },
         std::nullopt, runner.toolExecutor(), logger));
     EXPECT_EQ(text(own), "without");
     EXPECT_TRUE(own.isError);

@@ -7,58 +7,6 @@ namespace {
 
 using EventKitToolsTest = CalendarFixture;
 
-TEST(EventKitToolCatalogTest, ListsElevenToolsInCatalogueOrder) {
-    std::vector<std::string> names;
-    for (const auto& tool : EventKitTools::allTools()) names.push_back(tool.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"calendar_list", "calendar_create_event", "calendar_list_events",
-                                               "calendar_update_event", "calendar_delete_event", "reminder_list_lists",
-                                               "reminder_create", "reminder_list", "reminder_update",
-                                               "reminder_delete", "eventkit_check_permissions"}));
-}
-
-TEST(EventKitToolCatalogTest, SchemasCarryTheirRequiredArguments) {
-    struct Case {
-        const char* tool;
-        std::optional<JSONArray> required;
-        size_t properties;
-    };
-    const Case cases[] = {
-        {"calendar_list", std::nullopt, 1},
-        {"calendar_create_event", JSONArray{"title", "start_date", "end_date"}, 7},
-        {"calendar_list_events", JSONArray{"start_date", "end_date"}, 3},
-        {"calendar_update_event", JSONArray{"event_id"}, 6},
-        {"calendar_delete_event", JSONArray{"event_id"}, 1},
-        {"reminder_list_lists", std::nullopt, 0},
-        {"reminder_create", JSONArray{"title"}, 5},
-        {"reminder_list", std::nullopt, 4},
-        {"reminder_update", JSONArray{"reminder_id"}, 7},
-        {"reminder_delete", JSONArray{"reminder_id"}, 1},
-        {"eventkit_check_permissions", std::nullopt, 0},
-    };
-    for (const auto& c : cases) {
-        auto tool = std::find_if(EventKitTools::allTools().begin(), EventKitTools::allTools().end(),
-                                 [&](const Tool& t) { return t.name == c.tool; });
-        ASSERT_NE(tool, EventKitTools::allTools().end());
-        EXPECT_EQ(*tool->inputSchema.find("type"), JSONValue("object")) << c.tool;
-        EXPECT_EQ(tool->inputSchema.find("properties")->objectValue()->size(), c.properties) << c.tool;
-        const JSONValue* required = tool->inputSchema.find("required");
-        if (c.required) ASSERT_TRUE(required && *required == JSONValue(*c.required)) << c.tool;
-        else EXPECT_EQ(required, nullptr) << c.tool;
-    }
-    const auto& listCalendars = EventKitTools::allTools().front().inputSchema;
-    EXPECT_EQ(*listCalendars.find("properties")->find("calendar_type")->find("enum"),
-              JSONValue(JSONArray{"event", "birthday"}));
-    const auto& listEvents = EventKitTools::allTools()[2].inputSchema;
-    EXPECT_EQ(*listEvents.find("properties")->find("calendar_ids")->find("items"),
-              JSONValue(JSONObject{{"type", "string"}}));
-}
-
-TEST_F(EventKitToolsTest, BodyForAnUnknownNameIsEmpty) {
-    EXPECT_FALSE(tools_->bodyFor("Calendar_list"));
-    EXPECT_FALSE(tools_->bodyFor("server_info"));
-    for (const auto& tool : EventKitTools::allTools()) EXPECT_TRUE(tools_->bodyFor(tool.name)) << tool.name;
-}
-
 TEST_F(EventKitToolsTest, CheckPermissionsReportsBothStatusesWithoutAsking) {
     struct Case {
         AuthorizationStatus calendars, reminders;

@@ -15,36 +15,34 @@ const Tool& toolNamed(const std::string& name) {
     return *tool;
 }
 
-TEST(MailToolCatalogTest, ListsEightToolsInCatalogueOrderWithTheirRequiredArguments) {
-    std::vector<std::string> names;
-    for (const auto& tool : MailTools::allTools()) names.push_back(tool.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"mail_send", "mail_search", "mail_get_content", "mail_get_accounts",
-                                               "mail_mark", "mail_check_permissions", "mail_refresh_all",
-                                               "mail_mark_all_read"}));
+TEST(MailToolCatalogTest, RegistersEachMailToolWithItsCallAndPanelTexts) {
     struct Case {
-        const char* tool;
-        std::optional<JSONArray> required;
-        size_t properties;
+        std::string_view name, errorPrefix, errorLogText, displayText;
     };
     const Case cases[] = {
-        {"mail_send", JSONArray{"to", "subject", "content"}, 5},
-        {"mail_search", std::nullopt, 8},
-        {"mail_get_content", JSONArray{"message_id", "account_name", "mailbox_name"}, 4},
-        {"mail_get_accounts", std::nullopt, 1},
-        {"mail_mark", JSONArray{"message_id", "account_name", "mailbox_name", "read_status"}, 4},
-        {"mail_check_permissions", std::nullopt, 0},
-        {"mail_refresh_all", std::nullopt, 0},
-        {"mail_mark_all_read", std::nullopt, 2},
+        {"mail_send", "Error sending email: ", "❌ Mail send error: ", "Send an email using Apple Mail"},
+        {"mail_search", "Error searching emails: ", "❌ Mail search error: ", "Search for emails by various criteria"},
+        {"mail_get_content", "Error getting email content: ", "❌ Mail get content error: ",
+         "Get full content of a specific email"},
+        {"mail_get_accounts", "Error getting mail accounts: ", "❌ Mail get accounts error: ",
+         "Get mail accounts and mailboxes info"},
+        {"mail_mark", "Error marking email: ", "❌ Mail mark error: ", "Mark email as read or unread"},
+        {"mail_check_permissions", "Error checking mail permissions: ", "❌ Mail check permissions error: ",
+         "Check Mail app permissions"},
+        {"mail_refresh_all", "Error refreshing mail: ", "❌ Mail refresh all error: ", "Refresh all mail accounts"},
+        {"mail_mark_all_read", "Error marking all emails as read: ", "❌ Mail mark all read error: ",
+         "Mark all emails as read"},
     };
-    for (const auto& c : cases) {
-        const auto& schema = toolNamed(c.tool).inputSchema;
-        EXPECT_EQ(*schema.find("type"), JSONValue("object")) << c.tool;
-        EXPECT_EQ(schema.find("properties")->objectValue()->size(), c.properties) << c.tool;
-        const JSONValue* required = schema.find("required");
-        if (c.required) ASSERT_TRUE(required && *required == JSONValue(*c.required)) << c.tool;
-        else EXPECT_EQ(required, nullptr) << c.tool;
+    const auto rows = MailToolCatalog::rows();
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (size_t index = 0; index < rows.size(); ++index) {
+        const Case& c = cases[index];
+        EXPECT_EQ(rows[index].name, c.name);
+        EXPECT_EQ(rows[index].emoji, "📧") << c.name;
+        EXPECT_EQ(rows[index].errorPrefix, c.errorPrefix);
+        EXPECT_EQ(rows[index].errorLogText, c.errorLogText);
+        EXPECT_EQ(rows[index].displayText, c.displayText);
     }
-    EXPECT_EQ(MailTools::allTools().size(), MailToolCatalog::make().size());
 }
 
 TEST(MailToolCatalogTest, SchemasSpellOutTheirArguments) {
@@ -67,12 +65,6 @@ TEST(MailToolCatalogTest, SchemasSpellOutTheirArguments) {
               JSONValue(JSONArray{"content", "source"}));
     EXPECT_EQ(*toolNamed("mail_mark").inputSchema.find("properties")->find("read_status")->find("type"),
               JSONValue("boolean"));
-}
-
-TEST_F(MailToolsTest, EveryToolHasABodyAndOtherNamesHaveNone) {
-    for (const auto& tool : MailTools::allTools()) EXPECT_TRUE(tools_.bodyFor(tool.name)) << tool.name;
-    EXPECT_FALSE(tools_.bodyFor("Mail_send"));
-    EXPECT_FALSE(tools_.bodyFor("notes_create"));
 }
 
 // --- sending

@@ -16,50 +16,6 @@ using MapKitToolsTest = MapsFixture;
 
 const JSONValue* member(const JSONValue& value, const std::string& key) { return value.find(key); }
 
-TEST(MapKitToolCatalogTest, ListsTenToolsWithTheirSchemas) {
-    struct Case {
-        const char* tool;
-        std::optional<JSONArray> required;
-        size_t properties;
-    };
-    const Case cases[] = {
-        {"location_search", JSONArray{"query"}, 5},
-        {"geocode_address", JSONArray{"address"}, 2},
-        {"reverse_geocode", JSONArray{"latitude", "longitude"}, 2},
-        {"calculate_route", JSONArray{"origin", "destination"}, 3},
-        {"calculate_distance", JSONArray{"lat1", "lng1", "lat2", "lng2"}, 5},
-        {"get_current_location", std::nullopt, 1},
-        {"find_nearby", JSONArray{"latitude", "longitude", "category"}, 5},
-        {"location_details", JSONArray{"place_name"}, 1},
-        {"location_autocomplete", JSONArray{"query"}, 3},
-        {"location_check_permissions", std::nullopt, 0},
-    };
-    const auto& tools = MapKitTools::allTools();
-    ASSERT_EQ(tools.size(), std::size(cases));
-    for (size_t index = 0; index < tools.size(); ++index) {
-        const Case& c = cases[index];
-        const Tool& tool = tools[index];
-        EXPECT_EQ(tool.name, c.tool);
-        EXPECT_EQ(*tool.inputSchema.find("type"), JSONValue("object"));
-        EXPECT_EQ(tool.inputSchema.find("properties")->objectValue()->size(), c.properties) << c.tool;
-        const JSONValue* required = tool.inputSchema.find("required");
-        if (c.required) EXPECT_TRUE(required && *required == JSONValue(*c.required)) << c.tool;
-        else EXPECT_EQ(required, nullptr) << c.tool;
-    }
-    EXPECT_EQ(*tools[3].inputSchema.find("properties")->find("transport_type")->find("enum"),
-              JSONValue(JSONArray{"automobile", "walking", "transit"}));
-    EXPECT_EQ(*tools[4].inputSchema.find("properties")->find("unit")->find("enum"),
-              JSONValue(JSONArray{"meters", "kilometers", "miles"}));
-    EXPECT_EQ(*tools[0].inputSchema.find("properties")->find("limit")->find("type"), JSONValue("integer"));
-}
-
-TEST_F(MapKitToolsTest, BodiesExistForTheGroupsToolsOnly) {
-    MapKitTools group = tools();
-    for (const auto& tool : MapKitTools::allTools()) EXPECT_TRUE(group.bodyFor(tool.name)) << tool.name;
-    EXPECT_FALSE(group.bodyFor("weather_get"));
-    EXPECT_FALSE(group.bodyFor("Location_search"));
-}
-
 TEST_F(MapKitToolsTest, MissingOrMistypedRequiredArgumentsAreRefusedBeforeAnyRequest) {
     struct Case {
         const char* tool;

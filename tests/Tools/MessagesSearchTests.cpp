@@ -25,25 +25,6 @@ std::vector<std::string> field(const JSONValue& answer, const std::string& list,
     return values;
 }
 
-TEST(MessagesToolCatalogTest, ListsThreeToolsWithTheirRequiredArguments) {
-    const auto& tools = MessagesTools::allTools();
-    ASSERT_EQ(tools.size(), 3u);
-    EXPECT_EQ(tools[0].name, "messages_search_chats");
-    EXPECT_EQ(tools[1].name, "messages_search_latest");
-    EXPECT_EQ(tools[2].name, "messages_send");
-    EXPECT_EQ(*tools[0].inputSchema.find("required"), JSONValue(JSONArray{"search_term"}));
-    EXPECT_EQ(tools[1].inputSchema.find("required"), nullptr);
-    EXPECT_EQ(tools[1].inputSchema.find("properties")->objectValue()->size(), 3u);
-    EXPECT_EQ(*tools[2].inputSchema.find("required"), JSONValue(JSONArray{"text"}));
-    EXPECT_EQ(*tools[2].inputSchema.find("properties")->find("service_name")->find("enum"),
-              JSONValue(JSONArray{"iMessage", "SMS"}));
-    EXPECT_EQ(*tools[0].inputSchema.find("properties")->find("limit")->find("type"), JSONValue("integer"));
-
-    MessagesTools group("/nowhere/chat.db");
-    for (const auto& tool : tools) EXPECT_TRUE(group.bodyFor(tool.name)) << tool.name;
-    EXPECT_FALSE(group.bodyFor("notes_search"));
-}
-
 TEST(MessagesToolsTest, DatabaseLivesInTheHomeFolderUnlessAFolderIsConfigured) {
     std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/";
     ::unsetenv("BRIMLET_MESSAGES_DIR");

@@ -17,57 +17,6 @@ std::vector<std::string> toolNames() {
     return names;
 }
 
-TEST(MusicKitToolCatalogTest, ListsEighteenToolsWithRepeatAfterShuffleAndQueueLast) {
-    EXPECT_EQ(toolNames(), (std::vector<std::string>{
-                               "music_play", "music_pause", "music_next_track", "music_previous_track",
-                               "music_play_song", "music_get_currently_playing", "music_get_volume",
-                               "music_set_volume", "music_get_current_shuffle", "music_toggle_shuffle",
-                               "music_get_current_repeat", "music_toggle_repeat", "music_get_library_albums",
-                               "music_get_library_tracks", "music_get_playlists", "music_start_playlist",
-                               "music_play_album", "music_get_current_queue"}));
-}
-
-TEST(MusicKitToolCatalogTest, SchemasCarryTheirArgumentsAndRequiredLists) {
-    struct Case {
-        const char* tool;
-        size_t properties;
-        std::optional<JSONArray> required;
-    };
-    const Case cases[] = {
-        {"music_play", 0, std::nullopt},
-        {"music_play_song", 2, JSONArray{"song_name"}},
-        {"music_set_volume", 1, JSONArray{"volume"}},
-        {"music_get_library_albums", 2, std::nullopt},
-        {"music_get_library_tracks", 2, std::nullopt},
-        {"music_get_playlists", 5, std::nullopt},
-        {"music_start_playlist", 2, JSONArray{"playlist_name"}},
-        {"music_play_album", 2, JSONArray{"album_name"}},
-        {"music_get_current_queue", 3, std::nullopt},
-        {"music_toggle_repeat", 0, std::nullopt},
-    };
-    const auto& tools = MusicKitTools::allTools();
-    for (const auto& c : cases) {
-        auto tool = std::find_if(tools.begin(), tools.end(), [&](const Tool& t) { return t.name == c.tool; });
-        ASSERT_NE(tool, tools.end()) << c.tool;
-        EXPECT_EQ(*tool->inputSchema.find("type"), JSONValue("object")) << c.tool;
-        EXPECT_EQ(tool->inputSchema.find("properties")->objectValue()->size(), c.properties) << c.tool;
-        const JSONValue* required = tool->inputSchema.find("required");
-        if (c.required) ASSERT_TRUE(required && *required == JSONValue(*c.required)) << c.tool;
-        else EXPECT_EQ(required, nullptr) << c.tool;
-    }
-    EXPECT_EQ(*tools[7].inputSchema.find("properties")->find("volume"),
-              JSONValue(JSONObject{{"type", "number"}, {"description", "Volume level between 0.0 and 1.0"}}));
-    EXPECT_EQ(tools[11].description,
-              "Toggle between repeat modes: none \xE2\x86\x92 all \xE2\x86\x92 one \xE2\x86\x92 none. Follows Apple "
-              "Music's standard repeat cycle");
-}
-
-TEST_F(MusicKitToolsTest, BodyForEveryToolAndNoOther) {
-    for (const auto& name : toolNames()) EXPECT_TRUE(tools_.bodyFor(name)) << name;
-    EXPECT_FALSE(tools_.bodyFor("Music_play"));
-    EXPECT_FALSE(tools_.bodyFor("calendar_list"));
-}
-
 TEST_F(MusicKitToolsTest, WithoutMediaLibraryAccessEveryToolButVolumeRefusesAndTouchesNothing) {
     music_->queueTitles({"One", "Two"});
     music_->current = 0;

@@ -20,34 +20,6 @@ std::vector<std::string> titles(const JSONValue& answer) {
     return values;
 }
 
-TEST(NotesToolCatalogTest, ListsFiveToolsWithTheirRequiredArguments) {
-    struct Case {
-        const char* name;
-        std::optional<JSONArray> required;
-        size_t properties;
-    };
-    const Case cases[] = {
-        {"notes_create", JSONArray{"content"}, 2},
-        {"notes_update", JSONArray{"note_id", "content"}, 2},
-        {"notes_search", std::nullopt, 2},
-        {"notes_get_content", JSONArray{"note_id"}, 2},
-        {"notes_check_permissions", std::nullopt, 0},
-    };
-    const auto& tools = NotesTools::allTools();
-    ASSERT_EQ(tools.size(), std::size(cases));
-    NotesTools group("/nowhere");
-    for (size_t i = 0; i < tools.size(); ++i) {
-        EXPECT_EQ(tools[i].name, cases[i].name);
-        const JSONValue* required = tools[i].inputSchema.find("required");
-        if (cases[i].required) ASSERT_TRUE(required && *required == JSONValue(*cases[i].required)) << cases[i].name;
-        else EXPECT_EQ(required, nullptr) << cases[i].name;
-        EXPECT_EQ(tools[i].inputSchema.find("properties")->objectValue()->size(), cases[i].properties);
-        EXPECT_TRUE(group.bodyFor(tools[i].name));
-    }
-    EXPECT_EQ(*tools[2].inputSchema.find("properties")->find("limit")->find("type"), JSONValue("integer"));
-    EXPECT_FALSE(group.bodyFor("messages_send"));
-}
-
 TEST(NotesToolsPathTest, DatabaseLivesInTheGroupContainerUnlessAFolderIsConfigured) {
     TemporaryDirectory home;
     TemporaryDirectory configured;

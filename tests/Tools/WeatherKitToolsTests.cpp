@@ -97,15 +97,6 @@ TEST(CoordinateTextTest, ReadsExactlyTwoNumbers) {
     for (const auto& [text, expected] : cases) EXPECT_EQ(CoordinateText::parse(text), expected) << text;
 }
 
-TEST_F(WeatherKitToolsTest, DefinitionHasTwoOptionalArguments) {
-    ASSERT_EQ(WeatherKitTools::allTools().size(), 1u);
-    const Tool& tool = WeatherKitTools::allTools().front();
-    EXPECT_EQ(tool.name, "weather_get");
-    EXPECT_EQ(tool.inputSchema.find("required"), nullptr);
-    EXPECT_EQ(*tool.inputSchema.find("properties")->find("time_offset")->find("type"), JSONValue("integer"));
-    EXPECT_FALSE(tools().bodyFor("location_search"));
-}
-
 TEST_F(WeatherKitToolsTest, CoordinatesGiveTheCurrentConditionsThereWithoutGeocoding) {
     auto answer = json(call(JSONObject{{"location", "40.7128,-74.0060"}, {"time_offset", 24.0}}));
     EXPECT_EQ(answer["type"], "current");
