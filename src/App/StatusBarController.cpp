@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "Platform/Desktop/AnchoredPopover.h"
+#include "Platform/Foundation/EnvironmentSettings.h"
 #include "Views/ContentView.h"
 
 namespace brimlet {
@@ -55,7 +56,7 @@ void StatusBarController::setupStatusBar() {
 
 void StatusBarController::updateIconForPanel() {
     if (!statusBarItem_) return;
-    const auto override = TrayIconAppearance::fromOverride(qEnvironmentVariable("BRIMLET_TRAY_PANEL"));
+    const auto override = TrayIconAppearance::fromOverride(QString::fromStdString(EnvironmentSettings::trayPanel()));
     const auto sampled = override ? std::nullopt : TrayIconAppearance::sampleScreen(statusBarItem_->geometry());
     const auto panel = TrayIconAppearance::choose(override, sampled, QGuiApplication::palette());
     if (panel == iconPanel_ && !statusBarItem_->icon().isNull()) return;
