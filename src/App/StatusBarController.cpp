@@ -7,6 +7,7 @@
 
 #include "App/SharedInstance.h"
 #include "Platform/Desktop/AnchoredPopover.h"
+#include "Platform/Foundation/EnvironmentSettings.h"
 #include "Views/ContentView.h"
 
 namespace brimlet {
@@ -54,7 +55,7 @@ void StatusBarController::setupStatusBar() {
 
 void StatusBarController::updateIconForPanel() {
     if (!statusBarItem_) return;
-    const auto override = TrayIconAppearance::fromOverride(qEnvironmentVariable("BRIMLET_TRAY_PANEL"));
+    const auto override = TrayIconAppearance::fromOverride(QString::fromStdString(EnvironmentSettings::trayPanel()));
     const auto sampled = override ? std::nullopt : TrayIconAppearance::sampleScreen(statusBarItem_->geometry());
     const auto panel = TrayIconAppearance::choose(override, sampled, QGuiApplication::palette());
     if (panel == iconPanel_ && !statusBarItem_->icon().isNull()) return;

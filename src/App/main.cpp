@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "App/BrimletApp.h"
+#include "Platform/Foundation/EnvironmentSettings.h"
 #include "Platform/Logging/LoggingSystem.h"
 
 namespace {
@@ -13,10 +14,7 @@ namespace {
 // Without a display the application still serves its endpoint, on Qt's
 // offscreen platform.
 void chooseOffscreenPlatformWithoutDisplay() {
-    auto isEmpty = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value == nullptr || *value == '\0';
-    };
+    auto isEmpty = [](const char* name) { return !brimlet::EnvironmentSettings::value(name); };
     if (isEmpty("DISPLAY") && isEmpty("WAYLAND_DISPLAY") && isEmpty("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "Platform/Foundation/EnvironmentSettings.h"
 #include "Platform/Foundation/XDGPaths.h"
 
 namespace brimlet {
@@ -49,8 +50,7 @@ bool matches(const DesktopEntry& entry, const std::vector<std::string>& ids, con
 
 std::vector<std::string> DesktopEntryIndex::applicationDirectories() {
     std::vector<std::string> directories{XDGPaths::dataHome() + "/applications"};
-    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-    std::string dirs = (dataDirs != nullptr && *dataDirs != '\0') ? dataDirs : "/usr/local/share:/usr/share";
+    const std::string dirs = EnvironmentSettings::value("XDG_DATA_DIRS").value_or("/usr/local/share:/usr/share");
     for (const auto& dir : split(dirs, ':'))
         if (dir.front() == '/') directories.push_back(dir + "/applications");
     return directories;

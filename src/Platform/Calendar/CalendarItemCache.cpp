@@ -1,7 +1,6 @@
 #include "Platform/Calendar/CalendarItemCache.h"
 
-#include <cstdlib>
-
+#include "Platform/Foundation/EnvironmentSettings.h"
 #include "Platform/Foundation/LocalTimeZone.h"
 
 namespace brimlet {
@@ -10,8 +9,7 @@ namespace {
 // The local zone as the C library sees it now: its name and its offsets in
 // a winter and a summer month.
 std::string localZoneKey() {
-    std::string key;
-    if (const char* name = std::getenv("TZ")) key = name;
+    std::string key = EnvironmentSettings::value("TZ").value_or("");
     using namespace std::chrono;
     for (auto moment : {sys_days(year(2024) / January / 15), sys_days(year(2024) / July / 15)}) {
         auto fields = LocalTimeZone::fields(sys_seconds(moment));

@@ -20,7 +20,7 @@
 #include "Platform/Foundation/AtomicFileWriter.h"
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Foundation/LocalTimeZone.h"
-#include "Platform/Foundation/XDGPaths.h"
+#include "Platform/Foundation/EnvironmentSettings.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 
 namespace brimlet {
@@ -362,12 +362,7 @@ CalendarStore::CalendarStore(Folders folders, AuthorizationStore& authorization)
 }
 
 CalendarStore::Folders CalendarStore::foldersFromEnvironment() {
-    auto folder = [](const char* variable, const char* name) {
-        const char* value = std::getenv(variable);
-        if (value && *value == '/') return std::filesystem::path(value);
-        return std::filesystem::path(XDGPaths::dataHome()) / "brimlet" / name;
-    };
-    return {folder("BRIMLET_CALENDARS_DIR", "calendars"), folder("BRIMLET_REMINDERS_DIR", "reminders")};
+    return {EnvironmentSettings::calendarsFolder(), EnvironmentSettings::remindersFolder()};
 }
 
 std::shared_ptr<CalendarStore> CalendarStore::fromEnvironment() {

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
+#include "Platform/Foundation/EnvironmentSettings.h"
 #include "Platform/Location/GeoClueClient.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 
@@ -34,7 +34,8 @@ LocationManager::LocationManager(AuthorizationStore& authorization, Configuratio
 
 std::shared_ptr<LocationManager> LocationManager::fromEnvironment() {
     Configuration configuration;
-    if (const char* fixed = std::getenv("BRIMLET_LOCATION")) configuration.fixedPosition = parsePosition(fixed);
+    const auto isPosition = [](const std::string& text) { return parsePosition(text).has_value(); };
+    if (auto fixed = EnvironmentSettings::fixedLocation(isPosition)) configuration.fixedPosition = parsePosition(*fixed);
     return std::make_shared<LocationManager>(AuthorizationStore::shared(), configuration);
 }
 

@@ -6,6 +6,7 @@
 
 #include "Platform/Foundation/DecimalText.h"
 #include "Platform/Foundation/DomainError.h"
+#include "Platform/Foundation/EnvironmentSettings.h"
 #include "Platform/Network/RequestSpacer.h"
 
 namespace brimlet {
@@ -67,7 +68,7 @@ Directions::Directions(std::string baseURL)
     : service_(std::move(baseURL), "routing service", domain, &sharedSpacer()) {}
 
 std::shared_ptr<Directions> Directions::fromEnvironment() {
-    return std::make_shared<Directions>(JSONWebService::configuredURL("BRIMLET_OSRM_URL", defaultURL));
+    return std::make_shared<Directions>(EnvironmentSettings::osrmURL());
 }
 
 std::vector<Route> Directions::calculate(const Coordinate& source, const Coordinate& destination,

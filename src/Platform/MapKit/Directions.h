@@ -17,8 +17,6 @@ namespace brimlet {
 // public transport.
 class Directions {
 public:
-    static constexpr const char* defaultURL = "https://router.project-osrm.org";
-
     explicit Directions(std::string baseURL);
     static std::shared_ptr<Directions> fromEnvironment();
 

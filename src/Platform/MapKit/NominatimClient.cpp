@@ -1,5 +1,6 @@
 #include "Platform/MapKit/NominatimClient.h"
 
+#include "Platform/Foundation/EnvironmentSettings.h"
 #include "Platform/Network/RequestSpacer.h"
 
 namespace brimlet {
@@ -25,7 +26,7 @@ NominatimClient::NominatimClient(std::string baseURL)
     : service_(std::move(baseURL), "geocoding service", "Geocoder", &sharedSpacer()) {}
 
 std::shared_ptr<NominatimClient> NominatimClient::fromEnvironment() {
-    return std::make_shared<NominatimClient>(JSONWebService::configuredURL("BRIMLET_NOMINATIM_URL", defaultURL));
+    return std::make_shared<NominatimClient>(EnvironmentSettings::nominatimURL());
 }
 
 nlohmann::json NominatimClient::get(const std::string& path, URLQuery::Items items) const {

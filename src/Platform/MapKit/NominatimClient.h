@@ -15,8 +15,6 @@ namespace brimlet {
 // policy, and carry a User-Agent naming Brimlet.
 class NominatimClient {
 public:
-    static constexpr const char* defaultURL = "https://nominatim.openstreetmap.org";
-
     explicit NominatimClient(std::string baseURL);
     static std::shared_ptr<NominatimClient> fromEnvironment();
 

@@ -1,7 +1,5 @@
 #include "Platform/Network/JSONWebService.h"
 
-#include <cstdlib>
-
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Network/RequestSpacer.h"
 #include "Platform/Network/URLSession.h"
@@ -17,11 +15,6 @@ const std::string userAgent = std::string("Brimlet/") + BRIMLET_SHORT_VERSION + 
 JSONWebService::JSONWebService(std::string baseURL, std::string name, std::string domain, RequestSpacer* spacer)
     : baseURL_(std::move(baseURL)), name_(std::move(name)), domain_(std::move(domain)) {
     if (!URLSession::isLoopback(baseURL_)) spacer_ = spacer;
-}
-
-std::string JSONWebService::configuredURL(const char* variable, const char* fallback) {
-    const char* configured = std::getenv(variable);
-    return configured && *configured ? configured : fallback;
 }
 
 JSONWebService::Answer JSONWebService::get(const std::string& path, const URLQuery::Items& items) const {

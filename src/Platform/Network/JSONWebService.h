@@ -24,9 +24,6 @@ public:
     // host (a public service's usage policy).
     JSONWebService(std::string baseURL, std::string name, std::string domain, RequestSpacer* spacer = nullptr);
 
-    // The address in the environment variable, or `fallback` when it is unset or empty.
-    static std::string configuredURL(const char* variable, const char* fallback);
-
     const std::string& baseURL() const { return baseURL_; }
 
     // One GET of `path` with the query items; throws when no answer arrives.

@@ -18,13 +18,14 @@ struct ListDeleter {
 };
 struct Received {
     std::string body;
+    std::size_t limit = 0;
     bool tooLarge = false;
 };
 
 size_t receive(char* data, size_t size, size_t count, void* context) {
     auto* received = static_cast<Received*>(context);
     size_t length = size * count;
-    if (received->body.size() + length > URLSession::maximumBodySize) {
+    if (received->body.size() + length > received->limit) {
         received->tooLarge = true;
         return 0;
     }
@@ -32,10 +33,15 @@ size_t receive(char* data, size_t size, size_t count, void* context) {
     return length;
 }
 
-// The protocols a request may use: https everywhere, http on loopback only.
-// A refusal names the address without its query, which carries the caller's
-// words (a place, a search) and ends up in error logs.
-std::string allowedProtocols(const std::string& url) {
+bool isLocalFile(const std::string& url) { return url.rfind("file://", 0) == 0; }
+
+// The protocols a request may use: https everywhere, http on loopback only,
+// file where the request allows it. A refusal names the address without its
+// query, which carries the caller's words (a place, a search) and ends up in
+// error logs.
+std::string allowedProtocols(const URLRequest& request) {
+    const std::string& url = request.url;
+    if (request.allowsLocalFile && isLocalFile(url)) return "file";
     if (auto protocol = WebAddress::fetchProtocol(url)) return *protocol;
     std::string address = WebAddress::withoutQuery(url);
     if (!WebAddress::isValid(url)) throw URLSessionError("The address is not valid: " + address);
@@ -62,11 +68,12 @@ bool URLSession::isLoopback(const std::string& url) { return WebAddress::isLoopb
 
 URLResponse URLSession::get(const URLRequest& request) {
     WebAddress::initializeLibrary();
-    const std::string protocols = allowedProtocols(request.url);
+    const std::string protocols = allowedProtocols(request);
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) throw URLSessionError("The HTTP client could not be created");
     auto headers = headerList(request);
     Received received;
+    received.limit = request.maximumBodySize;
     CURL* h = easy.get();
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols.c_str());

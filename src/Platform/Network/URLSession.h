@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-
 #include "Platform/Network/URLRequest.h"
 #include "Platform/Network/URLResponse.h"
 
@@ -10,13 +8,12 @@ namespace brimlet {
 // A small HTTPS client for the web services the tools read. Only https
 // addresses are fetched, except plain http to the loopback host (127.0.0.1,
 // localhost, [::1]), which local services and tests use. Redirects are not
-// followed, every request is bounded by its time-out, and bodies above
-// `maximumBodySize` are refused.
+// followed, every request is bounded by its time-out, and bodies above its
+// `maximumBodySize` are refused. A request that allows it may also read a
+// local file:// address (the update feed); no web service's may.
 class URLSession {
 public:
-    static constexpr std::size_t maximumBodySize = 8 * 1024 * 1024;
-
-    // Performs one GET; any HTTP status is an answer. Throws URLSessionError
+    // Performs one GET; any HTTP status is an answer (a file's is 0). Throws URLSessionError
     // when no answer arrives (refused address, connection failure, time-out).
     static URLResponse get(const URLRequest& request);
 

@@ -35,6 +35,17 @@ std::optional<nlohmann::json> readObject(const std::string& path) {
     return parsed;
 }
 
+constexpr AuthorizationService allServices[] = {AuthorizationService::calendars, AuthorizationService::reminders,
+                                                AuthorizationService::location, AuthorizationService::mediaLibrary};
+
+// The service's status in the file's object (none: the file is not one).
+AuthorizationStatus statusIn(const std::optional<nlohmann::json>& object, AuthorizationService service) {
+    if (!object) return AuthorizationStatus::notDetermined;
+    auto it = object->find(std::string(toString(service)));
+    if (it == object->end() || !it->is_string()) return AuthorizationStatus::notDetermined;
+    return authorizationStatusFromString(it->get<std::string>()).value_or(AuthorizationStatus::notDetermined);
+}
+
 }  // namespace
 
 std::string_view toString(AuthorizationStatus status) {
@@ -68,11 +79,15 @@ AuthorizationStore& AuthorizationStore::shared() {
 
 AuthorizationStatus AuthorizationStore::status(AuthorizationService service) const {
     std::lock_guard lock(mutex_);
-    auto object = readObject(path_);
-    if (!object) return AuthorizationStatus::notDetermined;
-    auto it = object->find(std::string(toString(service)));
-    if (it == object->end() || !it->is_string()) return AuthorizationStatus::notDetermined;
-    return authorizationStatusFromString(it->get<std::string>()).value_or(AuthorizationStatus::notDetermined);
+    return statusIn(readObject(path_), service);
+}
+
+std::map<AuthorizationService, AuthorizationStatus> AuthorizationStore::statuses() const {
+    std::lock_guard lock(mutex_);
+    const auto object = readObject(path_);
+    std::map<AuthorizationService, AuthorizationStatus> found;
+    for (auto service : allServices) found[service] = statusIn(object, service);
+    return found;
 }
 
 void AuthorizationStore::setStatus(AuthorizationService service, AuthorizationStatus status) {

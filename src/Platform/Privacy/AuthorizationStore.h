@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,7 +14,7 @@ namespace brimlet {
 // The record of what the user allowed Brimlet to reach: a JSON object in
 // $XDG_CONFIG_HOME/app.zub.brimlet/permissions.json mapping each service key to
 // its status word; an absent or unreadable entry means notDetermined. The file
-// is read afresh at every query, so a change made by hand shows at once.
+// is read afresh, once, at every query, so a change made by hand shows at once.
 class AuthorizationStore {
 public:
     // Asks the user about one service and answers the granted status, or
@@ -26,6 +27,8 @@ public:
     const std::string& path() const { return path_; }
 
     AuthorizationStatus status(AuthorizationService service) const;
+    // Every service's status from one reading of the file.
+    std::map<AuthorizationService, AuthorizationStatus> statuses() const;
     void setStatus(AuthorizationService service, AuthorizationStatus status);
 
     // While the service is undetermined, asks through the prompter (when one is

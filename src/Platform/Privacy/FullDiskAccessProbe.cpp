@@ -1,16 +1,13 @@
 #include "Platform/Privacy/FullDiskAccessProbe.h"
 
-#include <cstdlib>
-
 #include "Platform/Database/SQLiteDatabase.h"
 #include "Platform/Database/SQLiteError.h"
+#include "Platform/Foundation/EnvironmentSettings.h"
 
 namespace brimlet {
 
 std::string FullDiskAccessProbe::privacyDatabasePath() {
-    const char* configured = std::getenv("BRIMLET_PRIVACY_DB");
-    if (configured != nullptr && *configured != '\0') return configured;
-    return "/Library/Application Support/com.apple.TCC/TCC.db";
+    return EnvironmentSettings::privacyDatabase();
 }
 
 bool FullDiskAccessProbe::hasFullDiskAccess(const std::string& databasePath) {

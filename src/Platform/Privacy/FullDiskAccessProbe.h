@@ -9,9 +9,9 @@ namespace brimlet {
 // yields a row. The count itself is not read. No handle outlives a call.
 class FullDiskAccessProbe {
 public:
-    // $BRIMLET_PRIVACY_DB when set, otherwise the system-wide privacy
-    // database's fixed location (absent on most Linux systems, so the
-    // permission then reads as not granted).
+    // $BRIMLET_PRIVACY_DB when set to an absolute path, otherwise the
+    // system-wide privacy database's fixed location (absent on most Linux
+    // systems, so the permission then reads as not granted).
     static std::string privacyDatabasePath();
 
     static bool hasFullDiskAccess(const std::string& databasePath);

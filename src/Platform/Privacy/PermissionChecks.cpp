@@ -16,8 +16,9 @@ bool PermissionChecks::countsAsGranted(AuthorizationService service, Authorizati
 }
 
 PermissionFlags PermissionChecks::read(const AuthorizationStore& store, const std::string& privacyDatabasePath) {
-    auto granted = [&store](AuthorizationService service) {
-        return countsAsGranted(service, store.status(service));
+    const auto statuses = store.statuses();
+    auto granted = [&statuses](AuthorizationService service) {
+        return countsAsGranted(service, statuses.at(service));
     };
     PermissionFlags flags;
     flags.reminderAuthorized = granted(AuthorizationService::reminders);

@@ -10,7 +10,7 @@ namespace brimlet {
 
 class AuthorizationStore;
 
-// Reads the permissions afresh each time; nothing is cached. Calendars and
+// Reads the permissions afresh each time, the permission record once; nothing is cached. Calendars and
 // reminders count only at full access, location only when authorized always,
 // the media library when authorized, Full Disk Access when the probe of
 // `privacyDatabasePath` yields a row.

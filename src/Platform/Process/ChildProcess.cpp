@@ -9,7 +9,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,8 +16,7 @@
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Process/ExecutableLookup.h"
 #include "Platform/Process/FileDescriptor.h"
-
-extern char** environ;
+#include "Platform/Process/SpawnSetup.h"
 
 namespace brimlet {
 
@@ -64,41 +62,6 @@ PipePair makeInputChannel() {
     setNonBlocking(pair.parent.get());
     return pair;
 }
-
-class SpawnSetup {
-public:
-    SpawnSetup() {
-        posix_spawn_file_actions_init(&actions_);
-        posix_spawnattr_init(&attributes_);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD}) sigaddset(&defaults, signal);
-        sigset_t noMask;
-        sigemptyset(&noMask);
-        posix_spawnattr_setsigdefault(&attributes_, &defaults);
-        posix_spawnattr_setsigmask(&attributes_, &noMask);
-        posix_spawnattr_setpgroup(&attributes_, 0);
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-    }
-    ~SpawnSetup() {
-        posix_spawn_file_actions_destroy(&actions_);
-        posix_spawnattr_destroy(&attributes_);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-    void useDescriptor(int descriptor, int target) { posix_spawn_file_actions_adddup2(&actions_, descriptor, target); }
-    void useNullInput() { posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0); }
-    // Added last: the child keeps its three standard streams and nothing else
-    // of ours (listening sockets, client connections, databases).
-    void closeEverythingElse() { posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1); }
-    const posix_spawn_file_actions_t* actions() const { return &actions_; }
-    const posix_spawnattr_t* attributes() const { return &attributes_; }
-
-private:
-    posix_spawn_file_actions_t actions_;
-    posix_spawnattr_t attributes_;
-};
 
 // Feeds standard input and drains both outputs until the child and every
 // holder of its pipes are done, or the time-out passes.
@@ -249,15 +212,6 @@ private:
     ProcessOutcome outcome_;
 };
 
-std::vector<char*> argumentVector(const std::string& program, const std::vector<std::string>& arguments) {
-    std::vector<char*> vector;
-    vector.reserve(arguments.size() + 2);
-    vector.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& argument : arguments) vector.push_back(const_cast<char*>(argument.c_str()));
-    vector.push_back(nullptr);
-    return vector;
-}
-
 }  // namespace
 
 ProcessOutcome ChildProcess::run(const ProcessRequest& request) {
@@ -267,7 +221,7 @@ ProcessOutcome ChildProcess::run(const ProcessRequest& request) {
     PipePair output = makeOutputPipe();
     PipePair error = makeOutputPipe();
     PipePair input;
-    SpawnSetup setup;
+    SpawnSetup setup(SpawnSetup::Grouping::ownProcessGroup);
     if (request.standardInput) {
         input = makeInputChannel();
         setup.useDescriptor(input.child.get(), STDIN_FILENO);
@@ -276,12 +230,10 @@ ProcessOutcome ChildProcess::run(const ProcessRequest& request) {
     }
     setup.useDescriptor(output.child.get(), STDOUT_FILENO);
     setup.useDescriptor(error.child.get(), STDERR_FILENO);
-    setup.closeEverythingElse();
 
-    auto arguments = argumentVector(*program, request.arguments);
     const auto deadline = Clock::now() + request.timeout;
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, program->c_str(), setup.actions(), setup.attributes(), arguments.data(), environ);
+    const int spawned = setup.spawn(*program, request.arguments, pid);
     if (spawned != 0) fail(spawned, "Could not start \"" + *program + "\"");
 
     input.child.reset();

@@ -1,10 +1,11 @@
 #include "Platform/Process/ExecutableLookup.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "Platform/Foundation/EnvironmentSettings.h"
 
 namespace brimlet {
 
@@ -16,8 +17,7 @@ bool isExecutableFile(const std::string& path) {
 }
 
 std::string searchPath() {
-    const char* path = std::getenv("PATH");
-    return path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    return EnvironmentSettings::value("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
 }
 
 }  // namespace

@@ -1,35 +1,15 @@
 #include "Platform/Scripting/ScriptHost.h"
 
-#include <cstdlib>
 #include <exception>
 #include <optional>
 
-#include "Platform/Foundation/CLocaleNumber.h"
+#include "Platform/Foundation/EnvironmentSettings.h"
 #include "Platform/Process/ChildProcess.h"
 #include "Platform/Process/ExecutableLookup.h"
 
 namespace brimlet {
 
 namespace {
-
-constexpr long kDefaultTimeoutSeconds = 60;
-
-std::chrono::milliseconds configuredTimeout() {
-    const char* configured = std::getenv("BRIMLET_SCRIPT_TIMEOUT");
-    if (configured != nullptr && *configured != '\0') {
-        // Read in the "C" locale: the application may run in one whose decimal mark is ",".
-        const std::optional<double> seconds = CLocaleNumber::parse(configured);
-        if (seconds && *seconds > 0 && *seconds < 86400)
-            return std::chrono::milliseconds(static_cast<long long>(*seconds * 1000));
-    }
-    return std::chrono::seconds(kDefaultTimeoutSeconds);
-}
-
-std::string configuredRunner() {
-    const char* configured = std::getenv("BRIMLET_OSASCRIPT");
-    if (configured != nullptr && *configured != '\0') return configured;
-    return "osascript";
-}
 
 std::string_view trimmed(std::string_view text) {
     const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
@@ -76,9 +56,9 @@ ScriptHost::ScriptHost(std::string runnerPath, std::chrono::milliseconds timeout
 
 std::optional<ScriptHost> ScriptHost::languageForName(std::string_view name) {
     if (name != "AppleScript") return std::nullopt;
-    auto runner = ExecutableLookup::find(configuredRunner());
+    auto runner = ExecutableLookup::find(EnvironmentSettings::scriptRunner());
     if (!runner) return std::nullopt;
-    return ScriptHost(std::move(*runner), configuredTimeout());
+    return ScriptHost(std::move(*runner), EnvironmentSettings::scriptTimeout());
 }
 
 ScriptExecution ScriptHost::execute(const std::string& source) const {

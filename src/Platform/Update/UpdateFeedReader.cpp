@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 
-#include <curl/curl.h>
 #include <nlohmann/json.hpp>
+
+#include "Platform/Network/URLSession.h"
 
 namespace brimlet {
 namespace {
@@ -35,13 +35,6 @@ std::string textMember(const nlohmann::json& object, const char* key) {
     if (it->is_string()) return it->get<std::string>();
     if (it->is_number_integer()) return std::to_string(it->get<long long>());
     return {};
-}
-
-size_t appendBody(char* data, size_t size, size_t count, void* userData) {
-    auto* body = static_cast<std::string*>(userData);
-    if (body->size() + size * count > maximumFeedSize) return 0;
-    body->append(data, size * count);
-    return size * count;
 }
 
 std::string hostOf(const std::string& url) {
@@ -112,24 +105,14 @@ UpdateCheckResult UpdateFeedReader::check(const std::string& currentVersion, con
 std::string UpdateFeedReader::fetch() const {
     if (!isAllowedFeedURL(feedURL_))
         throw std::runtime_error("the release feed must be an HTTPS address.");
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl) throw std::runtime_error("the network library could not start.");
-    std::string body;
-    curl_easy_setopt(curl.get(), CURLOPT_URL, feedURL_.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "https,http,file");
-    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, static_cast<long>(timeout_.count()));
-    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, "Brimlet updater");
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
-    CURLcode code = curl_easy_perform(curl.get());
-    if (code != CURLE_OK) throw std::runtime_error(curl_easy_strerror(code));
-    long status = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    URLRequest request{feedURL_, {{"User-Agent", "Brimlet updater"}}, timeout_};
+    request.maximumBodySize = maximumFeedSize;
+    request.allowsLocalFile = true;
+    URLResponse response = URLSession::get(request);
+    const long status = response.status;
     if (feedURL_.rfind("file://", 0) != 0 && (status < 200 || status >= 300))
         throw std::runtime_error("the release feed answered with status " + std::to_string(status) + ".");
-    return body;
+    return std::move(response.body);
 }
 
 }  // namespace brimlet

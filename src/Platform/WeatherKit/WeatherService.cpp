@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Foundation/DecimalText.h"
+#include "Platform/Foundation/EnvironmentSettings.h"
 #include "Platform/WeatherKit/OpenMeteoForecastReader.h"
 
 namespace brimlet {
@@ -29,7 +30,7 @@ WeatherService::WeatherService(std::string baseURL) : service_(std::move(baseURL
 
 std::shared_ptr<WeatherService> WeatherService::shared() {
     static const auto service =
-        std::make_shared<WeatherService>(JSONWebService::configuredURL("BRIMLET_WEATHER_URL", defaultURL));
+        std::make_shared<WeatherService>(EnvironmentSettings::weatherURL());
     return service;
 }
 

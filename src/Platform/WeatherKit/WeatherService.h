@@ -15,8 +15,6 @@ namespace brimlet {
 // days in the place's own time zone.
 class WeatherService {
 public:
-    static constexpr const char* defaultURL = "https://api.open-meteo.com";
-
     explicit WeatherService(std::string baseURL);
     static std::shared_ptr<WeatherService> shared();
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <sqlite3.h>
 
@@ -74,6 +75,30 @@ TEST(PermissionChecks, ReadsEveryFlagAfreshFromTheStoreAndTheProbe) {
     EXPECT_FALSE(flags.fullyGranted());
     EXPECT_TRUE(flags.musicAuthorized);
     EXPECT_TRUE(flags.fullDiskAccessGranted);
+    std::filesystem::remove_all(folder);
+}
+
+// One reading answers every service as status() does; a file that is not a
+// JSON object reads as undetermined throughout and is never written over.
+TEST(AuthorizationStore, AnswersEveryServiceFromOneReading) {
+    auto folder = scratchFolder("statuses");
+    const auto path = folder / "permissions.json";
+    AuthorizationStore store(path.string());
+    std::ofstream(path) << R"({"calendars": "fullAccess", "reminders": "sometimes", "location": 3, "other": "denied"})";
+    const std::map<Service, Status> expected = {
+        {Service::calendars, Status::fullAccess},
+        {Service::reminders, Status::notDetermined},
+        {Service::location, Status::notDetermined},
+        {Service::mediaLibrary, Status::notDetermined},
+    };
+    EXPECT_EQ(store.statuses(), expected);
+    for (const auto& [service, status] : expected) EXPECT_EQ(store.status(service), status) << toString(service);
+
+    std::ofstream(path) << R"(["calendars", "fullAccess"])";
+    store.setStatus(Service::mediaLibrary, Status::authorized);
+    for (const auto& [service, status] : store.statuses()) EXPECT_EQ(status, Status::notDetermined) << toString(service);
+    std::ifstream file(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), R"(["calendars", "fullAccess"])");
     std::filesystem::remove_all(folder);
 }
 

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "Platform/Process/SpawnedCommand.h"
 #include "support/ScopedEnvironmentVariable.h"
@@ -29,6 +35,47 @@ TEST(SpawnedCommandTest, AChildThatOverstaysIsKilled) {
     auto result = SpawnedCommand::run({"/bin/sleep", "30"}, 200ms);
     EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.exitStatus, 128 + 9);
+}
+
+std::string readWhenThere(const std::filesystem::path& path) {
+    for (int attempt = 0; attempt < 250 && !std::filesystem::exists(path); ++attempt)
+        std::this_thread::sleep_for(20ms);
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A detached program leads a session of its own, reads and writes /dev/null,
+// gets none of our other descriptors and none of our blocked signals.
+TEST(SpawnedCommandTest, ADetachedProgramStartsOnItsOwn) {
+    TemporaryDirectory folder;
+    const auto report = folder.path() / "report";
+    const int opened = ::open("/dev/null", O_RDONLY);
+    const int inheritable = ::fcntl(opened, F_DUPFD, 100);
+    ::close(opened);
+    sigset_t blocked, previous;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    SpawnedCommand::launchDetached(
+        {"/bin/sh", "-c",
+         "{ echo session $(cut -d' ' -f6 /proc/$$/stat) pid $$; readlink /proc/$$/fd/0 /proc/$$/fd/2;"
+         " test -e /proc/$$/fd/" + std::to_string(inheritable) + " && echo inherited;"
+         " grep SigBlk /proc/$$/status; } > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"",
+         report.string()});
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ::close(inheritable);
+
+    std::istringstream lines(readWhenThere(report));
+    std::string word, session, pid, input, error, line;
+    lines >> word >> session >> word >> pid >> input >> error;
+    EXPECT_EQ(session, pid);
+    EXPECT_EQ(input, "/dev/null");
+    EXPECT_EQ(error, "/dev/null");
+    std::getline(lines, line);
+    std::getline(lines, line);
+    EXPECT_EQ(line, "SigBlk:\t0000000000000000");
 }
 
 TEST(SpawnedCommandTest, AMissingProgramCannotStart) {

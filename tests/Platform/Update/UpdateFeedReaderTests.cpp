@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "Platform/Update/UpdateFeedReader.h"
+#include "support/FakeWebService.h"
 
 namespace brimlet {
 namespace {
@@ -47,6 +48,24 @@ TEST(UpdateFeedReader, ReadsALocalFeedFileAndReportsTexts) {
     EXPECT_EQ(upToDate.message("1.0", "1"), "Brimlet 1.0 (1) is currently the newest version available.");
     std::filesystem::remove(path);
     std::filesystem::remove(same);
+}
+
+// Over loopback HTTP: the feed names the updater, an answer off 2xx fails
+// with its status, a feed above 1 MiB is refused and a slow one is given up.
+TEST(UpdateFeedReader, ReadsAFeedOverLoopbackHTTPWithinItsBounds) {
+    testing::FakeWebService service;
+    service.answer("/feed", R"({"version": "1.3"})");
+    service.answer("/gone", "{}", 404);
+    service.answer("/huge", R"({"version": "1.3", "padding": ")" + std::string(1 << 20, 'x') + R"("})");
+    service.answerSlowly("/slow", R"({"version": "1.3"})", std::chrono::milliseconds(2500));
+
+    EXPECT_EQ(UpdateFeedReader(service.baseURL() + "/feed").check("1.0", "1").kind, Kind::updateAvailable);
+    EXPECT_EQ(service.lastHeader("User-Agent"), "Brimlet updater");
+    EXPECT_EQ(UpdateFeedReader(service.baseURL() + "/gone").check("1.0", "1").errorDescription,
+              "the release feed answered with status 404.");
+    EXPECT_EQ(UpdateFeedReader(service.baseURL() + "/huge").check("1.0", "1").kind, Kind::failed);
+    auto slow = UpdateFeedReader(service.baseURL() + "/slow", std::chrono::seconds(1)).check("1.0", "1");
+    EXPECT_EQ(slow.kind, Kind::failed);
 }
 
 TEST(UpdateFeedReader, WithoutAFeedItCannotCheck) {
