@@ -1,5 +1,7 @@
 #include "App/GlobalAppState.h"
 
+#include <nlohmann/json.hpp>
+
 #include "App/AppLogger.h"
 
 namespace brimlet {

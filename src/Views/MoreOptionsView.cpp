@@ -8,6 +8,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <nlohmann/json.hpp>
+
 #include "App/OnboardingWindowController.h"
 #include "App/UpdaterService.h"
 #include "Platform/Defaults/UserDefaults.h"

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <nlohmann/json.hpp>
+
 #include "App/OnboardingWindowController.h"
 #include "App/Updater.h"
 #include "Platform/Defaults/UserDefaults.h"

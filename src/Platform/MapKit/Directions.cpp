@@ -6,6 +6,7 @@
 
 #include "Platform/Foundation/DecimalText.h"
 #include "Platform/Foundation/DomainError.h"
+#include "Platform/Network/JSONWebServiceAnswer.h"
 #include "Platform/Network/RequestSpacer.h"
 
 namespace brimlet {

@@ -1,5 +1,6 @@
 #include "Platform/MapKit/NominatimClient.h"
 
+#include "Platform/Network/JSONWebServiceAnswer.h"
 #include "Platform/Network/RequestSpacer.h"
 
 namespace brimlet {

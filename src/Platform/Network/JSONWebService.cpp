@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Platform/Foundation/DomainError.h"
+#include "Platform/Network/JSONWebServiceAnswer.h"
 #include "Platform/Network/RequestSpacer.h"
 #include "Platform/Network/URLSession.h"
 #include "Platform/Network/URLSessionError.h"

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Foundation/DecimalText.h"
+#include "Platform/Network/JSONWebServiceAnswer.h"
 #include "Platform/WeatherKit/OpenMeteoForecastReader.h"
 
 namespace brimlet {
