@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include "Views/GradientButtonStyle.h"
 #include "Views/SolidButtonStyle.h"
