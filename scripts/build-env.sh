@@ -9,4 +9,7 @@ if command -v ccache >/dev/null 2>&1 && [[ "${BRIMLET_NO_CCACHE:-0}" != 1 ]]; th
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
   export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-12G}
+  # Precompiled headers (CMakeLists.txt) are cached only with these: a .gch is made just
+  # before the sources that use it, and carries the time macros it was built with.
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 fi

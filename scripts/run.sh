@@ -11,7 +11,8 @@ bash scripts/install-deps.sh
 # shellcheck source=scripts/build-env.sh
 source scripts/build-env.sh
 cmake --preset release
-cmake --build --preset release
+# Only the application: the tests and benchmarks are not needed to run it.
+cmake --build --preset release --target brimlet
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}

@@ -1,5 +1,7 @@
 #include "App/GlobalAppState.h"
 
+#include <nlohmann/json.hpp>
+
 #include "Platform/Logging/ComponentLogger.h"
 
 namespace brimlet {

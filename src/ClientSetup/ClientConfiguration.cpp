@@ -6,6 +6,8 @@
 #include <optional>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "Platform/Foundation/AtomicFileWriter.h"
 #include "Platform/Process/ExecutableLookup.h"
 

@@ -1,5 +1,7 @@
 #include "ClientSetup/ManualConfiguration.h"
 
+#include <nlohmann/json.hpp>
+
 #include "ClientSetup/ClientConfiguration.h"
 #include "ClientSetup/RuntimeLayout.h"
 

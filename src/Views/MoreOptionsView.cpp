@@ -8,6 +8,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <nlohmann/json.hpp>
+
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Logging/ComponentLogger.h"
 #include "Views/ActionBarView.h"

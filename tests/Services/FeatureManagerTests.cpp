@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "Services/FeatureManager.h"
 #include "support/TemporaryDirectory.h"
 #include "support/TestLogging.h"

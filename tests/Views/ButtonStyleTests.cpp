@@ -1,7 +1,8 @@
-#include <QtTest>
+#include <QTest>
 
 #include <QImage>
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include "Views/GradientButtonStyle.h"
 #include "Views/SolidButtonStyle.h"

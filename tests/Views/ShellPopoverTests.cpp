@@ -7,6 +7,8 @@
 #include <QThreadPool>
 #include <QTest>
 
+#include <nlohmann/json.hpp>
+
 #include "App/BrimletApp.h"
 #include "App/OnboardingWindowController.h"
 #include "App/StatusBarController.h"

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <nlohmann/json.hpp>
+
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Desktop/QtMainThread.h"
 #include "Services/FeatureManager.h"

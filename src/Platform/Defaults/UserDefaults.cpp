@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "Platform/Foundation/AtomicFileWriter.h"
 #include "Platform/Foundation/XDGPaths.h"
 #include "Platform/JSON/JSONWriter.h"
@@ -12,7 +14,12 @@
 
 namespace brimlet {
 
-UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) { load(); }
+UserDefaults::UserDefaults(std::string path)
+    : path_(std::move(path)), values_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {
+    load();
+}
+
+UserDefaults::~UserDefaults() = default;
 
 UserDefaults& UserDefaults::standard() {
     static UserDefaults instance(XDGPaths::appConfigDirectory() + "/defaults.json");
@@ -31,7 +38,7 @@ void UserDefaults::load() {
                                                           " is not a JSON object; using defaults");
         return;
     }
-    values_ = std::move(parsed);
+    *values_ = std::move(parsed);
 }
 
 void UserDefaults::persist() {
@@ -43,7 +50,7 @@ void UserDefaults::persist() {
         unreadableFileOnDisk_ = false;
     }
     try {
-        AtomicFileWriter::write(path_, JSONWriter::write(values_, {.prettyPrinted = true, .escapeSlashes = false}) + "\n");
+        AtomicFileWriter::write(path_, JSONWriter::write(*values_, {.prettyPrinted = true, .escapeSlashes = false}) + "\n");
     } catch (const std::exception& error) {
         ComponentLogger::shared<"UserDefaults">().error(std::string("❌ Cannot save settings: ") + error.what());
     }
@@ -51,8 +58,8 @@ void UserDefaults::persist() {
 
 std::int64_t UserDefaults::integerForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end()) return 0;
+    auto it = values_->find(key);
+    if (it == values_->end()) return 0;
     if (it->is_number_integer()) return it->get<std::int64_t>();
     if (it->is_number_unsigned()) return static_cast<std::int64_t>(it->get<std::uint64_t>());
     if (it->is_number_float()) {
@@ -66,8 +73,8 @@ std::int64_t UserDefaults::integerForKey(const std::string& key) const {
 
 bool UserDefaults::boolForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end()) return false;
+    auto it = values_->find(key);
+    if (it == values_->end()) return false;
     if (it->is_boolean()) return it->get<bool>();
     if (it->is_number()) return it->get<double>() != 0;
     if (it->is_string()) {
@@ -79,8 +86,8 @@ bool UserDefaults::boolForKey(const std::string& key) const {
 
 std::optional<std::vector<std::string>> UserDefaults::stringArrayForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end() || !it->is_array()) return std::nullopt;
+    auto it = values_->find(key);
+    if (it == values_->end() || !it->is_array()) return std::nullopt;
     std::vector<std::string> result;
     for (const auto& element : *it) {
         if (!element.is_string()) return std::nullopt;
@@ -91,25 +98,25 @@ std::optional<std::vector<std::string>> UserDefaults::stringArrayForKey(const st
 
 std::optional<nlohmann::json> UserDefaults::objectForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end()) return std::nullopt;
+    auto it = values_->find(key);
+    if (it == values_->end()) return std::nullopt;
     return *it;
 }
 
 size_t UserDefaults::count() const {
     std::lock_guard lock(mutex_);
-    return values_.size();
+    return values_->size();
 }
 
 void UserDefaults::set(const std::string& key, nlohmann::json value) {
     std::lock_guard lock(mutex_);
-    values_[key] = std::move(value);
+    (*values_)[key] = std::move(value);
     persist();
 }
 
 void UserDefaults::removeObject(const std::string& key) {
     std::lock_guard lock(mutex_);
-    values_.erase(key);
+    values_->erase(key);
     persist();
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace brimlet {
 
@@ -16,6 +17,7 @@ namespace brimlet {
 class UserDefaults {
 public:
     explicit UserDefaults(std::string path);
+    ~UserDefaults();
 
     // $XDG_CONFIG_HOME/app.zub.brimlet/defaults.json, created on first use.
     static UserDefaults& standard();
@@ -40,7 +42,7 @@ private:
 
     std::string path_;
     mutable std::mutex mutex_;
-    nlohmann::json values_ = nlohmann::json::object();
+    std::unique_ptr<nlohmann::json> values_;  // always an object
     bool unreadableFileOnDisk_ = false;
 };
 

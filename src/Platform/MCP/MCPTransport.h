@@ -5,7 +5,7 @@
 #include <string>
 
 #include <asio/awaitable.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "Platform/Concurrency/AsyncQueue.h"
 #include "Platform/Logging/ComponentLogger.h"

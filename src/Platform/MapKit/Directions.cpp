@@ -7,6 +7,7 @@
 #include "Platform/Foundation/DecimalText.h"
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Foundation/EnvironmentSettings.h"
+#include "Platform/Network/JSONWebServiceAnswer.h"
 #include "Platform/Network/RequestSpacer.h"
 
 namespace brimlet {

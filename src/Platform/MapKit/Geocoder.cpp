@@ -1,5 +1,7 @@
 #include "Platform/MapKit/Geocoder.h"
 
+#include <nlohmann/json.hpp>
+
 #include "Platform/Foundation/DecimalText.h"
 #include "Platform/MapKit/NominatimClient.h"
 #include "Platform/MapKit/NominatimPlaceReader.h"

@@ -1,6 +1,7 @@
 #include "Platform/MapKit/NominatimClient.h"
 
 #include "Platform/Foundation/EnvironmentSettings.h"
+#include "Platform/Network/JSONWebServiceAnswer.h"
 #include "Platform/Network/RequestSpacer.h"
 
 namespace brimlet {

@@ -1,6 +1,7 @@
 #include "Platform/Network/JSONWebService.h"
 
 #include "Platform/Foundation/DomainError.h"
+#include "Platform/Network/JSONWebServiceAnswer.h"
 #include "Platform/Network/RequestSpacer.h"
 #include "Platform/Network/URLSession.h"
 #include "Platform/Network/URLSessionError.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "Platform/Network/URLQuery.h"
 
@@ -15,10 +15,8 @@ class RequestSpacer;
 // domain, with messages that name the service ("the geocoding service").
 class JSONWebService {
 public:
-    struct Answer {
-        long status = 0;
-        nlohmann::json body;  // discarded (is_discarded()) when the body is not JSON
-    };
+    // Defined in Platform/Network/JSONWebServiceAnswer.h, for the callers that read it.
+    struct Answer;
 
     // `spacer`, when given, spaces the requests to services off the loopback
     // host (a public service's usage policy).

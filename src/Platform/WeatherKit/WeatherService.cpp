@@ -4,6 +4,7 @@
 
 #include "Platform/Foundation/DecimalText.h"
 #include "Platform/Foundation/EnvironmentSettings.h"
+#include "Platform/Network/JSONWebServiceAnswer.h"
 #include "Platform/WeatherKit/OpenMeteoForecastReader.h"
 
 namespace brimlet {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "Platform/Defaults/UserDefaults.h"
 #include "support/TemporaryDirectory.h"
 
