@@ -22,7 +22,7 @@
 
 #include "Platform/Calendar/CalendarStore.h"
 #include "Platform/Privacy/AuthorizationStore.h"
-#include "Tools/EventKitTools.h"
+#include "Tools/Calendar/EventKitTools.h"
 
 namespace {
 

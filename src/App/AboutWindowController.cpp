@@ -5,7 +5,7 @@
 
 #include "App/SharedInstance.h"
 #include "Platform/Desktop/WindowPlacement.h"
-#include "Views/AboutWindowView.h"
+#include "Views/Windows/AboutWindowView.h"
 
 namespace brimlet {
 

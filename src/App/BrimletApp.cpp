@@ -24,9 +24,9 @@
 #include "Services/FeatureManager.h"
 #include "Services/LoggingConfiguration.h"
 #include "Services/MCPServiceManager.h"
-#include "Views/ConsentDialogView.h"
-#include "Views/ContentView.h"
-#include "Views/ManagerServiceControl.h"
+#include "Views/Models/ManagerServiceControl.h"
+#include "Views/Popover/ContentView.h"
+#include "Views/Windows/ConsentDialogView.h"
 
 namespace brimlet {
 namespace {

@@ -4,7 +4,7 @@
 #include <QShortcut>
 
 #include "App/SharedInstance.h"
-#include "Views/FullDiskAccessPanelView.h"
+#include "Views/Windows/FullDiskAccessPanelView.h"
 
 namespace brimlet {
 

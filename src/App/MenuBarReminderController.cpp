@@ -5,7 +5,7 @@
 
 #include "App/SharedInstance.h"
 #include "Platform/Desktop/ShellResources.h"
-#include "Views/MenuBarLocationReminderView.h"
+#include "Views/Windows/MenuBarLocationReminderView.h"
 
 namespace brimlet {
 

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "App/WindowController.h"
-#include "Views/OnboardingView.h"
+#include "Views/Onboarding/OnboardingView.h"
 
 namespace brimlet {
 

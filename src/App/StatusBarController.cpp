@@ -8,7 +8,7 @@
 #include "App/SharedInstance.h"
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Foundation/EnvironmentSettings.h"
-#include "Views/ContentView.h"
+#include "Views/Popover/ContentView.h"
 
 namespace brimlet {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/Updater.h"
-#include "Views/UpdateCheckActions.h"
+#include "Views/Models/UpdateCheckActions.h"
 
 namespace brimlet {
 

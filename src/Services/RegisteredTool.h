@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "Services/BrimletFeature.h"
-#include "Tools/ToolBody.h"
+#include "Tools/Common/ToolBody.h"
 
 namespace brimlet {
 

@@ -11,8 +11,8 @@
 #include "Platform/Logging/ComponentLogger.h"
 #include "Platform/MCP/CallToolResult.h"
 #include "Services/RegisteredTool.h"
-#include "Tools/ToolArguments.h"
-#include "Tools/ToolBody.h"
+#include "Tools/Common/ToolArguments.h"
+#include "Tools/Common/ToolBody.h"
 
 namespace brimlet {
 

@@ -5,14 +5,14 @@
 #include <utility>
 
 #include "Services/ToolGroupValues.h"
-#include "Tools/EventKitToolCatalog.h"
-#include "Tools/MailToolCatalog.h"
-#include "Tools/MapKitToolCatalog.h"
-#include "Tools/MessagesToolCatalog.h"
-#include "Tools/MusicKitToolCatalog.h"
-#include "Tools/NotesToolCatalog.h"
-#include "Tools/ToolRow.h"
-#include "Tools/WeatherKitToolCatalog.h"
+#include "Tools/Calendar/EventKitToolCatalog.h"
+#include "Tools/Common/ToolRow.h"
+#include "Tools/Mail/MailToolCatalog.h"
+#include "Tools/Maps/MapKitToolCatalog.h"
+#include "Tools/Messages/MessagesToolCatalog.h"
+#include "Tools/Music/MusicKitToolCatalog.h"
+#include "Tools/Notes/NotesToolCatalog.h"
+#include "Tools/Weather/WeatherKitToolCatalog.h"
 
 namespace brimlet {
 namespace {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Tools/EventKitTools.h"
-#include "Tools/MailTools.h"
-#include "Tools/MapKitTools.h"
-#include "Tools/MessagesTools.h"
-#include "Tools/MusicKitTools.h"
-#include "Tools/NotesTools.h"
-#include "Tools/WeatherKitTools.h"
+#include "Tools/Calendar/EventKitTools.h"
+#include "Tools/Mail/MailTools.h"
+#include "Tools/Maps/MapKitTools.h"
+#include "Tools/Messages/MessagesTools.h"
+#include "Tools/Music/MusicKitTools.h"
+#include "Tools/Notes/NotesTools.h"
+#include "Tools/Weather/WeatherKitTools.h"
 
 namespace brimlet {
 

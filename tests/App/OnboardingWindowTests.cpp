@@ -7,9 +7,9 @@
 #include "App/MenuBarReminderController.h"
 #include "App/OnboardingWindowController.h"
 #include "Platform/Desktop/ActivationPolicy.h"
-#include "Views/EmojiFallback.h"
-#include "Views/ViewFonts.h"
-#include "Views/StyledButton.h"
+#include "Views/Controls/StyledButton.h"
+#include "Views/Style/EmojiFallback.h"
+#include "Views/Style/ViewFonts.h"
 #include "support/ShellTestEnvironment.h"
 
 using namespace brimlet;

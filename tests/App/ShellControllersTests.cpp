@@ -10,13 +10,13 @@
 #include "App/StatusBarController.h"
 #include "App/Updater.h"
 #include "Platform/Desktop/ActivationPolicy.h"
-#include "Platform/Desktop/PopoverPlacement.h"
 #include "Platform/Desktop/AnchoredPopover.h"
+#include "Platform/Desktop/PopoverPlacement.h"
 #include "Platform/Desktop/TrayIconAppearance.h"
 #include "Platform/Desktop/WindowPlacement.h"
 #include "Platform/Desktop/WindowPresenter.h"
-#include "Views/ContentView.h"
-#include "Views/PopoverWindow.h"
+#include "Views/Popover/ContentView.h"
+#include "Views/Windows/PopoverWindow.h"
 #include "support/ShellTestEnvironment.h"
 
 using namespace brimlet;

@@ -14,7 +14,7 @@
 #include "Services/FeatureManager.h"
 #include "Services/MCPServiceManager.h"
 #include "Services/ServiceRuntime.h"
-#include "Views/ServiceControl.h"
+#include "Views/Models/ServiceControl.h"
 
 namespace brimlet::testing {
 

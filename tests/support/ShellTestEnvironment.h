@@ -8,17 +8,17 @@
 
 #include "App/Updater.h"
 #include "App/UpdaterService.h"
-#include "Platform/Desktop/QtMainThread.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Desktop/QtMainThread.h"
 #include "Platform/Logging/LoggingSystem.h"
 #include "Platform/Logging/MemoryLogSink.h"
 #include "Platform/Logging/OSLogHandler.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Platform/Privacy/FullDiskAccessProbe.h"
-#include "Views/ContentView.h"
 #include "Services/FeatureManager.h"
 #include "Services/MCPServiceManager.h"
 #include "Services/ServiceRuntime.h"
+#include "Views/Popover/ContentView.h"
 
 namespace brimlet::testing {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "Platform/Calendar/ItemIdentifier.h"
-#include "Tools/CalendarFixture.h"
+#include "Tools/Calendar/CalendarFixture.h"
 
 namespace brimlet::testing {
 namespace {

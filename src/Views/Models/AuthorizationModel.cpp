@@ -1,0 +1,77 @@
+#include "Views/Models/AuthorizationModel.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+#include "Platform/Privacy/AuthorizationStore.h"
+#include "Platform/Privacy/PermissionChecks.h"
+
+namespace brimlet {
+
+AuthorizationModel::AuthorizationModel(AuthorizationStore& store, std::string privacyDatabasePath, QObject* parent)
+    : QObject(parent), store_(store), privacyDatabasePath_(std::move(privacyDatabasePath)) {}
+
+void AuthorizationModel::checkAuthorizations() {
+    flags_ = PermissionChecks::read(store_, privacyDatabasePath_);
+    emit changed();
+}
+
+void AuthorizationModel::requestAuthorizations() {
+    requestInBackground(AuthorizationService::reminders);
+    requestInBackground(AuthorizationService::calendars);
+    requestInBackground(AuthorizationService::mediaLibrary);
+    setShowAuthorization(true);
+}
+
+void AuthorizationModel::requestInBackground(AuthorizationService service) {
+    QPointer<AuthorizationModel> self(this);
+    AuthorizationStore* store = &store_;
+    QThreadPool::globalInstance()->start([self, store, service] {
+        AuthorizationStatus status = store->requestAccess(service);
+        bool granted = PermissionChecks::countsAsGranted(service, status);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, service, granted] {
+                if (!self) return;
+                if (service == AuthorizationService::mediaLibrary) self->musicRequestCompleted(granted);
+                else self->eventKitRequestCompleted(service, granted, std::nullopt);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AuthorizationModel::eventKitRequestCompleted(AuthorizationService service, bool granted,
+                                                  std::optional<std::string> error) {
+    checkAuthorizations();
+    if (granted) return;
+    if (error) raiseAlert(*error);
+    else raiseAlert(service == AuthorizationService::reminders ? "Failed to get reminder access"
+                                                               : "Failed to get calendar access");
+}
+
+void AuthorizationModel::musicRequestCompleted(bool granted) {
+    flags_.musicAuthorized = granted;
+    emit changed();
+    if (!granted) raiseAlert("Music access was not granted. Some music features may not work.");
+}
+
+void AuthorizationModel::raiseAlert(std::string message) {
+    alertMessage_ = std::move(message);
+    showAlert_ = true;
+    emit changed();
+    emit alertRequested();
+}
+
+void AuthorizationModel::setShowAuthorization(bool show) {
+    if (show == showAuthorization_) return;
+    showAuthorization_ = show;
+    emit changed();
+}
+
+void AuthorizationModel::dismissAlert() {
+    showAlert_ = false;
+    emit changed();
+}
+
+}  // namespace brimlet

@@ -1,0 +1,135 @@
+#include "Views/Onboarding/PermissionsPage.h"
+
+#include <thread>
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "Platform/Privacy/AuthorizationStore.h"
+#include "Platform/Privacy/PermissionChecks.h"
+#include "Views/Controls/StyledButton.h"
+#include "Views/Onboarding/OnboardingButtons.h"
+#include "Views/Onboarding/OnboardingPageHeader.h"
+#include "Views/Onboarding/PermissionRow.h"
+#include "Views/Style/ThinScrollBars.h"
+
+namespace brimlet {
+PermissionsPage::PermissionsPage(std::set<BrimletFeature> enabledFeatures, std::function<void()> onNext,
+                                 std::function<void()> onBack, Environment environment, QWidget* parent)
+    : QWidget(parent),
+      enabledFeatures_(std::move(enabledFeatures)),
+      onNext_(std::move(onNext)),
+      onBack_(std::move(onBack)),
+      environment_(std::move(environment)),
+      recheck_(new QTimer(this)) {
+    setObjectName(QStringLiteral("PermissionsPage"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    header_ = new OnboardingPageHeader(QStringLiteral("Grant Permissions"), QString(), this);
+    column->addWidget(header_);
+
+    auto* list = new QWidget();
+    rows_ = new QVBoxLayout(list);
+    rows_->setContentsMargins(48, 0, 48, 0);
+    rows_->setSpacing(12);
+    rows_->setAlignment(Qt::AlignTop);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(list);
+    scroll->viewport()->setAutoFillBackground(false);
+    ThinScrollBars::apply(scroll);
+    column->addWidget(scroll, 1);
+
+    column->addLayout(OnboardingButtons::backAndContinueFooter(onBack_, onNext_, 16, this));
+
+    recheck_->setInterval(recheckIntervalMilliseconds);
+    connect(recheck_, &QTimer::timeout, this, [this] {
+        checkPermissions();
+        const auto items = requiredPermissions();
+        if (std::all_of(items.begin(), items.end(), [](const Item& item) { return item.isGranted; })) recheck_->stop();
+    });
+    rebuildRows();
+}
+
+std::vector<PermissionsPage::Item> PermissionsPage::requiredPermissions() {
+    std::vector<Item> items{
+        {QStringLiteral("calendar"), QStringLiteral("Calendar"), flags_.calendarAuthorized,
+         [this] { requestStoreAccess(static_cast<int>(AuthorizationService::calendars), flags_.calendarAuthorized); }},
+        {QStringLiteral("checklist.rtl"), QStringLiteral("Reminders"), flags_.reminderAuthorized,
+         [this] { requestStoreAccess(static_cast<int>(AuthorizationService::reminders), flags_.reminderAuthorized); }},
+    };
+    if (enabledFeatures_.count(BrimletFeature::music))
+        items.push_back({QStringLiteral("music.note"), QStringLiteral("Apple Music"), flags_.musicAuthorized,
+                         [this] { requestStoreAccess(static_cast<int>(AuthorizationService::mediaLibrary), flags_.musicAuthorized); }});
+    if (enabledFeatures_.count(BrimletFeature::notes) || enabledFeatures_.count(BrimletFeature::messages))
+        items.push_back({QStringLiteral("internaldrive"), QStringLiteral("Full Disk Access"), flags_.fullDiskAccessGranted,
+                         [this] { requestFullDiskAccess(); }});
+    return items;
+}
+
+void PermissionsPage::checkPermissions() {
+    const PermissionFlags read = PermissionChecks::read(environment_.store, environment_.privacyDatabasePath);
+    // Rows are rebuilt only when a state changed, so a tick never disturbs a click.
+    if (read == flags_) return;
+    flags_ = read;
+    rebuildRows();
+}
+
+bool PermissionsPage::isRecheckRunning() const { return recheck_->isActive(); }
+
+void PermissionsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    checkPermissions();
+    startRecheckTimer();
+}
+
+void PermissionsPage::startRecheckTimer() { recheck_->start(); }
+
+void PermissionsPage::rebuildRows() {
+    while (QLayoutItem* item = rows_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto items = requiredPermissions();
+    header_->setSubtitle(QString::number(items.size()) + QStringLiteral(" permissions needed for selected features"));
+    for (const auto& item : items)
+        rows_->addWidget(new PermissionRow(item.icon, item.title, item.isGranted, item.request));
+}
+
+void PermissionsPage::requestStoreAccess(int service, bool& grantedState) {
+    // Asking may show a dialog and wait for the answer, so it runs off the
+    // GUI thread; the answer comes back here.
+    QPointer<PermissionsPage> page(this);
+    bool* state = &grantedState;
+    AuthorizationStore* store = &environment_.store;
+    std::thread([page, state, store, service] {
+        const auto which = static_cast<AuthorizationService>(service);
+        const bool answer = PermissionChecks::countsAsGranted(which, store->requestAccess(which));
+        QMetaObject::invokeMethod(qApp, [page, state, answer] {
+            if (!page) return;
+            *state = answer;
+            page->rebuildRows();
+        }, Qt::QueuedConnection);
+    }).detach();
+}
+
+void PermissionsPage::requestFullDiskAccess() {
+    if (environment_.showFullDiskAccessHelp) QTimer::singleShot(0, this, environment_.showFullDiskAccessHelp);
+    auto* watch = new QTimer(this);
+    auto ticks = std::make_shared<int>(0);
+    watch->setInterval(watchIntervalMilliseconds);
+    connect(watch, &QTimer::timeout, this, [this, watch, ticks] {
+        ++*ticks;
+        checkPermissions();
+        if (flags_.fullDiskAccessGranted || *ticks >= watchTicks) watch->deleteLater();
+    });
+    watch->start();
+}
+
+}  // namespace brimlet

@@ -1,0 +1,162 @@
+#include "Views/Windows/ConsentDialogView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+#include "Platform/Desktop/ConsentDialogPrompter.h"
+#include "Platform/Desktop/ShellResources.h"
+#include "Platform/Desktop/WindowPlacement.h"
+#include "Platform/Desktop/WindowPresenter.h"
+#include "Views/Controls/StyledButton.h"
+#include "Views/Controls/ThemedLabel.h"
+#include "Views/Style/GradientButtonConfiguration.h"
+#include "Views/Style/GradientButtonStyle.h"
+#include "Views/Style/SolidButtonConfiguration.h"
+#include "Views/Style/SolidButtonStyle.h"
+#include "Views/Style/SystemColors.h"
+#include "Views/Style/ViewFonts.h"
+
+namespace brimlet {
+namespace {
+
+constexpr int cornerRadius = 12;
+constexpr int iconSide = 48;
+
+Qt::WindowFlags windowFlagsNow() {
+    // Above an open popover a window of its own would close the popover
+    // (popups end when another window takes the pointer); a popup stacks.
+    if (QApplication::activePopupWidget() != nullptr) return Qt::Popup | Qt::FramelessWindowHint;
+    return Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+}
+
+QLabel* applicationIcon(QWidget* parent) {
+    ShellResources::ensureLoaded();
+    const qreal ratio = parent->devicePixelRatioF();
+    QPixmap image(QSize(iconSide, iconSide) * ratio);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QSvgRenderer(QStringLiteral(":/shell/AppIcon.svg")).render(&painter, QRectF(0, 0, iconSide, iconSide));
+    painter.end();
+    auto* label = new QLabel(parent);
+    label->setPixmap(image);
+    label->setFixedSize(iconSide, iconSide);
+    return label;
+}
+
+}  // namespace
+
+ConsentDialogView::ConsentDialogView(AuthorizationService service, std::function<void(Answer)> onAnswer)
+    : QWidget(nullptr, windowFlagsNow()), service_(service), onAnswer_(std::move(onAnswer)) {
+    setObjectName(QStringLiteral("ConsentDialog"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(ConsentDialogPrompter::title(service));
+    setFixedWidth(fixedWidth);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 16);
+    column->setSpacing(10);
+    column->addWidget(applicationIcon(this), 0, Qt::AlignHCenter);
+    title_ = new ThemedLabel(ConsentDialogPrompter::title(service), ViewFonts::headline(QFont::Bold));
+    title_->setObjectName(QStringLiteral("consentTitle"));
+    title_->setAlignment(Qt::AlignCenter);
+    column->addWidget(title_);
+    message_ = new ThemedLabel(ConsentDialogPrompter::message(service), ViewFonts::body(), ThemeColor::secondary());
+    message_->setObjectName(QStringLiteral("consentMessage"));
+    message_->setAlignment(Qt::AlignCenter);
+    message_->setWordWrap(true);
+    column->addWidget(message_);
+    column->addSpacing(6);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    deny_ = new StyledButton(std::make_shared<SolidButtonStyle>(SolidButtonConfiguration::plain()), this);
+    deny_->setObjectName(QStringLiteral("denyButton"));
+    deny_->setText(QStringLiteral("Don't Allow"));
+    allow_ = new StyledButton(std::make_shared<GradientButtonStyle>(GradientButtonConfiguration::blue()), this);
+    allow_->setObjectName(QStringLiteral("allowButton"));
+    allow_->setText(ConsentDialogPrompter::allowButtonText(service));
+    for (StyledButton* button : {deny_, allow_}) {
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        buttons->addWidget(button, 1);
+    }
+    column->addLayout(buttons);
+    connect(deny_, &QAbstractButton::clicked, this, [this] { answer(AuthorizationStatus::denied); });
+    connect(allow_, &QAbstractButton::clicked, this,
+            [this] { answer(ConsentDialogPrompter::grantedStatus(service_)); });
+    adjustSize();
+}
+
+void ConsentDialogView::present() {
+    adjustSize();
+    if (QScreen* screen = WindowPresenter::targetScreen()) {
+        const QPointF origin =
+            WindowPlacement::centredOrigin(QRectF(screen->availableGeometry()), QSizeF(frameGeometry().size()));
+        move(origin.toPoint());
+    }
+    show();
+    raise();
+    // Above a popover the focus window stays the popover's (popups take the
+    // keys anyway): handing it to the dialog would leave the application
+    // without an active window when the dialog goes, and that ends every popup.
+    if (!opensOverPopover()) WindowPresenter::bringToFront(this);
+    allow_->setFocus();
+}
+
+void ConsentDialogView::answer(Answer value) {
+    if (!answered_) {
+        answered_ = true;
+        if (onAnswer_) onAnswer_(value);
+    }
+    close();
+}
+
+void ConsentDialogView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    painter.fillPath(shape, SystemColors::windowBackground(palette()));
+    painter.setPen(QPen(SystemColors::withOpacity(SystemColors::primary(palette()), 0.15), 1));
+    painter.drawPath(shape);
+}
+
+void ConsentDialogView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Without a compositor a window has no transparent pixels: the mask keeps
+    // the corners outside the rounded shape from showing as black squares.
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    setMask(QRegion(shape.toFillPolygon().toPolygon()));
+}
+
+void ConsentDialogView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        answer(std::nullopt);
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        answer(ConsentDialogPrompter::grantedStatus(service_));
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ConsentDialogView::closeEvent(QCloseEvent* event) {
+    if (!answered_) {
+        answered_ = true;
+        if (onAnswer_) onAnswer_(std::nullopt);
+    }
+    QWidget::closeEvent(event);
+}
+
+}  // namespace brimlet

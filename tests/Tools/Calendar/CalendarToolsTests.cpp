@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Tools/Calendar/CalendarFixture.h"
+
+namespace brimlet::testing {
+namespace {
+
+using CalendarToolsTest = CalendarFixture;
+
+const std::string createDateRefusal =
+    "Invalid date format. Use ISO 8601 format (e.g., '2024-01-15T10:00:00Z' for UTC or '2024-01-15T10:00:00' for "
+    "local time)";
+const std::string listDateRefusal =
+    "Invalid date format. Use ISO 8601 format (e.g., '2024-01-15T00:00:00Z' for UTC or '2024-01-15T00:00:00' for "
+    "local time)";
+
+JSONObject event(const std::string& title, const std::string& start, const std::string& end) {
+    return {{"title", title}, {"start_date", start}, {"end_date", end}};
+}
+
+JSONObject range(const std::string& start, const std::string& end) { return {{"start_date", start}, {"end_date", end}}; }
+
+TEST_F(CalendarToolsTest, ListsEventCalendarsWithTheirDictionaries) {
+    std::string home = addCalendar("home", "Home", "#FF8000");
+    std::string shared = addCalendar("shared", "Shared", "", false);
+    addReminderList("todo", "Todo");
+    auto result = call("calendar_list");
+    ASSERT_FALSE(result.isError);
+    EXPECT_EQ(headline(result), "Found 2 event calendars:");
+    EXPECT_EQ(answerJSON(result),
+              JSONValue(JSONObject{
+                  {"count", 2},
+                  {"calendars", JSONArray{JSONObject{{"id", home},
+                                                     {"title", "Home"},
+                                                     {"type", 0},
+                                                     {"color", JSONArray{1, 0.5019608, 0, 1}},
+                                                     {"allowsContentModifications", true}},
+                                          JSONObject{{"id", shared},
+                                                     {"title", "Shared"},
+                                                     {"type", 0},
+                                                     {"color", JSONArray{}},
+                                                     {"allowsContentModifications", false}}}}}));
+    EXPECT_LT(result.text.find("allowsContentModifications"), result.text.find("\"color\""));
+}
+
+TEST_F(CalendarToolsTest, CalendarTypeWordIsEchoedAndBirthdayListsNone) {
+    addCalendar("home", "Home");
+    struct Case {
+        ToolArguments arguments;
+        const char* headline;
+    };
+    const Case cases[] = {
+        {JSONObject{{"calendar_type", "Event"}}, "Found 1 Event calendars:"},
+        {JSONObject{{"calendar_type", "evnt"}}, "Found 1 evnt calendars:"},
+        {JSONObject{{"calendar_type", 4}}, "Found 1 event calendars:"},
+        {JSONObject{}, "Found 1 event calendars:"},
+        {JSONObject{{"calendar_type", "birthday"}}, "Found 0 birthday calendars:"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(headline(call("calendar_list", c.arguments)), c.headline);
+}
+
+TEST_F(CalendarToolsTest, CreatesAnEventAsValidICalendarAndAnswersInTheLocalZone) {
+    std::string work = addCalendar("work", "Work");
+    JSONObject arguments = event("Review / plan", "2024-01-15T10:00:00Z", "2024-01-15T11:30:00");
+    arguments["calendar_id"] = work;
+    arguments["location"] = "Room 4";
+    arguments["notes"] = "Bring notes";
+    auto result = call("calendar_create_event", arguments);
+    ASSERT_FALSE(result.isError) << result.text;
+    EXPECT_EQ(headline(result), "Event created successfully:");
+    JSONValue answer = answerJSON(result);
+    EXPECT_EQ(*answer.find("title"), JSONValue("Review / plan"));
+    EXPECT_EQ(*answer.find("calendar"), JSONValue("Work"));
+    EXPECT_EQ(*answer.find("start_date"), JSONValue("2024-01-15T11:00:00+01:00"));
+    EXPECT_EQ(*answer.find("end_date"), JSONValue("2024-01-15T11:30:00+01:00"));
+    EXPECT_NE(result.text.find("Review \\/ plan"), std::string::npos);
+
+    auto files = itemFiles("calendars", "work");
+    ASSERT_EQ(files.size(), 1u);
+    std::string text = readFile(files[0]);
+    for (const char* expected : {"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:", "BEGIN:VEVENT", "UID:", "DTSTAMP:",
+                                 "DTSTART:20240115T100000Z", "DTEND:20240115T103000Z", "SUMMARY:Review / plan",
+                                 "LOCATION:Room 4", "DESCRIPTION:Bring notes", "END:VCALENDAR"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+    auto stored = store_->eventWithIdentifier(answer.find("event_id")->stringValue() ? *answer.find("event_id")->stringValue() : "");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->location, "Room 4");
+    EXPECT_FALSE(stored->isAllDay);
+}
+
+TEST_F(CalendarToolsTest, CreateRefusesMissingArgumentsAndBadDates) {
+    addCalendar("work", "Work");
+    const std::string missing = "Missing required parameters: title, start_date, end_date";
+    struct Case {
+        ToolArguments arguments;
+        std::string text;
+    };
+    const Case cases[] = {
+        {std::nullopt, missing},
+        {JSONObject{}, missing},
+        {JSONObject{{"title", 5}, {"start_date", "2024-01-15T10:00:00Z"}, {"end_date", "2024-01-15T11:00:00Z"}}, missing},
+        {JSONObject{{"title", "T"}, {"start_date", "2024-01-15T10:00:00Z"}}, missing},
+        {event("T", "2024-01-15", "2024-01-15T11:00:00Z"), createDateRefusal},
+        {event("T", "2024-01-15T10:00:00Z", "15/01/2024 11:00"), createDateRefusal},
+        {event("T", "2024-01-15T10:00:00Z", "99999-01-15T11:00:00Z"), createDateRefusal},
+    };
+    for (const auto& c : cases) EXPECT_EQ(call("calendar_create_event", c.arguments), ToolResult::failure(c.text));
+    EXPECT_TRUE(itemFiles("calendars", "work").empty());
+}
+
+TEST_F(CalendarToolsTest, CreateChoosesTheCalendarOrRefuses) {
+    std::string work = addCalendar("work", "Work");
+    std::string list = addReminderList("todo", "Todo");
+    std::string archive = addCalendar("archive", "Archive", "", false);
+    struct Case {
+        JSONValue calendarId;
+        bool isError;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"no-such-calendar", true, "Failed to find calendar"},
+        {"../work", true, "Failed to find calendar"},
+        {archive, true, "Failed to create event: The calendar is read-only."},
+        {list, true, "Failed to create event: This calendar does not allow events."},
+        {42, false, "Work"},  // another kind: the default calendar (the first writable one)
+        {work, false, "Work"},
+    };
+    for (const auto& c : cases) {
+        JSONObject arguments = event("T", "2024-01-15T10:00:00Z", "2024-01-15T11:00:00Z");
+        arguments["calendar_id"] = c.calendarId;
+        auto result = call("calendar_create_event", arguments);
+        EXPECT_EQ(result.isError, c.isError) << result.text;
+        if (c.isError) EXPECT_EQ(result.text, c.text);
+        else EXPECT_EQ(*answerJSON(result).find("calendar"), JSONValue(c.text));
+    }
+}
+
+TEST_F(CalendarToolsTest, CreateMakesADefaultCalendarInAnEmptyRoot) {
+    auto result = call("calendar_create_event", event("First", "2024-01-15T10:00:00Z", "2024-01-15T11:00:00Z"));
+    ASSERT_FALSE(result.isError) << result.text;
+    EXPECT_EQ(*answerJSON(result).find("calendar"), JSONValue("Calendar"));
+}
+
+TEST_F(CalendarToolsTest, CreateHandsAnInvertedSpanToTheStoreWhichRefusesIt) {
+    addCalendar("work", "Work");
+    auto result = call("calendar_create_event", event("T", "2024-01-15T11:00:00Z", "2024-01-15T10:00:00Z"));
+    EXPECT_EQ(result, ToolResult::failure("Failed to create event: The start date must be before the end date."));
+}
+
+TEST_F(CalendarToolsTest, AllDayOnlyForTheBooleanTrue) {
+    addCalendar("work", "Work");
+    JSONObject arguments = event("Holiday", "2024-01-15T10:00:00", "2024-01-16T12:00:00");
+    arguments["all_day"] = "true";
+    auto timed = answerJSON(call("calendar_create_event", arguments));
+    EXPECT_EQ(*timed.find("start_date"), JSONValue("2024-01-15T10:00:00+01:00"));
+    arguments["all_day"] = true;
+    auto allDay = call("calendar_create_event", arguments);
+    ASSERT_FALSE(allDay.isError) << allDay.text;
+    EXPECT_EQ(*answerJSON(allDay).find("start_date"), JSONValue("2024-01-15T00:00:00+01:00"));
+    EXPECT_EQ(*answerJSON(allDay).find("end_date"), JSONValue("2024-01-16T23:59:59+01:00"));
+    auto listed = answerJSON(call("calendar_list_events", range("2024-01-15T00:00:00", "2024-01-17T00:00:00")));
+    int allDayCount = 0;
+    for (const auto& e : *listed.find("events")->arrayValue()) allDayCount += *e.find("all_day") == JSONValue(true);
+    EXPECT_EQ(allDayCount, 1);
+    bool foundDateFile = false;
+    for (const auto& file : itemFiles("calendars", "work")) {
+        std::string text = readFile(file);
+        if (text.find("DTSTART;VALUE=DATE:20240115") != std::string::npos) {
+            foundDateFile = true;
+            EXPECT_NE(text.find("DTEND;VALUE=DATE:20240117"), std::string::npos) << text;
+        }
+    }
+    EXPECT_TRUE(foundDateFile);
+}
+
+TEST_F(CalendarToolsTest, ListsOccurrencesOfAWeeklyEventWrittenElsewhere) {
+    std::string team = addCalendar("team", "Team");
+    addFixture("calendars", "team", "weekly-standup.ics");
+    auto result = call("calendar_list_events", range("2024-01-01T00:00:00", "2024-02-01T00:00:00"));
+    ASSERT_FALSE(result.isError) << result.text;
+    EXPECT_EQ(headline(result), "Found 3 events:");  // 8, 22 and 29 January; the 15th is excluded
+    auto events = *answerJSON(result).find("events")->arrayValue();
+    std::vector<std::string> starts;
+    for (const auto& e : events) starts.push_back(*e.find("start_date")->stringValue());
+    EXPECT_EQ(starts, (std::vector<std::string>{"2024-01-08T09:30:00+01:00", "2024-01-22T09:30:00+01:00",
+                                                "2024-01-29T09:30:00+01:00"}));
+    EXPECT_EQ(*events[0].find("end_date"), JSONValue("2024-01-08T09:45:00+01:00"));
+    EXPECT_EQ(*events[0].find("calendar"), JSONValue("Team"));
+    EXPECT_EQ(*events[0].find("location"), JSONValue(""));
+    EXPECT_EQ(*events[0].find("notes"), JSONValue(""));
+    EXPECT_NE(*events[0].find("id"), *events[1].find("id"));
+
+    auto summer = answerJSON(call("calendar_list_events", range("2024-07-01T00:00:00Z", "2024-07-02T00:00:00Z")));
+    EXPECT_EQ(*(*summer.find("events")->arrayValue())[0].find("start_date"), JSONValue("2024-07-01T09:30:00+02:00"));
+}
+
+TEST_F(CalendarToolsTest, CalendarIdsSelectOnlyTheCalendarsTheyName) {
+    std::string team = addCalendar("team", "Team");
+    addFixture("calendars", "team", "weekly-standup.ics");
+    std::string other = addCalendar("other", "Other");
+    struct Case {
+        JSONValue ids;
+        const char* headline;
+    };
+    const Case cases[] = {
+        {JSONArray{"unknown", "../team"}, "Found 0 events:"},
+        {JSONArray{}, "Found 0 events:"},
+        {JSONArray{other}, "Found 0 events:"},
+        {JSONArray{7, team}, "Found 1 events:"},
+        {JSONValue(team), "Found 1 events:"},  // not an array: every calendar
+    };
+    for (const auto& c : cases) {
+        JSONObject arguments = range("2024-01-08T00:00:00", "2024-01-09T00:00:00");
+        arguments["calendar_ids"] = c.ids;
+        EXPECT_EQ(headline(call("calendar_list_events", arguments)), c.headline);
+    }
+}
+
+TEST_F(CalendarToolsTest, ListEventsRefusesMissingAndBadDatesAndAnswersAnEmptyRange) {
+    addCalendar("work", "Work");
+    EXPECT_EQ(call("calendar_list_events", JSONObject{{"start_date", "2024-01-01T00:00:00Z"}}),
+              ToolResult::failure("Missing required parameters: start_date, end_date"));
+    EXPECT_EQ(call("calendar_list_events", range("2024-01-01", "2024-01-02T00:00:00Z")),
+              ToolResult::failure(listDateRefusal));
+    auto empty = call("calendar_list_events", range("2024-01-01T00:00:00Z", "2024-01-02T00:00:00Z"));
+    EXPECT_EQ(empty.text, "Found 0 events:\n{\n  \"count\" : 0,\n  \"events\" : []\n}");
+}
+
+TEST_F(CalendarToolsTest, UpdatesAnEventAndRefusesBadDatesWithoutChangingIt) {
+    std::string work = addCalendar("work", "Work");
+    auto created = answerJSON(call("calendar_create_event", event("Old", "2024-01-15T10:00:00Z", "2024-01-15T11:00:00Z")));
+    std::string id = *created.find("event_id")->stringValue();
+
+    EXPECT_EQ(call("calendar_update_event", JSONObject{{"event_id", id}, {"title", "New"}, {"start_date", "tomorrow"}}),
+              ToolResult::failure(createDateRefusal));
+    EXPECT_EQ(store_->eventWithIdentifier(id)->title, "Old");
+
+    auto unchanged = call("calendar_update_event", JSONObject{{"event_id", id}});
+    ASSERT_FALSE(unchanged.isError) << unchanged.text;
+    EXPECT_EQ(*answerJSON(unchanged).find("updated"), JSONValue(true));
+
+    auto updated = call("calendar_update_event", JSONObject{{"event_id", id},
+                                                            {"title", "New"},
+                                                            {"start_date", "2024-01-15T12:00:00"},
+                                                            {"end_date", "2024-01-15 13:30"},
+                                                            {"location", 3}});
+    ASSERT_FALSE(updated.isError) << updated.text;
+    EXPECT_EQ(answerJSON(updated), JSONValue(JSONObject{{"event_id", id},
+                                                        {"title", "New"},
+                                                        {"start_date", "2024-01-15T12:00:00+01:00"},
+                                                        {"end_date", "2024-01-15T13:30:00+01:00"},
+                                                        {"updated", true}}));
+    EXPECT_EQ(call("calendar_update_event", JSONObject{{"event_id", id}, {"end_date", "2024-01-15T09:00:00"}}),
+              ToolResult::failure("Failed to update event: The start date must be before the end date."));
+}
+
+TEST_F(CalendarToolsTest, UnknownEventIdsAreNotFoundAndNeverPaths) {
+    std::string work = addCalendar("work", "Work");
+    std::filesystem::path outside = directory_ / "outside.ics";
+    { std::ofstream(outside) << "BEGIN:VCALENDAR\nEND:VCALENDAR\n"; }
+    for (const char* id : {"nope", "../outside.ics", "/etc/passwd", "../../outside", ""}) {
+        EXPECT_EQ(call("calendar_update_event", JSONObject{{"event_id", id}}),
+                  ToolResult::failure(std::string("Event not found with ID: ") + id));
+        EXPECT_EQ(call("calendar_delete_event", JSONObject{{"event_id", id}}),
+                  ToolResult::failure(std::string("Event not found with ID: ") + id));
+    }
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    EXPECT_EQ(call("calendar_delete_event", JSONObject{{"event_id", 5}}),
+              ToolResult::failure("Missing required parameter: event_id"));
+}
+
+TEST_F(CalendarToolsTest, DeletesAnEventOnceAndEchoesTheIdentifier) {
+    addCalendar("work", "Work");
+    auto created = answerJSON(call("calendar_create_event", event("Gone", "2024-01-15T10:00:00Z", "2024-01-15T11:00:00Z")));
+    std::string id = *created.find("event_id")->stringValue();
+    auto deleted = call("calendar_delete_event", JSONObject{{"event_id", id}});
+    ASSERT_FALSE(deleted.isError) << deleted.text;
+    EXPECT_EQ(headline(deleted), "Event deleted successfully:");
+    EXPECT_EQ(answerJSON(deleted), JSONValue(JSONObject{{"event_id", id}, {"deleted", true}}));
+    EXPECT_TRUE(itemFiles("calendars", "work").empty());
+    EXPECT_EQ(call("calendar_delete_event", JSONObject{{"event_id", id}}),
+              ToolResult::failure("Event not found with ID: " + id));
+}
+
+TEST_F(CalendarToolsTest, ChangesAndRemovesOneOccurrenceOfARecurringEventOnly) {
+    addCalendar("team", "Team");
+    addFixture("calendars", "team", "weekly-standup.ics");
+    auto listed = answerJSON(call("calendar_list_events", range("2024-01-01T00:00:00", "2024-02-01T00:00:00")));
+    auto events = *listed.find("events")->arrayValue();
+    ASSERT_EQ(events.size(), 3u);
+    std::string second = *events[1].find("id")->stringValue();
+    std::string third = *events[2].find("id")->stringValue();
+
+    auto moved = call("calendar_update_event", JSONObject{{"event_id", second},
+                                                          {"title", "Standup (moved)"},
+                                                          {"start_date", "2024-01-23T10:00:00"},
+                                                          {"end_date", "2024-01-23T10:15:00"}});
+    ASSERT_FALSE(moved.isError) << moved.text;
+    EXPECT_EQ(*answerJSON(moved).find("event_id"), JSONValue(second));
+    auto removed = call("calendar_delete_event", JSONObject{{"event_id", third}});
+    ASSERT_FALSE(removed.isError) << removed.text;
+
+    auto after = answerJSON(call("calendar_list_events", range("2024-01-01T00:00:00", "2024-02-06T00:00:00")));
+    std::vector<std::string> shown;
+    for (const auto& e : *after.find("events")->arrayValue())
+        shown.push_back(*e.find("start_date")->stringValue() + " " + *e.find("title")->stringValue());
+    EXPECT_EQ(shown, (std::vector<std::string>{"2024-01-08T09:30:00+01:00 Standup",
+                                               "2024-01-23T10:00:00+01:00 Standup (moved)",
+                                               "2024-02-05T09:30:00+01:00 Standup"}));
+    std::string text = readFile(itemFiles("calendars", "team").at(0));
+    EXPECT_NE(text.find("RECURRENCE-ID;TZID=Europe/Berlin:20240122T093000"), std::string::npos) << text;
+    EXPECT_NE(text.find("DTSTART;TZID=Europe/Berlin:20240123T100000"), std::string::npos) << text;
+    EXPECT_NE(text.find("EXDATE;TZID=Europe/Berlin:20240129T093000"), std::string::npos) << text;
+    EXPECT_NE(text.find("BEGIN:VTIMEZONE"), std::string::npos);
+    EXPECT_EQ(call("calendar_delete_event", JSONObject{{"event_id", third}}),
+              ToolResult::failure("Event not found with ID: " + third));
+}
+
+TEST_F(CalendarToolsTest, AJSONWritingFailureIsReportedAsAnError) {
+    addCalendar("work", "Work");
+    addItem("calendars", "work", "latin1.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:latin1\r\n"
+            "DTSTAMP:20240101T000000Z\r\nDTSTART:20240115T100000Z\r\nDTEND:20240115T110000Z\r\n"
+            "SUMMARY:Caf\xe9\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    auto result = call("calendar_list_events", range("2024-01-15T00:00:00Z", "2024-01-16T00:00:00Z"));
+    EXPECT_TRUE(result.isError);
+    EXPECT_EQ(result.text.rfind("Found 1 events:\nFailed to serialize JSON: ", 0), 0u) << result.text;
+}
+
+}  // namespace
+}  // namespace brimlet::testing

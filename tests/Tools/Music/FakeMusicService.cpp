@@ -1,0 +1,139 @@
+#include "Tools/Music/FakeMusicService.h"
+
+#include <algorithm>
+
+#include "Platform/Music/MusicPlayerError.h"
+
+namespace brimlet::testing {
+
+void FakeMusicService::queueTitles(const std::vector<std::string>& titles) {
+    entries.clear();
+    for (size_t i = 0; i < titles.size(); ++i)
+        entries.push_back({"e" + std::to_string(i), titles[i], "Artist " + std::to_string(i), "s" + std::to_string(i)});
+}
+
+std::vector<std::string> FakeMusicService::actions() const {
+    std::vector<std::string> result;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(result),
+                 [](const std::string& call) { return call != "queue" && call != "state"; });
+    return result;
+}
+
+void FakeMusicService::record(const std::string& call, const std::string& operation) {
+    calls.push_back(call);
+    if (auto failure = failures.find(operation); failure != failures.end()) throw MusicPlayerError(1, failure->second);
+}
+
+template <typename T>
+std::vector<T> FakeMusicService::first(const std::vector<T>& items, std::int64_t limit) {
+    auto count = std::clamp<std::int64_t>(limit, 0, static_cast<std::int64_t>(items.size()));
+    return {items.begin(), items.begin() + count};
+}
+
+MusicQueue FakeMusicService::queue() {
+    record("queue", "queue");
+    MusicQueue queue{entries, std::nullopt};
+    if (current && *current < entries.size()) queue.currentEntry = entries[*current];
+    return queue;
+}
+
+MusicPlayerState FakeMusicService::state() {
+    record("state", "state");
+    return playerState;
+}
+
+void FakeMusicService::play() {
+    record("play", "play");
+    if (!current && !entries.empty()) current = 0;
+    playerState.playbackStatus = PlaybackStatus::playing;
+}
+
+void FakeMusicService::play(const MusicQueueEntry& entry) {
+    record("play " + entry.id, "play");
+    auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.id == entry.id; });
+    if (found != entries.end()) current = static_cast<size_t>(found - entries.begin());
+    playerState.playbackStatus = PlaybackStatus::playing;
+}
+
+void FakeMusicService::pause() {
+    record("pause", "pause");
+    playerState.playbackStatus = PlaybackStatus::paused;
+}
+
+void FakeMusicService::skipToNextEntry() {
+    record("next", "next");
+    if (current) current = *current + 1;
+}
+
+void FakeMusicService::skipToPreviousEntry() {
+    record("previous", "previous");
+    if (current && *current > 0) current = *current - 1;
+}
+
+void FakeMusicService::setShuffleMode(ShuffleMode mode) {
+    record("setShuffleMode", "setShuffleMode");
+    playerState.shuffleMode = mode;
+}
+
+void FakeMusicService::setRepeatMode(RepeatMode mode) {
+    record("setRepeatMode", "setRepeatMode");
+    playerState.repeatMode = mode;
+}
+
+void FakeMusicService::setQueue(const Song& song) {
+    record("setQueue song " + song.id, "setQueue");
+    entries = {{"q-" + song.id, song.title, song.artistName, song.id}};
+    current.reset();
+}
+
+void FakeMusicService::setQueue(const Album& album) {
+    record("setQueue album " + album.id, "setQueue");
+    entries.clear();
+    current.reset();
+}
+
+void FakeMusicService::setQueue(const Playlist& playlist) {
+    record("setQueue playlist " + playlist.id, "setQueue");
+    entries.clear();
+    current.reset();
+}
+
+std::vector<Song> FakeMusicService::librarySongs(std::int64_t limit) {
+    record("librarySongs " + std::to_string(limit), "librarySongs");
+    return first(songs, limit);
+}
+
+std::vector<Album> FakeMusicService::libraryAlbums(std::int64_t limit) {
+    record("libraryAlbums " + std::to_string(limit), "libraryAlbums");
+    return first(albums, limit);
+}
+
+std::vector<Playlist> FakeMusicService::libraryPlaylists(std::int64_t limit) {
+    record("libraryPlaylists " + std::to_string(limit), "libraryPlaylists");
+    return first(playlists, limit);
+}
+
+std::optional<Playlist> FakeMusicService::playlistWithIdentifier(const std::string& identifier) {
+    record("playlistWithIdentifier " + identifier, "libraryPlaylists");
+    for (const auto& playlist : playlists)
+        if (playlist.id == identifier) return playlist;
+    return std::nullopt;
+}
+
+std::vector<Song> FakeMusicService::playlistTracks(const Playlist& playlist) {
+    record("playlistTracks " + playlist.id, "playlistTracks " + playlist.id);
+    auto found = tracksByPlaylist.find(playlist.id);
+    return found == tracksByPlaylist.end() ? std::vector<Song>{} : found->second;
+}
+
+std::vector<Song> FakeMusicService::catalogSongs(const std::string& term, std::int64_t limit) {
+    record("catalogSongs " + term + " " + std::to_string(limit), "catalogSongs");
+    return first(catalogSongList, limit);
+}
+
+std::vector<Album> FakeMusicService::catalogAlbums(const std::string& term, std::int64_t limit) {
+    record("catalogAlbums " + term + " " + std::to_string(limit), "catalogAlbums");
+    return first(catalogAlbumList, limit);
+}
+
+}  // namespace brimlet::testing

@@ -1,0 +1,421 @@
+#include <filesystem>
+#include <fstream>
+
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include "App/BrimletApp.h"
+#include "App/OnboardingWindowController.h"
+#include "App/StatusBarController.h"
+#include "App/Updater.h"
+#include "App/UpdaterService.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Desktop/AnchoredPopover.h"
+#include "Platform/Desktop/ConsentDialogPrompter.h"
+#include "Platform/Privacy/AuthorizationStore.h"
+#include "Platform/ServiceManagement/LoginItemService.h"
+#include "Views/Controls/MiniSwitch.h"
+#include "Views/Controls/StyledButton.h"
+#include "Views/Models/AuthorizationModel.h"
+#include "Views/Models/PermissionRows.h"
+#include "Views/Popover/AuthorizationView.h"
+#include "Views/Popover/BarIconButton.h"
+#include "Views/Popover/CheckForUpdatesView.h"
+#include "Views/Popover/ContentView.h"
+#include "Views/Popover/MoreOptionsView.h"
+#include "Views/Popover/QuitButtonView.h"
+#include "Views/Style/SolidButtonConfiguration.h"
+#include "Views/Style/SolidButtonStyle.h"
+#include "Views/Windows/ConsentDialogView.h"
+#include "support/ShellTestEnvironment.h"
+
+using namespace brimlet;
+using Tint = PermissionRows::Tint;
+
+class ShellPopoverTests : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ShellPopoverTests(testing::ShellTestEnvironment& environment) : environment_(environment) {}
+
+private slots:
+    void headerReadsNameVersionAndBuild();
+    void panelsSwitchBetweenMainOptionsAndDetails();
+    void quitAsksFirstAndQuitsOnlyAfterQuit();
+    void launchAtLoginWritesAndRemovesTheAutostartEntry();
+    void launchAtLoginShowsTheEntrysRealPresenceWhenShown();
+    void launchAtLoginFailureIsLoggedAndTheSwitchStays();
+    void buttonVariantFollowsCalendarsAndReminders();
+    void statusPopoverRowsReportEachPermission();
+    void requestPopoverRowsMarkRequiredAndOptional();
+    void refusedRequestsAlertWithTheLastMessage();
+    void readingsFollowThePermissionsFile();
+    void checkForUpdatesRowFollowsTheUpdater();
+    void consentDialogAnswersOnceAndKeepsTheAskingPopover();
+    void welcomeScreenRowOpensTheOnboardingWindow();
+
+private:
+    std::string scratch(const std::string& name) const { return environment_.home() + "/" + name; }
+
+    testing::ShellTestEnvironment& environment_;
+};
+
+void ShellPopoverTests::headerReadsNameVersionAndBuild() {
+    ContentView view(environment_.content());
+    QCOMPARE(ContentView::versionButtonText(), QStringLiteral("Brimlet v1.0(1)"));
+    QCOMPARE(view.versionButton()->text(), QStringLiteral("Brimlet v1.0(1)"));
+    QCOMPARE(view.width(), 320);
+}
+
+void ShellPopoverTests::panelsSwitchBetweenMainOptionsAndDetails() {
+    ContentView view(environment_.content());
+    view.setAnimated(false);
+    view.show();
+    QCOMPARE(view.currentPanel(), ContentView::Panel::main);
+    QVERIFY(view.mainPanel()->isVisible());
+
+    view.optionsButton()->click();
+    QCOMPARE(view.currentPanel(), ContentView::Panel::options);
+    QCOMPARE(view.optionsButton()->rotation(), 90.0);
+    QVERIFY(view.optionsPanel()->isVisible());
+    QVERIFY(!view.mainPanel()->isVisible());
+
+    view.backButton()->click();
+    QCOMPARE(view.currentPanel(), ContentView::Panel::main);
+    QCOMPARE(view.optionsButton()->rotation(), 0.0);
+
+    view.setShowMCPDetails(true);
+    QCOMPARE(view.currentPanel(), ContentView::Panel::details);
+    QPointer<QWidget> firstDetails = view.detailsPanel();
+    QVERIFY(firstDetails && firstDetails->isVisible());
+    // The root view takes the details page's whole height (360), so its last card is not cut off.
+    QCOMPARE(view.height(), 360);
+    QCOMPARE(view.sizeHint().height(), 360);
+    QCOMPARE(firstDetails->geometry(), QRect(0, 0, 320, 360));
+    view.setShowMCPDetails(false);
+    QCOMPARE(view.currentPanel(), ContentView::Panel::main);
+    view.setShowMCPDetails(true);
+    QVERIFY(view.detailsPanel() != nullptr);
+    QVERIFY(view.detailsPanel() != firstDetails.data());  // made anew each time
+}
+
+void ShellPopoverTests::quitAsksFirstAndQuitsOnlyAfterQuit() {
+    QuitButtonView quit;
+    int terminations = 0;
+    quit.setTerminator([&] { ++terminations; });
+    quit.show();
+
+    quit.button()->click();
+    QVERIFY(quit.oneTap());
+    QVERIFY(quit.confirmation()->isShown());
+    QCOMPARE(quit.notNowButton()->text(), QStringLiteral("Not Now"));
+    QCOMPARE(quit.quitButton()->text(), QStringLiteral("Quit"));
+
+    quit.notNowButton()->click();
+    QVERIFY(!quit.oneTap());
+    QVERIFY(!quit.confirmation()->isShown());
+    QCoreApplication::processEvents();
+    QCOMPARE(terminations, 0);
+
+    quit.button()->click();
+    QVERIFY(quit.confirmation()->isShown());
+    quit.confirmation()->close();  // a click outside
+    QVERIFY(!quit.oneTap());
+
+    quit.button()->click();
+    quit.quitButton()->click();
+    QVERIFY(!quit.oneTap());
+    QVERIFY(!quit.confirmation()->isShown());
+    QCOMPARE(terminations, 0);  // 0.1 s later, not at once
+    QTRY_COMPARE_WITH_TIMEOUT(terminations, 1, 5000);
+}
+
+void ShellPopoverTests::launchAtLoginWritesAndRemovesTheAutostartEntry() {
+    UserDefaults defaults(scratch("login-a/defaults.json"));
+    LoginItemService entry(scratch("login-a/autostart/app.zub.brimlet.desktop"), "/usr/bin/brimlet");
+    Updater updater("");
+    MoreOptionsView options(testing::ShellTestEnvironment::options(defaults, entry, updater));
+    options.setAnimated(false);
+    options.show();
+    QVERIFY(!options.launchAtLoginSwitch()->isChecked());
+
+    options.launchAtLoginSwitch()->click();
+    QVERIFY(defaults.boolForKey("BrimletLaunchAtLogin"));
+    QVERIFY(entry.isRegistered());
+    QVERIFY(environment_.logs().contains("Enabled launch at login"));
+
+    options.launchAtLoginSwitch()->click();
+    QVERIFY(!defaults.boolForKey("BrimletLaunchAtLogin"));
+    QVERIFY(!std::filesystem::exists(entry.entryPath()));
+    QVERIFY(environment_.logs().contains("Disabled launch at login"));
+}
+
+void ShellPopoverTests::launchAtLoginShowsTheEntrysRealPresenceWhenShown() {
+    struct Case { bool stored; bool entryExists; };
+    const Case cases[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+    int index = 0;
+    for (const auto& c : cases) {
+        const std::string folder = scratch("login-b" + std::to_string(index++));
+        UserDefaults defaults(folder + "/defaults.json");
+        defaults.set("BrimletLaunchAtLogin", c.stored);
+        LoginItemService entry(folder + "/autostart/app.zub.brimlet.desktop", "/usr/bin/brimlet");
+        if (c.entryExists) entry.registerService();
+        Updater updater("");
+        MoreOptionsView options(testing::ShellTestEnvironment::options(defaults, entry, updater));
+        options.setAnimated(false);
+        environment_.logs().clear();
+        options.show();
+        QCOMPARE(options.launchAtLoginSwitch()->isChecked(), c.entryExists);
+        QCOMPARE(defaults.boolForKey("BrimletLaunchAtLogin"), c.entryExists);
+        QCOMPARE(entry.isRegistered(), c.entryExists);  // showing never registers or unregisters
+        QVERIFY(!environment_.logs().contains("Enabled launch at login"));
+        QVERIFY(!environment_.logs().contains("Disabled launch at login"));
+    }
+}
+
+void ShellPopoverTests::launchAtLoginFailureIsLoggedAndTheSwitchStays() {
+    const std::string folder = scratch("login-c");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/autostart") << "a file where the folder should be";
+    UserDefaults defaults(folder + "/defaults.json");
+    LoginItemService entry(folder + "/autostart/app.zub.brimlet.desktop", "/usr/bin/brimlet");
+    Updater updater("");
+    MoreOptionsView options(testing::ShellTestEnvironment::options(defaults, entry, updater));
+    options.setAnimated(false);
+    options.show();
+    environment_.logs().clear();
+    options.launchAtLoginSwitch()->click();
+    QVERIFY(options.launchAtLoginSwitch()->isChecked());
+    QVERIFY(defaults.boolForKey("BrimletLaunchAtLogin"));
+    QVERIFY(environment_.logs().containsPrefix("Failed to configure launch at login: Cannot write the autostart entry"));
+}
+
+void ShellPopoverTests::buttonVariantFollowsCalendarsAndReminders() {
+    struct Case { PermissionFlags flags; bool status; const char* symbol; const char* trailing; };
+    const Case cases[] = {
+        {{.reminderAuthorized = true, .calendarAuthorized = true}, true, "lock.open", "Granted"},
+        {{.reminderAuthorized = true, .calendarAuthorized = false}, false, "lock", "Request"},
+        {{.reminderAuthorized = false, .calendarAuthorized = true, .locationAuthorized = true, .musicAuthorized = true,
+          .fullDiskAccessGranted = true},
+         false, "lock", "Request"},
+    };
+    for (const auto& c : cases) {
+        auto label = PermissionRows::buttonLabel(c.flags);
+        QCOMPARE(label.statusVariant, c.status);
+        QCOMPARE(label.leadingSymbol, std::string(c.symbol));
+        QCOMPARE(label.title, std::string("Authorization"));
+        QCOMPARE(label.trailingText, std::string(c.trailing));
+    }
+}
+
+void ShellPopoverTests::statusPopoverRowsReportEachPermission() {
+    const PermissionFlags onlyRequired{.reminderAuthorized = true, .calendarAuthorized = true};
+    const auto rows = PermissionRows::statusRows(onlyRequired);
+    struct Expected { const char* title; const char* status; const char* symbol; Tint tint; };
+    const Expected expected[] = {
+        {"Reminders", "Granted", "checkmark.shield.fill", Tint::primary},
+        {"Calendar", "Granted", "checkmark.shield.fill", Tint::primary},
+        {"Apple Music", "When Needed", "info.circle.fill", Tint::secondary},
+        {"Location", "When Needed", "info.circle.fill", Tint::secondary},
+        {"Full Disk Access", "Optional", "info.circle.fill", Tint::secondary},
+    };
+    QCOMPARE(rows.size(), size_t(5));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows[i].title, std::string(expected[i].title));
+        QCOMPARE(rows[i].statusText, std::string(expected[i].status));
+        QCOMPARE(rows[i].statusSymbol, std::string(expected[i].symbol));
+        QCOMPARE(rows[i].statusTint, expected[i].tint);
+    }
+    QVERIFY(rows[4].opensFullDiskAccessPanel);
+    auto granted = onlyRequired;
+    granted.fullDiskAccessGranted = true;
+    QCOMPARE(PermissionRows::statusRows(granted)[4].statusText, std::string("Granted"));
+    QVERIFY(!PermissionRows::statusRows(granted)[4].opensFullDiskAccessPanel);
+}
+
+void ShellPopoverTests::requestPopoverRowsMarkRequiredAndOptional() {
+    const PermissionFlags flags{.reminderAuthorized = true, .musicAuthorized = true};
+    const auto rows = PermissionRows::requestRows(flags);
+    QCOMPARE(rows.size(), size_t(5));
+    struct Expected {
+        const char* title; std::optional<std::string> subtitle; const char* status; Tint statusTint;
+        const char* symbol; Tint rowTint;
+    };
+    const Expected expected[] = {
+        {"Reminders", std::nullopt, "Granted", Tint::secondary, "checkmark.shield.fill", Tint::primary},
+        {"Calendar", std::nullopt, "Required", Tint::secondary, "exclamationmark.shield.fill", Tint::orange},
+        {"Apple Music", std::nullopt, "Granted", Tint::primary, "checkmark.shield.fill", Tint::primary},
+        {"Location", "Requested when needed", "Optional", Tint::secondary, "info.circle.fill", Tint::secondary},
+        {"Full Disk Access", "Tap to configure", "Optional", Tint::secondary, "info.circle.fill", Tint::blue},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows[i].title, std::string(expected[i].title));
+        QCOMPARE(rows[i].subtitle, expected[i].subtitle);
+        QCOMPARE(rows[i].statusText, std::string(expected[i].status));
+        QCOMPARE(rows[i].statusTextTint, expected[i].statusTint);
+        QCOMPARE(rows[i].statusSymbol, std::string(expected[i].symbol));
+        QCOMPARE(rows[i].rowTint, expected[i].rowTint);
+    }
+    QVERIFY(rows[4].isFullDiskAccessButton);
+    QCOMPARE(PermissionRows::requestRows({})[2].subtitle, std::optional<std::string>("Requested on first use"));
+    const auto grantedDisk = PermissionRows::requestRows({.fullDiskAccessGranted = true})[4];
+    QVERIFY(!grantedDisk.isFullDiskAccessButton);
+    QCOMPARE(grantedDisk.statusText, std::string("Granted"));
+    QCOMPARE(grantedDisk.subtitle, std::nullopt);
+}
+
+void ShellPopoverTests::refusedRequestsAlertWithTheLastMessage() {
+    AuthorizationStore store(scratch("requests/permissions.json"));
+    AuthorizationModel model(store, scratch("requests/privacy.db"));
+    QSignalSpy alerts(&model, &AuthorizationModel::alertRequested);
+
+    model.eventKitRequestCompleted(AuthorizationService::reminders, false, std::nullopt);
+    QCOMPARE(model.alertMessage(), std::string("Failed to get reminder access"));
+    model.eventKitRequestCompleted(AuthorizationService::calendars, false, std::string("The user said no."));
+    QCOMPARE(model.alertMessage(), std::string("The user said no."));
+    model.musicRequestCompleted(false);
+    QCOMPARE(model.alertMessage(), std::string("Music access was not granted. Some music features may not work."));
+    QVERIFY(model.showAlert());
+    QCOMPARE(alerts.size(), 3);
+    model.dismissAlert();
+    QVERIFY(!model.showAlert());
+
+    store.setStatus(AuthorizationService::calendars, AuthorizationStatus::fullAccess);
+    model.eventKitRequestCompleted(AuthorizationService::calendars, true, std::nullopt);
+    QVERIFY(!model.showAlert());
+    QVERIFY(model.flags().calendarAuthorized);  // a granted answer reads every permission again
+    model.musicRequestCompleted(true);
+    QVERIFY(model.flags().musicAuthorized);
+
+    // Without a display nobody can be asked: the popover opens at once and
+    // the refusals arrive later.
+    AuthorizationModel asking(store, scratch("requests/privacy.db"));
+    QSignalSpy askingAlerts(&asking, &AuthorizationModel::alertRequested);
+    asking.requestAuthorizations();
+    QVERIFY(asking.showAuthorization());
+    QTRY_COMPARE_WITH_TIMEOUT(askingAlerts.size(), 2, 5000);  // reminders and music; calendars is granted
+    // The granted calendars request may still be reading the store, which
+    // this test owns: it must end before the store does.
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+void ShellPopoverTests::readingsFollowThePermissionsFile() {
+    AuthorizationStore store(scratch("readings/permissions.json"));
+    AuthorizationView view(store, scratch("readings/privacy.db"));
+    view.show();
+    QVERIFY(!view.model().flags().fullyGranted());
+    QVERIFY(view.refreshTimer().isActive());
+    QCOMPARE(view.refreshTimer().interval(), 2000);
+
+    store.setStatus(AuthorizationService::reminders, AuthorizationStatus::fullAccess);
+    store.setStatus(AuthorizationService::calendars, AuthorizationStatus::writeOnly);
+    view.model().checkAuthorizations();
+    QVERIFY(view.model().flags().reminderAuthorized);
+    QVERIFY(!view.model().flags().calendarAuthorized);
+
+    store.setStatus(AuthorizationService::calendars, AuthorizationStatus::fullAccess);
+    view.model().checkAuthorizations();
+    QVERIFY(view.model().flags().fullyGranted());
+    view.button()->click();  // the status variant only opens its popover
+    QVERIFY(view.model().showAuthorization());
+    QVERIFY(view.popover()->isShown());
+    QCOMPARE(view.popover()->contentWidget()->width(), 320);
+    view.popover()->close();
+    QVERIFY(!view.model().showAuthorization());
+    view.hide();
+    QVERIFY(!view.refreshTimer().isActive());
+}
+
+void ShellPopoverTests::checkForUpdatesRowFollowsTheUpdater() {
+    const std::string feed = scratch("feed.json");
+    std::ofstream(feed) << R"({"version": "1.0", "build": "1"})";
+    Updater updater("file://" + feed);
+    updater.setShowsResults(false);
+    const auto plain = std::make_shared<SolidButtonStyle>(SolidButtonConfiguration::plain());
+    CheckForUpdatesView row(UpdaterService::checkActions(updater), true, plain);
+    QCOMPARE(row.toolTip(), QStringLiteral("Check for available updates"));
+    QVERIFY(!row.isEnabled());
+    QVERIFY(row.reasonLabel()->isHidden());  // a feed is configured: no reason to give
+    QTRY_VERIFY_WITH_TIMEOUT(row.isEnabled(), 5000);
+
+    // Without a feed the row stays disabled and says why.
+    Updater noFeed("");
+    CheckForUpdatesView unconfigured(UpdaterService::checkActions(noFeed), true, plain);
+    QVERIFY(!unconfigured.isEnabled());
+    QVERIFY(!unconfigured.reasonLabel()->isHidden());
+    QCOMPARE(unconfigured.reasonLabel()->text(), QStringLiteral("No update feed configured"));
+    QCOMPARE(unconfigured.toolTip(), QStringLiteral("Check for available updates"));
+    QSignalSpy finished(&updater, &Updater::checkFinished);
+    row.click();
+    QVERIFY(!row.isEnabled());
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.at(0).at(0).value<UpdateCheckResult>().kind, UpdateCheckResult::Kind::upToDate);
+    QVERIFY(row.isEnabled());
+}
+
+void ShellPopoverTests::consentDialogAnswersOnceAndKeepsTheAskingPopover() {
+    using Answer = ConsentDialogView::Answer;
+    struct Case { const char* button; AuthorizationService service; Answer expected; };
+    const Case cases[] = {
+        {"allowButton", AuthorizationService::calendars, AuthorizationStatus::fullAccess},
+        {"allowButton", AuthorizationService::location, AuthorizationStatus::authorizedAlways},
+        {"denyButton", AuthorizationService::reminders, AuthorizationStatus::denied},
+        {"", AuthorizationService::mediaLibrary, std::nullopt},  // closed unanswered
+    };
+    for (const auto& c : cases) {
+        // The "Required Permissions" popover is open when the question comes: the dialog stacks above it.
+        AnchoredPopover asking;
+        asking.setContentWidget(new QLabel(QStringLiteral("Required Permissions")));
+        asking.showRelativeTo(QRect(100, 100, 20, 20));
+        QCOMPARE(QApplication::activePopupWidget(), &asking);
+
+        std::vector<Answer> answers;
+        QPointer<ConsentDialogView> dialog = new ConsentDialogView(c.service, [&](Answer a) { answers.push_back(a); });
+        dialog->present();
+        QVERIFY(dialog->opensOverPopover());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->titleLabel()->text(), ConsentDialogPrompter::title(c.service));
+        QCOMPARE(dialog->messageLabel()->text(), ConsentDialogPrompter::message(c.service));
+        QCOMPARE(dialog->denyButton()->text(), QStringLiteral("Don't Allow"));
+        QCOMPARE(dialog->allowButton()->text(), ConsentDialogPrompter::allowButtonText(c.service));
+        if (QString(c.button).isEmpty()) dialog->close();
+        else dialog->findChild<StyledButton*>(c.button)->click();
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(answers, std::vector<Answer>{c.expected});  // once
+        asking.close();  // (that it stays is seen on a real display: the desktop session test)
+    }
+    // Without a popover open it is a window of its own.
+    ConsentDialogView standalone(AuthorizationService::calendars, [](Answer) {});
+    QVERIFY(!standalone.opensOverPopover());
+    QCOMPARE(standalone.windowType(), Qt::Window);
+}
+
+void ShellPopoverTests::welcomeScreenRowOpensTheOnboardingWindow() {
+    // The application's own popover, wired as at launch.
+    BrimletApp::makeShell();
+    MoreOptionsView& options = *StatusBarController::shared().hostingController()->moreOptionsView();
+    QCOMPARE(options.rows().size(), 4);
+    auto& onboarding = OnboardingWindowController::shared();
+    QVERIFY(options.welcomeScreenButton()->isEnabled());
+    options.welcomeScreenButton()->click();
+    QVERIFY(onboarding.window() != nullptr);
+    QVERIFY(onboarding.isVisible());
+    QCOMPARE(onboarding.view()->currentPage(), 0);
+    onboarding.hideOnboardingWindow();
+    QVERIFY(onboarding.window() == nullptr);
+}
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    qRegisterMetaType<brimlet::UpdateCheckResult>();
+    testing::ShellTestEnvironment environment;
+    ShellPopoverTests tests(environment);
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "ShellPopoverTests.moc"
