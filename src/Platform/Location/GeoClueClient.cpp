@@ -141,7 +141,18 @@ std::optional<std::string> awaitFix(sd_bus* bus, const std::string& client, Cloc
 
 }  // namespace
 
+GeoClueClient& GeoClueClient::shared() {
+    static GeoClueClient client;
+    return client;
+}
+
 Location GeoClueClient::locate(std::chrono::milliseconds timeout) {
+    auto fix = flight_.run([timeout] { return locateOnce(timeout); }, timeout);
+    if (!fix) throw DomainError(domain, -1, "The location request timed out");
+    return *fix;
+}
+
+Location GeoClueClient::locateOnce(std::chrono::milliseconds timeout) {
     auto deadline = Clock::now() + timeout;
     Bus bus = openSystemBus(timeout);
     std::string client = createClient(bus.get());

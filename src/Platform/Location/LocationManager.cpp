@@ -75,7 +75,7 @@ std::vector<Location> LocationManager::requestLocation() const {
         fixed.timestamp = std::chrono::system_clock::now();
         return {fixed};
     }
-    return {GeoClueClient::locate(configuration_.fixTimeout)};
+    return {GeoClueClient::shared().locate(configuration_.fixTimeout)};
 }
 
 }  // namespace brimlet
