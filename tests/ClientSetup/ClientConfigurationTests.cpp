@@ -11,6 +11,7 @@
 #include "ClientSetup/ManualConfiguration.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/TemporaryDirectory.h"
+#include "support/FileContents.h"
 
 namespace brimlet::testing {
 namespace {
@@ -24,13 +25,6 @@ const std::string runtime = "/home/u/.brimlet/bin/bun";
 // The entry that starts the bridge with `runtime` toward `address`.
 const Json runtimeEntry = Json::parse(R"({"type": "stdio", "command": "/home/u/.brimlet/bin/bun",
     "args": ["x", "-y", "mcp-remote", "http://localhost:8086/mcp", "--transport", "http-first"]})");
-
-std::string readAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << file.rdbuf();
-    return buffer.str();
-}
 
 void writeAll(const std::string& path, const std::string& text) {
     fs::create_directories(fs::path(path).parent_path());
@@ -59,10 +53,10 @@ protected:
 
 TEST_F(ClientConfigurationTest, MergeCreatesMissingFolderAndFileWithOnlyTheEntry) {
     ASSERT_EQ(ClientConfiguration::merge(path, runtime, address), Outcome::written);
-    const Json written = Json::parse(readAll(path));
+    const Json written = Json::parse(fileContents(path));
     EXPECT_EQ(written, Json::parse(R"({"mcpServers": {"Brimlet": {"type": "stdio", "command": "/home/u/.brimlet/bin/bun",
         "args": ["x", "-y", "mcp-remote", "http://localhost:8086/mcp", "--transport", "http-first"]}}})"));
-    EXPECT_EQ(readAll(path).find("\\/"), std::string::npos) << "slashes are written unescaped";
+    EXPECT_EQ(fileContents(path).find("\\/"), std::string::npos) << "slashes are written unescaped";
 }
 
 TEST_F(ClientConfigurationTest, MergeKeepsEveryOtherMemberAndReplacesOnlyBrimlet) {
@@ -70,7 +64,7 @@ TEST_F(ClientConfigurationTest, MergeKeepsEveryOtherMemberAndReplacesOnlyBrimlet
         "mcpServers": {"other": {"command": "node", "env": {"KEY": "v"}},
                        "Brimlet": {"command": "old", "env": {"DROP": "me"}}}})");
     ASSERT_EQ(ClientConfiguration::merge(path, runtime, address), Outcome::written);
-    const Json written = Json::parse(readAll(path));
+    const Json written = Json::parse(fileContents(path));
     EXPECT_EQ(written["theme"], "dark");
     EXPECT_EQ(written["nested"], Json::parse(R"({"a": [1, 2.5, null]})"));
     EXPECT_EQ(written["mcpServers"]["other"], Json::parse(R"({"command": "node", "env": {"KEY": "v"}})"));
@@ -82,9 +76,9 @@ TEST_F(ClientConfigurationTest, MergeKeepsEveryOtherMemberAndReplacesOnlyBrimlet
 TEST_F(ClientConfigurationTest, MergeIsIdempotentAndFollowsAPortChange) {
     const std::string installed = installProgram(home.file("home/.brimlet/bin/bun"));
     ASSERT_EQ(ClientConfiguration::merge(path, installed, address), Outcome::written);
-    const std::string first = readAll(path);
+    const std::string first = fileContents(path);
     ASSERT_EQ(ClientConfiguration::merge(path, installed, address), Outcome::written);
-    EXPECT_EQ(readAll(path), first);
+    EXPECT_EQ(fileContents(path), first);
     const std::string moved = "http://localhost:9000/mcp";
     EXPECT_EQ(ClientConfiguration::serverAddress(9000), moved);
     ASSERT_EQ(ClientConfiguration::merge(path, installed, moved), Outcome::written);
@@ -101,7 +95,7 @@ TEST_F(ClientConfigurationTest, ContentThatIsNotAnObjectWeCanExtendIsLeftUntouch
         writeAll(path, original);
         fs::permissions(path, fs::perms(0640), fs::perm_options::replace);
         EXPECT_EQ(ClientConfiguration::merge(path, runtime, address), Outcome::leftUntouched);
-        EXPECT_EQ(readAll(path), original);
+        EXPECT_EQ(fileContents(path), original);
         EXPECT_FALSE(ClientConfiguration::holdsEntryForAddress(path, address));
     }
 }
@@ -121,7 +115,7 @@ TEST_F(ClientConfigurationTest, AFolderInTheWayIsAWriteFailureThatLosesNothing) 
     const std::string blocked = home.file("blocked/mcp.json");
     writeAll(home.file("blocked"), "a file where the folder should be");
     EXPECT_EQ(ClientConfiguration::merge(blocked, runtime, address), Outcome::writeFailed);
-    EXPECT_EQ(readAll(home.file("blocked")), "a file where the folder should be");
+    EXPECT_EQ(fileContents(home.file("blocked")), "a file where the folder should be");
 }
 
 TEST_F(ClientConfigurationTest, ASymlinkedFileIsWrittenThroughTheLinkWhichStaysALink) {
@@ -144,12 +138,12 @@ TEST_F(ClientConfigurationTest, ASymlinkedFileIsWrittenThroughTheLinkWhichStaysA
         fs::remove(home.file("dotfiles/current.json"));
         fs::create_directories(home.file("Claude"));
         for (const auto& [link, pointsTo] : c.links) fs::create_symlink(pointsTo, link);
-        const std::string before = readAll(target);
+        const std::string before = fileContents(target);
 
         ASSERT_EQ(ClientConfiguration::merge(path, runtime, address), Outcome::written);
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path))) << "the link stays a link";
         EXPECT_EQ(fs::canonical(path), fs::canonical(target));
-        const Json written = Json::parse(readAll(target));
+        const Json written = Json::parse(fileContents(target));
         EXPECT_EQ(written["theme"], "dark");
         EXPECT_EQ(written["mcpServers"]["other"], Json::parse(R"({"command": "node"})"));
         EXPECT_EQ(written["mcpServers"]["Brimlet"], runtimeEntry);

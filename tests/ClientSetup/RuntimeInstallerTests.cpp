@@ -16,19 +16,13 @@
 #include "support/TemporaryDirectory.h"
 #include "support/TestLogging.h"
 #include "support/ZipArchiveBuilder.h"
+#include "support/FileContents.h"
 
 namespace brimlet::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using Step = RuntimeInstallError::Step;
-
-std::string readAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << file.rdbuf();
-    return buffer.str();
-}
 
 // The release server: answers "/brimlet/bin.zip" with the status and body the test sets.
 struct ReleaseServerState {
@@ -103,7 +97,7 @@ TEST_F(RuntimeInstallerTest, InstallsAVerifiedArchiveReplacingOldFiles) {
     settings.progress = [&](long long received, long long expected) { progress.emplace_back(received, expected); };
     EXPECT_EQ(RuntimeInstaller(layout).install(settings), layout.executable);
 
-    EXPECT_EQ(readAll(layout.executable), runtimeScript);
+    EXPECT_EQ(fileContents(layout.executable), runtimeScript);
     EXPECT_EQ(fs::status(layout.executable).permissions() & fs::perms::all, fs::perms(0755));
     EXPECT_FALSE(fs::exists(layout.archive)) << "the archive is removed after installing";
     EXPECT_FALSE(fs::exists(layout.unpackedFolder + "/stale")) << "the old unpacked folder is replaced";
@@ -179,7 +173,7 @@ TEST_F(RuntimeInstallerTest, ARefusedDownloadIsPlacedOnlyByTheSheet) {
         EXPECT_EQ(error.step(), Step::status);
         EXPECT_EQ(error.sheetDescription(), "The operation couldn't be completed. (Download failed error 0.)");
     }
-    EXPECT_EQ(readAll(layout.archive), "Not Found");
+    EXPECT_EQ(fileContents(layout.archive), "Not Found");
 }
 
 TEST_F(RuntimeInstallerTest, AnArchiveWithoutTheExecutableReportsTheFolderListing) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Platform/Foundation/EnvironmentSettings.h"
+#include "Platform/Foundation/TextTrimming.h"
 #include "Platform/Foundation/XDGPaths.h"
 
 namespace brimlet {
@@ -23,12 +24,6 @@ std::vector<std::string> split(const std::string& text, char separator) {
     for (std::string part; std::getline(stream, part, separator);)
         if (!part.empty()) parts.push_back(part);
     return parts;
-}
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
 std::vector<std::string> entriesIn(const std::string& directory) {
@@ -84,7 +79,7 @@ std::optional<DesktopEntry> DesktopEntryIndex::read(const std::string& path) {
     bool application = false;
     bool hidden = false;
     for (std::string line; std::getline(file, line);) {
-        line = trimmed(line);
+        line = std::string(TextTrimming::trimmed(line, " \t\r"));
         if (line.empty() || line.front() == '#') continue;
         if (line.front() == '[') {
             inMainGroup = line == "[Desktop Entry]";
@@ -92,8 +87,8 @@ std::optional<DesktopEntry> DesktopEntryIndex::read(const std::string& path) {
         }
         const auto equals = line.find('=');
         if (!inMainGroup || equals == std::string::npos) continue;
-        const std::string key = trimmed(line.substr(0, equals));
-        const std::string value = trimmed(line.substr(equals + 1));
+        const std::string key = std::string(TextTrimming::trimmed(line.substr(0, equals), " \t\r"));
+        const std::string value = std::string(TextTrimming::trimmed(line.substr(equals + 1), " \t\r"));
         if (key == "Type") application = value == "Application";
         else if (key == "Name") entry.name = value;
         else if (key == "Exec") entry.exec = value;

@@ -16,6 +16,7 @@
 
 #include "Platform/Calendar/ItemIdentifier.h"
 #include "Platform/Foundation/RandomUUID.h"
+#include "Platform/Foundation/TextTrimming.h"
 
 namespace brimlet {
 namespace {
@@ -46,13 +47,6 @@ bool isStale(const struct stat& status, std::time_t now) {
 bool isHidden(const std::filesystem::path& path) {
     std::string name = path.filename().string();
     return name.empty() || name.front() == '.';
-}
-
-std::string trimmed(std::string text) {
-    auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-    text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
-    text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
-    return text;
 }
 
 std::optional<unsigned> hexByte(const std::string& text, size_t at) {
@@ -111,7 +105,7 @@ std::string CalendarFolder::readSmallFile(const char* name) const {
     std::ifstream stream(file);
     std::string line;
     std::getline(stream, line);
-    return trimmed(line);
+    return std::string(TextTrimming::trimmed(line, TextTrimming::whiteSpace));
 }
 
 Calendar CalendarFolder::calendar() const {

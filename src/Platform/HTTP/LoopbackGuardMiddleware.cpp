@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "Platform/Foundation/TextTrimming.h"
 #include "Platform/HTTP/HTTPErrorResponse.h"
 #include "Platform/HTTP/HTTPFields.h"
 
@@ -32,12 +33,6 @@ std::optional<std::string_view> hostName(std::string_view authority) {
     return authority.substr(0, nameEnd);
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && HTTPFields::namesMatch(text.substr(0, prefix.size()), prefix);
 }
@@ -50,7 +45,7 @@ asio::awaitable<HTTPResponse> guardLoopback(HTTPRequest& request, const HTTPHand
 }  // namespace
 
 bool isLoopbackHost(const std::string& hostHeader) {
-    auto name = hostName(trimmed(hostHeader));
+    auto name = hostName(TextTrimming::trimmed(hostHeader));
     if (!name) return false;
     return std::any_of(loopbackNames.begin(), loopbackNames.end(),
                        [&](std::string_view loopback) { return HTTPFields::namesMatch(*name, loopback); });
@@ -65,7 +60,7 @@ bool isLoopbackRequest(const HTTPRequest& request) {
 // An origin is "scheme://host[:port]" with nothing after it; "null" and
 // origins of other schemes are never loopback.
 bool isLoopbackOrigin(const std::string& origin) {
-    std::string_view text = trimmed(origin);
+    std::string_view text = TextTrimming::trimmed(origin);
     for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
         if (startsWithIgnoringCase(text, scheme)) return isLoopbackHost(std::string(text.substr(scheme.size())));
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Platform/Foundation/EnvironmentSettings.h"
+#include "Platform/Foundation/TextTrimming.h"
 #include "Platform/Location/GeoClueClient.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 
@@ -11,13 +12,6 @@ namespace brimlet {
 namespace {
 
 constexpr auto availabilityTimeout = std::chrono::seconds(2);
-
-std::string trimmed(std::string_view text) {
-    auto begin = text.find_first_not_of(" \t");
-    if (begin == std::string_view::npos) return "";
-    auto end = text.find_last_not_of(" \t");
-    return std::string(text.substr(begin, end - begin + 1));
-}
 
 std::optional<double> decimal(const std::string& text) {
     double value = 0;
@@ -42,8 +36,8 @@ std::shared_ptr<LocationManager> LocationManager::fromEnvironment() {
 std::optional<Coordinate> LocationManager::parsePosition(const std::string& text) {
     auto comma = text.find(',');
     if (comma == std::string::npos) return std::nullopt;
-    auto latitude = decimal(trimmed(std::string_view(text).substr(0, comma)));
-    auto longitude = decimal(trimmed(std::string_view(text).substr(comma + 1)));
+    auto latitude = decimal(std::string(TextTrimming::trimmed(std::string_view(text).substr(0, comma))));
+    auto longitude = decimal(std::string(TextTrimming::trimmed(std::string_view(text).substr(comma + 1))));
     if (!latitude || !longitude || std::fabs(*latitude) > 90 || std::fabs(*longitude) > 180) return std::nullopt;
     return Coordinate{*latitude, *longitude};
 }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* domain = "Directions";
 
-RequestSpacer& sharedSpacer() {
+RequestSpacer& routingSpacer() {
     static RequestSpacer spacer(std::chrono::seconds(1));
     return spacer;
 }
@@ -66,7 +66,7 @@ Route readRoute(const nlohmann::json& route) {
 }  // namespace
 
 Directions::Directions(std::string baseURL)
-    : service_(std::move(baseURL), "routing service", domain, &sharedSpacer()) {}
+    : service_(std::move(baseURL), "routing service", domain, &routingSpacer()) {}
 
 std::shared_ptr<Directions> Directions::fromEnvironment() {
     return std::make_shared<Directions>(EnvironmentSettings::osrmURL());

@@ -7,7 +7,7 @@
 namespace brimlet {
 namespace {
 
-RequestSpacer& sharedSpacer() {
+RequestSpacer& geocodingSpacer() {
     static RequestSpacer spacer(std::chrono::seconds(1));
     return spacer;
 }
@@ -24,7 +24,7 @@ std::string serviceMessage(const nlohmann::json& answer) {
 }  // namespace
 
 NominatimClient::NominatimClient(std::string baseURL)
-    : service_(std::move(baseURL), "geocoding service", "Geocoder", &sharedSpacer()) {}
+    : service_(std::move(baseURL), "geocoding service", "Geocoder", &geocodingSpacer()) {}
 
 std::shared_ptr<NominatimClient> NominatimClient::fromEnvironment() {
     return std::make_shared<NominatimClient>(EnvironmentSettings::nominatimURL());

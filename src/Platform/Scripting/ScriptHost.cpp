@@ -4,19 +4,13 @@
 #include <optional>
 
 #include "Platform/Foundation/EnvironmentSettings.h"
+#include "Platform/Foundation/TextTrimming.h"
 #include "Platform/Process/ChildProcess.h"
 #include "Platform/Process/ExecutableLookup.h"
 
 namespace brimlet {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // " (-1728)" at the end of a diagnostic: the number, and the message without it.
 std::optional<long> takeTrailingNumber(std::string_view& message) {
@@ -92,7 +86,7 @@ ScriptExecution ScriptHost::execute(const std::string& source) const {
 }
 
 std::optional<ScriptErrorInfo> ScriptHost::errorInfoFromDiagnostics(std::string_view diagnostics) {
-    std::string_view message = trimmed(diagnostics);
+    std::string_view message = TextTrimming::trimmed(diagnostics, " \t\n\r");
     if (message.empty()) return std::nullopt;
     for (std::string_view kind : {"execution error: ", "syntax error: "}) {
         const auto mark = message.find(kind);
@@ -102,7 +96,7 @@ std::optional<ScriptErrorInfo> ScriptHost::errorInfoFromDiagnostics(std::string_
     }
     ScriptErrorInfo info;
     info.number = takeTrailingNumber(message);
-    info.message = std::string(trimmed(message));
+    info.message = std::string(TextTrimming::trimmed(message, " \t\n\r"));
     return info;
 }
 

@@ -11,8 +11,6 @@ namespace {
 
 using S = ToolSchema;
 
-JSONValue noArguments() { return S::object({}); }
-
 JSONValue listCalendarsSchema() {
     return S::object({S::enumeration("calendar_type", "string",
                                      "Type of calendars to list: 'event' or 'birthday' (optional, defaults to 'event')",
@@ -159,7 +157,7 @@ constexpr ToolRow<EventKitTools> calendarTools[] = {
 constexpr ToolRow<EventKitTools> reminderTools[] = {
     {.name = "reminder_list_lists",
      .description = "List all reminder lists (groups) on the device",
-     .inputSchema = noArguments,
+     .inputSchema = S::noArguments,
      .body = &EventKitTools::executeListReminderLists,
      .emoji = "📝",
      .errorPrefix = "Error listing reminder lists: ",
@@ -199,7 +197,7 @@ constexpr ToolRow<EventKitTools> reminderTools[] = {
      .displayText = "Delete a reminder"},
     {.name = "eventkit_check_permissions",
      .description = "Check EventKit permissions for calendar and reminder access",
-     .inputSchema = noArguments,
+     .inputSchema = S::noArguments,
      .body = &EventKitTools::executeCheckPermissions,
      .emoji = "🔒",
      .errorPrefix = "Error checking permissions: ",

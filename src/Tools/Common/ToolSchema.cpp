@@ -26,4 +26,6 @@ JSONValue ToolSchema::object(std::vector<Property> properties, std::vector<std::
     return schema;
 }
 
+JSONValue ToolSchema::noArguments() { return object({}); }
+
 }  // namespace brimlet

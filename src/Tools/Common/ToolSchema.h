@@ -19,6 +19,8 @@ public:
                                 std::vector<std::string> values);
     static Property array(std::string name, std::string itemType, std::string description);
     static JSONValue object(std::vector<Property> properties, std::vector<std::string> required = {});
+    // The schema of a tool that takes no arguments.
+    static JSONValue noArguments();
 };
 
 }  // namespace brimlet

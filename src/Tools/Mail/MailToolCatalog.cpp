@@ -12,8 +12,6 @@ const char* const kMessageIdDescription = "The unique ID of the email message";
 const char* const kAccountNameDescription = "The name of the email account containing the message";
 const char* const kMailboxNameDescription = "The name of the mailbox containing the message";
 
-JSONValue noArguments() { return S::object({}); }
-
 JSONValue sendEmailSchema() {
     return S::object({S::array("to", "string", "Recipient email addresses. Must be valid email addresses."),
                       S::array("cc", "string", "CC recipient email addresses (optional)"),
@@ -75,7 +73,7 @@ JSONValue markAllAsReadSchema() {
 
 // One row per tool, in the order of "tools/list"; a new tool of the group is
 // registered here and nowhere else.
-constexpr ToolRow<MailTools> tools[] = {
+constexpr ToolRow<MailTools> mailTools[] = {
     {.name = "mail_send",
      .description = "Send an email using Apple Mail with recipients, subject, and content",
      .inputSchema = sendEmailSchema,
@@ -118,7 +116,7 @@ constexpr ToolRow<MailTools> tools[] = {
      .displayText = "Mark email as read or unread"},
     {.name = "mail_check_permissions",
      .description = "Check Mail app automation permissions and provide setup guidance",
-     .inputSchema = noArguments,
+     .inputSchema = S::noArguments,
      .body = &MailTools::executeCheckMailPermissions,
      .emoji = "📧",
      .errorPrefix = "Error checking mail permissions: ",
@@ -126,7 +124,7 @@ constexpr ToolRow<MailTools> tools[] = {
      .displayText = "Check Mail app permissions"},
     {.name = "mail_refresh_all",
      .description = "Refresh all mail accounts to check for new emails",
-     .inputSchema = noArguments,
+     .inputSchema = S::noArguments,
      .body = &MailTools::executeRefreshMail,
      .emoji = "📧",
      .errorPrefix = "Error refreshing mail: ",
@@ -144,6 +142,6 @@ constexpr ToolRow<MailTools> tools[] = {
 
 }  // namespace
 
-ToolRows<MailTools> MailToolCatalog::rows() { return tools; }
+ToolRows<MailTools> MailToolCatalog::rows() { return mailTools; }
 
 }  // namespace brimlet

@@ -28,11 +28,10 @@ JSONObject LocationPermissionReport::make(const LocationManager& manager) {
     int status = LocationManager::rawValue(manager.authorizationStatus());
     bool enabled = manager.locationServicesEnabled();
     StatusAdvice advice = adviceFor(status);
-    JSONArray recommendations{advice.advice};
-    if (!enabled)
-        recommendations.push_back(
-            "Location Services are disabled system-wide. Enable in System Preferences > Security & Privacy > Privacy > "
-            "Location Services");
+    const std::string disabledAdvice =
+        "Location Services are disabled system-wide. Enable in System Preferences > Security & Privacy > Privacy > "
+        "Location Services";
+    JSONArray recommendations = enabled ? JSONArray{advice.advice} : JSONArray{advice.advice, disabledAdvice};
     return {{"services_enabled", enabled},
             {"authorization_status", advice.word},
             {"is_authorized", status == 3},

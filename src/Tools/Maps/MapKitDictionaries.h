@@ -12,6 +12,9 @@ namespace brimlet {
 // How the maps tools describe places in their answers.
 class MapKitDictionaries {
 public:
+    // Distances are given in miles as metres times this.
+    static constexpr double milesPerMetre = 0.000621371;
+
     // House number, street, city, state, postal code and country, the known
     // ones joined by ", "; none when no part is known.
     static std::optional<std::string> formatAddress(const Placemark& placemark);

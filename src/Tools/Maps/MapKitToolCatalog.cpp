@@ -8,8 +8,6 @@ namespace {
 
 using S = ToolSchema;
 
-JSONValue noArguments() { return S::object({}); }
-
 JSONValue locationSearchSchema() {
     return S::object({S::property("query", "string",
                                   "Search query for locations (e.g., 'restaurants near Times Square', 'Apple Store', "
@@ -85,7 +83,7 @@ JSONValue locationAutocompleteSchema() {
 
 // One row per tool, in the order of "tools/list"; a new tool of the group is
 // registered here and nowhere else.
-constexpr ToolRow<MapKitTools> tools[] = {
+constexpr ToolRow<MapKitTools> mapsTools[] = {
     {.name = "location_search",
      .description = "Search for locations, places, businesses, or points of interest using Apple Maps data",
      .inputSchema = locationSearchSchema,
@@ -160,7 +158,7 @@ constexpr ToolRow<MapKitTools> tools[] = {
      .displayText = "Get address autocomplete suggestions"},
     {.name = "location_check_permissions",
      .description = "Check location services permissions and provide setup guidance",
-     .inputSchema = noArguments,
+     .inputSchema = S::noArguments,
      .body = &MapKitTools::executeCheckLocationPermissions,
      .emoji = "🗺️",
      .errorPrefix = "Error checking location permissions: ",
@@ -170,6 +168,6 @@ constexpr ToolRow<MapKitTools> tools[] = {
 
 }  // namespace
 
-ToolRows<MapKitTools> MapKitToolCatalog::rows() { return tools; }
+ToolRows<MapKitTools> MapKitToolCatalog::rows() { return mapsTools; }
 
 }  // namespace brimlet

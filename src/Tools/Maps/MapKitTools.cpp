@@ -14,6 +14,7 @@
 #include "Tools/Maps/CurrentLocationLookup.h"
 #include "Tools/Maps/GeocodingLookup.h"
 #include "Tools/Maps/LocationPermissionReport.h"
+#include "Tools/Maps/MapKitDictionaries.h"
 #include "Tools/Maps/MapKitToolCatalog.h"
 #include "Tools/Maps/PlaceSearch.h"
 #include "Tools/Maps/RouteCalculator.h"
@@ -21,7 +22,6 @@
 namespace brimlet {
 namespace {
 
-constexpr double milesPerMetre = 0.000621371;
 constexpr auto logger = &ComponentLogger::shared<"MapKitTools">;
 
 // A required text: present, a string and not empty (blanks count as text).
@@ -58,7 +58,7 @@ JSONObject coordinates(double latitude, double longitude) {
 
 double converted(double metres, const std::string& unit) {
     if (unit == "meters") return metres;
-    if (unit == "miles") return metres * milesPerMetre;
+    if (unit == "miles") return metres * MapKitDictionaries::milesPerMetre;
     return metres / 1000;
 }
 

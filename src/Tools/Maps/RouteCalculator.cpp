@@ -6,11 +6,11 @@
 #include "Platform/MapKit/Directions.h"
 #include "Platform/MapKit/Geocoder.h"
 #include "Tools/Maps/GeocodingLookup.h"
+#include "Tools/Maps/MapKitDictionaries.h"
 
 namespace brimlet {
 namespace {
 
-constexpr double milesPerMetre = 0.000621371;
 
 const std::string transitFailure =
     "Transit routing is not available for this route. This may be because: 1) Public transit data is not available in "
@@ -52,7 +52,7 @@ JSONObject routeDictionary(const Route& route) {
     JSONArray notices(route.advisoryNotices.begin(), route.advisoryNotices.end());
     return {{"distance_meters", route.distance},
             {"distance_km", route.distance / 1000},
-            {"distance_miles", route.distance * milesPerMetre},
+            {"distance_miles", route.distance * MapKitDictionaries::milesPerMetre},
             {"expected_travel_time_seconds", route.expectedTravelTime},
             {"expected_travel_time_minutes", route.expectedTravelTime / 60},
             {"name", route.name},

@@ -43,7 +43,7 @@ JSONValue sendMessageSchema() {
 
 // One row per tool, in the order of "tools/list"; a new tool of the group is
 // registered here and nowhere else.
-constexpr ToolRow<MessagesTools> tools[] = {
+constexpr ToolRow<MessagesTools> messagesTools[] = {
     {.name = "messages_search_chats",
      .description = "Search for chats/conversations in Messages app by contact name, phone number, or group name",
      .inputSchema = searchChatsSchema,
@@ -75,6 +75,6 @@ constexpr ToolRow<MessagesTools> tools[] = {
 
 }  // namespace
 
-ToolRows<MessagesTools> MessagesToolCatalog::rows() { return tools; }
+ToolRows<MessagesTools> MessagesToolCatalog::rows() { return messagesTools; }
 
 }  // namespace brimlet

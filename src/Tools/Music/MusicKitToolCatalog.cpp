@@ -8,8 +8,6 @@ namespace {
 
 using S = ToolSchema;
 
-JSONValue noArguments() { return S::object({}); }
-
 JSONValue playSongSchema() {
     return S::object({S::property("song_name", "string",
                                   "Name of the song to play (e.g., '青花瓷', 'Shape of You', '稻香')"),
@@ -78,10 +76,10 @@ JSONValue playAlbumSchema() {
 
 // One row per tool, in the order of "tools/list"; a new tool of the group is
 // registered here and nowhere else.
-constexpr ToolRow<MusicKitTools> tools[] = {
+constexpr ToolRow<MusicKitTools> musicTools[] = {
     {.name = "music_play",
      .description = "Play the current track in Apple Music",
-     .inputSchema = noArguments,
+     .inputSchema = S::noArguments,
      .body = &MusicKitTools::executePlay,
      .emoji = "🎵",
      .errorPrefix = "Error playing music: ",
@@ -89,7 +87,7 @@ constexpr ToolRow<MusicKitTools> tools[] = {
      .displayText = "Play current track"},
     {.name = "music_pause",
      .description = "Pause Apple Music playback",
-     .inputSchema = noArguments,
+     .inputSchema = S::noArguments,
      .body = &MusicKitTools::executePause,
      .emoji = "🎵",
      .errorPrefix = "Error pausing music: ",
@@ -97,7 +95,7 @@ constexpr ToolRow<MusicKitTools> tools[] = {
      .displayText = "Pause playback"},
     {.name = "music_next_track",
      .description = "Skip to the next track in Apple Music",
-     .inputSchema = noArguments,
+     .inputSchema = S::noArguments,
      .body = &MusicKitTools::executeNextTrack,
      .emoji = "🎵",
      .errorPrefix = "Error skipping to next track: ",
@@ -105,7 +103,7 @@ constexpr ToolRow<MusicKitTools> tools[] = {
      .displayText = "Skip to next track"},
     {.name = "music_previous_track",
      .description = "Go back to the previous track in Apple Music",
-     .inputSchema = noArguments,
+     .inputSchema = S::noArguments,
      .body = &MusicKitTools::executePreviousTrack,
      .emoji = "🎵",
      .errorPrefix = "Error going to previous track: ",
@@ -121,7 +119,7 @@ constexpr ToolRow<MusicKitTools> tools[] = {
      .displayText = "Play a specific song by name"},
     {.name = "music_get_currently_playing",
      .description = "Get detailed information about the currently playing track in Apple Music",
-     .inputSchema = noArguments,
+     .inputSchema = S::noArguments,
      .body = &MusicKitTools::executeGetCurrentlyPlaying,
      .emoji = "🎵",
      .errorPrefix = "Error getting currently playing track: ",
@@ -129,7 +127,7 @@ constexpr ToolRow<MusicKitTools> tools[] = {
      .displayText = "Get currently playing track info"},
     {.name = "music_get_volume",
      .description = "Get the current Apple Music volume level",
-     .inputSchema = noArguments,
+     .inputSchema = S::noArguments,
      .body = &MusicKitTools::executeGetVolume,
      .emoji = "🎵",
      .errorPrefix = "Error getting volume: ",
@@ -145,7 +143,7 @@ constexpr ToolRow<MusicKitTools> tools[] = {
      .displayText = "Set volume level"},
     {.name = "music_get_current_shuffle",
      .description = "Get the current shuffle mode setting in Apple Music",
-     .inputSchema = noArguments,
+     .inputSchema = S::noArguments,
      .body = &MusicKitTools::executeGetCurrentShuffle,
      .emoji = "🎵",
      .errorPrefix = "Error getting shuffle mode: ",
@@ -153,7 +151,7 @@ constexpr ToolRow<MusicKitTools> tools[] = {
      .displayText = "Get current shuffle mode"},
     {.name = "music_toggle_shuffle",
      .description = "Toggle the shuffle mode in Apple Music",
-     .inputSchema = noArguments,
+     .inputSchema = S::noArguments,
      .body = &MusicKitTools::executeToggleShuffle,
      .emoji = "🎵",
      .errorPrefix = "Error toggling shuffle: ",
@@ -161,7 +159,7 @@ constexpr ToolRow<MusicKitTools> tools[] = {
      .displayText = "Toggle shuffle mode"},
     {.name = "music_get_current_repeat",
      .description = "Get the current repeat mode setting",
-     .inputSchema = noArguments,
+     .inputSchema = S::noArguments,
      .body = &MusicKitTools::executeGetCurrentRepeat,
      .emoji = "🎵",
      .errorPrefix = "Error getting repeat mode: ",
@@ -170,7 +168,7 @@ constexpr ToolRow<MusicKitTools> tools[] = {
     {.name = "music_toggle_repeat",
      .description = "Toggle between repeat modes: none \u2192 all \u2192 one \u2192 none. Follows Apple Music's "
                     "standard repeat cycle",
-     .inputSchema = noArguments,
+     .inputSchema = S::noArguments,
      .body = &MusicKitTools::executeToggleRepeat,
      .emoji = "🎵",
      .errorPrefix = "Error toggling repeat: ",
@@ -231,6 +229,6 @@ constexpr ToolRow<MusicKitTools> tools[] = {
 
 }  // namespace
 
-ToolRows<MusicKitTools> MusicKitToolCatalog::rows() { return tools; }
+ToolRows<MusicKitTools> MusicKitToolCatalog::rows() { return musicTools; }
 
 }  // namespace brimlet

@@ -8,8 +8,6 @@ namespace {
 
 using S = ToolSchema;
 
-JSONValue noArguments() { return S::object({}); }
-
 JSONValue createNoteSchema() {
     return S::object({S::property("content", "string",
                                   "The content of the note, formatted as HTML for rich text in Apple Notes. The "
@@ -48,7 +46,7 @@ JSONValue getNoteContentSchema() {
 
 // One row per tool, in the order of "tools/list"; a new tool of the group is
 // registered here and nowhere else.
-constexpr ToolRow<NotesTools> tools[] = {
+constexpr ToolRow<NotesTools> notesTools[] = {
     {.name = "notes_create",
      .description = "Create a new note in Apple Notes with the specified content",
      .inputSchema = createNoteSchema,
@@ -83,7 +81,7 @@ constexpr ToolRow<NotesTools> tools[] = {
      .displayText = "Get the content of a specific note"},
     {.name = "notes_check_permissions",
      .description = "Check Notes permissions and provide guidance for setting up required permissions",
-     .inputSchema = noArguments,
+     .inputSchema = S::noArguments,
      .body = &NotesTools::executeCheckNotesPermissions,
      .emoji = "📝",
      .errorPrefix = "Error checking notes permissions: ",
@@ -93,6 +91,6 @@ constexpr ToolRow<NotesTools> tools[] = {
 
 }  // namespace
 
-ToolRows<NotesTools> NotesToolCatalog::rows() { return tools; }
+ToolRows<NotesTools> NotesToolCatalog::rows() { return notesTools; }
 
 }  // namespace brimlet

@@ -19,7 +19,7 @@ JSONValue getWeatherSchema() {
 
 // One row per tool, in the order of "tools/list"; a new tool of the group is
 // registered here and nowhere else.
-constexpr ToolRow<WeatherKitTools> tools[] = {
+constexpr ToolRow<WeatherKitTools> weatherTools[] = {
     {.name = "weather_get",
      .description = "Get weather information for a specific location. If no location is provided, uses device's current "
                     "location if available",
@@ -33,6 +33,6 @@ constexpr ToolRow<WeatherKitTools> tools[] = {
 
 }  // namespace
 
-ToolRows<WeatherKitTools> WeatherKitToolCatalog::rows() { return tools; }
+ToolRows<WeatherKitTools> WeatherKitToolCatalog::rows() { return weatherTools; }
 
 }  // namespace brimlet

@@ -11,8 +11,6 @@ namespace {
 using CalendarStoreCacheTest = CalendarFixture;
 using namespace std::chrono;
 
-sys_seconds utc(int y, unsigned m, unsigned d, int h = 0) { return sys_days(year(y) / m / d) + hours(h); }
-
 std::string eventText(const std::string& uid, const std::string& title, int day) {
     std::string date = "202401" + std::string(day < 10 ? "0" : "") + std::to_string(day);
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:" + uid +

@@ -11,8 +11,6 @@ namespace {
 using CalendarStoreTest = CalendarFixture;
 using namespace std::chrono;
 
-sys_seconds utc(int y, unsigned m, unsigned d, int h = 0) { return sys_days(year(y) / m / d) + hours(h); }
-
 const char* twoItems =
     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
     "BEGIN:VEVENT\r\nUID:one\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:20240115T100000Z\r\nDTEND:20240115T110000Z\r\n"

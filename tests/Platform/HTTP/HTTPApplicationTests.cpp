@@ -23,7 +23,7 @@
 namespace brimlet::testing {
 namespace {
 
-HTTPResponse textResponse(std::string text) {
+HTTPResponse plainTextResponse(std::string text) {
     HTTPResponse response;
     response.headers.add("Content-Type", "text/plain");
     response.body = std::move(text);
@@ -64,13 +64,13 @@ struct SlowRequestGate {
 HTTPHandler sampleRoutes(std::shared_ptr<SlowRequestGate> gate = std::make_shared<SlowRequestGate>()) {
     HTTPRouter router;
     router.add(HTTPMethod::GET, "/hello", [](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
-        co_return textResponse("hello");
+        co_return plainTextResponse("hello");
     });
     router.add(HTTPMethod::POST, "/echo", [](HTTPRequest& request) -> asio::awaitable<HTTPResponse> {
-        co_return textResponse(request.body);
+        co_return plainTextResponse(request.body);
     });
     router.add(HTTPMethod::GET, "/peer", [](HTTPRequest& request) -> asio::awaitable<HTTPResponse> {
-        co_return textResponse(request.remoteAddress);
+        co_return plainTextResponse(request.remoteAddress);
     });
     router.add(HTTPMethod::GET, "/refused", [](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
         throw HTTPError(400, "Session \"x\" needs an id");
@@ -99,7 +99,7 @@ HTTPHandler sampleRoutes(std::shared_ptr<SlowRequestGate> gate = std::make_share
             pause.expires_after(std::chrono::milliseconds(5));
             co_await pause.async_wait(asio::use_awaitable);
         }
-        co_return textResponse("slow");
+        co_return plainTextResponse("slow");
     });
     return router.buildResponder();
 }
@@ -333,7 +333,7 @@ TEST(HTTPApplication, WorkOfAClientThatLeftBeforeItStartedIsNeverStarted) {
     router.add(HTTPMethod::POST, "/work", [&worker, runs](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
         auto job = [runs] { return ++*runs; };
         int count = co_await callOnWorker<int>(worker.get_executor(), job);
-        co_return textResponse(std::to_string(count));
+        co_return plainTextResponse(std::to_string(count));
     });
     HTTPTestServer server(router.buildResponder());
     ASSERT_EQ(server.start(), nullptr);
@@ -389,7 +389,7 @@ TEST(HTTPApplication, RefusesForeignHostsThroughTheLoopbackGuard) {
     HTTPRouter router;
     router.addMiddleware(makeLoopbackGuardMiddleware());
     router.add(HTTPMethod::GET, "/hello", [](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
-        co_return textResponse("hello");
+        co_return plainTextResponse("hello");
     });
     HTTPTestServer server(router.buildResponder());
     ASSERT_EQ(server.start(), nullptr);

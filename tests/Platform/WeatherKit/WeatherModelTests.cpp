@@ -11,7 +11,7 @@
 namespace brimlet::testing {
 namespace {
 
-std::chrono::sys_seconds utc(int year, int month, int day, int hour = 0) {
+std::chrono::sys_seconds utcTime(int year, int month, int day, int hour = 0) {
     return *CivilDateTime{year, month, day, hour, 0, 0}.asUTC();
 }
 
@@ -24,11 +24,11 @@ TEST(CompassDirectionTest, NamesTheNearestOfSixteenPoints) {
 
 TEST(MoonPhaseTest, FollowsTheSynodicMonth) {
     const std::pair<std::chrono::sys_seconds, const char*> cases[] = {
-        {utc(2024, 1, 11, 12), "New"},          {utc(2024, 1, 14, 12), "Waxing Crescent"},
-        {utc(2024, 1, 18, 12), "First Quarter"}, {utc(2024, 1, 21, 12), "Waxing Gibbous"},
-        {utc(2024, 1, 25, 12), "Full"},         {utc(2024, 1, 29, 12), "Waning Gibbous"},
-        {utc(2024, 2, 2, 12), "Last Quarter"},  {utc(2024, 2, 6, 12), "Waning Crescent"},
-        {utc(1999, 12, 8, 12), "New"},
+        {utcTime(2024, 1, 11, 12), "New"},          {utcTime(2024, 1, 14, 12), "Waxing Crescent"},
+        {utcTime(2024, 1, 18, 12), "First Quarter"}, {utcTime(2024, 1, 21, 12), "Waxing Gibbous"},
+        {utcTime(2024, 1, 25, 12), "Full"},         {utcTime(2024, 1, 29, 12), "Waning Gibbous"},
+        {utcTime(2024, 2, 2, 12), "Last Quarter"},  {utcTime(2024, 2, 6, 12), "Waning Crescent"},
+        {utcTime(1999, 12, 8, 12), "New"},
     };
     for (const auto& [moment, phase] : cases) EXPECT_EQ(MoonPhase::description(moment), phase);
 }

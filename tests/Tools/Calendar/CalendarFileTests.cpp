@@ -11,10 +11,6 @@ namespace {
 
 using CalendarFileTest = CalendarFixture;
 
-JSONObject event(const std::string& title, const std::string& start, const std::string& end) {
-    return {{"title", title}, {"start_date", start}, {"end_date", end}};
-}
-
 // The value of the first line of a property ("SEQUENCE", "LAST-MODIFIED")
 // in the part of the text that starts at `from`; empty when absent.
 std::string propertyValue(const std::string& text, const std::string& name, const std::string& from = "") {

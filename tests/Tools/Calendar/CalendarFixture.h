@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,6 +29,20 @@ protected:
                  const std::string& text);
     void addFixture(const std::string& root, const std::string& folder, const std::string& fixture);
     std::string readFile(const std::filesystem::path& path) const;
+
+    // An instant in UTC: the start of the hour `h` of the day.
+    static std::chrono::sys_seconds utc(int y, unsigned m, unsigned d, int h = 0) {
+        using namespace std::chrono;
+        return sys_days(year(y) / m / d) + hours(h);
+    }
+    // The arguments of an event with a title, start and end.
+    static JSONObject event(const std::string& title, const std::string& start, const std::string& end) {
+        return {{"title", title}, {"start_date", start}, {"end_date", end}};
+    }
+    // The arguments of a listing between two dates.
+    static JSONObject range(const std::string& start, const std::string& end) {
+        return {{"start_date", start}, {"end_date", end}};
+    }
     // The ".ics" files of a collection.
     std::vector<std::filesystem::path> itemFiles(const std::string& root, const std::string& folder) const;
 

@@ -9,8 +9,6 @@ namespace {
 
 using CalendarTimeZoneTest = CalendarFixture;
 
-JSONObject range(const std::string& start, const std::string& end) { return {{"start_date", start}, {"end_date", end}}; }
-
 std::vector<std::string> startsListed(const JSONValue& answer) {
     std::vector<std::string> starts;
     for (const auto& event : *answer.find("events")->arrayValue())

@@ -16,12 +16,6 @@ const std::string listDateRefusal =
     "Invalid date format. Use ISO 8601 format (e.g., '2024-01-15T00:00:00Z' for UTC or '2024-01-15T00:00:00' for "
     "local time)";
 
-JSONObject event(const std::string& title, const std::string& start, const std::string& end) {
-    return {{"title", title}, {"start_date", start}, {"end_date", end}};
-}
-
-JSONObject range(const std::string& start, const std::string& end) { return {{"start_date", start}, {"end_date", end}}; }
-
 TEST_F(CalendarToolsTest, ListsEventCalendarsWithTheirDictionaries) {
     std::string home = addCalendar("home", "Home", "#FF8000");
     std::string shared = addCalendar("shared", "Shared", "", false);

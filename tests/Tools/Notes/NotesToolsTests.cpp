@@ -14,7 +14,7 @@
 namespace brimlet::testing {
 namespace {
 
-std::vector<std::string> titles(const JSONValue& answer) {
+std::vector<std::string> noteTitles(const JSONValue& answer) {
     std::vector<std::string> values;
     for (const auto& note : *answer.find("notes")->arrayValue()) values.push_back(*note.find("title")->stringValue());
     return values;
@@ -170,7 +170,7 @@ protected:
 
 TEST_F(NotesSearchTest, ListsLiveNotesNewestFirstFromTheDatabase) {
     auto answer = search({});
-    EXPECT_EQ(titles(answer), (std::vector<std::string>{"Bob's birthday", "Groceries", "Discount 50%"}));
+    EXPECT_EQ(noteTitles(answer), (std::vector<std::string>{"Bob's birthday", "Groceries", "Discount 50%"}));
     EXPECT_EQ(*answer.find("count"), JSONValue(3));
     EXPECT_EQ(*answer.find("method"), JSONValue("database"));
     EXPECT_EQ(answer.find("notes")->arrayValue()->front(),
@@ -203,7 +203,7 @@ TEST_F(NotesSearchTest, QueryMatchesTitleOrSnippetAsAPattern) {
         {" ", {"Bob's birthday", "Groceries", "Discount 50%"}},
         {"') OR 1=1 --", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(titles(search(args({{"query", c.query}}))), c.titles) << c.query;
+    for (const auto& c : cases) EXPECT_EQ(noteTitles(search(args({{"query", c.query}}))), c.titles) << c.query;
 }
 
 TEST_F(NotesSearchTest, LimitBoundsTheRowsAndNonIntegersCountAsAbsent) {
@@ -255,7 +255,7 @@ TEST_F(NotesFallbackTest, AMissingDatabaseFallsBackToTheScriptListing) {
     auto answer = parsedAnswer(tools_.executeSearchNotes(args({{"query", "Pl\"an"}, {"limit", 7}})));
     EXPECT_EQ(*answer.find("method"), JSONValue("applescript"));
     EXPECT_EQ(*answer.find("count"), JSONValue(1));
-    EXPECT_EQ(titles(answer), std::vector<std::string>{"Plan"});
+    EXPECT_EQ(noteTitles(answer), std::vector<std::string>{"Plan"});
     auto script = osascript_.scripts().at(0);
     EXPECT_NE(script.find("if count >= 7 then exit repeat"), std::string::npos) << script;
     EXPECT_NE(script.find(R"((noteTitle contains "Pl\"an") or (noteBody contains "Pl\"an"))"), std::string::npos);
