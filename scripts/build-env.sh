@@ -1,6 +1,8 @@
 # Sourced by the scripts that build: compiles through ccache when it is installed, with
 # paths taken relative to the repository root, so that a fresh clone in another folder on
-# the same machine (as CI makes) reuses what an earlier build compiled.
+# the same machine (as CI makes) reuses what an earlier build compiled where it can: the
+# merged sources of the unity build (CMakeLists.txt) name their files by absolute path,
+# so those are reused only in the same folder.
 # Needs ROOT set to the repository root. CMake reads the launcher variables when a build
 # folder is configured for the first time.
 if command -v ccache >/dev/null 2>&1 && [[ "${BRIMLET_NO_CCACHE:-0}" != 1 ]]; then

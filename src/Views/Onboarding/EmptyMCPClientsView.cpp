@@ -17,19 +17,12 @@
 namespace brimlet {
 namespace {
 
+// The plain button, smaller.
 SolidButtonConfiguration manualGuideButtonConfiguration() {
-    SolidButtonConfiguration configuration;
+    SolidButtonConfiguration configuration = SolidButtonConfiguration::plain();
     configuration.cornerRadius = 8;
     configuration.horizontalPadding = 8;
     configuration.verticalPadding = 4;
-    configuration.backgroundColor = ThemeColor::controlBackground(0.6);
-    configuration.foregroundColor = ThemeColor::primary();
-    configuration.borderWidth = 1;
-    configuration.borderColor = ThemeColor::primary(0.1);
-    configuration.pressedScale = 0.95;
-    configuration.pressedOpacity = 0.8;
-    configuration.shadowColor = ThemeColor(QColor(0, 0, 0, 0));
-    configuration.disabledOpacity = 0.6;
     return configuration;
 }
 
