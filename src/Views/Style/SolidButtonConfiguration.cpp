@@ -8,6 +8,7 @@ const SolidButtonConfiguration& SolidButtonConfiguration::plain() {
     // The defaults give the shape, the press and its timing.
     static const SolidButtonConfiguration value = [] {
         SolidButtonConfiguration configuration;
+        configuration.verticalPadding = 12;
         configuration.backgroundColor = ThemeColor::controlBackground(0.6);
         configuration.foregroundColor = ThemeColor::primary();
         configuration.borderColor = ThemeColor::primary(0.1);
