@@ -74,6 +74,8 @@ TEST(MCPServiceManagerTests, StartsStopsAndStartsAgainOnTheStoredPort) {
     EXPECT_TRUE(testing::TestLogging::sink().contains("⚠️ Service not running (current state: stopped)"));
 
     fixture.runner.run(fixture.manager->startService());
+    ServiceState restarted = fixture.state();
+    ASSERT_TRUE(restarted.is(ServiceState::Case::running)) << restarted.message();
     EXPECT_TRUE(testing::TestLogging::sink().contains("♻️ Reusing existing MCP server instance"));
     EXPECT_NE(fixture.onMain([&] { return fixture.manager->transport(); }), firstTransport);
     EXPECT_EQ(service.post(R"({"jsonrpc":"2.0","id":1,"method":"initialize"})").status, 200);
