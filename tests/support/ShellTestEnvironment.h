@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include "App/Updater.h"
 #include "App/UpdaterService.h"
@@ -45,7 +46,14 @@ public:
         };
         MCPServiceManager::installShared(MCPServiceManager::make(environment, "/mcp"));
     }
-    ~ShellTestEnvironment() { runtime_.shutdown(); }
+    // The pool's threads end here, while the libraries they used (curl and
+    // OpenSSL for update checks) are still set up: a thread that ended after
+    // OpenSSL's own clean-up at exit would leave its per-thread state behind,
+    // and the leak checker would report it.
+    ~ShellTestEnvironment() {
+        runtime_.shutdown();
+        QThreadPool::globalInstance()->waitForDone();
+    }
 
     // The options rows over `defaults` and `loginItem`, checking for updates
     // with `updater`; the windows they open are not opened.
