@@ -13,6 +13,10 @@
 namespace brimlet {
 namespace {
 
+// What surrounds keys, values and whole lines of an entry (CR from files
+// written on other systems).
+constexpr std::string_view lineBlanks = " \t\r";
+
 std::string lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
@@ -79,7 +83,7 @@ std::optional<DesktopEntry> DesktopEntryIndex::read(const std::string& path) {
     bool application = false;
     bool hidden = false;
     for (std::string line; std::getline(file, line);) {
-        line = std::string(TextTrimming::trimmed(line, " \t\r"));
+        line = std::string(TextTrimming::trimmed(line, lineBlanks));
         if (line.empty() || line.front() == '#') continue;
         if (line.front() == '[') {
             inMainGroup = line == "[Desktop Entry]";
@@ -87,8 +91,8 @@ std::optional<DesktopEntry> DesktopEntryIndex::read(const std::string& path) {
         }
         const auto equals = line.find('=');
         if (!inMainGroup || equals == std::string::npos) continue;
-        const std::string key = std::string(TextTrimming::trimmed(line.substr(0, equals), " \t\r"));
-        const std::string value = std::string(TextTrimming::trimmed(line.substr(equals + 1), " \t\r"));
+        const std::string key = std::string(TextTrimming::trimmed(std::string_view(line).substr(0, equals), lineBlanks));
+        const std::string value = std::string(TextTrimming::trimmed(std::string_view(line).substr(equals + 1), lineBlanks));
         if (key == "Type") application = value == "Application";
         else if (key == "Name") entry.name = value;
         else if (key == "Exec") entry.exec = value;

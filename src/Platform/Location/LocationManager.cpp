@@ -13,7 +13,7 @@ namespace {
 
 constexpr auto availabilityTimeout = std::chrono::seconds(2);
 
-std::optional<double> decimal(const std::string& text) {
+std::optional<double> decimal(std::string_view text) {
     double value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
@@ -36,8 +36,8 @@ std::shared_ptr<LocationManager> LocationManager::fromEnvironment() {
 std::optional<Coordinate> LocationManager::parsePosition(const std::string& text) {
     auto comma = text.find(',');
     if (comma == std::string::npos) return std::nullopt;
-    auto latitude = decimal(std::string(TextTrimming::trimmed(std::string_view(text).substr(0, comma))));
-    auto longitude = decimal(std::string(TextTrimming::trimmed(std::string_view(text).substr(comma + 1))));
+    auto latitude = decimal(TextTrimming::trimmed(std::string_view(text).substr(0, comma)));
+    auto longitude = decimal(TextTrimming::trimmed(std::string_view(text).substr(comma + 1)));
     if (!latitude || !longitude || std::fabs(*latitude) > 90 || std::fabs(*longitude) > 180) return std::nullopt;
     return Coordinate{*latitude, *longitude};
 }
