@@ -189,12 +189,15 @@ void collectEvents(const CalendarFolder& folder, const ItemFile& file, sys_secon
             if (event && overlaps(*event, start, end)) found.push_back(identified(*event, calendarIdentifier, uid));
             continue;
         }
+        std::size_t answered = 0;
         for (const auto& original : EventRecurrence::originalStarts(master, end)) {
+            if (answered == CalendarStore::maximumOccurrencesPerSearch) break;
             auto text = ICalTime::occurrenceText(original);
             if (!text || overridden[uid].count(*text)) continue;
             auto event = ICalEventCodec::read(master, original);
-            if (event && overlaps(*event, start, end))
-                found.push_back(identified(*event, calendarIdentifier, uid, text));
+            if (!event || !overlaps(*event, start, end)) continue;
+            found.push_back(identified(*event, calendarIdentifier, uid, text));
+            ++answered;
         }
     }
 }
@@ -427,8 +430,20 @@ std::optional<Calendar> CalendarStore::defaultCalendarForNewReminders() {
     return defaultCalendar(CalendarEntityType::reminder);
 }
 
+sys_seconds CalendarStore::searchEnd(sys_seconds start, sys_seconds end) {
+    using namespace std::chrono;
+    sys_days day = floor<days>(start);
+    year_month_day date{day};
+    // Past the calendar's last years there is nothing to bound.
+    if (!date.ok() || date.year() > year::max() - searchSpan) return end;
+    year_month_day later = date + searchSpan;
+    if (!later.ok()) later = later.year() / later.month() / last;  // from 29 February
+    return std::min(end, sys_days(later) + (start - day));
+}
+
 std::vector<CalendarEvent> CalendarStore::events(sys_seconds start, sys_seconds end,
                                                  const std::vector<Calendar>& calendars) const {
+    end = searchEnd(start, end);
     std::vector<CalendarEvent> found;
     std::set<std::string> searched;
     for (const auto& calendar : calendars) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "Platform/Database/AppDatabasePaths.h"
 #include "Platform/JSON/JSONValue.h"
@@ -210,9 +212,21 @@ TEST_F(NotesSearchTest, LimitBoundsTheRowsAndNonIntegersCountAsAbsent) {
     auto count = [&](JSONObject arguments) { return *search(args(std::move(arguments))).find("count"); };
     EXPECT_EQ(count({{"limit", 1}}), JSONValue(1));
     EXPECT_EQ(count({{"limit", 0}}), JSONValue(0));
-    EXPECT_EQ(count({{"limit", -1}}), JSONValue(3));
     EXPECT_EQ(count({{"limit", 1.0}}), JSONValue(3));
     EXPECT_EQ(count({{"query", 7}, {"limit", 2}}), JSONValue(2));
+}
+
+TEST_F(NotesSearchTest, LimitIsClampedBetweenNoneAndAHundred) {
+    for (int i = 0; i < 120; ++i) addNote({"Bulk " + std::to_string(i), "2023-01-01 00:00:00"});
+    const std::pair<JSONValue, std::int64_t> cases[] = {
+        {JSONValue(), 50},        {-1, 0},  {INT64_MIN, 0}, {0, 0}, {7, 7}, {100, 100},
+        {101, 100}, {INT64_MAX, 100}, {100.0, 50},
+    };
+    for (const auto& [limit, expected] : cases) {
+        JSONObject arguments{{"query", "Bulk"}};
+        if (!limit.isNull()) arguments["limit"] = limit;
+        EXPECT_EQ(*search(args(arguments)).find("count"), JSONValue(expected)) << limit.description();
+    }
 }
 
 TEST_F(NotesSearchTest, IdentifierIsAbsentWithoutAStoreUUID) {
