@@ -168,6 +168,29 @@ CalendarEvent identified(CalendarEvent event, const std::string& calendarIdentif
     return event;
 }
 
+struct SearchWindow {
+    sys_seconds start;
+    sys_seconds end;
+};
+
+// The occurrences of a recurring event that overlap the window, less the
+// overridden ones, the first maximumOccurrencesPerSearch of them at most.
+void collectOccurrences(icalcomponent* master, const std::string& calendarIdentifier, const std::string& uid,
+                        const std::set<std::string>& overridden, SearchWindow window,
+                        std::vector<CalendarEvent>& found) {
+    constexpr std::size_t cap = CalendarStore::maximumOccurrencesPerSearch;
+    std::size_t answered = 0;
+    for (const auto& original : EventRecurrence::originalStarts(master, window.start, window.end, cap)) {
+        if (answered == cap) break;
+        auto text = ICalTime::occurrenceText(original);
+        if (!text || overridden.count(*text)) continue;
+        auto event = ICalEventCodec::read(master, original);
+        if (!event || !overlaps(*event, window.start, window.end)) continue;
+        found.push_back(identified(*event, calendarIdentifier, uid, text));
+        ++answered;
+    }
+}
+
 void collectEvents(const CalendarFolder& folder, const ItemFile& file, sys_seconds start, sys_seconds end,
                    std::vector<CalendarEvent>& found) {
     std::string calendarIdentifier = folder.identifier();
@@ -189,16 +212,7 @@ void collectEvents(const CalendarFolder& folder, const ItemFile& file, sys_secon
             if (event && overlaps(*event, start, end)) found.push_back(identified(*event, calendarIdentifier, uid));
             continue;
         }
-        std::size_t answered = 0;
-        for (const auto& original : EventRecurrence::originalStarts(master, end)) {
-            if (answered == CalendarStore::maximumOccurrencesPerSearch) break;
-            auto text = ICalTime::occurrenceText(original);
-            if (!text || overridden[uid].count(*text)) continue;
-            auto event = ICalEventCodec::read(master, original);
-            if (!event || !overlaps(*event, start, end)) continue;
-            found.push_back(identified(*event, calendarIdentifier, uid, text));
-            ++answered;
-        }
+        collectOccurrences(master, calendarIdentifier, uid, overridden[uid], {start, end}, found);
     }
 }
 

@@ -248,14 +248,19 @@ TEST_F(CalendarToolsTest, RulesFinerThanDailyAnswerAtMostTheOccurrenceCapEach) {
         EXPECT_EQ(counted["secondly"], c.secondly) << c.end;
         EXPECT_EQ(counted["hourly"], c.hourly) << c.end;
     }
-    // The first occurrences are the ones kept.
+    // The first occurrences are the ones kept; an excluded one is not counted.
+    addItem("calendars", "work", "minutely.ics",
+            repeating("minutely", "FREQ=MINUTELY\r\nEXDATE:20240101T000100Z", "20240101T000000Z", "20240101T000001Z"));
     auto week = answerJSON(call("calendar_list_events", range("2024-01-01T00:00:00Z", "2024-01-08T00:00:00Z")));
-    std::vector<std::string> secondly;
+    std::map<std::string, std::vector<std::string>> starts;
     for (const auto& event : *week.find("events")->arrayValue())
-        if (*event.find("title") == JSONValue("secondly")) secondly.push_back(*event.find("start_date")->stringValue());
-    ASSERT_EQ(secondly.size(), CalendarStore::maximumOccurrencesPerSearch);
-    EXPECT_EQ(secondly.front(), "2024-01-01T01:00:00+01:00");
-    EXPECT_EQ(secondly.back(), "2024-01-01T01:24:59+01:00");  // 1,499 seconds on
+        starts[*event.find("title")->stringValue()].push_back(*event.find("start_date")->stringValue());
+    ASSERT_EQ(starts["secondly"].size(), CalendarStore::maximumOccurrencesPerSearch);
+    EXPECT_EQ(starts["secondly"].front(), "2024-01-01T01:00:00+01:00");
+    EXPECT_EQ(starts["secondly"].back(), "2024-01-01T01:24:59+01:00");  // 1,499 seconds on
+    ASSERT_EQ(starts["minutely"].size(), CalendarStore::maximumOccurrencesPerSearch);
+    EXPECT_EQ(starts["minutely"][1], "2024-01-01T01:02:00+01:00");
+    EXPECT_EQ(starts["minutely"].back(), "2024-01-02T02:00:00+01:00");  // 1,500 minutes on
 }
 
 TEST_F(CalendarToolsTest, CalendarIdsSelectOnlyTheCalendarsTheyName) {

@@ -352,7 +352,9 @@ TEST_F(MusicLibraryToolsTest, EveryCountIsClampedBetweenNoneAndAHundred) {
             ASSERT_FALSE(result.isError) << c.tool << " " << result.text;
             JSONValue answer = answerJSON(result);
             EXPECT_EQ(c.listed(answer), JSONValue(expected)) << c.tool << " " << c.count << " " << count;
-            if (const JSONValue* requested = answer.find("requested_limit")) EXPECT_EQ(*requested, JSONValue(expected));
+            if (const JSONValue* requested = answer.find("requested_limit")) {
+                EXPECT_EQ(*requested, JSONValue(expected));
+            }
         }
     }
 }

@@ -217,7 +217,10 @@ TEST_F(NotesSearchTest, LimitBoundsTheRowsAndNonIntegersCountAsAbsent) {
 }
 
 TEST_F(NotesSearchTest, LimitIsClampedBetweenNoneAndAHundred) {
-    for (int i = 0; i < 120; ++i) addNote({"Bulk " + std::to_string(i), "2023-01-01 00:00:00"});
+    execute("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 219) "
+            "INSERT INTO ziccloudsyncingobject (Z_PK, ZTITLE1, ZFOLDER, ZMODIFICATIONDATE1, ZIDENTIFIER, "
+            "ZISPASSWORDPROTECTED, ZISPINNED, ZACCOUNT4, ZMARKEDFORDELETION) "
+            "SELECT i, 'Bulk ' || i, 2, i, 'NOTE-' || i, 0, 0, 1, 0 FROM n");
     const std::pair<JSONValue, std::int64_t> cases[] = {
         {JSONValue(), 50},        {-1, 0},  {INT64_MIN, 0}, {0, 0}, {7, 7}, {100, 100},
         {101, 100}, {INT64_MAX, 100}, {100.0, 50},
