@@ -160,7 +160,7 @@ TEST_F(MessagesChatSearchTest, LimitDefaultsToTenAndIsCappedAtFifty) {
     const std::pair<std::int64_t, std::int64_t> clamped[] = {{50, 50}, {51, 50}, {500, 50}, {INT64_MAX, 50},
                                                              {-1, 0},  {INT64_MIN, 0}};
     for (const auto& [limit, expected] : clamped)
-        EXPECT_EQ(count({{"search_term", "bulk"}, {"limit", limit}}), JSONValue(expected)) << limit;
+        EXPECT_EQ(count({{"search_term", "bulk"}, {"limit", limit}}).intValue(), expected) << limit;
 }
 
 TEST_F(MessagesChatSearchTest, BodiesRunningAtOnceEachGetTheirOwnAnswer) {
@@ -314,9 +314,8 @@ TEST_F(MessagesLatestSearchTest, LimitDefaultsToTwentyAndIsCappedAtAHundred) {
                                                              {-1, 0},    {-5, 0},     {INT64_MIN, 0}};
     for (const auto& [limit, expected] : clamped) {
         auto result = tools_.executeSearchLatestMessages(args({{"limit", limit}, {"search_text", "bulk"}}));
-        EXPECT_EQ(result.text.starts_with("No messages") ? JSONValue(0) : *parsedAnswer(result).find("count"),
-                  JSONValue(expected))
-            << limit;
+        auto listed = result.text.starts_with("No messages") ? 0 : parsedAnswer(result).find("count")->intValue();
+        EXPECT_EQ(listed, expected) << limit;
     }
 }
 

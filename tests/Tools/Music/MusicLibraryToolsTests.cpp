@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "Tools/Music/MusicToolsFixture.h"
@@ -323,16 +324,16 @@ TEST_F(MusicLibraryToolsTest, EveryCountIsClampedBetweenNoneAndAHundred) {
         titles150.push_back("Queued " + n);
     }
     music_->queueTitles(titles150);
-    auto member = [](const char* key) { return [key](const JSONValue& answer) { return *answer.find(key); }; };
+    auto member = [](const char* key) { return [key](const JSONValue& answer) { return answer.find(key)->intValue(); }; };
     auto shownTracks = [](const JSONValue& answer) {
         auto size = answer.find("playlists")->arrayValue()->at(0).find("tracks")->arrayValue()->size();
-        return JSONValue(static_cast<std::int64_t>(size));
+        return std::optional<std::int64_t>(size);
     };
     struct Case {
         const char* tool;
         JSONObject arguments;
         const char* count;
-        std::function<JSONValue(const JSONValue&)> listed;
+        std::function<std::optional<std::int64_t>(const JSONValue&)> listed;
     };
     const Case cases[] = {
         {"music_get_library_albums", {}, "limit", member("count")},
@@ -351,9 +352,9 @@ TEST_F(MusicLibraryToolsTest, EveryCountIsClampedBetweenNoneAndAHundred) {
             ToolResult result = call(c.tool, arguments);
             ASSERT_FALSE(result.isError) << c.tool << " " << result.text;
             JSONValue answer = answerJSON(result);
-            EXPECT_EQ(c.listed(answer), JSONValue(expected)) << c.tool << " " << c.count << " " << count;
+            EXPECT_EQ(c.listed(answer), expected) << c.tool << " " << c.count << " " << count;
             if (const JSONValue* requested = answer.find("requested_limit")) {
-                EXPECT_EQ(*requested, JSONValue(expected));
+                EXPECT_EQ(requested->intValue(), expected);
             }
         }
     }

@@ -228,7 +228,7 @@ TEST_F(NotesSearchTest, LimitIsClampedBetweenNoneAndAHundred) {
     for (const auto& [limit, expected] : cases) {
         JSONObject arguments{{"query", "Bulk"}};
         if (!limit.isNull()) arguments["limit"] = limit;
-        EXPECT_EQ(*search(args(arguments)).find("count"), JSONValue(expected)) << limit.description();
+        EXPECT_EQ(search(args(arguments)).find("count")->intValue(), expected) << limit.description();
     }
 }
 
