@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,7 +57,7 @@ std::string eventFile(int index) {
            std::to_string(index) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
-std::filesystem::path makeCalendar(int events) {
+std::filesystem::path makeCalendar(int events, const std::function<std::string(int)>& file = eventFile) {
     char pattern[] = "/tmp/brimlet-calendar-bench-XXXXXX";
     std::filesystem::path root = ::mkdtemp(pattern);
     auto folder = root / "calendars" / "bench";
@@ -64,19 +65,29 @@ std::filesystem::path makeCalendar(int events) {
     std::filesystem::create_directories(root / "reminders");
     std::ofstream(folder / "displayname") << "Bench\n";
     for (int index = 0; index < events; ++index)
-        std::ofstream(folder / ("bench-" + std::to_string(index) + ".ics")) << eventFile(index);
+        std::ofstream(folder / ("bench-" + std::to_string(index) + ".ics")) << file(index);
     return root;
 }
+
+// The calendar tools over the folders under `root`, with access granted.
+struct CalendarTools {
+    explicit CalendarTools(const std::filesystem::path& root)
+        : authorization((root / "permissions.json").string()),
+          store(std::make_shared<CalendarStore>(CalendarStore::Folders{root / "calendars", root / "reminders"},
+                                                authorization)),
+          tools(store) {
+        authorization.setStatus(AuthorizationService::calendars, AuthorizationStatus::fullAccess);
+    }
+    AuthorizationStore authorization;
+    std::shared_ptr<CalendarStore> store;
+    EventKitTools tools;
+};
 
 void ListEvents(benchmark::State& state) {
     ::setenv("TZ", "Europe/Berlin", 1);
     auto root = makeCalendar(static_cast<int>(state.range(0)));
-    AuthorizationStore authorization((root / "permissions.json").string());
-    authorization.setStatus(AuthorizationService::calendars, AuthorizationStatus::fullAccess);
-    auto store = std::make_shared<CalendarStore>(CalendarStore::Folders{root / "calendars", root / "reminders"},
-                                                 authorization);
-    EventKitTools tools(store);
-    ToolBody body = tools.bodyFor("calendar_list_events");
+    CalendarTools calendar(root);
+    ToolBody body = calendar.tools.bodyFor("calendar_list_events");
     ToolArguments arguments = JSONObject{{"start_date", "2027-01-01T00:00:00"}, {"end_date", "2028-01-01T00:00:00"}};
 
     long idle = residentKiB();
@@ -138,25 +149,16 @@ void StoreEvents(benchmark::State& state) {
 // the answer stays small whatever span a client asks for.
 void ListNeverEndingEvents(benchmark::State& state) {
     ::setenv("TZ", "Europe/Berlin", 1);
-    char pattern[] = "/tmp/brimlet-calendar-bench-XXXXXX";
-    std::filesystem::path root = ::mkdtemp(pattern);
-    auto folder = root / "calendars" / "bench";
-    std::filesystem::create_directories(folder);
-    std::filesystem::create_directories(root / "reminders");
     std::string rule = state.range(0) == 0 ? "FREQ=DAILY" : "FREQ=SECONDLY";
     std::string day = state.range(0) == 2 ? "20261231" : "20270101";
-    for (int index = 0; index < 20; ++index)
-        std::ofstream(folder / ("never-" + std::to_string(index) + ".ics"))
-            << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\nBEGIN:VEVENT\r\nUID:never-" << index
-            << "\r\nDTSTAMP:20261201T090000Z\r\nDTSTART:" << day << "T080000Z\r\nDTEND:" << day
-            << "T080001Z\r\nRRULE:" << rule
-            << "\r\nSUMMARY:Never ending " << index << "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-    AuthorizationStore authorization((root / "permissions.json").string());
-    authorization.setStatus(AuthorizationService::calendars, AuthorizationStatus::fullAccess);
-    auto store = std::make_shared<CalendarStore>(CalendarStore::Folders{root / "calendars", root / "reminders"},
-                                                 authorization);
-    EventKitTools tools(store);
-    ToolBody body = tools.bodyFor("calendar_list_events");
+    auto root = makeCalendar(20, [&](int index) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\nBEGIN:VEVENT\r\nUID:never-" +
+               std::to_string(index) + "\r\nDTSTAMP:20261201T090000Z\r\nDTSTART:" + day + "T080000Z\r\nDTEND:" + day +
+               "T080001Z\r\nRRULE:" + rule + "\r\nSUMMARY:Never ending " + std::to_string(index) +
+               "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    });
+    CalendarTools calendar(root);
+    ToolBody body = calendar.tools.bodyFor("calendar_list_events");
     ToolArguments arguments = JSONObject{{"start_date", "2027-01-01T00:00:00"}, {"end_date", "3027-01-01T00:00:00"}};
     std::vector<double> calls;
     std::size_t answerBytes = 0;
