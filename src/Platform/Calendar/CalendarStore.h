@@ -64,10 +64,10 @@ public:
     // A search for events looks at most this far past its start: an end
     // further out counts as the start plus four years (calendar years, in UTC).
     static constexpr std::chrono::years searchSpan{4};
-    // A recurring event answers at most this many occurrences to one search.
-    // A daily rule gives at most 1,462 inside the search span, so only rules
-    // finer than daily (hourly, minutely, secondly: 86,400 a day) reach it;
-    // they keep their first occurrences, and one answer stays bounded.
+    // A recurring event answers at most this many occurrences to one search,
+    // its first ones. A daily rule gives about 1,461 inside the search span,
+    // so only rules finer than daily (hourly, minutely, secondly: 86,400 a
+    // day) reach it, and an answer stays bounded whatever the rules.
     static constexpr std::size_t maximumOccurrencesPerSearch = 1500;
 
     // Events and occurrences of recurring events that overlap [start, end] in
