@@ -6,6 +6,8 @@
 // (VmRSS) once the store exists and two seconds after the 10 calls (the
 // store's quiet spell before it hands freed memory back), with their
 // difference in MiB. StoreEvents times the store's part alone.
+// ListNeverEndingEvents lists events that repeat without end over a thousand
+// years (median_ms, and answer_MiB for the size of the answer text).
 // Targets: median under 20 ms for 1,000 and under 200 ms for 10,000 events;
 // RSS after the calls within 20 MiB of the RSS before them.
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,7 +57,7 @@ std::string eventFile(int index) {
            std::to_string(index) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
-std::filesystem::path makeCalendar(int events) {
+std::filesystem::path makeCalendar(int events, const std::function<std::string(int)>& file = eventFile) {
     char pattern[] = "/tmp/brimlet-calendar-bench-XXXXXX";
     std::filesystem::path root = ::mkdtemp(pattern);
     auto folder = root / "calendars" / "bench";
@@ -62,19 +65,29 @@ std::filesystem::path makeCalendar(int events) {
     std::filesystem::create_directories(root / "reminders");
     std::ofstream(folder / "displayname") << "Bench\n";
     for (int index = 0; index < events; ++index)
-        std::ofstream(folder / ("bench-" + std::to_string(index) + ".ics")) << eventFile(index);
+        std::ofstream(folder / ("bench-" + std::to_string(index) + ".ics")) << file(index);
     return root;
 }
+
+// The calendar tools over the folders under `root`, with access granted.
+struct CalendarTools {
+    explicit CalendarTools(const std::filesystem::path& root)
+        : authorization((root / "permissions.json").string()),
+          store(std::make_shared<CalendarStore>(CalendarStore::Folders{root / "calendars", root / "reminders"},
+                                                authorization)),
+          tools(store) {
+        authorization.setStatus(AuthorizationService::calendars, AuthorizationStatus::fullAccess);
+    }
+    AuthorizationStore authorization;
+    std::shared_ptr<CalendarStore> store;
+    EventKitTools tools;
+};
 
 void ListEvents(benchmark::State& state) {
     ::setenv("TZ", "Europe/Berlin", 1);
     auto root = makeCalendar(static_cast<int>(state.range(0)));
-    AuthorizationStore authorization((root / "permissions.json").string());
-    authorization.setStatus(AuthorizationService::calendars, AuthorizationStatus::fullAccess);
-    auto store = std::make_shared<CalendarStore>(CalendarStore::Folders{root / "calendars", root / "reminders"},
-                                                 authorization);
-    EventKitTools tools(store);
-    ToolBody body = tools.bodyFor("calendar_list_events");
+    CalendarTools calendar(root);
+    ToolBody body = calendar.tools.bodyFor("calendar_list_events");
     ToolArguments arguments = JSONObject{{"start_date", "2027-01-01T00:00:00"}, {"end_date", "2028-01-01T00:00:00"}};
 
     long idle = residentKiB();
@@ -128,6 +141,41 @@ void StoreEvents(benchmark::State& state) {
     std::error_code error;
     std::filesystem::remove_all(root, error);
 }
+
+// Twenty events that repeat without end, daily (argument 0), every second
+// (1), or every second from a day before the listing's start (2), listed over
+// a thousand years: the listing searches four years and keeps at most
+// CalendarStore::maximumOccurrencesPerSearch occurrences of each event, so
+// the answer stays small whatever span a client asks for.
+void ListNeverEndingEvents(benchmark::State& state) {
+    ::setenv("TZ", "Europe/Berlin", 1);
+    std::string rule = state.range(0) == 0 ? "FREQ=DAILY" : "FREQ=SECONDLY";
+    std::string day = state.range(0) == 2 ? "20261231" : "20270101";
+    auto root = makeCalendar(20, [&](int index) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\nBEGIN:VEVENT\r\nUID:never-" +
+               std::to_string(index) + "\r\nDTSTAMP:20261201T090000Z\r\nDTSTART:" + day + "T080000Z\r\nDTEND:" + day +
+               "T080001Z\r\nRRULE:" + rule + "\r\nSUMMARY:Never ending " + std::to_string(index) +
+               "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    });
+    CalendarTools calendar(root);
+    ToolBody body = calendar.tools.bodyFor("calendar_list_events");
+    ToolArguments arguments = JSONObject{{"start_date", "2027-01-01T00:00:00"}, {"end_date", "3027-01-01T00:00:00"}};
+    std::vector<double> calls;
+    std::size_t answerBytes = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        auto result = body(arguments);
+        calls.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        answerBytes = result.text.size();
+    }
+    std::sort(calls.begin(), calls.end());
+    state.counters["median_ms"] = calls.empty() ? 0 : calls[calls.size() / 2];
+    state.counters["answer_MiB"] = double(answerBytes) / (1024 * 1024);
+    std::error_code error;
+    std::filesystem::remove_all(root, error);
+}
+
+BENCHMARK(ListNeverEndingEvents)->Arg(0)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(StoreEvents)->Arg(1000)->Arg(10000)->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -168,6 +168,29 @@ CalendarEvent identified(CalendarEvent event, const std::string& calendarIdentif
     return event;
 }
 
+struct SearchWindow {
+    sys_seconds start;
+    sys_seconds end;
+};
+
+// The occurrences of a recurring event that overlap the window, less the
+// overridden ones, the first maximumOccurrencesPerSearch of them at most.
+void collectOccurrences(icalcomponent* master, const std::string& calendarIdentifier, const std::string& uid,
+                        const std::set<std::string>& overridden, SearchWindow window,
+                        std::vector<CalendarEvent>& found) {
+    constexpr std::size_t cap = CalendarStore::maximumOccurrencesPerSearch;
+    std::size_t answered = 0;
+    for (const auto& original : EventRecurrence::originalStarts(master, window.start, window.end, cap)) {
+        if (answered == cap) break;
+        auto text = ICalTime::occurrenceText(original);
+        if (!text || overridden.count(*text)) continue;
+        auto event = ICalEventCodec::read(master, original);
+        if (!event || !overlaps(*event, window.start, window.end)) continue;
+        found.push_back(identified(*event, calendarIdentifier, uid, text));
+        ++answered;
+    }
+}
+
 void collectEvents(const CalendarFolder& folder, const ItemFile& file, sys_seconds start, sys_seconds end,
                    std::vector<CalendarEvent>& found) {
     std::string calendarIdentifier = folder.identifier();
@@ -189,13 +212,7 @@ void collectEvents(const CalendarFolder& folder, const ItemFile& file, sys_secon
             if (event && overlaps(*event, start, end)) found.push_back(identified(*event, calendarIdentifier, uid));
             continue;
         }
-        for (const auto& original : EventRecurrence::originalStarts(master, end)) {
-            auto text = ICalTime::occurrenceText(original);
-            if (!text || overridden[uid].count(*text)) continue;
-            auto event = ICalEventCodec::read(master, original);
-            if (event && overlaps(*event, start, end))
-                found.push_back(identified(*event, calendarIdentifier, uid, text));
-        }
+        collectOccurrences(master, calendarIdentifier, uid, overridden[uid], {start, end}, found);
     }
 }
 
@@ -427,8 +444,20 @@ std::optional<Calendar> CalendarStore::defaultCalendarForNewReminders() {
     return defaultCalendar(CalendarEntityType::reminder);
 }
 
+sys_seconds CalendarStore::searchEnd(sys_seconds start, sys_seconds end) {
+    using namespace std::chrono;
+    sys_days day = floor<days>(start);
+    year_month_day date{day};
+    // Past the calendar's last years there is nothing to bound.
+    if (!date.ok() || date.year() > year::max() - searchSpan) return end;
+    year_month_day later = date + searchSpan;
+    if (!later.ok()) later = later.year() / later.month() / last;  // from 29 February
+    return std::min(end, sys_days(later) + (start - day));
+}
+
 std::vector<CalendarEvent> CalendarStore::events(sys_seconds start, sys_seconds end,
                                                  const std::vector<Calendar>& calendars) const {
+    end = searchEnd(start, end);
     std::vector<CalendarEvent> found;
     std::set<std::string> searched;
     for (const auto& calendar : calendars) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -60,10 +61,23 @@ public:
     std::optional<Calendar> defaultCalendarForNewEvents();
     std::optional<Calendar> defaultCalendarForNewReminders();
 
+    // A search for events looks at most this far past its start: an end
+    // further out counts as the start plus four years (calendar years, in UTC).
+    static constexpr std::chrono::years searchSpan{4};
+    // A recurring event answers at most this many occurrences to one search,
+    // its first ones. A daily rule gives about 1,461 inside the search span,
+    // so only rules finer than daily (hourly, minutely, secondly: 86,400 a
+    // day) reach it, and an answer stays bounded whatever the rules.
+    static constexpr std::size_t maximumOccurrencesPerSearch = 1500;
+
     // Events and occurrences of recurring events that overlap [start, end] in
-    // the given calendars (none for an empty list), ordered by start.
+    // the given calendars (none for an empty list), ordered by start; within
+    // the search span and with at most maximumOccurrencesPerSearch
+    // occurrences of each recurring event.
     std::vector<CalendarEvent> events(std::chrono::sys_seconds start, std::chrono::sys_seconds end,
                                       const std::vector<Calendar>& calendars) const;
+    // The end a search from `start` to `end` uses.
+    static std::chrono::sys_seconds searchEnd(std::chrono::sys_seconds start, std::chrono::sys_seconds end);
     std::optional<CalendarEvent> eventWithIdentifier(const std::string& identifier) const;
     // Saves a new event (empty identifier) or changes an existing event or one
     // occurrence only; answers the event as stored.

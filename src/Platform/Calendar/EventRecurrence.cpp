@@ -1,6 +1,7 @@
 #include "Platform/Calendar/EventRecurrence.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -27,22 +28,38 @@ std::set<std::string> excludedOccurrences(icalcomponent* master) {
     return excluded;
 }
 
-void addRuleInstances(icalcomponent* master, const icaltimetype& start, std::chrono::sys_seconds until,
-                      std::vector<icaltimetype>& instances) {
+bool isExcluded(const icaltimetype& instance, const std::set<std::string>& excluded) {
+    if (excluded.empty()) return false;
+    auto text = ICalTime::occurrenceText(instance);
+    return text && excluded.count(*text);
+}
+
+// Where a rule's instances are wanted: up to `until`, and only until `wanted`
+// of them lie at or after `from`.
+struct Span {
+    std::chrono::sys_seconds from;
+    std::chrono::sys_seconds until;
+    std::size_t wanted;
+};
+
+void addRuleInstances(icalcomponent* master, const icaltimetype& start, const Span& span,
+                      const std::set<std::string>& excluded, std::vector<icaltimetype>& instances) {
     for (icalproperty* property = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY); property;
          property = icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY)) {
         RecurrenceIterator iterator{
             std::unique_ptr<icalrecur_iterator, RecurrenceIterator::Free>(
                 icalrecur_iterator_new(icalproperty_get_rrule(property), start))};
         if (!iterator.handle) continue;
-        for (std::size_t count = 0; count < EventRecurrence::maximumInstances; ++count) {
+        std::size_t inSpan = 0;
+        for (std::size_t count = 0; count < EventRecurrence::maximumInstances && inSpan < span.wanted; ++count) {
             icaltimetype next = icalrecur_iterator_next(iterator.handle.get());
             if (icaltime_is_null_time(next)) break;
             next.zone = start.zone;
             next.is_date = start.is_date;
             auto moment = ICalTime::moment(next);
-            if (!moment || *moment > until) break;
+            if (!moment || *moment > span.until) break;
             instances.push_back(next);
+            if (*moment >= span.from && !isExcluded(next, excluded)) ++inSpan;
         }
     }
 }
@@ -64,14 +81,19 @@ bool EventRecurrence::isRecurring(icalcomponent* master) {
 }
 
 std::vector<icaltimetype> EventRecurrence::originalStarts(icalcomponent* master, std::chrono::sys_seconds until) {
+    return originalStarts(master, std::chrono::sys_seconds::min(), until, SIZE_MAX);
+}
+
+std::vector<icaltimetype> EventRecurrence::originalStarts(icalcomponent* master, std::chrono::sys_seconds from,
+                                                          std::chrono::sys_seconds until, std::size_t wanted) {
     icaltimetype start = ICalTime::read(master, ICAL_DTSTART_PROPERTY);
     auto startMoment = ICalTime::moment(start);
     if (!startMoment || *startMoment > until) return {};
+    std::set<std::string> excluded = excludedOccurrences(master);
     std::vector<icaltimetype> instances{start};
-    addRuleInstances(master, start, until, instances);
+    addRuleInstances(master, start, Span{from, until, wanted}, excluded, instances);
     addDateInstances(master, until, instances);
 
-    std::set<std::string> excluded = excludedOccurrences(master);
     std::map<std::chrono::sys_seconds, icaltimetype> ordered;
     std::set<std::string> seen;
     for (const auto& instance : instances) {

@@ -19,6 +19,12 @@ public:
     static bool isRecurring(icalcomponent* master);
     // Original starts up to and including `until`, ascending, each once.
     static std::vector<icaltimetype> originalStarts(icalcomponent* master, std::chrono::sys_seconds until);
+    // The same, but each rule is followed only until it gave `wanted` starts
+    // at or after `from` (its excluded starts not counted), which holds the
+    // first `wanted` occurrences from there on; a rule finer than daily need
+    // not run to its instance limit for them.
+    static std::vector<icaltimetype> originalStarts(icalcomponent* master, std::chrono::sys_seconds from,
+                                                    std::chrono::sys_seconds until, std::size_t wanted);
 };
 
 }  // namespace brimlet

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Tools/Common/CountRange.h"
 #include "Tools/Common/ToolArguments.h"
 
 namespace brimlet {
@@ -22,6 +23,8 @@ public:
     std::optional<std::string> string(const std::string& name) const;
     std::optional<bool> boolean(const std::string& name) const;
     std::optional<std::int64_t> integer(const std::string& name) const;
+    // An integer count argument kept inside its range (see CountRange).
+    std::int64_t count(const std::string& name, const CountRange& range) const { return range.clamp(integer(name)); }
     // Floating-point numbers only: an integer value counts as absent.
     std::optional<double> number(const std::string& name) const;
     const JSONArray* array(const std::string& name) const;

@@ -23,8 +23,8 @@ constexpr int kAttempts = 2;
 constexpr int kSendAttempts = 1;
 // What the unread script answers, followed by Mail's message, when its search failed as a whole.
 constexpr std::string_view kUnreadScriptFailure = "Script execution error: ";
-constexpr std::int64_t kDefaultLimit = 20;
-constexpr std::int64_t kMaximumLimit = 50;
+// A limit of 0 searches nothing and answers an empty list.
+constexpr CountRange kSearchLimit{.smallest = 0, .largest = 50, .fallback = 20};
 
 const std::string kSendRefusal = "Missing required parameters: to, subject, content";
 const std::string kContentRefusal = "Missing required parameters: message_id, account_name, mailbox_name";
@@ -59,12 +59,6 @@ std::string joined(const std::vector<std::string>& texts, const std::string& sep
 bool isMessageNumber(const std::string& identifier) {
     return !identifier.empty() && identifier.size() <= 19 &&
            identifier.find_first_not_of("0123456789") == std::string::npos;
-}
-
-std::int64_t searchLimit(const ToolArgumentReader& reader) {
-    const std::int64_t limit = reader.integer("limit").value_or(kDefaultLimit);
-    if (limit > kMaximumLimit) return kMaximumLimit;
-    return std::max<std::int64_t>(0, limit);
 }
 
 void logSearchParameters(const MailTools::SearchParameters& parameters) {
@@ -159,7 +153,7 @@ ToolResult MailTools::executeSearchEmails(const ToolArguments& arguments) const 
     parameters.afterDate = reader.string("after_date");
     parameters.beforeDate = reader.string("before_date");
     parameters.mailbox = nonEmpty(reader.string("mailbox"));
-    parameters.limit = searchLimit(reader);
+    parameters.limit = reader.count("limit", kSearchLimit);
     parameters.readStatus = reader.string("read_status").value_or("all");
     return answerScriptWork("Failed to search emails: ", [&] {
         return ToolJSONAnswer::make(searchEmails(parameters));

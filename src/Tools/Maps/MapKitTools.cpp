@@ -24,6 +24,10 @@ namespace {
 
 constexpr auto logger = &ComponentLogger::shared<"MapKitTools">;
 
+// The search keeps at least one place; the caps are the schemas' maxima.
+constexpr CountRange locationSearchLimit{.smallest = 1, .largest = 50, .fallback = 10};
+constexpr CountRange findNearbyLimit{.smallest = 1, .largest = 30, .fallback = 10};
+
 // A required text: present, a string and not empty (blanks count as text).
 std::optional<std::string> requiredText(const ToolArgumentReader& reader, const std::string& name) {
     auto text = reader.string(name);
@@ -90,7 +94,7 @@ ToolResult MapKitTools::executeLocationSearch(const ToolArguments& arguments) co
         return ToolResult::failure("Missing required parameter: query");
     }
     logger().debug("🔍 Searching for: '" + *query + "'");
-    std::int64_t limit = std::clamp<std::int64_t>(reader.integer("limit").value_or(10), 1, 50);
+    std::int64_t limit = reader.count("limit", locationSearchLimit);
     std::optional<MapRegion> region;
     if (auto center = readCenter(reader, "region_lat", "region_lng"))
         region = PlaceSearch::region(*center, reader.number("region_radius").value_or(10000));
@@ -113,7 +117,7 @@ ToolResult MapKitTools::executeFindNearby(const ToolArguments& arguments) const 
     if (reader.isEmpty() || !center || !category)
         return ToolResult::failure("Missing required parameters: latitude, longitude, category");
     double radius = std::clamp(reader.number("radius").value_or(5000), 100.0, 50000.0);
-    std::int64_t limit = std::clamp<std::int64_t>(reader.integer("limit").value_or(10), 1, 30);
+    std::int64_t limit = reader.count("limit", findNearbyLimit);
     try {
         JSONArray results =
             PlaceSearch(*services_.localSearch).searchLocations(*category, PlaceSearch::region(*center, radius), limit);

@@ -22,10 +22,10 @@
 namespace brimlet {
 namespace {
 
-constexpr std::int64_t defaultChatLimit = 10;
-constexpr std::int64_t maximumChatLimit = 50;
-constexpr std::int64_t defaultMessageLimit = 20;
-constexpr std::int64_t maximumMessageLimit = 100;
+// A limit of 0 finds nothing; a negative one never reaches the statement,
+// where SQLite would read it as no limit at all.
+constexpr CountRange chatLimit{.smallest = 0, .largest = 50, .fallback = 10};
+constexpr CountRange messageLimit{.smallest = 0, .largest = 100, .fallback = 20};
 
 constexpr auto logger = &ComponentLogger::shared<"MessagesTools">;
 
@@ -55,11 +55,11 @@ ToolResult MessagesTools::executeSearchChats(const ToolArguments& arguments) con
     logger().info("💬 Searching chats...");
     ToolArgumentReader reader(arguments);
     std::string searchTerm = reader.string("search_term").value_or("");
-    std::int64_t limit = reader.integer("limit").value_or(defaultChatLimit);
+    std::int64_t limit = reader.count("limit", chatLimit);
     if (searchTerm.empty()) return ToolResult::failure("Search term is required");
     std::vector<Chat> chats;
     try {
-        chats = searchChats(searchTerm, std::min(limit, maximumChatLimit));
+        chats = searchChats(searchTerm, limit);
     } catch (const DomainError& error) {
         logger().error("💬 Error searching chats: " + error.fullDescription());
         return ToolResult::failure("Failed to search chats: " + error.localizedDescription());
@@ -74,10 +74,10 @@ ToolResult MessagesTools::executeSearchLatestMessages(const ToolArguments& argum
     ToolArgumentReader reader(arguments);
     auto searchText = reader.string("search_text");
     auto chatIdentifier = reader.string("chat_identifier");
-    std::int64_t limit = reader.integer("limit").value_or(defaultMessageLimit);
+    std::int64_t limit = reader.count("limit", messageLimit);
     std::vector<Message> messages;
     try {
-        messages = searchMessages(searchText, chatIdentifier, std::min(limit, maximumMessageLimit));
+        messages = searchMessages(searchText, chatIdentifier, limit);
     } catch (const DomainError& error) {
         logger().error("💬 Error searching messages: " + error.fullDescription());
         return ToolResult::failure("Failed to search messages: " + error.localizedDescription());

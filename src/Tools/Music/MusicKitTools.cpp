@@ -32,6 +32,14 @@ const std::string unknownArtist = "Unknown Artist";
 
 constexpr auto logger = &ComponentLogger::shared<"MusicKitTools", "🎵 DEBUG: ">;
 
+// Counts of albums, songs, playlists and queue entries: 0 lists none, and at
+// most 100, the size of the playlist request, so no call sends the whole
+// library (a listed album also loads its songs, a listed playlist its tracks).
+constexpr std::int64_t largestListing = 100;
+constexpr CountRange libraryLimit{.smallest = 0, .largest = largestListing, .fallback = 50};
+constexpr CountRange playlistTrackLimit{.smallest = 0, .largest = largestListing, .fallback = 20};
+constexpr CountRange queueLimit{.smallest = 0, .largest = largestListing, .fallback = 20};
+
 std::string titleOf(const std::optional<MusicQueueEntry>& entry) { return entry ? entry->title : unknownTrack; }
 
 std::string artistOf(const std::optional<MusicQueueEntry>& entry) {
@@ -330,7 +338,7 @@ ToolResult MusicKitTools::executeToggleRepeat() const {
 ToolResult MusicKitTools::executeGetLibraryAlbums(const ToolArguments& arguments) const {
     if (!checkMusicAuthorization()) return ToolResult::failure(refusal);
     ToolArgumentReader reader(arguments);
-    std::int64_t limit = reader.integer("limit").value_or(50);
+    std::int64_t limit = reader.count("limit", libraryLimit);
     auto search = reader.string("search");
     std::vector<Album> albums;
     try {
@@ -369,7 +377,7 @@ ToolResult MusicKitTools::executeGetLibraryAlbums(const ToolArguments& arguments
 
 ToolResult MusicKitTools::executeGetLibraryTracks(const ToolArguments& arguments) const {
     if (!checkMusicAuthorization()) return ToolResult::failure(refusal);
-    std::int64_t limit = ToolArgumentReader(arguments).integer("limit").value_or(50);
+    std::int64_t limit = ToolArgumentReader(arguments).count("limit", libraryLimit);
     std::vector<Song> songs;
     try {
         songs = music_->librarySongs(limit);
@@ -388,15 +396,15 @@ ToolResult MusicKitTools::executeGetLibraryTracks(const ToolArguments& arguments
 ToolResult MusicKitTools::executeGetPlaylists(const ToolArguments& arguments) const {
     if (!checkMusicAuthorization()) return ToolResult::failure(refusal);
     ToolArgumentReader reader(arguments);
-    std::int64_t limit = std::max<std::int64_t>(reader.integer("limit").value_or(50), 0);
+    std::int64_t limit = reader.count("limit", libraryLimit);
     auto identifier = reader.string("playlist_id");
     auto name = reader.string("playlist_name");
-    std::int64_t trackLimit = std::max<std::int64_t>(reader.integer("track_limit").value_or(20), 0);
+    std::int64_t trackLimit = reader.count("track_limit", playlistTrackLimit);
     bool includeTracks = reader.boolean("include_tracks").value_or(identifier || name);
 
     std::vector<Playlist> playlists;
     try {
-        playlists = music_->libraryPlaylists(100);
+        playlists = music_->libraryPlaylists(largestListing);
     } catch (const std::exception& error) {
         return ToolResult::failure("Failed to get playlists: " + describe(error));
     }
@@ -507,7 +515,7 @@ ToolResult MusicKitTools::executePlayAlbum(const ToolArguments& arguments) const
 ToolResult MusicKitTools::executeGetCurrentQueue(const ToolArguments& arguments) const {
     if (!checkMusicAuthorization()) return ToolResult::failure(refusal);
     ToolArgumentReader reader(arguments);
-    std::int64_t limit = reader.integer("limit").value_or(20);
+    std::int64_t limit = reader.count("limit", queueLimit);
     bool includeCurrentIndex = reader.boolean("include_current_index").value_or(true);
     bool includeDetails = reader.boolean("include_track_details").value_or(true);
 

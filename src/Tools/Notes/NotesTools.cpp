@@ -21,7 +21,11 @@ namespace {
 constexpr int scriptAttempts = 2;
 // Notes may have made the note before a run failed; a second run could make a second note.
 constexpr int createAttempts = 1;
-constexpr std::int64_t defaultSearchLimit = 50;
+// A limit of 0 finds nothing. The cap keeps one answer bounded: a negative
+// limit would mean no limit to SQLite, and the script search reads every
+// note it lists from Notes one at a time, so a large listing is slow as well
+// as large (100 is twice the default, as big as the message search allows).
+constexpr CountRange searchLimit{.smallest = 0, .largest = 100, .fallback = 50};
 
 std::string runScript(const std::string& source, int attempts = scriptAttempts) {
     return ScriptRunner("NotesTools").run(source, attempts);
@@ -105,7 +109,7 @@ ToolResult NotesTools::executeGetNoteContent(const ToolArguments& arguments) con
 ToolResult NotesTools::executeSearchNotes(const ToolArguments& arguments) const {
     ToolArgumentReader reader(arguments);
     std::string query = reader.string("query").value_or("");
-    std::int64_t limit = reader.integer("limit").value_or(defaultSearchLimit);
+    std::int64_t limit = reader.count("limit", searchLimit);
     // Neither the database pattern nor the script could carry it unchanged.
     if (!AppleScriptString::isScriptable(query))
         return ToolResult::failure("Failed to search notes: " + AppleScriptString::nulRefusal());

@@ -57,6 +57,24 @@ TEST_F(CalendarStoreTest, ReadsAllDayAndRDateOccurrencesAndRemovesOnlyTheItemAsk
     EXPECT_EQ(store_->events(utc(2024, 1, 1), utc(2024, 2, 1), calendars).size(), 2u);
 }
 
+TEST(CalendarStoreSearchTest, AnEndMoreThanFourCalendarYearsOnCountsAsFourYearsOn) {
+    auto at = [](int y, unsigned m, unsigned d, int h = 0) { return sys_days(year(y) / m / d) + hours(h); };
+    struct Case {
+        sys_seconds start;
+        sys_seconds end;
+        sys_seconds used;
+    };
+    const Case cases[] = {
+        {at(2024, 1, 1), at(3024, 1, 1), at(2028, 1, 1)},
+        {at(2024, 1, 1, 13), sys_seconds::max(), at(2028, 1, 1, 13)},
+        {at(2024, 2, 29, 5), at(2030, 1, 1), at(2028, 2, 29, 5)},
+        {at(2096, 2, 29, 5), at(2200, 1, 1), at(2100, 2, 28, 5)},  // 2100 has no 29 February
+        {at(2024, 1, 1), at(2027, 12, 31), at(2027, 12, 31)},
+        {at(2024, 1, 1), at(2023, 1, 1), at(2023, 1, 1)},  // an inverted span matches nothing anyway
+    };
+    for (const auto& c : cases) EXPECT_EQ(CalendarStore::searchEnd(c.start, c.end), c.used) << c.start.time_since_epoch().count();
+}
+
 TEST_F(CalendarStoreTest, SavedItemsKeepPropertiesTheStoreDoesNotKnow) {
     addReminderList("home", "Home");
     addItem("reminders", "home", "task.ics",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "Tools/Calendar/CalendarFixture.h"
 
@@ -189,6 +190,77 @@ TEST_F(CalendarToolsTest, ListsOccurrencesOfAWeeklyEventWrittenElsewhere) {
 
     auto summer = answerJSON(call("calendar_list_events", range("2024-07-01T00:00:00Z", "2024-07-02T00:00:00Z")));
     EXPECT_EQ(*(*summer.find("events")->arrayValue())[0].find("start_date"), JSONValue("2024-07-01T09:30:00+02:00"));
+}
+
+// An event repeating by the rule without end, first from `start` to `end`
+// (by default 10:00 to 11:00 in Berlin on 1 January 2024).
+std::string repeating(const std::string& uid, const std::string& rule, const std::string& start = "20240101T090000Z",
+                      const std::string& end = "20240101T100000Z") {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:" + uid +
+           "\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:" + start + "\r\nDTEND:" + end + "\r\nRRULE:" + rule +
+           "\r\nSUMMARY:" + uid + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+TEST_F(CalendarToolsTest, AListingLooksAtMostFourYearsPastItsStart) {
+    addCalendar("work", "Work");
+    addItem("calendars", "work", "daily.ics", repeating("daily", "FREQ=DAILY"));
+    struct Case {
+        const char* end;
+        const char* headline;
+        const char* lastStart;
+    };
+    const Case cases[] = {
+        {"3024-01-01T00:00:00", "Found 1461 events:", "2027-12-31T10:00:00+01:00"},  // a thousand years
+        {"2028-01-01T00:00:00", "Found 1461 events:", "2027-12-31T10:00:00+01:00"},  // exactly four
+        {"2027-12-31T00:00:00", "Found 1460 events:", "2027-12-30T10:00:00+01:00"},
+        {"2024-01-03T00:00:00", "Found 2 events:", "2024-01-02T10:00:00+01:00"},
+    };
+    for (const auto& c : cases) {
+        auto result = call("calendar_list_events", range("2024-01-01T00:00:00", c.end));
+        ASSERT_FALSE(result.isError) << result.text;
+        EXPECT_EQ(headline(result), c.headline) << c.end;
+        auto events = *answerJSON(result).find("events")->arrayValue();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(*events.back().find("start_date"), JSONValue(c.lastStart)) << c.end;
+    }
+}
+
+TEST_F(CalendarToolsTest, RulesFinerThanDailyAnswerAtMostTheOccurrenceCapEach) {
+    addCalendar("work", "Work");
+    addItem("calendars", "work", "secondly.ics",
+            repeating("secondly", "FREQ=SECONDLY", "20240101T000000Z", "20240101T000001Z"));
+    addItem("calendars", "work", "hourly.ics", repeating("hourly", "FREQ=HOURLY", "20240101T000000Z", "20240101T000001Z"));
+    const auto cap = static_cast<std::int64_t>(CalendarStore::maximumOccurrencesPerSearch);
+    struct Case {
+        const char* end;
+        std::int64_t secondly;
+        std::int64_t hourly;
+    };
+    const Case cases[] = {
+        {"2024-01-01T00:01:00Z", 60, 1},
+        {"2024-01-08T00:00:00Z", cap, 168},  // a week: 604,800 seconds
+        {"2028-01-01T00:00:00Z", cap, cap},  // four years: 35,064 hours
+    };
+    for (const auto& c : cases) {
+        auto events = *answerJSON(call("calendar_list_events", range("2024-01-01T00:00:00Z", c.end))).find("events");
+        std::map<std::string, std::int64_t> counted;
+        for (const auto& event : *events.arrayValue()) ++counted[*event.find("title")->stringValue()];
+        EXPECT_EQ(counted["secondly"], c.secondly) << c.end;
+        EXPECT_EQ(counted["hourly"], c.hourly) << c.end;
+    }
+    // The first occurrences are the ones kept; an excluded one is not counted.
+    addItem("calendars", "work", "minutely.ics",
+            repeating("minutely", "FREQ=MINUTELY\r\nEXDATE:20240101T000100Z", "20240101T000000Z", "20240101T000001Z"));
+    auto week = answerJSON(call("calendar_list_events", range("2024-01-01T00:00:00Z", "2024-01-08T00:00:00Z")));
+    std::map<std::string, std::vector<std::string>> starts;
+    for (const auto& event : *week.find("events")->arrayValue())
+        starts[*event.find("title")->stringValue()].push_back(*event.find("start_date")->stringValue());
+    ASSERT_EQ(starts["secondly"].size(), CalendarStore::maximumOccurrencesPerSearch);
+    EXPECT_EQ(starts["secondly"].front(), "2024-01-01T01:00:00+01:00");
+    EXPECT_EQ(starts["secondly"].back(), "2024-01-01T01:24:59+01:00");  // 1,499 seconds on
+    ASSERT_EQ(starts["minutely"].size(), CalendarStore::maximumOccurrencesPerSearch);
+    EXPECT_EQ(starts["minutely"][1], "2024-01-01T01:02:00+01:00");
+    EXPECT_EQ(starts["minutely"].back(), "2024-01-02T02:00:00+01:00");  // 1,500 minutes on
 }
 
 TEST_F(CalendarToolsTest, CalendarIdsSelectOnlyTheCalendarsTheyName) {

@@ -25,7 +25,7 @@ TEST_F(MailSearchTest, WithoutArgumentsAllMailboxesAreSearchedUnfilteredUpToTwen
 TEST_F(MailSearchTest, TheLimitIsCappedAndReadOnlyFromIntegers) {
     double_.answer(kAllMailboxes, "");
     const std::vector<std::pair<JSONValue, std::int64_t>> cases = {
-        {100, 50}, {50, 50}, {7, 7}, {0, 0}, {-3, 0}, {10.0, 20}, {"5", 20}};
+        {100, 50}, {50, 50}, {7, 7}, {0, 0}, {-3, 0}, {10.0, 20}, {"5", 20}, {INT64_MAX, 50}, {INT64_MIN, 0}};
     for (const auto& [limit, used] : cases) {
         const auto result = tools_.executeSearchEmails(args({{"limit", limit}}));
         EXPECT_EQ(parsed(result)["limit"], used) << result.text;

@@ -54,7 +54,8 @@ TEST_F(MapKitToolsTest, MissingOrMistypedRequiredArgumentsAreRefusedBeforeAnyReq
 TEST_F(MapKitToolsTest, LocationSearchCutsThePlacesToTheClampedLimit) {
     service_.answer("/search", places(60));
     const std::pair<JSONValue, size_t> cases[] = {
-        {JSONValue(0), 1}, {JSONValue(-5), 1}, {JSONValue(3), 3}, {JSONValue(100), 50}, {JSONValue(5.5), 10}};
+        {JSONValue(0), 1},   {JSONValue(-5), 1},        {JSONValue(INT64_MIN), 1}, {JSONValue(3), 3},
+        {JSONValue(100), 50}, {JSONValue(INT64_MAX), 50}, {JSONValue(5.5), 10}};
     for (const auto& [limit, expected] : cases) {
         auto answer = json(call("location_search", JSONObject{{"query", "  cafe "}, {"limit", limit}}));
         EXPECT_EQ(member(answer, "results")->arrayValue()->size(), expected) << limit.description();

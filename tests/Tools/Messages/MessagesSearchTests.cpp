@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Platform/Database/SQLiteDatabase.h"
@@ -151,10 +153,14 @@ TEST_F(MessagesChatSearchTest, LimitDefaultsToTenAndIsCappedAtFifty) {
     EXPECT_EQ(count({{"search_term", "bulk"}}), JSONValue(10));
     EXPECT_EQ(count({{"search_term", "bulk"}, {"limit", 10.0}}), JSONValue(10));
     EXPECT_EQ(count({{"search_term", "bulk"}, {"limit", 3}}), JSONValue(3));
-    EXPECT_EQ(count({{"search_term", "bulk"}, {"limit", 500}}), JSONValue(50));
-    EXPECT_EQ(count({{"search_term", "bulk"}, {"limit", -1}}), JSONValue(60));
     EXPECT_EQ(tools_.executeSearchChats(args({{"search_term", "bulk"}, {"limit", 0}})),
               ToolResult::success("No chats found matching 'bulk'"));
+    // Outside the range: never more than the cap, and a negative limit is no
+    // limit to SQLite, so it must not reach the statement.
+    const std::pair<std::int64_t, std::int64_t> clamped[] = {{50, 50}, {51, 50}, {500, 50}, {INT64_MAX, 50},
+                                                             {-1, 0},  {INT64_MIN, 0}};
+    for (const auto& [limit, expected] : clamped)
+        EXPECT_EQ(count({{"search_term", "bulk"}, {"limit", limit}}).intValue(), expected) << limit;
 }
 
 TEST_F(MessagesChatSearchTest, BodiesRunningAtOnceEachGetTheirOwnAnswer) {
@@ -303,9 +309,14 @@ TEST_F(MessagesLatestSearchTest, LimitDefaultsToTwentyAndIsCappedAtAHundred) {
     EXPECT_EQ(count({}), JSONValue(20));
     EXPECT_EQ(count(args({{"limit", 20.0}, {"search_text", "bulk"}})), JSONValue(20));
     EXPECT_EQ(count(args({{"limit", 7}})), JSONValue(7));
-    EXPECT_EQ(count(args({{"limit", 1000}})), JSONValue(100));
-    EXPECT_EQ(count(args({{"limit", -5}, {"search_text", "bulk"}})), JSONValue(130));
     EXPECT_EQ(tools_.executeSearchLatestMessages(args({{"limit", 0}})), ToolResult::success("No messages found"));
+    const std::pair<std::int64_t, std::int64_t> clamped[] = {{100, 100}, {101, 100}, {1000, 100}, {INT64_MAX, 100},
+                                                             {-1, 0},    {-5, 0},     {INT64_MIN, 0}};
+    for (const auto& [limit, expected] : clamped) {
+        auto result = tools_.executeSearchLatestMessages(args({{"limit", limit}, {"search_text", "bulk"}}));
+        auto listed = result.text.starts_with("No messages") ? 0 : parsedAnswer(result).find("count")->intValue();
+        EXPECT_EQ(listed, expected) << limit;
+    }
 }
 
 }  // namespace

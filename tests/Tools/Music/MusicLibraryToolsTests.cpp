@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+
 #include "Tools/Music/MusicToolsFixture.h"
 
 namespace brimlet::testing {
@@ -303,6 +308,56 @@ TEST_F(MusicLibraryToolsTest, PlayAlbumReportsWhereItSearchedAndRefusesAMissingN
     music_->failures["setQueue"] = "cannot queue";
     EXPECT_EQ(call("music_play_album", JSONObject{{"album_name", "Abbey"}}),
               ToolResult::failure("Failed to search for album: cannot queue"));
+}
+
+// MARK: - Counts
+
+// Every count argument is kept between 0 and 100, whatever the client sends.
+TEST_F(MusicLibraryToolsTest, EveryCountIsClampedBetweenNoneAndAHundred) {
+    std::vector<std::string> titles150;
+    for (int i = 0; i < 150; ++i) {
+        std::string n = std::to_string(i);
+        music_->albums.push_back(album("a" + n, "Album " + n, "X"));
+        music_->songs.push_back(song("s" + n, "Song " + n, "X"));
+        music_->playlists.push_back({"p" + n, "List " + n, std::nullopt, std::nullopt, std::nullopt});
+        music_->tracksByPlaylist["p0"].push_back(song("t" + n, "Track " + n, "X"));
+        titles150.push_back("Queued " + n);
+    }
+    music_->queueTitles(titles150);
+    auto member = [](const char* key) { return [key](const JSONValue& answer) { return answer.find(key)->intValue(); }; };
+    auto shownTracks = [](const JSONValue& answer) {
+        auto size = answer.find("playlists")->arrayValue()->at(0).find("tracks")->arrayValue()->size();
+        return std::optional<std::int64_t>(size);
+    };
+    struct Case {
+        const char* tool;
+        JSONObject arguments;
+        const char* count;
+        std::function<std::optional<std::int64_t>(const JSONValue&)> listed;
+    };
+    const Case cases[] = {
+        {"music_get_library_albums", {}, "limit", member("count")},
+        {"music_get_library_albums", {{"search", "Album"}}, "limit", member("count")},
+        {"music_get_library_tracks", {}, "limit", member("count")},
+        {"music_get_playlists", {}, "limit", member("count")},
+        {"music_get_playlists", {{"playlist_id", "p0"}}, "track_limit", shownTracks},
+        {"music_get_current_queue", {}, "limit", member("displayed_tracks_count")},
+    };
+    const std::pair<std::int64_t, std::int64_t> counts[] = {{-1, 0}, {INT64_MIN, 0}, {0, 0}, {100, 100}, {101, 100},
+                                                            {INT64_MAX, 100}};
+    for (const auto& c : cases) {
+        for (const auto& [count, expected] : counts) {
+            JSONObject arguments = c.arguments;
+            arguments[c.count] = count;
+            ToolResult result = call(c.tool, arguments);
+            ASSERT_FALSE(result.isError) << c.tool << " " << result.text;
+            JSONValue answer = answerJSON(result);
+            EXPECT_EQ(c.listed(answer), expected) << c.tool << " " << c.count << " " << count;
+            if (const JSONValue* requested = answer.find("requested_limit")) {
+                EXPECT_EQ(requested->intValue(), expected);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "Platform/Database/AppDatabasePaths.h"
 #include "Platform/JSON/JSONValue.h"
@@ -210,9 +212,24 @@ TEST_F(NotesSearchTest, LimitBoundsTheRowsAndNonIntegersCountAsAbsent) {
     auto count = [&](JSONObject arguments) { return *search(args(std::move(arguments))).find("count"); };
     EXPECT_EQ(count({{"limit", 1}}), JSONValue(1));
     EXPECT_EQ(count({{"limit", 0}}), JSONValue(0));
-    EXPECT_EQ(count({{"limit", -1}}), JSONValue(3));
     EXPECT_EQ(count({{"limit", 1.0}}), JSONValue(3));
     EXPECT_EQ(count({{"query", 7}, {"limit", 2}}), JSONValue(2));
+}
+
+TEST_F(NotesSearchTest, LimitIsClampedBetweenNoneAndAHundred) {
+    execute("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 219) "
+            "INSERT INTO ziccloudsyncingobject (Z_PK, ZTITLE1, ZFOLDER, ZMODIFICATIONDATE1, ZIDENTIFIER, "
+            "ZISPASSWORDPROTECTED, ZISPINNED, ZACCOUNT4, ZMARKEDFORDELETION) "
+            "SELECT i, 'Bulk ' || i, 2, i, 'NOTE-' || i, 0, 0, 1, 0 FROM n");
+    const std::pair<JSONValue, std::int64_t> cases[] = {
+        {JSONValue(), 50},        {-1, 0},  {INT64_MIN, 0}, {0, 0}, {7, 7}, {100, 100},
+        {101, 100}, {INT64_MAX, 100}, {100.0, 50},
+    };
+    for (const auto& [limit, expected] : cases) {
+        JSONObject arguments{{"query", "Bulk"}};
+        if (!limit.isNull()) arguments["limit"] = limit;
+        EXPECT_EQ(search(args(arguments)).find("count")->intValue(), expected) << limit.description();
+    }
 }
 
 TEST_F(NotesSearchTest, IdentifierIsAbsentWithoutAStoreUUID) {
