@@ -50,7 +50,7 @@ public:
         // Event streams open at once; one more is answered 503.
         std::size_t maximumEventStreams = defaultMaximumEventStreams();
         // What parsing request bodies may take at once.
-        JSONParseBudget::Limits parseLimits;
+        JSONParseBudget::Limits parseLimits{};
     };
     using ParsedRequest = JSONRPCEnvelope::Request;
     using ParsedResponse = JSONRPCEnvelope::Response;

@@ -40,6 +40,11 @@ std::size_t AsyncBudget::available() const {
     return available_;
 }
 
+std::size_t AsyncBudget::waiterCount() const {
+    std::lock_guard lock(mutex_);
+    return waiters_.size();
+}
+
 asio::awaitable<AsyncBudget::Share> AsyncBudget::take(std::size_t amount) {
     amount = std::min(amount, capacity_);
     auto executor = co_await asio::this_coro::executor;

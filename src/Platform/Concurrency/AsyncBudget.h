@@ -47,6 +47,7 @@ public:
 
     std::size_t capacity() const { return capacity_; }
     std::size_t available() const;
+    std::size_t waiterCount() const;
 
 private:
     struct Waiter {

@@ -32,9 +32,9 @@ public:
     };
     // Estimated peak cost of parsing: per element, the parser's node and the
     // JSONValue node with their containers; per byte of text, the copies of
-    // strings in both trees.
+    // strings in both trees and in the arguments handed on.
     static constexpr std::size_t bytesPerElement = 256;
-    static constexpr std::size_t bytesPerByte = 2;
+    static constexpr std::size_t bytesPerByte = 3;
 
     // Held while a text is parsed and what it carries is handled.
     class Reservation {
