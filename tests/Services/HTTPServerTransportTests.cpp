@@ -367,5 +367,16 @@ TEST_F(HTTPServerTransportTests, RefusesEventStreamsOverItsMaximum) {
     EXPECT_TRUE(std::holds_alternative<HTTPStreamedBody>(opened.body));
 }
 
+TEST_F(HTTPServerTransportTests, RefusesBodiesWithMoreElementsThanAllowedUnparsed) {
+    transport = HTTPServerTransport::make(runner.networkExecutor(), 8086, "/mcp", {.parseLimits = {.maximumElements = 12}});
+    const std::string within = R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"a":[1]}})";  // 12 elements
+    const std::string over = R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"a":[1,2]}})";
+    std::string message;
+    EXPECT_EQ(thrownStatus(HTTPMethod::POST, post(over), &message), 400);
+    EXPECT_EQ(message, "Invalid JSON-RPC request") << "refused as invalid JSON is";
+    EXPECT_EQ(transport->sessionCount(), 0u);
+    EXPECT_EQ(handle(HTTPMethod::POST, post(within)).status, 200);
+}
+
 }  // namespace
 }  // namespace brimlet
