@@ -73,16 +73,7 @@ expect_eq "brimlet exits with status 0 on SIGTERM" 0 "$E2E_EXIT_STATUS"
 # With a hard limit of 256 files, 300 clients each open a session and its event
 # stream: a quarter of the limit are served, the others are refused at once, and
 # a new client is served while the streams stay open.
-cat >"$E2E_DIR/limited-brimlet" <<SH
-#!/bin/sh
-ulimit -n 256
-exec "$E2E_BRIMLET" "\$@"
-SH
-chmod +x "$E2E_DIR/limited-brimlet"
-real_brimlet=$E2E_BRIMLET
-E2E_BRIMLET="$E2E_DIR/limited-brimlet"
-e2e_start_app
-E2E_BRIMLET=$real_brimlet
+e2e_start_app_with_file_limit 256
 python3 - "$E2E_PORT" "$E2E_DIR/streams" <<'PY' &
 import http.client, json, os, resource, selectors, socket, sys, time
 port, folder = int(sys.argv[1]), sys.argv[2]

@@ -1,5 +1,7 @@
 #include "Platform/JSON/JSONElements.h"
 
+#include "Platform/JSON/JSONTextScan.h"
+
 namespace brimlet {
 namespace {
 
@@ -15,26 +17,10 @@ bool endsToken(char c) {
 
 std::size_t JSONElements::count(std::string_view text) {
     std::size_t elements = 0;
-    bool inString = false;
-    bool escaped = false;
-    char previous = ' ';
-    for (char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-                c = ' ';  // a closed string ends its token
-            }
-            previous = c;
-            continue;
-        }
+    JSONTextScan::each(text, [&elements](char c, char previous) {
         if (c == '"' || c == '[' || c == '{' || (startsScalar(c) && endsToken(previous))) ++elements;
-        if (c == '"') inString = true;
-        previous = c;
-    }
+        return true;
+    });
     return elements;
 }
 
