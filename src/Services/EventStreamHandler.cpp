@@ -6,12 +6,25 @@
 
 #include "Platform/Foundation/UTF8.h"
 #include "Platform/HTTP/HTTPError.h"
+#include "Platform/HTTP/HTTPErrorResponse.h"
 
 namespace brimlet {
 
+namespace {
+
+// Over the maximum of open streams: the connection is closed with the answer,
+// which gives its descriptor back at once.
+HTTPResponse tooManyStreams() {
+    HTTPResponse response = makeHTTPErrorResponse(503, "Too many event streams open");
+    response.headers.set("Connection", "close");
+    return response;
+}
+
+}  // namespace
+
 EventStreamHandler::EventStreamHandler(const ComponentLogger& logger, SessionTable& sessions,
-                                       const TransportHooks& hooks)
-    : logger_(logger), sessions_(sessions), hooks_(hooks) {}
+                                       const TransportHooks& hooks, std::size_t maximumStreams)
+    : logger_(logger), sessions_(sessions), hooks_(hooks), slots_(CountedSlots::make(maximumStreams)) {}
 
 asio::awaitable<HTTPResponse> EventStreamHandler::handleGet(HTTPRequest& request) {
     logger_.info("📡 GET request for SSE stream received");
@@ -29,6 +42,13 @@ asio::awaitable<HTTPResponse> EventStreamHandler::handleGet(HTTPRequest& request
         logger_.warning("⚠️ Event stream already open for session: " + *sessionId);
         throw HTTPError(409, "Event stream already open for this session");
     }
+    auto slot = slots_->take();
+    if (!slot) {
+        session->closeEventStream();
+        logger_.warning("⚠️ Refusing SSE for session " + *sessionId + ": " + std::to_string(slots_->count()) +
+                        " event streams are open");
+        co_return tooManyStreams();
+    }
     logger_.info("📡 Establishing SSE connection for session: " + *sessionId);
     HTTPResponse response;
     response.status = 200;
@@ -36,13 +56,17 @@ asio::awaitable<HTTPResponse> EventStreamHandler::handleGet(HTTPRequest& request
                                   {"Cache-Control", "no-cache"},
                                   {"Connection", "keep-alive"},
                                   {"Mcp-Session-Id", *sessionId}};
-    response.body = makeEventWriter(session);
+    response.body = makeEventWriter(session, std::move(slot));
     co_return response;
 }
 
-HTTPStreamedBody EventStreamHandler::makeEventWriter(std::shared_ptr<SessionContext> session) {
+// The stream holds its slot for as long as the writer exists: until it has
+// ended, or, when the connection failed before the body, until the answer is
+// dropped.
+HTTPStreamedBody EventStreamHandler::makeEventWriter(std::shared_ptr<SessionContext> session,
+                                                     std::shared_ptr<CountedSlots::Slot> slot) {
     ComponentLogger logger = logger_;
-    return [session, logger](HTTPResponseBodyWriter& writer) -> asio::awaitable<void> {
+    return [session, logger, slot](HTTPResponseBodyWriter& writer) -> asio::awaitable<void> {
         // When the client goes away the read below is cancelled; what follows
         // must still run, so cancellation does not end the coroutine by itself.
         co_await asio::this_coro::throw_if_cancelled(false);

@@ -7,6 +7,7 @@
 #include "Platform/HTTP/HTTPRequest.h"
 #include "Platform/HTTP/HTTPResponse.h"
 #include "Platform/Logging/ComponentLogger.h"
+#include "Platform/Concurrency/CountedSlots.h"
 #include "Services/SessionContext.h"
 #include "Services/SessionTable.h"
 #include "Services/TransportHooks.h"
@@ -18,22 +19,30 @@ namespace brimlet {
 // of the session as one event until the session ends or the client leaves.
 // DELETE ends a session: it is forgotten, what waits in it is not delivered
 // and its event stream ends. Both run where their request arrived. Used by
-// the transport that owns it, which outlives every request it serves.
+// the transport that owns it, which outlives every request it serves. At most
+// `maximumStreams` event streams are open at once; a GET over that number is
+// answered 503 and its connection closed, so that streams can never take the
+// descriptors that new clients need.
 class EventStreamHandler {
 public:
-    EventStreamHandler(const ComponentLogger& logger, SessionTable& sessions, const TransportHooks& hooks);
+    EventStreamHandler(const ComponentLogger& logger, SessionTable& sessions, const TransportHooks& hooks,
+                       std::size_t maximumStreams);
 
     asio::awaitable<HTTPResponse> handleGet(HTTPRequest& request);
     asio::awaitable<HTTPResponse> handleDelete(HTTPRequest& request);
 
+    std::size_t openStreamCount() const { return slots_->takenCount(); }
+
 private:
-    HTTPStreamedBody makeEventWriter(std::shared_ptr<SessionContext> session);
+    HTTPStreamedBody makeEventWriter(std::shared_ptr<SessionContext> session,
+                                     std::shared_ptr<CountedSlots::Slot> slot);
     static asio::awaitable<void> writeEvents(std::shared_ptr<SessionContext> session, ComponentLogger logger,
                                              HTTPResponseBodyWriter& writer);
 
     const ComponentLogger& logger_;
     SessionTable& sessions_;
     const TransportHooks& hooks_;
+    std::shared_ptr<CountedSlots> slots_;
 };
 
 }  // namespace brimlet

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <csignal>
 
+#include <sys/resource.h>
+
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/redirect_error.hpp>
@@ -39,6 +41,13 @@ std::chrono::steady_clock::duration sweepInterval(std::chrono::steady_clock::dur
 
 }  // namespace
 
+std::size_t HTTPServerTransport::defaultMaximumEventStreams() {
+    constexpr std::size_t fixedMaximum = 256;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return fixedMaximum;
+    return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 4), 1, fixedMaximum);
+}
+
 std::shared_ptr<HTTPServerTransport> HTTPServerTransport::make(asio::any_io_executor executor, std::int64_t port,
                                                                std::string path) {
     return make(std::move(executor), port, std::move(path), Configuration{});
@@ -57,8 +66,9 @@ HTTPServerTransport::HTTPServerTransport(asio::any_io_executor executor, std::in
       configuration_(configuration),
       port_(port),
       path_(std::move(path)),
-      posts_(executor, logger_, sessions_, hooks_),
-      eventStreams_(logger_, sessions_, hooks_),
+      sessions_(configuration.maximumSessions),
+      posts_(executor, logger_, sessions_, hooks_, configuration.parseLimits),
+      eventStreams_(logger_, sessions_, hooks_, configuration.maximumEventStreams),
       incomingRequests_(AsyncQueue<Message>::make(executor)) {}
 
 void HTTPServerTransport::setMessageHandler(MessageHandler handler) { hooks_.setMessageHandler(std::move(handler)); }

@@ -44,9 +44,23 @@ public:
         // A session with no event stream and no request being answered is
         // ended once it has not been used for this long.
         std::chrono::steady_clock::duration sessionIdleTime = std::chrono::minutes(10);
+        // Storing a session beyond this many first ends the least recently
+        // used one that is not busy.
+        std::size_t maximumSessions = SessionTable::defaultCapacity;
+        // Event streams open at once; one more is answered 503.
+        std::size_t maximumEventStreams = defaultMaximumEventStreams();
+        // What parsing request bodies may take at once.
+        JSONParseBudget::Limits parseLimits{};
     };
     using ParsedRequest = JSONRPCEnvelope::Request;
     using ParsedResponse = JSONRPCEnvelope::Response;
+
+    // Each open event stream holds a descriptor for as long as its client
+    // wants: 256 streams, far more than the clients one person runs (each
+    // opens one), and at most a quarter of the open-file limit, which leaves
+    // the rest to requests, the listener, databases, files and the tools'
+    // child processes.
+    static std::size_t defaultMaximumEventStreams();
 
     static std::shared_ptr<HTTPServerTransport> make(asio::any_io_executor executor, std::int64_t port, std::string path);
     static std::shared_ptr<HTTPServerTransport> make(asio::any_io_executor executor, std::int64_t port, std::string path,
@@ -85,6 +99,7 @@ public:
     bool isActive() const { return isActive_.load(); }
     std::size_t sessionCount() const { return sessions_.size(); }
     std::size_t pendingRequestCount() const;
+    std::size_t eventStreamCount() const { return eventStreams_.openStreamCount(); }
 
 private:
     HTTPServerTransport(asio::any_io_executor executor, std::int64_t port, std::string path, Configuration configuration);

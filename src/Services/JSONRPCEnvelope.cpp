@@ -14,10 +14,17 @@ nlohmann::json idOrNull(const std::optional<RequestId>& id) {
     return id ? id->value().toJSON() : nlohmann::json(nullptr);
 }
 
+// Only a text that starts as an object can be one: any other (a batch above
+// all, however large) is refused without being parsed.
+bool startsAsObject(const std::string& text) {
+    auto first = text.find_first_not_of(" \t\n\r");
+    return first != std::string::npos && text[first] == '{';
+}
+
 }  // namespace
 
 std::optional<nlohmann::json> JSONRPCEnvelope::decodeObject(const std::string& text) {
-    if (!JSONNesting::isWithinLimit(text)) return std::nullopt;
+    if (!startsAsObject(text) || !JSONNesting::isWithinLimit(text)) return std::nullopt;
     auto parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;

@@ -15,6 +15,18 @@ namespace {
 
 std::string printedOrNil(const std::optional<RequestId>& id) { return id ? id->printed() : "nil"; }
 
+// Ends the use of a session that chooseSession began, however the request ends.
+class SessionUse {
+public:
+    explicit SessionUse(std::shared_ptr<SessionContext> session) : session_(std::move(session)) {}
+    SessionUse(const SessionUse&) = delete;
+    SessionUse& operator=(const SessionUse&) = delete;
+    ~SessionUse() { session_->endUse(); }
+
+private:
+    std::shared_ptr<SessionContext> session_;
+};
+
 HTTPResponse jsonAnswer(int status, HTTPFields headers, std::string body) {
     HTTPResponse response;
     response.status = status;
@@ -26,15 +38,25 @@ HTTPResponse jsonAnswer(int status, HTTPFields headers, std::string body) {
 }  // namespace
 
 POSTRequestHandler::POSTRequestHandler(asio::any_io_executor sessionExecutor, const ComponentLogger& logger,
-                                       SessionTable& sessions, const TransportHooks& hooks)
-    : sessionExecutor_(std::move(sessionExecutor)), logger_(logger), sessions_(sessions), hooks_(hooks) {}
+                                       SessionTable& sessions, const TransportHooks& hooks,
+                                       JSONParseBudget::Limits parseLimits)
+    : sessionExecutor_(std::move(sessionExecutor)),
+      logger_(logger),
+      sessions_(sessions),
+      hooks_(hooks),
+      parseBudget_(parseLimits) {}
 
 std::string POSTRequestHandler::makeSessionId() { return RandomUUID::make(); }
 
 asio::awaitable<HTTPResponse> POSTRequestHandler::handle(HTTPRequest& request) {
     logger_.info("📨 POST request received");
     if (isShuttingDown_) throw HTTPError(503, "Service is shutting down");
-    std::optional<nlohmann::json> decoded = JSONRPCEnvelope::decodeObject(request.body);
+    // Held until the answer is made, which is when the parsed body is gone; a
+    // body with too many elements is refused unparsed, as invalid JSON is.
+    const std::string_view body = request.body;
+    std::optional<JSONParseBudget::Reservation> room = co_await parseBudget_.reserve(body);
+    std::optional<nlohmann::json> decoded;
+    if (room) decoded = JSONRPCEnvelope::decodeObject(request.body);
     JSONRPCEnvelope::Request parsed = JSONRPCEnvelope::parseRequestObject(decoded);
     bool isInitialization = parsed.method && *parsed.method == "initialize";
     logger_.info("📋 Request details: method=" + parsed.method.value_or("nil") + ", id=" + printedOrNil(parsed.id) +
@@ -43,6 +65,7 @@ asio::awaitable<HTTPResponse> POSTRequestHandler::handle(HTTPRequest& request) {
     // Refused before a session is chosen: a refused request opens none.
     if (!decoded) throw HTTPError(400, "Invalid JSON-RPC request");
     auto [sessionId, session] = chooseSession(request);
+    SessionUse use(session);
     HTTPFields headers{{"Content-Type", "application/json"}, {"Mcp-Session-Id", sessionId}};
 
     if (!parsed.isValid) co_return answerInvalid(parsed, std::move(headers));
@@ -63,16 +86,22 @@ asio::awaitable<HTTPResponse> POSTRequestHandler::handle(HTTPRequest& request) {
 
 POSTRequestHandler::Session POSTRequestHandler::chooseSession(const HTTPRequest& request) {
     if (auto requested = request.headers.first("Mcp-Session-Id")) {
-        if (auto session = sessions_.find(*requested)) {
+        if (auto session = sessions_.findInUse(*requested)) {
             logger_.info("🔄 Using existing session: " + *requested);
             return {*requested, session};
         }
     }
     std::string sessionId = makeSessionId();
     auto session = SessionContext::make(sessionExecutor_);
-    std::size_t count = sessions_.insert(sessionId, session);
+    session->beginUse();
+    SessionTable::Insertion insertion = sessions_.insert(sessionId, session);
+    // Made room for the new session: ended as DELETE ends a session.
+    for (auto& [endedId, ended] : insertion.removed) {
+        logger_.info("⏱️ Ending least recently used session: " + endedId);
+        ended->cleanup();
+    }
     logger_.info("🆕 Created new session: " + sessionId);
-    hooks_.sessionCountChanged(count);
+    hooks_.sessionCountChanged(insertion.count);
     return {sessionId, session};
 }
 

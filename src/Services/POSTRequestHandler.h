@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "Platform/HTTP/HTTPResponse.h"
 #include "Platform/Logging/ComponentLogger.h"
 #include "Services/JSONRPCEnvelope.h"
+#include "Platform/JSON/JSONParseBudget.h"
 #include "Services/SessionContext.h"
 #include "Services/SessionTable.h"
 #include "Services/TransportHooks.h"
@@ -29,7 +31,7 @@ namespace brimlet {
 class POSTRequestHandler {
 public:
     POSTRequestHandler(asio::any_io_executor sessionExecutor, const ComponentLogger& logger, SessionTable& sessions,
-                       const TransportHooks& hooks);
+                       const TransportHooks& hooks, JSONParseBudget::Limits parseLimits = {});
 
     asio::awaitable<HTTPResponse> handle(HTTPRequest& request);
 
@@ -42,6 +44,8 @@ public:
 private:
     using Session = std::pair<std::string, std::shared_ptr<SessionContext>>;
 
+    asio::awaitable<HTTPResponse> handleDecoded(HTTPRequest& request, std::optional<nlohmann::json> decoded);
+    // The session stays in use (SessionContext::beginUse) until the caller ends it.
     Session chooseSession(const HTTPRequest& request);
     HTTPResponse answerInitialize(const std::string& sessionId, SessionContext& session,
                                   const JSONRPCEnvelope::Request& parsed, HTTPFields headers);
@@ -56,6 +60,7 @@ private:
     const ComponentLogger& logger_;
     SessionTable& sessions_;
     const TransportHooks& hooks_;
+    JSONParseBudget parseBudget_;
     std::atomic<bool> isShuttingDown_ = false;
 };
 

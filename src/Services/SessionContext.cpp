@@ -62,9 +62,25 @@ void SessionContext::touch(Clock::time_point now) {
     lastUse_ = now;
 }
 
+void SessionContext::beginUse() {
+    std::lock_guard lock(mutex_);
+    ++uses_;
+}
+
+void SessionContext::endUse() {
+    std::lock_guard lock(mutex_);
+    --uses_;
+    lastUse_ = Clock::now();
+}
+
+bool SessionContext::isBusy() const {
+    std::lock_guard lock(mutex_);
+    return isBusyLocked();
+}
+
 bool SessionContext::isIdleSince(Clock::time_point cutoff) const {
     std::lock_guard lock(mutex_);
-    return !isEventStreamOpen_ && pendingIds_.empty() && lastUse_ < cutoff;
+    return !isBusyLocked() && lastUse_ < cutoff;
 }
 
 }  // namespace brimlet

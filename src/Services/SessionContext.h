@@ -49,8 +49,13 @@ public:
 
     // Notes that a request used the session now.
     void touch(Clock::time_point now = Clock::now());
-    // True when no event stream is open, no request is being answered and the
-    // session has not been used since `cutoff`.
+    // Marks a request of the session as being handled, from its arrival to
+    // its answer; each beginUse is followed by one endUse.
+    void beginUse();
+    void endUse();
+    // True while an event stream is open or a request is being handled.
+    bool isBusy() const;
+    // True when the session is not busy and has not been used since `cutoff`.
     bool isIdleSince(Clock::time_point cutoff) const;
 
     // Puts a broadcast into the notification stream; never waits. Nothing is
@@ -63,12 +68,14 @@ public:
 
 private:
     explicit SessionContext(asio::any_io_executor executor);
+    bool isBusyLocked() const { return isEventStreamOpen_ || !pendingIds_.empty() || uses_ > 0; }
 
     mutable std::mutex mutex_;
     bool isInitialized_ = false;
     bool isEventStreamOpen_ = false;
     bool isEnded_ = false;
     std::set<std::string> pendingIds_;
+    std::size_t uses_ = 0;
     Clock::time_point lastUse_ = Clock::now();
     MessageStream notifications_;
 };

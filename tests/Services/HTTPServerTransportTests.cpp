@@ -305,5 +305,83 @@ TEST_F(HTTPServerTransportTests, FailsAWaitingRequestWhenItsSessionIsDeleted) {
     EXPECT_EQ(transport->pendingRequestCount(), 0u);
 }
 
+// The status that a POST is answered with, awaited on the runner's main thread
+// while the test goes on.
+std::future<int> statusInBackground(testing::AsyncTestRunner& runner, std::shared_ptr<HTTPServerTransport> transport,
+                                    HTTPRequest request) {
+    auto work = [transport, request]() mutable -> asio::awaitable<int> {
+        HTTPResponse response = co_await transport->handlePostRequest(request);
+        co_return response.status;
+    };
+    return asio::co_spawn(runner.mainExecutor(), std::move(work), asio::use_future);
+}
+
+TEST_F(HTTPServerTransportTests, KeepsAtMostItsMaximumOfSessionsEndingTheLeastRecentlyUsedIdleOne) {
+    transport = HTTPServerTransport::make(runner.networkExecutor(), 8086, "/mcp", {.maximumSessions = 1000});
+    attachHandler();
+    const std::string oldest = openSession();
+    std::vector<std::string> streaming;
+    std::vector<HTTPResponse> streams;
+    for (int index = 0; index < 3; ++index) {
+        streaming.push_back(openSession());
+        streams.push_back(handle(HTTPMethod::GET, withSession(HTTPMethod::GET, streaming.back())));
+    }
+    const std::string busy = openSession();
+    const std::string used = openSession();
+    auto waiting = statusInBackground(runner, transport, post(R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})", busy));
+    ASSERT_TRUE(runner.run(handled->next()));
+
+    const auto initialize = post(R"({"jsonrpc":"2.0","id":1,"method":"initialize"})");
+    for (int request = 0; request < 20000; ++request) {
+        handle(HTTPMethod::POST, initialize);
+        if (request % 500 == 0) handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","id":3,"result":{}})", used));
+    }
+    EXPECT_LE(transport->sessionCount(), 1000u);
+    EXPECT_TRUE(testing::TestLogging::sink().contains("⏱️ Ending least recently used session: " + oldest));
+    EXPECT_EQ(thrownStatus(HTTPMethod::GET, withSession(HTTPMethod::GET, oldest)), 404) << "ended as DELETE ends it";
+    for (const auto& sessionId : streaming)
+        EXPECT_EQ(thrownStatus(HTTPMethod::GET, withSession(HTTPMethod::GET, sessionId)), 409) << "kept with its stream";
+    auto answer = handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","method":"notifications/initialized"})", used));
+    EXPECT_EQ(answer.headers.first("Mcp-Session-Id"), used) << "a session in steady use is kept";
+    released->resolve(R"({"jsonrpc":"2.0","id":2,"result":{}})");
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(waiting.get(), 200) << "a session with a pending request is kept";
+}
+
+TEST_F(HTTPServerTransportTests, RefusesEventStreamsOverItsMaximum) {
+    transport = HTTPServerTransport::make(runner.networkExecutor(), 8086, "/mcp", {.maximumEventStreams = 2});
+    const std::string first = openSession();
+    const std::string second = openSession();
+    const std::string third = openSession();
+    auto firstStream = std::make_optional(handle(HTTPMethod::GET, withSession(HTTPMethod::GET, first)));
+    auto secondStream = handle(HTTPMethod::GET, withSession(HTTPMethod::GET, second));
+    EXPECT_EQ(transport->eventStreamCount(), 2u);
+
+    auto refused = handle(HTTPMethod::GET, withSession(HTTPMethod::GET, third));
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(bodyOf(refused), R"({"error":{"message":"Too many event streams open"}})");
+    EXPECT_EQ(refused.headers.first("Connection"), "close");
+    EXPECT_EQ(thrownStatus(HTTPMethod::GET, withSession(HTTPMethod::GET, second)), 409) << "unchanged within the bound";
+    auto served = handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","id":1,"method":"initialize"})"));
+    EXPECT_EQ(served.status, 200) << "new clients are served";
+
+    firstStream.reset();  // the stream's writer is gone: its slot is given back
+    EXPECT_EQ(transport->eventStreamCount(), 1u);
+    auto opened = handle(HTTPMethod::GET, withSession(HTTPMethod::GET, third));
+    EXPECT_EQ(opened.status, 200);
+    EXPECT_TRUE(std::holds_alternative<HTTPStreamedBody>(opened.body));
+}
+
+TEST_F(HTTPServerTransportTests, RefusesBodiesWithMoreElementsThanAllowedUnparsed) {
+    transport = HTTPServerTransport::make(runner.networkExecutor(), 8086, "/mcp", {.parseLimits = {.maximumElements = 12}});
+    const std::string within = R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"a":[1]}})";  // 12 elements
+    const std::string over = R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"a":[1,2]}})";
+    std::string message;
+    EXPECT_EQ(thrownStatus(HTTPMethod::POST, post(over), &message), 400);
+    EXPECT_EQ(message, "Invalid JSON-RPC request") << "refused as invalid JSON is";
+    EXPECT_EQ(transport->sessionCount(), 0u);
+    EXPECT_EQ(handle(HTTPMethod::POST, post(within)).status, 200);
+}
+
 }  // namespace
 }  // namespace brimlet

@@ -190,6 +190,18 @@ e2e_start_app() {
   exit 1
 }
 
+# Starts brimlet as e2e_start_app does, with its hard and soft open-file limits at
+# LIMIT: e2e_start_app_with_file_limit LIMIT [FEATURES-JSON-ARRAY]
+e2e_start_app_with_file_limit() {
+  local limit=$1 real_brimlet=$E2E_BRIMLET
+  shift
+  printf '#!/bin/sh\nulimit -n %s\nexec "%s" "$@"\n' "$limit" "$real_brimlet" >"$E2E_DIR/limited-brimlet"
+  chmod +x "$E2E_DIR/limited-brimlet"
+  E2E_BRIMLET="$E2E_DIR/limited-brimlet"
+  e2e_start_app "$@"
+  E2E_BRIMLET=$real_brimlet
+}
+
 # e2e_wait_for_log TEXT [SECONDS=20]: waits until brimlet's output contains TEXT.
 e2e_wait_for_log() {
   local deadline=$((SECONDS + ${2:-20}))

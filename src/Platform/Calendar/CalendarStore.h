@@ -13,7 +13,7 @@
 #include "Platform/Calendar/CalendarEvent.h"
 #include "Platform/Calendar/CalendarItemCache.h"
 #include "Platform/Calendar/FolderWriteLocks.h"
-#include "Platform/Calendar/FreedMemory.h"
+#include "Platform/Foundation/FreedMemory.h"
 #include "Platform/Calendar/Reminder.h"
 #include "Platform/Calendar/ReminderPredicate.h"
 #include "Platform/Privacy/AuthorizationStatus.h"

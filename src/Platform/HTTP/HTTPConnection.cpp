@@ -21,6 +21,12 @@ namespace {
 constexpr auto asTuple = asio::experimental::as_tuple(asio::use_awaitable);
 constexpr auto noDeadline = std::chrono::steady_clock::time_point::max();
 
+// An answer whose handler asked for "Connection: close" ends its connection.
+bool closesConnection(const HTTPResponse& response) {
+    auto connection = response.headers.first("Connection");
+    return connection && HTTPFields::namesMatch(*connection, "close");
+}
+
 std::string peerAddress(const asio::ip::tcp::socket& socket) {
     std::error_code error;
     auto endpoint = socket.remote_endpoint(error);
@@ -45,7 +51,7 @@ asio::awaitable<void> HTTPConnection::serve() {
         request->remoteAddress = remoteAddress_;
         bool keepAlive = parser_.keepAlive();
         HTTPResponse response = co_await respondWatchingPeer(*request);
-        keepAlive = keepAlive && !draining_ && !closed_;
+        keepAlive = keepAlive && !draining_ && !closed_ && !closesConnection(response);
         bool written = co_await send(response, *request, keepAlive);
         if (!written || !keepAlive) break;
         awaitingNextRequest_ = true;

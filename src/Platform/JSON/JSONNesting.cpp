@@ -1,36 +1,16 @@
 #include "Platform/JSON/JSONNesting.h"
 
+#include "Platform/JSON/JSONTextScan.h"
+
 namespace brimlet {
 
 bool JSONNesting::isWithinLimit(std::string_view text, std::size_t limit) {
     std::size_t depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        switch (c) {
-        case '"': inString = true; break;
-        case '[':
-        case '{':
-            if (++depth > limit) return false;
-            break;
-        case ']':
-        case '}':
-            if (depth > 0) --depth;
-            break;
-        default: break;
-        }
-    }
-    return true;
+    return JSONTextScan::each(text, [&depth, limit](char c, char) {
+        if (c == '[' || c == '{') return ++depth <= limit;
+        if ((c == ']' || c == '}') && depth > 0) --depth;
+        return true;
+    });
 }
 
 }  // namespace brimlet

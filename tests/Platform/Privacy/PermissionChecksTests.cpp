@@ -10,7 +10,7 @@
 #include "Platform/Privacy/FullDiskAccessProbe.h"
 #include "Platform/Privacy/PermissionChecks.h"
 
-namespace brimlet {
+namespace brimlet::testing {
 namespace {
 
 using Service = AuthorizationService;
@@ -121,4 +121,4 @@ TEST(FullDiskAccessProbe, GrantedExactlyWhenTheAccessTableCanBeCounted) {
 }
 
 }  // namespace
-}  // namespace brimlet
+}  // namespace brimlet::testing

@@ -1,4 +1,4 @@
-#include "Platform/Calendar/FreedMemory.h"
+#include "Platform/Foundation/FreedMemory.h"
 
 #include <malloc.h>
 
@@ -14,7 +14,10 @@ FreedMemory::~FreedMemory() {
 }
 
 void FreedMemory::noteListing(std::size_t items) {
-    if (items < largeListing) return;
+    if (items >= largeListing) noteRelease();
+}
+
+void FreedMemory::noteRelease() {
     std::lock_guard lock(mutex_);
     due_ = std::chrono::steady_clock::now() + quiet_;
     if (!thread_.joinable()) thread_ = std::jthread([this](std::stop_token stop) { run(stop); });

@@ -10,12 +10,12 @@
 
 namespace brimlet {
 
-// The C library keeps the memory that a large listing frees (parsed files,
-// the answer's dictionaries and JSON) for later use, so the process would
-// stay at its largest size. Once large listings have stopped for a quiet
-// spell, a helper thread hands that memory back to the system; during a
-// burst of listings nothing is released, so no call pays for faulting the
-// memory in again. Safe to use from any thread.
+// The C library keeps the memory that a large piece of work frees (a
+// calendar listing's parsed files and answer, a large request's parsed body)
+// for later use, so the process would stay at its largest size. Once large
+// work has stopped for a quiet spell, a helper thread hands that memory back
+// to the system; during a burst nothing is released, so no call pays for
+// faulting the memory in again. Safe to use from any thread.
 class FreedMemory {
 public:
     // Listings of at least this many items are large.
@@ -26,9 +26,11 @@ public:
     FreedMemory(const FreedMemory&) = delete;
     FreedMemory& operator=(const FreedMemory&) = delete;
 
-    // Notes a listing of that many items; a large one (re)starts the quiet
-    // spell. The helper thread starts with the first large listing.
+    // Notes a listing of that many items; a large one counts as a release.
     void noteListing(std::size_t items);
+    // Notes that large work freed its memory: (re)starts the quiet spell. The
+    // helper thread starts with the first release.
+    void noteRelease();
 
 private:
     void run(std::stop_token stop);
