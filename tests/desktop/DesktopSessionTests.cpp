@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
-#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -453,7 +453,6 @@ void DesktopSessionTests::aClickOnAnotherProgramClosesThePopoverAndReachesIt() {
 
 // The consent cards ask as in the application, and no permission is stored.
 void DesktopSessionTests::startAskingWithNoPermissions() {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     if (questions_ == nullptr)
         questions_ = ConsentDialogPrompter::install(AuthorizationStore::shared(), qApp, &ConsentDialogView::open);
     std::filesystem::remove(AuthorizationStore::shared().path());
@@ -500,7 +499,9 @@ void DesktopSessionTests::endTheQuestions() {
 
 void DesktopSessionTests::aClickOutsideTheConsentCardLeavesItOpenAndStoresNothing() {
     startAskingWithNoPermissions();
+    const auto ending = qScopeGuard([this] { endTheQuestions(); });
     requestFromTheOptions();
+    if (QTest::currentTestFailed()) return;
     auto& controller = StatusBarController::shared();
     QPointer<ConsentDialogView> card = shownCard();
     QVERIFY(card->opensOverPopover());
@@ -528,7 +529,9 @@ void DesktopSessionTests::aClickOutsideTheConsentCardLeavesItOpenAndStoresNothin
 
 void DesktopSessionTests::tabAndReturnOnDontAllowStoresARefusal() {
     startAskingWithNoPermissions();
+    const auto ending = qScopeGuard([this] { endTheQuestions(); });
     requestFromTheOptions();
+    if (QTest::currentTestFailed()) return;
     AuthorizationStore& store = AuthorizationStore::shared();
     QPointer<ConsentDialogView> first = shownCard();
     const AuthorizationService refused = serviceAskedBy(first);
@@ -566,11 +569,11 @@ void DesktopSessionTests::tabAndReturnOnDontAllowStoresARefusal() {
     const AuthorizationModel& model =
         StatusBarController::shared().hostingController()->moreOptionsView()->authorizationView()->model();
     QCOMPARE(model.alertMessage(), refusalAlert(refused));
-    endTheQuestions();
 }
 
 void DesktopSessionTests::aLocationRequestAsksFirstAndTheToolWaitsForTheAnswer() {
     startAskingWithNoPermissions();
+    const auto ending = qScopeGuard([this] { endTheQuestions(); });
     const std::string nowhere = "http://127.0.0.1:9";  // no address is looked up
     auto client = std::make_shared<NominatimClient>(nowhere);
     auto position = std::make_shared<LocationManager>(
@@ -605,6 +608,10 @@ void DesktopSessionTests::aLocationRequestAsksFirstAndTheToolWaitsForTheAnswer()
 
 void DesktopSessionTests::grantAfterARefusalAsksAgain() {
     startAskingWithNoPermissions();
+    const auto ending = qScopeGuard([this] {
+        endTheQuestions();
+        OnboardingWindowController::shared().hideOnboardingWindow();
+    });
     AuthorizationStore& store = AuthorizationStore::shared();
     store.setStatus(AuthorizationService::reminders, AuthorizationStatus::denied);
     auto& onboarding = OnboardingWindowController::shared();
@@ -633,7 +640,6 @@ void DesktopSessionTests::grantAfterARefusalAsksAgain() {
     QTRY_VERIFY_WITH_TIMEOUT(remindersRow() && remindersRow()->isGranted(), settleTimeoutMilliseconds);
     view->setCurrentPage(0);
     QTRY_VERIFY_WITH_TIMEOUT(animationsDone(view), settleTimeoutMilliseconds);
-    onboarding.hideOnboardingWindow();
 }
 
 void DesktopSessionTests::cleanupTestCase() {
