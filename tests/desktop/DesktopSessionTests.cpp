@@ -473,7 +473,7 @@ void DesktopSessionTests::requestFromTheOptions() {
     QTRY_VERIFY_WITH_TIMEOUT(shownCard() != nullptr, settleTimeoutMilliseconds);
 }
 
-// Declines every question left for this time, closes the alerts and the popovers.
+// Declines every question left for this time, closes the alerts and the popover.
 void DesktopSessionTests::endTheQuestions() {
     QDeadlineTimer deadline(settleTimeoutMilliseconds);
     while (!deadline.hasExpired()) {
@@ -487,13 +487,11 @@ void DesktopSessionTests::endTheQuestions() {
     QCoreApplication::processEvents();  // the requests' answers
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* alert = qobject_cast<QMessageBox*>(window); alert && alert->isVisible()) alert->done(0);
+    // Every popover from the top, as a click outside them does. The options
+    // panel stays chosen: the next opening of the popover shows it.
+    for (int left = 10; left > 0 && QApplication::activePopupWidget() != nullptr; --left)
+        QApplication::activePopupWidget()->close();
     auto& controller = StatusBarController::shared();
-    ContentView* content = controller.hostingController();
-    if (content->showOptions()) {
-        content->toggleOptions();
-        QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
-    }
-    if (controller.popOver().isShown()) controller.popOver().performClose();
     QTRY_VERIFY_WITH_TIMEOUT(!controller.popOver().isShown(), settleTimeoutMilliseconds);
 }
 
