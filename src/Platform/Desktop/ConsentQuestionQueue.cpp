@@ -33,10 +33,8 @@ ConsentQuestionQueue::ConsentQuestionQueue(CardMaker makeCard, LateRecorder reco
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &ConsentQuestionQueue::abandonAll);
 }
 
-ConsentQuestionQueue::~ConsentQuestionQueue() {
-    abandonAll();
-    delete card_.data();
-}
+// A card left on screen answers nobody any more (its answer finds no queue).
+ConsentQuestionQueue::~ConsentQuestionQueue() { abandonAll(); }
 
 ConsentQuestionQueue::Answer ConsentQuestionQueue::ask(AuthorizationService service,
                                                        std::chrono::milliseconds timeout) {
