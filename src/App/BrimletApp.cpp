@@ -90,12 +90,7 @@ BrimletApp::BrimletApp()
     };
     MCPServiceManager::installShared(MCPServiceManager::make(environment, "/mcp"));
     watchTerminationSignals();
-    ConsentDialogPrompter::install(AuthorizationStore::shared(), QCoreApplication::instance(),
-                                   [](AuthorizationService service, std::function<void(ConsentDialogPrompter::Answer)> answer) {
-                                       auto* dialog = new ConsentDialogView(service, std::move(answer));
-                                       dialog->present();
-                                       return static_cast<QWidget*>(dialog);
-                                   });
+    ConsentDialogPrompter::install(AuthorizationStore::shared(), QCoreApplication::instance(), &ConsentDialogView::open);
     ActivationPolicy::shared().setObserver([](ActivationPolicy::Policy policy) {
         ComponentLogger::shared<"BrimletApp">().info("Activation policy: " + ActivationPolicy::describe(policy));
     });

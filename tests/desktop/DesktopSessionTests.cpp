@@ -2,25 +2,41 @@
 // desktop.test.sh with a window manager and a tray on a dark or a light
 // panel): real tray clicks through xdotool, geometry read back from the
 // window system, screenshots of each state in build/screenshots/.
+#include <filesystem>
+#include <future>
+
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QThreadPool>
 #include <QWindow>
 
 #include "App/BrimletApp.h"
 #include "App/OnboardingWindowController.h"
 #include "App/StatusBarController.h"
 #include "Platform/Desktop/AnchoredPopover.h"
+#include "Platform/Desktop/ConsentDialogPrompter.h"
+#include "Platform/Desktop/ConsentQuestionQueue.h"
+#include "Platform/MapKit/NominatimClient.h"
+#include "Platform/Privacy/AuthorizationStore.h"
 #include "Platform/Desktop/TrayIconAppearance.h"
 #include "Views/Controls/StyledButton.h"
 #include "Views/Controls/StyledRowButton.h"
+#include "Tools/Maps/MapKitTools.h"
+#include "Views/Models/AuthorizationModel.h"
+#include "Views/Onboarding/PermissionRow.h"
 #include "Views/Onboarding/CleanFeatureCard.h"
 #include "Views/Onboarding/OnboardingView.h"
+#include "Views/Popover/AuthorizationView.h"
 #include "Views/Popover/ContentView.h"
 #include "Views/Popover/FeatureToggleRow.h"
 #include "Views/Popover/MCPServiceDetailsView.h"
@@ -59,6 +75,43 @@ bool clickAt(QPoint position) {
                                                QStringLiteral("1")});
 }
 
+// A press of a key (an xdotool key name) on the window that has the keyboard.
+bool pressKey(const QString& key) { return runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), key}); }
+
+// The consent card on screen, exposed; null when none is.
+ConsentDialogView* shownCard() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* card = qobject_cast<ConsentDialogView*>(window);
+            card != nullptr && card->isVisible() && card->windowHandle() != nullptr && card->windowHandle()->isExposed())
+            return card;
+    return nullptr;
+}
+
+// The service a card asks about, read from its title.
+AuthorizationService serviceAskedBy(const ConsentDialogView* card) {
+    for (auto service : {AuthorizationService::calendars, AuthorizationService::reminders,
+                         AuthorizationService::location, AuthorizationService::mediaLibrary})
+        if (card->windowTitle() == ConsentDialogPrompter::title(service)) return service;
+    return AuthorizationService::location;
+}
+
+// The options' alert text for a refusal of the service.
+std::string refusalAlert(AuthorizationService service) {
+    switch (service) {
+    case AuthorizationService::reminders: return "Failed to get reminder access";
+    case AuthorizationService::calendars: return "Failed to get calendar access";
+    default: return "Music access was not granted. Some music features may not work.";
+    }
+}
+
+// A point of `area`, inset from its edges, that `avoid` does not cover.
+std::optional<QPoint> pointOfAreaOutside(const QRect& area, const QRect& avoid) {
+    const QRect inner = area.adjusted(24, 24, -24, -24);
+    for (QPoint point : {inner.center(), inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()})
+        if (!avoid.contains(point)) return point;
+    return std::nullopt;
+}
+
 bool animationsDone(const QWidget* root) {
     for (const QWidget* child : root->findChildren<QWidget*>())
         if (child->isVisible() && child->graphicsEffect() != nullptr) return false;
@@ -85,6 +138,10 @@ private slots:
     void onboardingWindowCannotBeMaximised();
     void aClickOutsideThePopoverClosesItAndReachesItsTarget();
     void aClickOnAnotherProgramClosesThePopoverAndReachesIt();
+    void aClickOutsideTheConsentCardLeavesItOpenAndStoresNothing();
+    void tabAndReturnOnDontAllowStoresARefusal();
+    void aLocationRequestAsksFirstAndTheToolWaitsForTheAnswer();
+    void grantAfterARefusalAsksAgain();
     void cleanupTestCase();
 
 private:
@@ -92,9 +149,13 @@ private:
     void openPopover();
     void closePopover();
     void expectOnScreen(const QWidget* window, const QString& what);
+    void startAskingWithNoPermissions();
+    void requestFromTheOptions();
+    void endTheQuestions();
 
     testing::ShellTestEnvironment& environment_;
     QString panel_ = qEnvironmentVariable("BRIMLET_DESKTOP_PANEL", QStringLiteral("dark"));
+    ConsentQuestionQueue* questions_ = nullptr;
 };
 
 void DesktopSessionTests::shoot(const QString& state) {
@@ -388,6 +449,195 @@ void DesktopSessionTests::aClickOnAnotherProgramClosesThePopoverAndReachesIt() {
     QVERIFY(events().contains(QStringLiteral("ButtonRelease event")));
     other.kill();
     other.waitForFinished(5000);
+}
+
+// The consent cards ask as in the application, and no permission is stored.
+void DesktopSessionTests::startAskingWithNoPermissions() {
+    if (questions_ == nullptr)
+        questions_ = ConsentDialogPrompter::install(AuthorizationStore::shared(), qApp, &ConsentDialogView::open);
+    std::filesystem::remove(AuthorizationStore::shared().path());
+    QVERIFY(ConsentDialogPrompter::canAsk());
+}
+
+// Options → Authorization → "Request", clicked, up to the first card on screen.
+void DesktopSessionTests::requestFromTheOptions() {
+    auto& controller = StatusBarController::shared();
+    openPopover();
+    ContentView* content = controller.hostingController();
+    if (!content->showOptions()) content->toggleOptions();
+    QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
+    AuthorizationView* authorization = content->moreOptionsView()->authorizationView();
+    authorization->model().checkAuthorizations();
+    StyledRowButton* request = authorization->button();
+    QVERIFY(clickAt(request->mapToGlobal(request->rect().center())));
+    QTRY_VERIFY_WITH_TIMEOUT(shownCard() != nullptr, settleTimeoutMilliseconds);
+}
+
+// Declines every question left for this time, closes the alerts and the popover.
+void DesktopSessionTests::endTheQuestions() {
+    QDeadlineTimer deadline(settleTimeoutMilliseconds);
+    while (!deadline.hasExpired()) {
+        if (ConsentDialogView* card = shownCard()) QTest::keyClick(card, Qt::Key_Escape);
+        else if (!questions_->shownService() && questions_->waitingCount() == 0 &&
+                 QThreadPool::globalInstance()->activeThreadCount() == 0)
+            break;
+        QTest::qWait(50);
+    }
+    QVERIFY(!questions_->shownService());
+    QCoreApplication::processEvents();  // the requests' answers
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* alert = qobject_cast<QMessageBox*>(window); alert && alert->isVisible()) alert->done(0);
+    // Every popover from the top, as a click outside them does. The options
+    // panel stays chosen: the next opening of the popover shows it.
+    for (int left = 10; left > 0 && QApplication::activePopupWidget() != nullptr; --left)
+        QApplication::activePopupWidget()->close();
+    auto& controller = StatusBarController::shared();
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.popOver().isShown(), settleTimeoutMilliseconds);
+}
+
+void DesktopSessionTests::aClickOutsideTheConsentCardLeavesItOpenAndStoresNothing() {
+    startAskingWithNoPermissions();
+    const auto ending = qScopeGuard([this] { endTheQuestions(); });
+    requestFromTheOptions();
+    if (QTest::currentTestFailed()) return;
+    auto& controller = StatusBarController::shared();
+    QPointer<ConsentDialogView> card = shownCard();
+    QVERIFY(card->opensOverPopover());
+    expectOnScreen(card, QStringLiteral("the consent card"));
+    shoot(QStringLiteral("consent-over-options"));
+    AnchoredPopover* permissions = controller.hostingController()->moreOptionsView()->authorizationView()->popover();
+    QTRY_VERIFY_WITH_TIMEOUT(permissions->isShown(), settleTimeoutMilliseconds);
+    // On the popover being read, on the panel of required permissions, and on the desktop.
+    const QRect cardArea = card->frameGeometry();
+    const QRect desktop(QPoint(availableGeometry().left(), availableGeometry().top()), QSize(200, 200));
+    for (const QRect& area : {controller.popOver().frameGeometry(), permissions->frameGeometry(), desktop}) {
+        const auto target = pointOfAreaOutside(area, cardArea);
+        QVERIFY2(target, qPrintable(describe(area)));
+        QVERIFY(clickAt(*target));
+    }
+    QTest::qWait(500);  // the time the window system takes to end a popup, if it would
+    QVERIFY(card && card->isVisible());
+    QCOMPARE(shownCard(), card.data());
+    QVERIFY(controller.popOver().isShown());
+    QVERIFY(permissions->isShown());
+    QVERIFY2(!std::filesystem::exists(AuthorizationStore::shared().path()), "a permission was stored");
+    endTheQuestions();
+    QVERIFY(!std::filesystem::exists(AuthorizationStore::shared().path()));  // declining stores nothing either
+}
+
+void DesktopSessionTests::tabAndReturnOnDontAllowStoresARefusal() {
+    startAskingWithNoPermissions();
+    const auto ending = qScopeGuard([this] { endTheQuestions(); });
+    requestFromTheOptions();
+    if (QTest::currentTestFailed()) return;
+    AuthorizationStore& store = AuthorizationStore::shared();
+    QPointer<ConsentDialogView> first = shownCard();
+    const AuthorizationService refused = serviceAskedBy(first);
+    QTRY_VERIFY_WITH_TIMEOUT(first->allowButton()->isFocusRingVisible(), settleTimeoutMilliseconds);
+    QVERIFY(pressKey(QStringLiteral("Tab")));
+    QTRY_VERIFY_WITH_TIMEOUT(first->denyButton()->isFocusRingVisible(), settleTimeoutMilliseconds);
+    QVERIFY(!first->allowButton()->isFocusRingVisible());
+    shoot(QStringLiteral("consent-focus-on-dont-allow"));
+    QVERIFY(pressKey(QStringLiteral("Return")));
+    QTRY_VERIFY_WITH_TIMEOUT(store.status(refused) == AuthorizationStatus::denied, settleTimeoutMilliseconds);
+    QTRY_VERIFY_WITH_TIMEOUT(!first, settleTimeoutMilliseconds);
+
+    // The next question shows, and stays until answered: Escape declines it this time.
+    QTRY_VERIFY_WITH_TIMEOUT(shownCard() != nullptr, settleTimeoutMilliseconds);
+    QPointer<ConsentDialogView> second = shownCard();
+    const AuthorizationService declined = serviceAskedBy(second);
+    QTest::qWait(500);  // the time the window system takes to end a popup, if it would
+    QVERIFY(second && second->isVisible());
+    QVERIFY(pressKey(QStringLiteral("Escape")));
+    QTRY_VERIFY_WITH_TIMEOUT(!second, settleTimeoutMilliseconds);
+
+    QTRY_VERIFY_WITH_TIMEOUT(shownCard() != nullptr, settleTimeoutMilliseconds);
+    QPointer<ConsentDialogView> third = shownCard();
+    const AuthorizationService allowed = serviceAskedBy(third);
+    StyledButton* allow = third->allowButton();
+    QVERIFY(clickAt(allow->mapToGlobal(allow->rect().center())));
+    QTRY_VERIFY_WITH_TIMEOUT(store.status(allowed) == ConsentDialogPrompter::grantedStatus(allowed),
+                             settleTimeoutMilliseconds);
+    QVERIFY(store.status(declined) == AuthorizationStatus::notDetermined);
+    QVERIFY(store.status(refused) == AuthorizationStatus::denied);
+
+    // The alert tells of the one refusal only.
+    QTRY_COMPARE_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount(), 0, settleTimeoutMilliseconds);
+    QCoreApplication::processEvents();
+    const AuthorizationModel& model =
+        StatusBarController::shared().hostingController()->moreOptionsView()->authorizationView()->model();
+    QCOMPARE(model.alertMessage(), refusalAlert(refused));
+}
+
+void DesktopSessionTests::aLocationRequestAsksFirstAndTheToolWaitsForTheAnswer() {
+    startAskingWithNoPermissions();
+    const auto ending = qScopeGuard([this] { endTheQuestions(); });
+    const std::string nowhere = "http://127.0.0.1:9";  // no address is looked up
+    auto client = std::make_shared<NominatimClient>(nowhere);
+    auto position = std::make_shared<LocationManager>(
+        AuthorizationStore::shared(), LocationManager::Configuration{Coordinate{52.52, 13.405}, std::chrono::seconds(1)});
+    const MapKitTools tools(MapKitServices{std::make_shared<LocalSearch>(client), std::make_shared<Geocoder>(client),
+                                           std::make_shared<Directions>(nowhere), position});
+    const ToolBody body = tools.bodyFor("get_current_location");
+    const ToolArguments bare = JSONObject{{"include_address", false}};
+    auto call = std::async(std::launch::async, [&] { return body(bare); });
+    QTRY_VERIFY_WITH_TIMEOUT(shownCard() != nullptr, settleTimeoutMilliseconds);
+    QPointer<ConsentDialogView> card = shownCard();
+    QCOMPARE(card->titleLabel()->text(), QStringLiteral("Location Access"));
+    expectOnScreen(card, QStringLiteral("the location card"));
+    shoot(QStringLiteral("consent-location"));
+    QVERIFY2(call.wait_for(std::chrono::milliseconds(500)) == std::future_status::timeout, "the tool did not wait");
+    StyledButton* allow = card->allowButton();
+    QVERIFY(clickAt(allow->mapToGlobal(allow->rect().center())));
+    QTRY_VERIFY_WITH_TIMEOUT(call.wait_for(std::chrono::seconds(0)) == std::future_status::ready,
+                             settleTimeoutMilliseconds);
+    const ToolResult answer = call.get();
+    QVERIFY2(!answer.isError, answer.text.c_str());
+    QVERIFY2(answer.text.find("52.52") != std::string::npos, answer.text.c_str());
+    QVERIFY(AuthorizationStore::shared().status(AuthorizationService::location) ==
+            AuthorizationStatus::authorizedAlways);
+    // Decided once: the next request asks no more.
+    auto again = std::async(std::launch::async, [&] { return body(bare); });
+    QTRY_VERIFY_WITH_TIMEOUT(again.wait_for(std::chrono::seconds(0)) == std::future_status::ready,
+                             settleTimeoutMilliseconds);
+    QVERIFY(!again.get().isError);
+    QVERIFY(!questions_->shownService());
+}
+
+void DesktopSessionTests::grantAfterARefusalAsksAgain() {
+    startAskingWithNoPermissions();
+    const auto ending = qScopeGuard([this] {
+        endTheQuestions();
+        OnboardingWindowController::shared().hideOnboardingWindow();
+    });
+    AuthorizationStore& store = AuthorizationStore::shared();
+    store.setStatus(AuthorizationService::reminders, AuthorizationStatus::denied);
+    auto& onboarding = OnboardingWindowController::shared();
+    onboarding.showOnboardingWindow();
+    QWidget* window = onboarding.window();
+    QTRY_VERIFY_WITH_TIMEOUT(window->windowHandle()->isExposed() && window->windowOpacity() == 1.0,
+                             settleTimeoutMilliseconds);
+    OnboardingView* view = onboarding.view();
+    view->setCurrentPage(2);
+    QTRY_VERIFY_WITH_TIMEOUT(animationsDone(view), settleTimeoutMilliseconds);
+    const auto remindersRow = [view] {
+        return view->page()->findChild<PermissionRow*>(QStringLiteral("permissionRow:Reminders"));
+    };
+    QVERIFY(remindersRow() && !remindersRow()->isGranted());
+    auto* grant = remindersRow()->findChild<StyledButton*>(QStringLiteral("grantButton"));
+    QVERIFY(grant);
+    QVERIFY(clickAt(grant->mapToGlobal(grant->rect().center())));
+    QTRY_VERIFY_WITH_TIMEOUT(shownCard() != nullptr, settleTimeoutMilliseconds);
+    QPointer<ConsentDialogView> card = shownCard();
+    QCOMPARE(card->windowTitle(), QStringLiteral("Reminders Access"));
+    shoot(QStringLiteral("consent-grant-again"));
+    StyledButton* allow = card->allowButton();
+    QVERIFY(clickAt(allow->mapToGlobal(allow->rect().center())));
+    QTRY_VERIFY_WITH_TIMEOUT(store.status(AuthorizationService::reminders) == AuthorizationStatus::fullAccess,
+                             settleTimeoutMilliseconds);
+    QTRY_VERIFY_WITH_TIMEOUT(remindersRow() && remindersRow()->isGranted(), settleTimeoutMilliseconds);
+    view->setCurrentPage(0);
+    QTRY_VERIFY_WITH_TIMEOUT(animationsDone(view), settleTimeoutMilliseconds);
 }
 
 void DesktopSessionTests::cleanupTestCase() {

@@ -2,8 +2,8 @@
 # Runs the desktop session test on a real X server: a private Xvfb on a free display
 # number, openbox as the window manager and trayer as the system tray, once on a dark
 # panel at the top of the screen and once on a light panel at the bottom. Everything
-# started here is stopped at exit. Fails when the test fails or when Qt writes a QPainter
-# warning. Screenshots land in <build-dir>/screenshots/desktop-<panel>-<state>.png.
+# started here is stopped at exit. Fails when the test fails or when Qt writes a warning.
+# Screenshots land in <build-dir>/screenshots/desktop-<panel>-<state>.png.
 #
 # Usage: desktop.test.sh <DesktopSessionTests binary> <build-dir>
 set -euo pipefail
@@ -75,8 +75,11 @@ run_on_panel() {
   cat "$WORK/output-$name.log"
   kill "$tray" 2>/dev/null || true
   wait "$tray" 2>/dev/null || true
-  if grep -q 'QPainter' "$WORK/output-$name.log"; then
-    echo "desktop test: $(grep -c 'QPainter' "$WORK/output-$name.log") QPainter warnings on the $name panel" >&2
+  # Any warning of Qt's fails the run: QtTest's own lines for those during the tests, Qt's
+  # categories (qt.…) and QPainter's lines for those before or after them.
+  local warnings='^(QWARN|QCRITICAL|QFATAL|QSYSTEM)|^qt\.[a-z.]+: |QPainter'
+  if grep -Eq "$warnings" "$WORK/output-$name.log"; then
+    echo "desktop test: $(grep -Ec "$warnings" "$WORK/output-$name.log") Qt warnings on the $name panel" >&2
     status=1
   fi
   return "$status"

@@ -1,64 +1,13 @@
 #include "Platform/Desktop/ConsentDialogPrompter.h"
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <shared_mutex>
-#include <thread>
-
 #include <QApplication>
 #include <QPointer>
 #include <QThread>
-#include <QWidget>
 
+#include "Platform/Desktop/ConsentQuestionQueue.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 
 namespace brimlet {
-namespace {
-
-using Answer = std::optional<AuthorizationStatus>;
-
-// One pending question, answered once by the dialog, the time-out or quitting.
-struct PendingAnswer {
-    std::mutex mutex;
-    std::condition_variable answered;
-    std::optional<Answer> answer;
-
-    void resolve(Answer value) {
-        std::lock_guard lock(mutex);
-        if (!answer) answer = value;
-        answered.notify_all();
-    }
-};
-
-Answer askOnGUIThread(QObject* context, AuthorizationService service,
-                      const ConsentDialogPrompter::DialogMaker& makeDialog) {
-    auto pending = std::make_shared<PendingAnswer>();
-    auto dialogHolder = std::make_shared<QPointer<QWidget>>();
-    QMetaObject::invokeMethod(
-        context,
-        [service, pending, dialogHolder, makeDialog] {
-            QWidget* dialog = makeDialog(service, [pending](Answer answer) { pending->resolve(answer); });
-            if (dialog == nullptr) {
-                pending->resolve(std::nullopt);
-                return;
-            }
-            *dialogHolder = dialog;
-            QObject::connect(qApp, &QCoreApplication::aboutToQuit, dialog, [pending] { pending->resolve(std::nullopt); });
-        },
-        Qt::QueuedConnection);
-    std::unique_lock lock(pending->mutex);
-    pending->answered.wait_for(lock, ConsentDialogPrompter::answerTimeout, [&] { return pending->answer.has_value(); });
-    Answer answer = pending->answer.value_or(std::nullopt);
-    if (!pending->answer) {
-        pending->answer = Answer{};  // late clicks change nothing now
-        QMetaObject::invokeMethod(
-            context, [dialogHolder] { if (*dialogHolder) (*dialogHolder)->close(); }, Qt::QueuedConnection);
-    }
-    return answer;
-}
-
-}  // namespace
 
 bool ConsentDialogPrompter::canAsk() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
@@ -66,17 +15,20 @@ bool ConsentDialogPrompter::canAsk() {
            QGuiApplication::platformName() != QStringLiteral("minimal");
 }
 
-void ConsentDialogPrompter::install(AuthorizationStore& store, QObject* guiContext, DialogMaker makeDialog) {
-    auto oneAtATime = std::make_shared<std::timed_mutex>();
-    QPointer<QObject> context(guiContext);
-    store.setConsentPrompter([oneAtATime, context, makeDialog](AuthorizationService service) -> Answer {
-        if (!canAsk() || !context) return std::nullopt;
+ConsentQuestionQueue* ConsentDialogPrompter::install(AuthorizationStore& store, QObject* guiContext,
+                                                     DialogMaker makeDialog) {
+    auto recordLate = [&store](AuthorizationService service, AuthorizationStatus status) {
+        store.setStatus(service, status);
+    };
+    auto* queue = new ConsentQuestionQueue(std::move(makeDialog), recordLate, guiContext);
+    QPointer<ConsentQuestionQueue> questions(queue);
+    store.setConsentPrompter([questions](AuthorizationService service) -> Answer {
+        if (!canAsk() || !questions) return std::nullopt;
         // The GUI thread must never wait on itself; requests come from workers.
-        if (QThread::currentThread() == context->thread()) return std::nullopt;
-        std::unique_lock lock(*oneAtATime, std::defer_lock);
-        if (!lock.try_lock_for(answerTimeout)) return std::nullopt;
-        return askOnGUIThread(context, service, makeDialog);
+        if (QThread::currentThread() == questions->thread()) return std::nullopt;
+        return questions->ask(service, answerTimeout);
     });
+    return queue;
 }
 
 QString ConsentDialogPrompter::title(AuthorizationService service) {

@@ -15,25 +15,28 @@ class QWidget;
 namespace brimlet {
 
 class AuthorizationStore;
+class ConsentQuestionQueue;
 
 // The consent dialog behind AuthorizationStore::requestAccess: asks the user
 // whether Brimlet may use a kind of data. Requests come from worker threads;
-// the dialog is shown on the GUI thread, one at a time, and the caller waits
-// at most `answerTimeout` (then, or when the application quits, or without a
-// display, the service stays undetermined).
+// the cards are shown on the GUI thread, one at a time, each until the user
+// answers it (ConsentQuestionQueue). The caller waits at most `answerTimeout`
+// (then, or when the application quits, or without a display, the service
+// stays undetermined; an answer given later is still recorded).
 class ConsentDialogPrompter {
 public:
     using Answer = std::optional<AuthorizationStatus>;
     // Makes and shows the dialog for a service on the GUI thread; the dialog
-    // calls `answer` once (none when it closes unanswered) and is closed by
-    // the prompter when the time is up.
+    // calls `answer` once: the chosen status, or none when the user declined
+    // this time.
     using DialogMaker = std::function<QWidget*(AuthorizationService service, std::function<void(Answer)> answer)>;
 
     static constexpr std::chrono::seconds answerTimeout{120};
 
     // Installs the dialog as the store's prompter. `guiContext` lives on the
-    // GUI thread for as long as the store may ask.
-    static void install(AuthorizationStore& store, QObject* guiContext, DialogMaker makeDialog);
+    // GUI thread for as long as the store may ask; the queue of questions is
+    // its child.
+    static ConsentQuestionQueue* install(AuthorizationStore& store, QObject* guiContext, DialogMaker makeDialog);
 
     static QString title(AuthorizationService service);
     static QString message(AuthorizationService service);

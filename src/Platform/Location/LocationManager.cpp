@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "Platform/Foundation/DomainError.h"
 #include "Platform/Foundation/EnvironmentSettings.h"
 #include "Platform/Foundation/TextTrimming.h"
 #include "Platform/Location/GeoClueClient.h"
@@ -12,6 +13,7 @@ namespace brimlet {
 namespace {
 
 constexpr auto availabilityTimeout = std::chrono::seconds(2);
+constexpr const char* locationErrorDomain = "CoreLocation";
 
 std::optional<double> decimal(std::string_view text) {
     double value = 0;
@@ -62,6 +64,13 @@ bool LocationManager::locationServicesEnabled() const {
 }
 
 std::vector<Location> LocationManager::requestLocation() const {
+    // As the platform does: a request while the status is not determined
+    // asks the user first; a refusal or no answer gives no position.
+    const AuthorizationStatus status = authorization_->requestAccess(AuthorizationService::location);
+    if (status == AuthorizationStatus::notDetermined)
+        throw DomainError(locationErrorDomain, 0, "Location access was not answered");
+    if (status == AuthorizationStatus::denied || status == AuthorizationStatus::restricted)
+        throw DomainError(locationErrorDomain, 1, "Location access was denied");
     if (configuration_.fixedPosition) {
         Location fixed;
         fixed.coordinate = *configuration_.fixedPosition;

@@ -17,7 +17,10 @@ class AuthorizationStore;
 // The device's position and the user's location permission. The position is
 // fixed by BRIMLET_LOCATION ("lat,lon") when set, and otherwise asked of the
 // desktop's location service, boundedly. The permission is the "location"
-// entry of the permission record; this class never asks the user.
+// entry of the permission record. As on the platform, a position request
+// made while it is not determined asks the user (the consent card; without
+// a display nobody can be asked and it stays so) and records the answer; no
+// position is given unless the user allowed it, a fixed one included.
 class LocationManager {
 public:
     struct Configuration {
@@ -39,7 +42,9 @@ public:
     // Whether a position can be had at all (a fixed one, or the service answers).
     bool locationServicesEnabled() const;
     // One request for the current position: the fixes delivered, oldest
-    // first. Throws DomainError when none can be had within the time-out.
+    // first. Asks the user first while the status is not determined. Throws
+    // DomainError when access is not allowed, or when no fix can be had
+    // within the time-out.
     std::vector<Location> requestLocation() const;
 
 private:

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/XDGPaths.h"
 #include "Platform/JSON/JSONWriter.h"
 #include "Platform/Logging/ComponentLogger.h"
+#include "Platform/Privacy/PermissionChecks.h"
 
 namespace brimlet {
 namespace {
@@ -44,6 +45,14 @@ AuthorizationStatus statusIn(const std::optional<nlohmann::json>& object, Author
     auto it = object->find(std::string(toString(service)));
     if (it == object->end() || !it->is_string()) return AuthorizationStatus::notDetermined;
     return authorizationStatusFromString(it->get<std::string>()).value_or(AuthorizationStatus::notDetermined);
+}
+
+// Whether a request may put the question: always while undetermined; after
+// a refusal (or a partial grant) only when the user asks.
+bool mayAsk(AuthorizationService service, AuthorizationStatus current, AuthorizationStore::Asker asker) {
+    if (current == AuthorizationStatus::notDetermined) return true;
+    return asker == AuthorizationStore::Asker::user && current != AuthorizationStatus::restricted &&
+           !PermissionChecks::countsAsGranted(service, current);
 }
 
 }  // namespace
@@ -108,9 +117,9 @@ void AuthorizationStore::setStatus(AuthorizationService service, AuthorizationSt
     }
 }
 
-AuthorizationStatus AuthorizationStore::requestAccess(AuthorizationService service) {
+AuthorizationStatus AuthorizationStore::requestAccess(AuthorizationService service, Asker asker) {
     AuthorizationStatus current = status(service);
-    if (current != AuthorizationStatus::notDetermined) return current;
+    if (!mayAsk(service, current, asker)) return current;
     ConsentPrompter prompter;
     {
         std::lock_guard lock(mutex_);

@@ -7,9 +7,18 @@
 #include <QVariantAnimation>
 
 #include "Views/Controls/SymbolImage.h"
+#include "Views/Style/ButtonPainting.h"
 #include "Views/Style/ButtonStyle.h"
+#include "Views/Style/SystemColors.h"
 
 namespace brimlet {
+namespace {
+
+// The focus ring: its width and its distance from the shape.
+constexpr double focusRingWidth = 2.5;
+constexpr double focusRingGap = 1;
+
+}  // namespace
 
 StyledButton::StyledButton(std::shared_ptr<const ButtonStyle> style, QWidget* parent)
     : QAbstractButton(parent),
@@ -63,6 +72,12 @@ void StyledButton::setLabelSpacing(int spacing) {
     updateGeometry();
 }
 
+void StyledButton::setShowsFocusRing(bool shows) {
+    showsFocusRing_ = shows;
+    updateGeometry();
+    update();
+}
+
 void StyledButton::setHoverScale(double scale) {
     hoverScale_ = scale;
     updateGeometry();
@@ -93,10 +108,12 @@ QSizeF StyledButton::labelSize() const {
 }
 
 double StyledButton::outerMargin() const {
-    // Room for growing while hovered and for an outline that straddles the edge.
+    // Room for growing while hovered, for an outline that straddles the edge
+    // and for the focus ring.
     const QSizeF inner = labelSize().grownBy(style_->padding());
     const double growth = (hoverScale_ - 1) * qMax(inner.width(), inner.height()) / 2;
-    return std::ceil(qMax(0.0, growth)) + 1;
+    const double ring = showsFocusRing_ ? focusRingGap + focusRingWidth : 0;
+    return std::ceil(qMax(ring, growth)) + 1;
 }
 
 QSize StyledButton::sizeHint() const {
@@ -159,6 +176,19 @@ void StyledButton::paintEvent(QPaintEvent*) {
     style_->paintBackground(painter, shape, palette());
     paintLabel(painter, shape.marginsRemoved(style_->padding()));
     style_->paintOverlay(painter, shape, palette());
+    if (isFocusRingVisible()) {
+        painter.resetTransform();
+        painter.setOpacity(1);
+        paintFocusRing(painter, shape);
+    }
+}
+
+void StyledButton::paintFocusRing(QPainter& painter, const QRectF& shape) const {
+    const double offset = focusRingGap + focusRingWidth / 2;
+    const QRectF ring = shape.adjusted(-offset, -offset, offset, offset);
+    painter.setPen(QPen(SystemColors::withOpacity(SystemColors::blue(), 0.7), focusRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(ButtonPainting::roundedRect(ring, style_->cornerRadius() + offset));
 }
 
 void StyledButton::paintLabel(QPainter& painter, const QRectF& content) const {

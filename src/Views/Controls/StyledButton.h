@@ -14,7 +14,8 @@ class ButtonStyle;
 // A push button drawn by a ButtonStyle: a label of an optional symbol and a
 // text, padded and placed on the style's shape, scaled and faded while
 // pressed (animated as the style says), faded while disabled, and optionally
-// grown a little while the pointer is over it.
+// grown a little while the pointer is over it. Where the keyboard chooses
+// among buttons, a button may show a focus ring while it has the focus.
 class StyledButton : public QAbstractButton {
     Q_OBJECT
 
@@ -35,6 +36,11 @@ public:
     // Scale while hovered (1 = none), reached with a springy animation.
     void setHoverScale(double scale);
     bool isHovering() const { return hovering_; }
+    // Draws a ring around the shape while the button has the keyboard focus.
+    void setShowsFocusRing(bool shows);
+    bool showsFocusRing() const { return showsFocusRing_; }
+    // Whether the ring is drawn now.
+    bool isFocusRingVisible() const { return showsFocusRing_ && hasFocus(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -58,6 +64,7 @@ private:
     void animatePressed(bool pressed);
     void animateHover(bool hovering);
     void paintLabel(QPainter& painter, const QRectF& content) const;
+    void paintFocusRing(QPainter& painter, const QRectF& shape) const;
 
     std::shared_ptr<const ButtonStyle> style_;
     QString symbol_;
@@ -67,6 +74,7 @@ private:
     bool symbolTrailing_ = false;
     double hoverScale_ = 1;
     bool hovering_ = false;
+    bool showsFocusRing_ = false;
     double pressProgress_ = 0;
     double hoverProgress_ = 0;
     QVariantAnimation* pressAnimation_;

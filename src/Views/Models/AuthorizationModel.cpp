@@ -28,13 +28,18 @@ void AuthorizationModel::requestInBackground(AuthorizationService service) {
     QPointer<AuthorizationModel> self(this);
     AuthorizationStore* store = &store_;
     QThreadPool::globalInstance()->start([self, store, service] {
-        AuthorizationStatus status = store->requestAccess(service);
+        // The user's own click: a refusal is asked about again.
+        AuthorizationStatus status = store->requestAccess(service, AuthorizationStore::Asker::user);
         bool granted = PermissionChecks::countsAsGranted(service, status);
+        // Still undetermined: nobody answered (no display, no answer in time,
+        // declined this time), and there is nothing to report.
+        bool answered = status != AuthorizationStatus::notDetermined;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, service, granted] {
+            [self, service, granted, answered] {
                 if (!self) return;
-                if (service == AuthorizationService::mediaLibrary) self->musicRequestCompleted(granted);
+                if (!answered) self->checkAuthorizations();
+                else if (service == AuthorizationService::mediaLibrary) self->musicRequestCompleted(granted);
                 else self->eventKitRequestCompleted(service, granted, std::nullopt);
             },
             Qt::QueuedConnection);

@@ -29,7 +29,9 @@ public:
 
     void checkAuthorizations();
     // Sends the reminders, calendars and music requests without waiting and
-    // opens the popover at once.
+    // opens the popover at once. Each asks again after a refusal (the user
+    // asked); one that nobody answered reads the states again and alerts
+    // nothing.
     void requestAuthorizations();
     void setShowAuthorization(bool show);
     void toggleShowAuthorization() { setShowAuthorization(!showAuthorization_); }

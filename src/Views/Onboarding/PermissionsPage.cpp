@@ -110,7 +110,9 @@ void PermissionsPage::requestStoreAccess(int service, bool& grantedState) {
     AuthorizationStore* store = &environment_.store;
     std::thread([page, state, store, service] {
         const auto which = static_cast<AuthorizationService>(service);
-        const bool answer = PermissionChecks::countsAsGranted(which, store->requestAccess(which));
+        // The user's own click: a refusal is asked about again.
+        const AuthorizationStatus status = store->requestAccess(which, AuthorizationStore::Asker::user);
+        const bool answer = PermissionChecks::countsAsGranted(which, status);
         QMetaObject::invokeMethod(qApp, [page, state, answer] {
             if (!page) return;
             *state = answer;

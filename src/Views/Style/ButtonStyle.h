@@ -19,6 +19,8 @@ public:
     virtual ~ButtonStyle() = default;
 
     virtual QMarginsF padding() const = 0;
+    // The corner radius of the shape (a focus ring follows it).
+    virtual double cornerRadius() const = 0;
     virtual ThemeColor foregroundColor() const = 0;
     virtual double pressedScale() const = 0;
     virtual double pressedOpacity() const = 0;

@@ -21,6 +21,7 @@ public:
         return {configuration_.horizontalPadding, configuration_.verticalPadding, configuration_.horizontalPadding,
                 configuration_.verticalPadding};
     }
+    double cornerRadius() const override { return configuration_.cornerRadius; }
     ThemeColor foregroundColor() const override { return configuration_.foregroundColor; }
     double pressedScale() const override { return configuration_.pressedScale; }
     double pressedOpacity() const override { return configuration_.pressedOpacity; }

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -87,6 +88,8 @@ ConsentDialogView::ConsentDialogView(AuthorizationService service, std::function
     allow_->setText(ConsentDialogPrompter::allowButtonText(service));
     for (StyledButton* button : {deny_, allow_}) {
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setShowsFocusRing(true);
         buttons->addWidget(button, 1);
     }
     column->addLayout(buttons);
@@ -110,6 +113,12 @@ void ConsentDialogView::present() {
     // without an active window when the dialog goes, and that ends every popup.
     if (!opensOverPopover()) WindowPresenter::bringToFront(this);
     allow_->setFocus();
+}
+
+ConsentDialogView* ConsentDialogView::open(AuthorizationService service, std::function<void(Answer)> onAnswer) {
+    auto* dialog = new ConsentDialogView(service, std::move(onAnswer));
+    dialog->present();
+    return dialog;
 }
 
 void ConsentDialogView::answer(Answer value) {
@@ -145,14 +154,33 @@ void ConsentDialogView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        answer(ConsentDialogPrompter::grantedStatus(service_));
+        // The focused button answers, as Space does; with the focus elsewhere nothing does.
+        QWidget* focused = focusWidget();
+        if (focused == deny_ || focused == allow_) static_cast<StyledButton*>(focused)->click();
         return;
     }
     QWidget::keyPressEvent(event);
 }
 
+void ConsentDialogView::mousePressEvent(QMouseEvent* event) {
+    // Above a popover the card holds the pointer and sees every click: one
+    // outside it answers nothing and closes nothing, the popovers included.
+    if (!rect().contains(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
 void ConsentDialogView::closeEvent(QCloseEvent* event) {
     if (!answered_) {
+        // The user closing its window (the window system's close) declines
+        // this time; any other close (a popup's click outside, closing every
+        // popup) is no answer, and the question stays.
+        if (!event->spontaneous()) {
+            event->ignore();
+            return;
+        }
         answered_ = true;
         if (onAnswer_) onAnswer_(std::nullopt);
     }

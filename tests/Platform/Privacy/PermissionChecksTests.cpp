@@ -102,6 +102,53 @@ TEST(AuthorizationStore, AnswersEveryServiceFromOneReading) {
     std::filesystem::remove_all(folder);
 }
 
+// A tool asks only while undetermined; the user's own click asks again after
+// a refusal or a partial grant, never about a restriction or a grant. An
+// answer is recorded; none (declined this time, nobody answered) leaves the
+// record as it was.
+TEST(AuthorizationStore, AsksAgainAfterARefusalOnlyForTheUser) {
+    using Asker = AuthorizationStore::Asker;
+    auto folder = scratchFolder("asking");
+    AuthorizationStore store((folder / "permissions.json").string());
+    int asked = 0;
+    std::optional<Status> reply;
+    store.setConsentPrompter([&](Service) {
+        ++asked;
+        return reply;
+    });
+    struct Case {
+        Service service;
+        Status stored;
+        Asker asker;
+        std::optional<Status> reply;
+        bool asks;
+        Status after;
+    };
+    const Case cases[] = {
+        {Service::reminders, Status::notDetermined, Asker::tool, Status::fullAccess, true, Status::fullAccess},
+        {Service::reminders, Status::notDetermined, Asker::user, std::nullopt, true, Status::notDetermined},
+        {Service::reminders, Status::denied, Asker::tool, Status::fullAccess, false, Status::denied},
+        {Service::reminders, Status::denied, Asker::user, Status::fullAccess, true, Status::fullAccess},
+        {Service::reminders, Status::denied, Asker::user, std::nullopt, true, Status::denied},
+        {Service::calendars, Status::writeOnly, Asker::user, Status::fullAccess, true, Status::fullAccess},
+        {Service::calendars, Status::writeOnly, Asker::tool, Status::fullAccess, false, Status::writeOnly},
+        {Service::calendars, Status::restricted, Asker::user, Status::fullAccess, false, Status::restricted},
+        {Service::calendars, Status::fullAccess, Asker::user, Status::denied, false, Status::fullAccess},
+        {Service::mediaLibrary, Status::denied, Asker::user, Status::denied, true, Status::denied},
+        {Service::location, Status::denied, Asker::tool, Status::authorizedAlways, false, Status::denied},
+        {Service::location, Status::notDetermined, Asker::tool, Status::denied, true, Status::denied},
+    };
+    for (const auto& c : cases) {
+        store.setStatus(c.service, c.stored);
+        asked = 0;
+        reply = c.reply;
+        EXPECT_EQ(store.requestAccess(c.service, c.asker), c.after) << toString(c.service) << " " << toString(c.stored);
+        EXPECT_EQ(asked, c.asks ? 1 : 0) << toString(c.service) << " " << toString(c.stored);
+        EXPECT_EQ(store.status(c.service), c.after) << toString(c.service) << " " << toString(c.stored);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST(FullDiskAccessProbe, GrantedExactlyWhenTheAccessTableCanBeCounted) {
     auto folder = scratchFolder("probe");
     const std::string missing = (folder / "missing.db").string();

@@ -63,8 +63,49 @@ TEST_F(MapKitLocationTest, OnlyNotDeterminedAndAuthorizedAlwaysRequestAFix) {
                   ToolResult::failure("Failed to get current location: Unable to get current location"));
         EXPECT_TRUE(TestLogging::sink().contains(logLine)) << logLine;
     }
+}
+
+TEST_F(MapKitLocationTest, AnUndeterminedStatusAsksTheUserBeforeAnyFix) {
+    const std::string refusal = "Failed to get current location: Unable to get current location";
+    const ToolArguments bare = JSONObject{{"include_address", false}};
+    std::vector<AuthorizationService> asked;
+    std::optional<AuthorizationStatus> reply;
+    authorization_->setConsentPrompter([&](AuthorizationService service) {
+        asked.push_back(service);
+        return reply;
+    });
+    struct Case {
+        std::optional<AuthorizationStatus> reply;  // none: declined this time, or nobody answered
+        bool fixed;
+        AuthorizationStatus stored;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, AuthorizationStatus::notDetermined},
+        {AuthorizationStatus::denied, false, AuthorizationStatus::denied},
+        {AuthorizationStatus::authorizedAlways, true, AuthorizationStatus::authorizedAlways},
+    };
+    for (const auto& c : cases) {
+        setLocationStatus(AuthorizationStatus::notDetermined);
+        asked.clear();
+        reply = c.reply;
+        TestLogging::sink().clear();
+        const ToolResult result = call("get_current_location", bare);
+        EXPECT_EQ(result.isError, !c.fixed) << result.text;
+        if (!c.fixed) {
+            EXPECT_EQ(result, ToolResult::failure(refusal));
+        }
+        EXPECT_EQ(asked, std::vector<AuthorizationService>{AuthorizationService::location});
+        EXPECT_EQ(authorization_->status(AuthorizationService::location), c.stored);
+        // The next call asks no more once the user decided.
+        asked.clear();
+        EXPECT_EQ(call("get_current_location", bare).isError, !c.fixed);
+        EXPECT_EQ(asked.size(), c.stored == AuthorizationStatus::notDetermined ? 1u : 0u);
+    }
+    // Without anybody to ask (no display) no position is given.
+    authorization_->setConsentPrompter({});
     setLocationStatus(AuthorizationStatus::notDetermined);
-    EXPECT_FALSE(call("get_current_location", JSONObject{{"include_address", false}}).isError);
+    EXPECT_EQ(call("get_current_location", bare), ToolResult::failure(refusal));
+    EXPECT_EQ(authorization_->status(AuthorizationService::location), AuthorizationStatus::notDetermined);
 }
 
 TEST_F(MapKitLocationTest, WithoutAFixedPositionOrLocationServiceTheFixFails) {

@@ -145,6 +145,15 @@ TEST_F(WeatherKitToolsTest, WithoutAPlaceTheDevicePositionIsUsedWhenPermitted) {
     EXPECT_TRUE(TestLogging::sink().contains("🌤️ Location access denied or restricted"));
     authorization_->setStatus(AuthorizationService::location, AuthorizationStatus::notDetermined);
     EXPECT_EQ(tools(std::nullopt).executeGetWeather(std::nullopt), ToolResult::failure(noLocation));
+    // Undetermined: the user is asked first, and the fixed position too waits for the answer.
+    EXPECT_EQ(call(std::nullopt), ToolResult::failure(noLocation));  // nobody to ask
+    std::optional<AuthorizationStatus> reply = AuthorizationStatus::denied;
+    authorization_->setConsentPrompter([&](AuthorizationService) { return reply; });
+    EXPECT_EQ(call(std::nullopt), ToolResult::failure(noLocation));
+    EXPECT_EQ(authorization_->status(AuthorizationService::location), AuthorizationStatus::denied);
+    authorization_->setStatus(AuthorizationService::location, AuthorizationStatus::notDetermined);
+    reply = AuthorizationStatus::authorizedAlways;
+    EXPECT_EQ(json(call(std::nullopt))["location"]["latitude"], 35.68);
 }
 
 TEST_F(WeatherKitToolsTest, AnOffsetPicksTheForecastDayOfItsTarget) {

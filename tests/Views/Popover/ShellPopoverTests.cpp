@@ -292,13 +292,17 @@ void ShellPopoverTests::refusedRequestsAlertWithTheLastMessage() {
     model.musicRequestCompleted(true);
     QVERIFY(model.flags().musicAuthorized);
 
-    // Without a display nobody can be asked: the popover opens at once and
-    // the refusals arrive later.
+    // Without a display nobody can be asked: the popover opens at once, and
+    // nobody having answered, no refusal is reported; a stored refusal is.
+    store.setStatus(AuthorizationService::mediaLibrary, AuthorizationStatus::denied);
     AuthorizationModel asking(store, scratch("requests/privacy.db"));
     QSignalSpy askingAlerts(&asking, &AuthorizationModel::alertRequested);
     asking.requestAuthorizations();
     QVERIFY(asking.showAuthorization());
-    QTRY_COMPARE_WITH_TIMEOUT(askingAlerts.size(), 2, 5000);  // reminders and music; calendars is granted
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();  // the three answers, posted by now
+    QCOMPARE(askingAlerts.size(), 1);  // music; reminders unanswered, calendars granted
+    QCOMPARE(asking.alertMessage(), std::string("Music access was not granted. Some music features may not work."));
     // The granted calendars request may still be reading the store, which
     // this test owns: it must end before the store does.
     QThreadPool::globalInstance()->waitForDone();
@@ -365,7 +369,7 @@ void ShellPopoverTests::consentDialogAnswersOnceAndKeepsTheAskingPopover() {
         {"allowButton", AuthorizationService::calendars, AuthorizationStatus::fullAccess},
         {"allowButton", AuthorizationService::location, AuthorizationStatus::authorizedAlways},
         {"denyButton", AuthorizationService::reminders, AuthorizationStatus::denied},
-        {"", AuthorizationService::mediaLibrary, std::nullopt},  // closed unanswered
+        {"", AuthorizationService::mediaLibrary, std::nullopt},  // Escape: declined this time
     };
     for (const auto& c : cases) {
         // The "Required Permissions" popover is open when the question comes: the dialog stacks above it.
@@ -383,7 +387,7 @@ void ShellPopoverTests::consentDialogAnswersOnceAndKeepsTheAskingPopover() {
         QCOMPARE(dialog->messageLabel()->text(), ConsentDialogPrompter::message(c.service));
         QCOMPARE(dialog->denyButton()->text(), QStringLiteral("Don't Allow"));
         QCOMPARE(dialog->allowButton()->text(), ConsentDialogPrompter::allowButtonText(c.service));
-        if (QString(c.button).isEmpty()) dialog->close();
+        if (QString(c.button).isEmpty()) QTest::keyClick(dialog, Qt::Key_Escape);
         else dialog->findChild<StyledButton*>(c.button)->click();
         QTRY_VERIFY(!dialog);
         QCOMPARE(answers, std::vector<Answer>{c.expected});  // once

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+
+#include "Platform/Privacy/AuthorizationService.h"
+#include "Platform/Privacy/AuthorizationStatus.h"
+
+class QWidget;
+
+namespace brimlet {
+
+// The consent questions waiting for the user, asked on the GUI thread one at
+// a time: a card stays until the user answers it (only the card itself
+// answers), then the next one shows. A question about a service that is
+// already asked or waiting joins that one. Callers on other threads wait a
+// bounded time; a question whose callers all stopped waiting stays until
+// answered, and its answer is then recorded here, so that it still counts.
+class ConsentQuestionQueue : public QObject {
+    Q_OBJECT
+
+public:
+    // The chosen status (allow, don't allow), or none: declined this time.
+    using Answer = std::optional<AuthorizationStatus>;
+    // Makes and shows the card for a service; the card calls `answer` once.
+    // Null when no card can be shown.
+    using CardMaker = std::function<QWidget*(AuthorizationService service, std::function<void(Answer)> answer)>;
+    // Records an answer that came after every caller stopped waiting.
+    using LateRecorder = std::function<void(AuthorizationService service, AuthorizationStatus status)>;
+
+    // Lives on the GUI thread, the thread it is made on.
+    ConsentQuestionQueue(CardMaker makeCard, LateRecorder recordLate, QObject* parent = nullptr);
+    ~ConsentQuestionQueue() override;
+
+    // From any thread but the GUI thread's: asks about `service` and waits at
+    // most `timeout` for the answer; none when the user declined this time,
+    // or did not answer in time, or the application quits.
+    Answer ask(AuthorizationService service, std::chrono::milliseconds timeout);
+
+    // The service whose card is shown; none when no card is.
+    std::optional<AuthorizationService> shownService() const;
+    std::size_t waitingCount() const { return waiting_.size(); }
+
+private:
+    struct Caller;
+    struct Question {
+        std::uint64_t id = 0;
+        AuthorizationService service{};
+        std::vector<std::shared_ptr<Caller>> callers;
+    };
+
+    void enqueue(AuthorizationService service, std::shared_ptr<Caller> caller);
+    void showNext();
+    void finish(std::uint64_t id, Answer answer);
+    void answerEveryone(Question& question, Answer answer) const;
+    void abandonAll();
+
+    CardMaker makeCard_;
+    LateRecorder recordLate_;
+    std::deque<Question> waiting_;
+    std::optional<Question> shown_;
+    QPointer<QWidget> card_;
+    std::uint64_t nextId_ = 1;
+};
+
+}  // namespace brimlet

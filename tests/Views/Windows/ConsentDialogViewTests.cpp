@@ -1,0 +1,208 @@
+// The consent card, the queue of questions behind it and the requests of the
+// permissions overview, on the offscreen platform. On a real X server with a
+// window manager the desktop session test clicks and types at the card.
+#include <future>
+#include <vector>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include "Platform/Desktop/AnchoredPopover.h"
+#include "Platform/Desktop/ConsentQuestionQueue.h"
+#include "Platform/Privacy/AuthorizationStore.h"
+#include "Views/Controls/StyledButton.h"
+#include "Views/Models/AuthorizationModel.h"
+#include "Views/Windows/ConsentDialogView.h"
+
+using namespace brimlet;
+
+namespace {
+
+using Answer = ConsentDialogView::Answer;
+constexpr int waitMilliseconds = 10000;
+
+// The consent cards on screen now.
+std::vector<ConsentDialogView*> visibleCards() {
+    std::vector<ConsentDialogView*> cards;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* card = qobject_cast<ConsentDialogView*>(window); card && card->isVisible()) cards.push_back(card);
+    return cards;
+}
+
+// Whether the pixels just outside the button's shape, left of its middle, are the ring's blue.
+bool ringDrawnAround(StyledButton* button) {
+    const QImage image = button->grab().toImage();
+    const QColor pixel = image.pixelColor(3, image.height() / 2);
+    return pixel.alpha() > 0 && pixel.blue() > pixel.red() + 60;
+}
+
+}  // namespace
+
+class ConsentDialogViewTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keysPressTheFocusedButtonWhichShowsItsRing();
+    void onlyTheCardItselfAnswers();
+    void questionsComeOneAtATimeEachUntilAnswered();
+    void anAnswerAfterTheCallerStoppedWaitingIsRecorded();
+    void requestsReportOnlyWhatTheUserAnswered();
+
+private:
+    QTemporaryDir scratch_;
+};
+
+void ConsentDialogViewTests::keysPressTheFocusedButtonWhichShowsItsRing() {
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        Answer expected;
+    };
+    const Case cases[] = {
+        {"Return at first", {Qt::Key_Return}, AuthorizationStatus::fullAccess},
+        {"Space at first", {Qt::Key_Space}, AuthorizationStatus::fullAccess},
+        {"Tab, Return", {Qt::Key_Tab, Qt::Key_Return}, AuthorizationStatus::denied},
+        {"Tab, Enter", {Qt::Key_Tab, Qt::Key_Enter}, AuthorizationStatus::denied},
+        {"Tab, Space", {Qt::Key_Tab, Qt::Key_Space}, AuthorizationStatus::denied},
+        {"Tab, Tab, Return", {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}, AuthorizationStatus::fullAccess},
+        {"Tab, Escape", {Qt::Key_Tab, Qt::Key_Escape}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::vector<Answer> answers;
+        QPointer<ConsentDialogView> dialog =
+            ConsentDialogView::open(AuthorizationService::reminders, [&](Answer a) { answers.push_back(a); });
+        QTRY_VERIFY2(dialog->allowButton()->hasFocus(), c.name);
+        QVERIFY(dialog->allowButton()->isFocusRingVisible());
+        QVERIFY(ringDrawnAround(dialog->allowButton()));
+        QVERIFY(!ringDrawnAround(dialog->denyButton()));
+        for (Qt::Key key : c.keys) {
+            // Keys go to the focused widget, as the window system hands them.
+            QWidget* focused = dialog->focusWidget();
+            QTest::keyClick(focused != nullptr ? focused : dialog.data(), key);
+            if (key != Qt::Key_Tab) continue;
+            StyledButton* deny = dialog->denyButton();
+            QCOMPARE(ringDrawnAround(deny), deny->hasFocus());
+            QCOMPARE(ringDrawnAround(dialog->allowButton()), !deny->hasFocus());
+        }
+        QTRY_VERIFY2(!dialog, c.name);
+        QVERIFY2(answers == std::vector<Answer>{c.expected}, c.name);
+    }
+}
+
+void ConsentDialogViewTests::onlyTheCardItselfAnswers() {
+    // Once on its own, once as a popup above the popover that asked.
+    for (bool overPopover : {false, true}) {
+        AnchoredPopover asking;
+        if (overPopover) {
+            asking.setContentWidget(new QLabel(QStringLiteral("Required Permissions")));
+            asking.showRelativeTo(QRect(100, 100, 20, 20));
+        }
+        std::vector<Answer> answers;
+        QPointer<ConsentDialogView> dialog =
+            ConsentDialogView::open(AuthorizationService::location, [&](Answer a) { answers.push_back(a); });
+        QCOMPARE(dialog->opensOverPopover(), overPopover);
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(-40, dialog->height() / 2));  // outside it
+        dialog->close();  // as when every popup is closed: nobody answered
+        QCoreApplication::processEvents();
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(answers.empty());
+        if (overPopover) QVERIFY(asking.isVisible());
+        dialog->denyButton()->click();
+        QTRY_VERIFY(!dialog);
+        QVERIFY(answers == std::vector<Answer>{AuthorizationStatus::denied});
+    }
+}
+
+void ConsentDialogViewTests::questionsComeOneAtATimeEachUntilAnswered() {
+    std::vector<AuthorizationService> shown;
+    ConsentQuestionQueue queue(
+        [&](AuthorizationService service, std::function<void(Answer)> answer) {
+            shown.push_back(service);
+            return ConsentDialogView::open(service, std::move(answer));
+        },
+        {});
+    auto ask = [&](AuthorizationService service) {
+        return std::async(std::launch::async,
+                          [&queue, service] { return queue.ask(service, std::chrono::milliseconds(waitMilliseconds * 3)); });
+    };
+    auto reminders = ask(AuthorizationService::reminders);
+    QTRY_VERIFY(queue.shownService() == AuthorizationService::reminders);
+    auto music = ask(AuthorizationService::mediaLibrary);
+    auto remindersAgain = ask(AuthorizationService::reminders);  // joins the question shown
+    QTRY_COMPARE_WITH_TIMEOUT(queue.waitingCount(), std::size_t{1}, waitMilliseconds);
+    QCoreApplication::processEvents();
+    QCOMPARE(visibleCards().size(), std::size_t{1});
+
+    visibleCards().front()->denyButton()->click();
+    QVERIFY(reminders.get() == AuthorizationStatus::denied);
+    QVERIFY(remindersAgain.get() == AuthorizationStatus::denied);
+    // The next question shows after the refusal, and stays until answered.
+    QTRY_VERIFY_WITH_TIMEOUT(queue.shownService() == AuthorizationService::mediaLibrary, waitMilliseconds);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleCards().size(), std::size_t{1}, waitMilliseconds);
+    QCOMPARE(visibleCards().front()->windowTitle(), QStringLiteral("Music Access"));
+    QVERIFY(music.wait_for(std::chrono::milliseconds(200)) == std::future_status::timeout);
+    visibleCards().front()->allowButton()->click();
+    QVERIFY(music.get() == AuthorizationStatus::authorized);
+    QVERIFY(shown == (std::vector{AuthorizationService::reminders, AuthorizationService::mediaLibrary}));
+    QTRY_VERIFY(visibleCards().empty());
+}
+
+void ConsentDialogViewTests::anAnswerAfterTheCallerStoppedWaitingIsRecorded() {
+    std::vector<std::pair<AuthorizationService, AuthorizationStatus>> recorded;
+    ConsentQuestionQueue queue(
+        [](AuthorizationService service, std::function<void(Answer)> answer) {
+            return ConsentDialogView::open(service, std::move(answer));
+        },
+        [&](AuthorizationService service, AuthorizationStatus status) { recorded.emplace_back(service, status); });
+    auto late = std::async(std::launch::async,
+                           [&queue] { return queue.ask(AuthorizationService::calendars, std::chrono::milliseconds(50)); });
+    QTRY_COMPARE_WITH_TIMEOUT(visibleCards().size(), std::size_t{1}, waitMilliseconds);
+    QTRY_VERIFY(late.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+    QVERIFY(late.get() == std::nullopt);
+    QCoreApplication::processEvents();
+    QCOMPARE(visibleCards().size(), std::size_t{1});  // the card stays
+    QVERIFY(recorded.empty());
+    visibleCards().front()->allowButton()->click();
+    QVERIFY(recorded == (std::vector{std::pair{AuthorizationService::calendars, AuthorizationStatus::fullAccess}}));
+    QTRY_VERIFY(visibleCards().empty());
+}
+
+void ConsentDialogViewTests::requestsReportOnlyWhatTheUserAnswered() {
+    AuthorizationStore store(scratch_.filePath(QStringLiteral("permissions.json")).toStdString());
+    store.setStatus(AuthorizationService::mediaLibrary, AuthorizationStatus::denied);
+    std::mutex mutex;
+    std::vector<AuthorizationService> asked;
+    store.setConsentPrompter([&](AuthorizationService service) -> Answer {
+        std::lock_guard lock(mutex);
+        asked.push_back(service);
+        switch (service) {
+        case AuthorizationService::reminders: return AuthorizationStatus::denied;
+        case AuthorizationService::calendars: return std::nullopt;  // declined this time, or no answer
+        default: return AuthorizationStatus::authorized;            // music, refused before: asked again
+        }
+    });
+    AuthorizationModel model(store, scratch_.filePath(QStringLiteral("privacy.db")).toStdString());
+    QSignalSpy alerts(&model, &AuthorizationModel::alertRequested);
+    model.requestAuthorizations();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();  // the three answers, posted by now
+    QCOMPARE(asked.size(), std::size_t{3});
+    QCOMPARE(alerts.size(), 1);
+    QCOMPARE(model.alertMessage(), std::string("Failed to get reminder access"));
+    QVERIFY(model.flags().musicAuthorized);
+    QVERIFY(store.status(AuthorizationService::calendars) == AuthorizationStatus::notDetermined);
+    QVERIFY(store.status(AuthorizationService::reminders) == AuthorizationStatus::denied);
+}
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    ConsentDialogViewTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "ConsentDialogViewTests.moc"
