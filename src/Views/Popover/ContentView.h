@@ -75,6 +75,7 @@ private:
     QWidget* makeOptionsPanel(MoreOptionsView::Environment options);
     QWidget* panelWidget(Panel panel) const;
     void switchPanels(Panel from, Panel to);
+    static void stopSlides(QWidget* panel);
     void slide(QWidget* panel, int fromX, int toX, double fromOpacity, double toOpacity, bool hideAtEnd);
     void rotateGear(double degrees);
     void fitHeight();

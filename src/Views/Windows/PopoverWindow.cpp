@@ -127,7 +127,7 @@ void PopoverWindow::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(QColor(0, 0, 0, 10), layer * 2));
         painter.drawPath(path);
     }
-    painter.setPen(QPen(SystemColors::withOpacity(SystemColors::primary(palette()), 0.15), 1));
+    painter.setPen(PopoverShape::edgePen(palette(), CompositorPresence::isActive()));
     painter.setBrush(SystemColors::windowBackground(palette()));
     painter.drawPath(path);
 }

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QThreadPool>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +16,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Desktop/ConsentDialogPrompter.h"
+#include "Platform/Foundation/BackgroundWork.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Platform/ServiceManagement/LoginItemService.h"
 #include "Views/Controls/MiniSwitch.h"
@@ -301,7 +301,7 @@ void ShellPopoverTests::refusedRequestsAlertWithTheLastMessage() {
     QTRY_COMPARE_WITH_TIMEOUT(askingAlerts.size(), 2, 5000);  // reminders and music; calendars is granted
     // The granted calendars request may still be reading the store, which
     // this test owns: it must end before the store does.
-    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(BackgroundWork::shared().finish(std::chrono::seconds(30)));
 }
 
 void ShellPopoverTests::readingsFollowThePermissionsFile() {
