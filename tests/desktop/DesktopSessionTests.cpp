@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -13,6 +14,7 @@
 #include <QWindow>
 
 #include "App/BrimletApp.h"
+#include "App/FullDiskAccessPanelController.h"
 #include "App/OnboardingWindowController.h"
 #include "App/StatusBarController.h"
 #include "Platform/Desktop/AnchoredPopover.h"
@@ -24,8 +26,12 @@
 #include "Views/Popover/ContentView.h"
 #include "Views/Popover/FeatureToggleRow.h"
 #include "Views/Popover/MCPServiceDetailsView.h"
+#include "Views/Models/AuthorizationModel.h"
+#include "Views/Popover/AuthorizationView.h"
 #include "Views/Popover/MoreOptionsView.h"
+#include "Views/Windows/AlertDialogView.h"
 #include "Views/Windows/ConsentDialogView.h"
+#include "Views/Windows/FullDiskAccessPanelView.h"
 #include "Views/Windows/PopoverWindow.h"
 #include "support/ShellTestEnvironment.h"
 
@@ -85,7 +91,10 @@ private slots:
     void onboardingWindowCannotBeMaximised();
     void aClickOutsideThePopoverClosesItAndReachesItsTarget();
     void aClickOnAnotherProgramClosesThePopoverAndReachesIt();
+    void alertsLieInsideASmallWorkAreaAndCloseWithTheirView();
+    void trayGlyphFollowsATrayHostRestartedOnAnotherPanel();
     void cleanupTestCase();
+    void init();
 
 private:
     void shoot(const QString& state);
@@ -389,6 +398,148 @@ void DesktopSessionTests::aClickOnAnotherProgramClosesThePopoverAndReachesIt() {
     other.kill();
     other.waitForFinished(5000);
 }
+
+// A dock window that reserves the screen's right and bottom parts, so that
+// the window manager's work area, the room Qt's placement has, is that of a
+// 1024 x 600 screen; the tray stays in the reserved part, at its edge.
+class SmallWorkArea {
+public:
+    static constexpr QSize size{1024, 600};
+
+    SmallWorkArea() {
+        dock_.setAttribute(Qt::WA_X11NetWmWindowTypeDock);
+        dock_.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        dock_.setGeometry(screen.right(), screen.bottom(), 1, 1);
+        const int right = screen.width() - size.width();
+        const int bottom = screen.height() - size.height();
+        // left, right, top, bottom, then the start and end of each along its edge
+        const QString strut = QStringLiteral("0, %1, 0, %2, 0, 0, 0, %3, 0, 0, 0, %4")
+                                  .arg(right)
+                                  .arg(bottom)
+                                  .arg(screen.height() - 1)
+                                  .arg(screen.width() - 1);
+        placed_ = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(dock_.winId()),
+                                                    QStringLiteral("-f"), QStringLiteral("_NET_WM_STRUT_PARTIAL"),
+                                                    QStringLiteral("32c"), QStringLiteral("-set"),
+                                                    QStringLiteral("_NET_WM_STRUT_PARTIAL"), strut});
+        dock_.show();
+    }
+
+    bool placed() const { return placed_; }
+    static bool inForce() {
+        const QRect available = availableGeometry();
+        return available.right() < size.width() && available.bottom() < size.height();
+    }
+
+private:
+    QWidget dock_;
+    bool placed_ = false;
+};
+
+void DesktopSessionTests::alertsLieInsideASmallWorkAreaAndCloseWithTheirView() {
+    auto& controller = StatusBarController::shared();
+    closePopover();
+    {
+        SmallWorkArea small;
+        QVERIFY(small.placed());
+        QTRY_VERIFY_WITH_TIMEOUT(SmallWorkArea::inForce(), settleTimeoutMilliseconds);
+
+        // A refused request, reported over the options popover near the tray.
+        openPopover();
+        ContentView* content = controller.hostingController();
+        if (!content->showOptions()) content->toggleOptions();
+        QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
+        AuthorizationView* authorization = content->moreOptionsView()->authorizationView();
+        authorization->model().musicRequestCompleted(false);
+        QPointer<AlertDialogView> alert = authorization->alert();
+        QVERIFY(alert);
+        QTRY_VERIFY_WITH_TIMEOUT(alert->windowHandle() && alert->windowHandle()->isExposed(),
+                                 settleTimeoutMilliseconds);
+        expectOnScreen(alert, QStringLiteral("the authorization alert"));
+        QVERIFY(controller.popOver().isShown());  // the alert keeps the popover it reports to
+        shoot(QStringLiteral("alert-authorization"));
+        controller.popOver().performClose();
+        QTRY_VERIFY_WITH_TIMEOUT(!alert, settleTimeoutMilliseconds);  // no orphan behind the popover
+        content->toggleOptions();
+        QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
+
+        // The Full Disk Access folders, over the help panel; OK closes both.
+        auto& fullDiskAccess = FullDiskAccessPanelController::shared();
+        fullDiskAccess.showPanel();
+        QPointer<QWidget> panel = fullDiskAccess.window();
+        QVERIFY(panel);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->windowHandle()->isExposed() && panel->windowOpacity() == 1.0,
+                                 settleTimeoutMilliseconds);
+        auto* view = qobject_cast<FullDiskAccessPanelView*>(panel.data());
+        QVERIFY(view);
+        StyledButton* showFolders = view->openSettingsButton();
+        QVERIFY(clickAt(showFolders->mapToGlobal(showFolders->rect().center())));
+        QTRY_VERIFY_WITH_TIMEOUT(view->help() && view->help()->windowHandle() &&
+                                     view->help()->windowHandle()->isExposed(),
+                                 settleTimeoutMilliseconds);
+        QPointer<AlertDialogView> help = view->help();
+        expectOnScreen(help, QStringLiteral("the Full Disk Access alert"));
+        shoot(QStringLiteral("alert-full-disk-access"));
+        StyledButton* ok = help->buttons().back();
+        QVERIFY(clickAt(ok->mapToGlobal(ok->rect().center())));
+        QTRY_VERIFY_WITH_TIMEOUT(!help && !panel, settleTimeoutMilliseconds);
+
+        // An alert over the onboarding window, such as the clients page's.
+        auto& onboarding = OnboardingWindowController::shared();
+        onboarding.showOnboardingWindow();
+        QWidget* window = onboarding.window();
+        QTRY_VERIFY_WITH_TIMEOUT(window->windowHandle()->isExposed() && window->windowOpacity() == 1.0,
+                                 settleTimeoutMilliseconds);
+        QPointer<AlertDialogView> onWindow =
+            new AlertDialogView(QStringLiteral("Configuration Complete"), QStringLiteral("Restart Claude Desktop."),
+                                {QStringLiteral("Cancel"), QStringLiteral("Restart")}, onboarding.view());
+        onWindow->present();
+        QTRY_VERIFY_WITH_TIMEOUT(onWindow->windowHandle()->isExposed(), settleTimeoutMilliseconds);
+        expectOnScreen(onWindow, QStringLiteral("an alert over the onboarding window"));
+        shoot(QStringLiteral("alert-onboarding"));
+        onboarding.hideOnboardingWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(!onWindow, settleTimeoutMilliseconds);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!SmallWorkArea::inForce(), settleTimeoutMilliseconds);
+}
+
+// Last of the tests: it replaces the script's tray with one of its own.
+void DesktopSessionTests::trayGlyphFollowsATrayHostRestartedOnAnotherPanel() {
+    auto& controller = StatusBarController::shared();
+    closePopover();
+    const auto before = TrayIconAppearance::fromOverride(panel_);
+    QVERIFY(before.has_value());
+    QTRY_COMPARE_WITH_TIMEOUT(controller.iconPanel(), *before, settleTimeoutMilliseconds);
+    const bool wasDark = *before == TrayIconAppearance::Panel::dark;
+    const auto after = wasDark ? TrayIconAppearance::Panel::light : TrayIconAppearance::Panel::dark;
+    // The tray host goes as in a crash (its connection to the X server is
+    // cut), and a new one starts on the same edge with the other colour.
+    QVERIFY(runTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer"),
+                     QStringLiteral("windowkill")}));
+    QProcess tray;
+    tray.start(QStringLiteral("trayer"),
+               {QStringLiteral("--edge"), wasDark ? QStringLiteral("top") : QStringLiteral("bottom"),
+                QStringLiteral("--align"), QStringLiteral("right"), QStringLiteral("--widthtype"),
+                QStringLiteral("percent"), QStringLiteral("--width"), QStringLiteral("15"), QStringLiteral("--height"),
+                QStringLiteral("28"), QStringLiteral("--tint"),
+                wasDark ? QStringLiteral("0xeeeeee") : QStringLiteral("0x202020"), QStringLiteral("--transparent"),
+                QStringLiteral("true"), QStringLiteral("--alpha"), QStringLiteral("0"), QStringLiteral("--SetDockType"),
+                QStringLiteral("true"), QStringLiteral("--SetPartialStrut"), QStringLiteral("true"),
+                QStringLiteral("--expand"), QStringLiteral("true")});
+    QVERIFY(tray.waitForStarted(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(TrayIconAppearance::sampleScreen(controller.statusBarItem()->geometry()),
+                              std::optional(after), settleTimeoutMilliseconds);
+    // Nobody clicks: the new dock alone has the glyph chosen again.
+    QTRY_COMPARE_WITH_TIMEOUT(controller.iconPanel(), after, settleTimeoutMilliseconds);
+    shoot(QStringLiteral("tray-restarted"));
+    tray.terminate();
+    QVERIFY(tray.waitForFinished(10000));
+}
+
+// Any warning Qt writes (a painter's, an animation's) fails the test that caused it.
+void DesktopSessionTests::init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
 void DesktopSessionTests::cleanupTestCase() {
     auto& onboarding = OnboardingWindowController::shared();
