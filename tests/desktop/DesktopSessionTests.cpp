@@ -4,8 +4,10 @@
 // window system, screenshots of each state in build/screenshots/.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -103,6 +105,7 @@ private:
     void expectOnScreen(const QWidget* window, const QString& what);
 
     testing::ShellTestEnvironment& environment_;
+    QElapsedTimer sinceTrayShown_;
     QString panel_ = qEnvironmentVariable("BRIMLET_DESKTOP_PANEL", QStringLiteral("dark"));
 };
 
@@ -147,6 +150,7 @@ void DesktopSessionTests::initTestCase() {
     BrimletApp::makeShell();
     auto& controller = StatusBarController::shared();
     controller.setupStatusBar();  // as the delegate does at launch, now that the tray is there
+    sinceTrayShown_.start();
     // Until the tray embeds the icon its geometry reads 0,0; trayer keeps it at the right end.
     QTRY_VERIFY_WITH_TIMEOUT(controller.statusBarItem()->geometry().isValid() &&
                                  !controller.statusBarItem()->geometry().isEmpty() &&
@@ -511,6 +515,9 @@ void DesktopSessionTests::trayGlyphFollowsATrayHostRestartedOnAnotherPanel() {
     const auto before = TrayIconAppearance::fromOverride(panel_);
     QVERIFY(before.has_value());
     QTRY_COMPARE_WITH_TIMEOUT(controller.iconPanel(), *before, settleTimeoutMilliseconds);
+    // The readings that follow the icon's first showing (for ten seconds)
+    // are over: what follows is the new dock's doing.
+    QTRY_VERIFY_WITH_TIMEOUT(sinceTrayShown_.hasExpired(11000), 30000);
     const bool wasDark = *before == TrayIconAppearance::Panel::dark;
     const auto after = wasDark ? TrayIconAppearance::Panel::light : TrayIconAppearance::Panel::dark;
     // The tray host goes as in a crash (its connection to the X server is
@@ -529,13 +536,16 @@ void DesktopSessionTests::trayGlyphFollowsATrayHostRestartedOnAnotherPanel() {
                 QStringLiteral("true"), QStringLiteral("--SetPartialStrut"), QStringLiteral("true"),
                 QStringLiteral("--expand"), QStringLiteral("true")});
     QVERIFY(tray.waitForStarted(10000));
+    const auto stopTray = qScopeGuard([&tray] {
+        tray.terminate();
+        if (!tray.waitForFinished(10000)) tray.kill();
+        tray.waitForFinished(10000);
+    });
     QTRY_COMPARE_WITH_TIMEOUT(TrayIconAppearance::sampleScreen(controller.statusBarItem()->geometry()),
                               std::optional(after), settleTimeoutMilliseconds);
     // Nobody clicks: the new dock alone has the glyph chosen again.
     QTRY_COMPARE_WITH_TIMEOUT(controller.iconPanel(), after, settleTimeoutMilliseconds);
     shoot(QStringLiteral("tray-restarted"));
-    tray.terminate();
-    QVERIFY(tray.waitForFinished(10000));
 }
 
 // Any warning Qt writes (a painter's, an animation's) fails the test that caused it.
