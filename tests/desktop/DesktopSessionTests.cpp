@@ -4,6 +4,7 @@
 // window system, screenshots of each state in build/screenshots/.
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -21,6 +22,7 @@
 #include "App/StatusBarController.h"
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Desktop/TrayIconAppearance.h"
+#include "Platform/ServiceManagement/LoginItemService.h"
 #include "Views/Controls/StyledButton.h"
 #include "Views/Controls/StyledRowButton.h"
 #include "Views/Onboarding/CleanFeatureCard.h"
@@ -93,6 +95,7 @@ private slots:
     void onboardingWindowCannotBeMaximised();
     void aClickOutsideThePopoverClosesItAndReachesItsTarget();
     void aClickOnAnotherProgramClosesThePopoverAndReachesIt();
+    void windowsCarryBrimletsIconAndDesktopFile();
     void alertsLieInsideASmallWorkAreaAndCloseWithTheirView();
     void trayGlyphFollowsATrayHostRestartedOnAnotherPanel();
     void cleanupTestCase();
@@ -401,6 +404,28 @@ void DesktopSessionTests::aClickOnAnotherProgramClosesThePopoverAndReachesIt() {
     QVERIFY(events().contains(QStringLiteral("ButtonRelease event")));
     other.kill();
     other.waitForFinished(5000);
+}
+
+void DesktopSessionTests::windowsCarryBrimletsIconAndDesktopFile() {
+    auto& onboarding = OnboardingWindowController::shared();
+    onboarding.showOnboardingWindow();
+    QWidget* window = onboarding.window();
+    QTRY_VERIFY_WITH_TIMEOUT(window->windowHandle()->isExposed(), settleTimeoutMilliseconds);
+    // The icon the taskbar and the window switcher read from the window system.
+    QString properties;
+    QVERIFY(runTool(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_NET_WM_ICON")},
+                    &properties));
+    QVERIFY2(properties.contains(QRegularExpression(QStringLiteral("_NET_WM_ICON\\(CARDINAL\\) =\\s+Icon \\("))),
+             qPrintable(properties.left(300)));
+    // The name desktops match to the desktop file (the app id on Wayland).
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("app.zub.brimlet"));
+    onboarding.hideOnboardingWindow();
+    // The autostart entry's icon is a file that exists.
+    const std::string entry = LoginItemService::mainAppService().entryContents();
+    const std::string icon = LoginItemService::installedIconPath();
+    QVERIFY2(entry.find("\nIcon=" + icon + "\n") != std::string::npos, entry.c_str());
+    QVERIFY2(QIcon(QString::fromStdString(icon)).pixmap(32).toImage().pixelColor(16, 16).alpha() > 0, icon.c_str());
 }
 
 // A dock window that reserves the screen's right and bottom parts, so that
