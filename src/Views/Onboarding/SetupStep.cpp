@@ -35,7 +35,8 @@ SetupStep::SetupStep(int number, const QString& title, const QString& descriptio
     // Two lines as the label lays them out, the second one's descenders
     // included (twice the line spacing falls short of them).
     const QFontMetrics metrics(captionFont);
-    descriptionLabel->setMaximumHeight(metrics.boundingRect(QRect(0, 0, 1 << 12, 1 << 12), 0, QStringLiteral("Xg\nXg")).height());
+    const QRect twoLines = metrics.boundingRect(QRect(0, 0, 1 << 12, 1 << 12), 0, QStringLiteral("Xg\nXg"));
+    descriptionLabel->setMaximumHeight(twoLines.height());
     descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(descriptionLabel);
     row->addLayout(column, 1);

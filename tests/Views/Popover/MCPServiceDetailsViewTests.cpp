@@ -196,8 +196,8 @@ private slots:
             // The lines as drawn: the last one's descenders included.
             const QRect drawn = description->fontMetrics().boundingRect(
                 description->contentsRect(), Qt::TextWordWrap | int(description->alignment()), description->text());
-            QVERIFY2(description->contentsRect().contains(drawn),
-                     qPrintable(QString::fromLatin1(step) + QStringLiteral(": %1 high, its lines %2").arg(description->height()).arg(drawn.height())));
+            const QString heights = QStringLiteral(": %1 high, its lines %2").arg(description->height()).arg(drawn.height());
+            QVERIFY2(description->contentsRect().contains(drawn), qPrintable(QString::fromLatin1(step) + heights));
         }
     }
 
