@@ -1,7 +1,9 @@
 #include "App/AboutWindowController.h"
 
 #include <QCursor>
+#include <QKeySequence>
 #include <QScreen>
+#include <QShortcut>
 
 #include "App/SharedInstance.h"
 #include "Platform/Desktop/WindowPlacement.h"
@@ -12,6 +14,9 @@ namespace brimlet {
 AboutWindowController::AboutWindowController() : WindowController("AboutWindowController", Lifetime::kept, nullptr) {
     auto* window = new AboutWindowView([this] { close(); });
     window->setWindowTitle(QStringLiteral("About Brimlet"));
+    // Escape closes it, as it closes Brimlet's other windows.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    connect(escape, &QShortcut::activated, this, [this] { close(); });
     adoptWindow(window, std::nullopt);
 }
 

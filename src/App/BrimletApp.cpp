@@ -17,7 +17,9 @@
 #include "App/StatusBarController.h"
 #include "App/UpdaterService.h"
 #include "Platform/Desktop/ActivationPolicy.h"
+#include "Platform/Desktop/ApplicationIcon.h"
 #include "Platform/Desktop/ConsentDialogPrompter.h"
+#include "Platform/Foundation/BackgroundWork.h"
 #include "Platform/Logging/ComponentLogger.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Platform/Privacy/FullDiskAccessProbe.h"
@@ -109,6 +111,13 @@ bool BrimletApp::stopServerCore() {
     bool stoppedCleanly = runtime_.shutdown();
     if (!stoppedCleanly)
         ComponentLogger::shared<"BrimletApp">().info("⏱️ Abandoning tool calls still running at shutdown");
+    // The views' own work (a consent question, a download, an update check)
+    // is asked to stop and given a moment; what is still running then keeps
+    // the process from tearing down its state under it.
+    if (!BackgroundWork::shared().finish(BackgroundWork::quitBound)) {
+        ComponentLogger::shared<"BrimletApp">().info("⏱️ Abandoning background work still running at shutdown");
+        stoppedCleanly = false;
+    }
     return stoppedCleanly;
 }
 
@@ -117,6 +126,8 @@ void BrimletApp::launch() {
 }
 
 void BrimletApp::makeShell() {
+    if (auto failure = ApplicationIcon::apply())
+        ComponentLogger::shared<"BrimletApp">().warning("⚠️ Cannot install the application icon: " + *failure);
     MCPServiceManager* manager = &MCPServiceManager::shared();
     ActivationPolicy& policy = ActivationPolicy::shared();
     auto* fullDiskAccess = &SharedInstance<FullDiskAccessPanelController>::make(policy);

@@ -23,8 +23,9 @@ public:
 
     // Schedules the launch sequence on the GUI thread's event loop.
     void launch();
-    // Stops the server core's threads after the event loop ended. False when
-    // a tool body was still running after the grace period: it is abandoned,
+    // Stops the server core's threads and the views' background work after
+    // the event loop ended. False when a tool body was still running after
+    // the grace period, or background work after its bound: it is abandoned,
     // and the process must end at once (see main).
     bool stopServerCore();
 

@@ -1,12 +1,15 @@
 #include "App/StatusBarController.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QTimer>
 
 #include "App/SharedInstance.h"
 #include "Platform/Desktop/AnchoredPopover.h"
+#include "Platform/Desktop/TrayHostWatcher.h"
 #include "Platform/Foundation/EnvironmentSettings.h"
 #include "Views/Popover/ContentView.h"
 
@@ -28,6 +31,7 @@ StatusBarController::StatusBarController(std::function<ContentView*()> makeConte
     : makeContentView_(std::move(makeContentView)), popOver_(new AnchoredPopover()) {
     connect(popOver_, &AnchoredPopover::closed, this, [this] { sinceClosed_.start(); });
     setupStatusBar();
+    watchPanelChanges();
 }
 
 StatusBarController::~StatusBarController() {
@@ -49,8 +53,38 @@ void StatusBarController::setupStatusBar() {
         return;
     }
     statusBarItem_->show();
+    readPanelAfterDocking();
+}
+
+void StatusBarController::readPanelAfterDocking() {
+    if (!statusBarItem_) return;
     for (int delay : panelReadingDelaysMilliseconds)
         QTimer::singleShot(delay, statusBarItem_, [this] { updateIconForPanel(); });
+}
+
+void StatusBarController::watchPanelChanges() {
+    // A restarted tray host docks the icon anew, perhaps on a panel of
+    // another colour; a new palette, colour scheme or screen may change what
+    // the panel looks like or where the icon sits.
+    connect(new TrayHostWatcher(this), &TrayHostWatcher::trayHostChanged, this,
+            &StatusBarController::readPanelAfterDocking);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        watchScreen(screen);
+        readPanelAfterDocking();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &StatusBarController::readPanelAfterDocking);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &StatusBarController::readPanelAfterDocking);
+    for (QScreen* screen : QGuiApplication::screens()) watchScreen(screen);
+    qGuiApp->installEventFilter(this);
+}
+
+void StatusBarController::watchScreen(QScreen* screen) {
+    connect(screen, &QScreen::geometryChanged, this, &StatusBarController::readPanelAfterDocking);
+}
+
+bool StatusBarController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange) readPanelAfterDocking();
+    return QObject::eventFilter(watched, event);
 }
 
 void StatusBarController::updateIconForPanel() {

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QSystemTrayIcon>
 
+class QScreen;
+
 #include "Platform/Desktop/TrayIconAppearance.h"
 #include "Platform/Logging/ComponentLogger.h"
 
@@ -47,8 +49,17 @@ public:
     TrayIconAppearance::Panel iconPanel() const { return iconPanel_; }
     // Reads the panel around the icon again and switches the glyph to match.
     void updateIconForPanel();
+    // Reads the panel a few times over the next seconds, while the tray
+    // embeds the icon (the tray gives no signal when it is done): after the
+    // icon shows, a tray host docks it anew, the palette or a screen changes.
+    void readPanelAfterDocking();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void watchPanelChanges();
+    void watchScreen(QScreen* screen);
     void statusItemActivated(QSystemTrayIcon::ActivationReason reason);
 
     std::function<ContentView*()> makeContentView_;

@@ -1,13 +1,14 @@
 #include "App/Updater.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QLabel>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 
+#include "Platform/Foundation/BackgroundWork.h"
 #include "Platform/Update/UpdateFeedReader.h"
 #include "Services/LoggingConfiguration.h"
+#include "Views/Windows/AlertDialogView.h"
 
 namespace brimlet {
 
@@ -31,7 +32,7 @@ void Updater::checkForUpdates() {
     checking_ = true;
     setCanCheck(false);
     QPointer<Updater> self(this);
-    QThreadPool::globalInstance()->start([self, url = feedURL_] {
+    BackgroundWork::shared().start([self, url = feedURL_](const std::atomic<bool>&) {
         UpdateCheckResult result = UpdateFeedReader(url).check(LoggingConfiguration::appVersion(),
                                                                LoggingConfiguration::buildNumber());
         QMetaObject::invokeMethod(
@@ -47,13 +48,13 @@ void Updater::finish(const UpdateCheckResult& result) {
 }
 
 void Updater::showResult(const UpdateCheckResult& result) const {
-    auto icon = result.kind == UpdateCheckResult::Kind::failed ? QMessageBox::Warning : QMessageBox::Information;
-    auto* box = new QMessageBox(icon, QString::fromStdString(result.title()),
-                                QString::fromStdString(result.message(LoggingConfiguration::appVersion(),
-                                                                      LoggingConfiguration::buildNumber())));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    box->open();
+    auto* alert = new AlertDialogView(QString::fromStdString(result.title()),
+                                      QString::fromStdString(result.message(LoggingConfiguration::appVersion(),
+                                                                            LoggingConfiguration::buildNumber())),
+                                      {QStringLiteral("OK")}, nullptr);
+    alert->messageLabel()->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    alert->messageLabel()->setOpenExternalLinks(true);
+    alert->present();
 }
 
 }  // namespace brimlet

@@ -30,12 +30,14 @@ bool WindowController::bringExistingToFront(const std::string& line) {
     if (!window_) return false;
     logger_.info(line);
     if (policy_) policy_->hold(this);
+    WindowPresenter::closePopovers();
     WindowPresenter::bringToFront(window_);
     setVisible(true);
     return true;
 }
 
 void WindowController::orderFrontAndFadeIn(QScreen* screen, const WindowPresenter::LogLines& lines) {
+    WindowPresenter::closePopovers();
     WindowPresenter::orderFrontAndFadeIn(window_, screen, logger_, lines);
 }
 

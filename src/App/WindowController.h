@@ -20,7 +20,8 @@ class ActivationPolicy;
 // watcher of its closing), the visibility flag, and, when the controller is
 // given an activation policy, the regular policy held while its window shows.
 // A controller that forgets its window lets it go when it closes (the window
-// deletes itself); otherwise the same window is shown again. Main thread only.
+// deletes itself); otherwise the same window is shown again. A window shown
+// or brought to the front closes the open popovers first. Main thread only.
 class WindowController : public QObject {
     Q_OBJECT
 

@@ -8,27 +8,31 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QIcon>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTest>
-#include <QThreadPool>
 #include <QWindow>
 
 #include "App/BrimletApp.h"
+#include "App/FullDiskAccessPanelController.h"
 #include "App/OnboardingWindowController.h"
 #include "App/StatusBarController.h"
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Desktop/ConsentDialogPrompter.h"
 #include "Platform/Desktop/ConsentQuestionQueue.h"
+#include "Platform/Foundation/BackgroundWork.h"
 #include "Platform/MapKit/NominatimClient.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Platform/Desktop/TrayIconAppearance.h"
+#include "Platform/ServiceManagement/LoginItemService.h"
 #include "Views/Controls/StyledButton.h"
 #include "Views/Controls/StyledRowButton.h"
 #include "Tools/Maps/MapKitTools.h"
@@ -40,8 +44,12 @@
 #include "Views/Popover/ContentView.h"
 #include "Views/Popover/FeatureToggleRow.h"
 #include "Views/Popover/MCPServiceDetailsView.h"
+#include "Views/Models/AuthorizationModel.h"
+#include "Views/Popover/AuthorizationView.h"
 #include "Views/Popover/MoreOptionsView.h"
+#include "Views/Windows/AlertDialogView.h"
 #include "Views/Windows/ConsentDialogView.h"
+#include "Views/Windows/FullDiskAccessPanelView.h"
 #include "Views/Windows/PopoverWindow.h"
 #include "support/ShellTestEnvironment.h"
 
@@ -142,7 +150,11 @@ private slots:
     void tabAndReturnOnDontAllowStoresARefusal();
     void aLocationRequestAsksFirstAndTheToolWaitsForTheAnswer();
     void grantAfterARefusalAsksAgain();
+    void windowsCarryBrimletsIconAndDesktopFile();
+    void alertsLieInsideASmallWorkAreaAndCloseWithTheirView();
+    void trayGlyphFollowsATrayHostRestartedOnAnotherPanel();
     void cleanupTestCase();
+    void init();
 
 private:
     void shoot(const QString& state);
@@ -154,6 +166,7 @@ private:
     void endTheQuestions();
 
     testing::ShellTestEnvironment& environment_;
+    QElapsedTimer sinceTrayShown_;
     QString panel_ = qEnvironmentVariable("BRIMLET_DESKTOP_PANEL", QStringLiteral("dark"));
     ConsentQuestionQueue* questions_ = nullptr;
 };
@@ -199,6 +212,7 @@ void DesktopSessionTests::initTestCase() {
     BrimletApp::makeShell();
     auto& controller = StatusBarController::shared();
     controller.setupStatusBar();  // as the delegate does at launch, now that the tray is there
+    sinceTrayShown_.start();
     // Until the tray embeds the icon its geometry reads 0,0; trayer keeps it at the right end.
     QTRY_VERIFY_WITH_TIMEOUT(controller.statusBarItem()->geometry().isValid() &&
                                  !controller.statusBarItem()->geometry().isEmpty() &&
@@ -479,14 +493,14 @@ void DesktopSessionTests::endTheQuestions() {
     while (!deadline.hasExpired()) {
         if (ConsentDialogView* card = shownCard()) QTest::keyClick(card, Qt::Key_Escape);
         else if (!questions_->shownService() && questions_->waitingCount() == 0 &&
-                 QThreadPool::globalInstance()->activeThreadCount() == 0)
+                 BackgroundWork::shared().runningCount() == 0)
             break;
         QTest::qWait(50);
     }
     QVERIFY(!questions_->shownService());
     QCoreApplication::processEvents();  // the requests' answers
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* alert = qobject_cast<QMessageBox*>(window); alert && alert->isVisible()) alert->done(0);
+        if (auto* alert = qobject_cast<AlertDialogView*>(window); alert && alert->isVisible()) alert->close();
     // Every popover from the top, as a click outside them does. The options
     // panel stays chosen: the next opening of the popover shows it.
     for (int left = 10; left > 0 && QApplication::activePopupWidget() != nullptr; --left)
@@ -562,7 +576,7 @@ void DesktopSessionTests::tabAndReturnOnDontAllowStoresARefusal() {
     QVERIFY(store.status(refused) == AuthorizationStatus::denied);
 
     // The alert tells of the one refusal only.
-    QTRY_COMPARE_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount(), 0, settleTimeoutMilliseconds);
+    QTRY_COMPARE_WITH_TIMEOUT(BackgroundWork::shared().runningCount(), std::size_t{0}, settleTimeoutMilliseconds);
     QCoreApplication::processEvents();
     const AuthorizationModel& model =
         StatusBarController::shared().hostingController()->moreOptionsView()->authorizationView()->model();
@@ -639,6 +653,176 @@ void DesktopSessionTests::grantAfterARefusalAsksAgain() {
     view->setCurrentPage(0);
     QTRY_VERIFY_WITH_TIMEOUT(animationsDone(view), settleTimeoutMilliseconds);
 }
+
+void DesktopSessionTests::windowsCarryBrimletsIconAndDesktopFile() {
+    auto& onboarding = OnboardingWindowController::shared();
+    onboarding.showOnboardingWindow();
+    QWidget* window = onboarding.window();
+    QTRY_VERIFY_WITH_TIMEOUT(window->windowHandle()->isExposed(), settleTimeoutMilliseconds);
+    // The icon the taskbar and the window switcher read from the window system.
+    QString properties;
+    QVERIFY(runTool(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_NET_WM_ICON")},
+                    &properties));
+    QVERIFY2(properties.contains(QRegularExpression(QStringLiteral("_NET_WM_ICON\\(CARDINAL\\) =\\s+Icon \\("))),
+             qPrintable(properties.left(300)));
+    // The name desktops match to the desktop file (the app id on Wayland).
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("app.zub.brimlet"));
+    onboarding.hideOnboardingWindow();
+    // The autostart entry's icon is a file that exists.
+    const std::string entry = LoginItemService::mainAppService().entryContents();
+    const std::string icon = LoginItemService::installedIconPath();
+    QVERIFY2(entry.find("\nIcon=" + icon + "\n") != std::string::npos, entry.c_str());
+    QVERIFY2(QIcon(QString::fromStdString(icon)).pixmap(32).toImage().pixelColor(16, 16).alpha() > 0, icon.c_str());
+}
+
+// A dock window that reserves the screen's right and bottom parts, so that
+// the window manager's work area, the room Qt's placement has, is that of a
+// 1024 x 600 screen; the tray stays in the reserved part, at its edge.
+class SmallWorkArea {
+public:
+    static constexpr QSize size{1024, 600};
+
+    SmallWorkArea() {
+        dock_.setAttribute(Qt::WA_X11NetWmWindowTypeDock);
+        dock_.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        dock_.setGeometry(screen.right(), screen.bottom(), 1, 1);
+        const int right = screen.width() - size.width();
+        const int bottom = screen.height() - size.height();
+        // left, right, top, bottom, then the start and end of each along its edge
+        const QString strut = QStringLiteral("0, %1, 0, %2, 0, 0, 0, %3, 0, 0, 0, %4")
+                                  .arg(right)
+                                  .arg(bottom)
+                                  .arg(screen.height() - 1)
+                                  .arg(screen.width() - 1);
+        placed_ = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(dock_.winId()),
+                                                    QStringLiteral("-f"), QStringLiteral("_NET_WM_STRUT_PARTIAL"),
+                                                    QStringLiteral("32c"), QStringLiteral("-set"),
+                                                    QStringLiteral("_NET_WM_STRUT_PARTIAL"), strut});
+        dock_.show();
+    }
+
+    bool placed() const { return placed_; }
+    static bool inForce() {
+        const QRect available = availableGeometry();
+        return available.right() < size.width() && available.bottom() < size.height();
+    }
+
+private:
+    QWidget dock_;
+    bool placed_ = false;
+};
+
+void DesktopSessionTests::alertsLieInsideASmallWorkAreaAndCloseWithTheirView() {
+    auto& controller = StatusBarController::shared();
+    closePopover();
+    {
+        SmallWorkArea small;
+        QVERIFY(small.placed());
+        QTRY_VERIFY_WITH_TIMEOUT(SmallWorkArea::inForce(), settleTimeoutMilliseconds);
+
+        // A refused request, reported over the options popover near the tray.
+        openPopover();
+        ContentView* content = controller.hostingController();
+        if (!content->showOptions()) content->toggleOptions();
+        QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
+        AuthorizationView* authorization = content->moreOptionsView()->authorizationView();
+        authorization->model().musicRequestCompleted(false);
+        QPointer<AlertDialogView> alert = authorization->alert();
+        QVERIFY(alert);
+        QTRY_VERIFY_WITH_TIMEOUT(alert->windowHandle() && alert->windowHandle()->isExposed(),
+                                 settleTimeoutMilliseconds);
+        expectOnScreen(alert, QStringLiteral("the authorization alert"));
+        QVERIFY(controller.popOver().isShown());  // the alert keeps the popover it reports to
+        shoot(QStringLiteral("alert-authorization"));
+        controller.popOver().performClose();
+        QTRY_VERIFY_WITH_TIMEOUT(!alert, settleTimeoutMilliseconds);  // no orphan behind the popover
+        content->toggleOptions();
+        QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
+
+        // The Full Disk Access folders, over the help panel; OK closes both.
+        auto& fullDiskAccess = FullDiskAccessPanelController::shared();
+        fullDiskAccess.showPanel();
+        QPointer<QWidget> panel = fullDiskAccess.window();
+        QVERIFY(panel);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->windowHandle()->isExposed() && panel->windowOpacity() == 1.0,
+                                 settleTimeoutMilliseconds);
+        auto* view = qobject_cast<FullDiskAccessPanelView*>(panel.data());
+        QVERIFY(view);
+        StyledButton* showFolders = view->openSettingsButton();
+        QVERIFY(clickAt(showFolders->mapToGlobal(showFolders->rect().center())));
+        QTRY_VERIFY_WITH_TIMEOUT(view->help() && view->help()->windowHandle() &&
+                                     view->help()->windowHandle()->isExposed(),
+                                 settleTimeoutMilliseconds);
+        QPointer<AlertDialogView> help = view->help();
+        expectOnScreen(help, QStringLiteral("the Full Disk Access alert"));
+        shoot(QStringLiteral("alert-full-disk-access"));
+        StyledButton* ok = help->buttons().back();
+        QVERIFY(clickAt(ok->mapToGlobal(ok->rect().center())));
+        QTRY_VERIFY_WITH_TIMEOUT(!help && !panel, settleTimeoutMilliseconds);
+
+        // An alert over the onboarding window, such as the clients page's.
+        auto& onboarding = OnboardingWindowController::shared();
+        onboarding.showOnboardingWindow();
+        QWidget* window = onboarding.window();
+        QTRY_VERIFY_WITH_TIMEOUT(window->windowHandle()->isExposed() && window->windowOpacity() == 1.0,
+                                 settleTimeoutMilliseconds);
+        QPointer<AlertDialogView> onWindow =
+            new AlertDialogView(QStringLiteral("Configuration Complete"), QStringLiteral("Restart Claude Desktop."),
+                                {QStringLiteral("Cancel"), QStringLiteral("Restart")}, onboarding.view());
+        onWindow->present();
+        QTRY_VERIFY_WITH_TIMEOUT(onWindow->windowHandle()->isExposed(), settleTimeoutMilliseconds);
+        expectOnScreen(onWindow, QStringLiteral("an alert over the onboarding window"));
+        shoot(QStringLiteral("alert-onboarding"));
+        onboarding.hideOnboardingWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(!onWindow, settleTimeoutMilliseconds);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!SmallWorkArea::inForce(), settleTimeoutMilliseconds);
+}
+
+// Last of the tests: it replaces the script's tray with one of its own.
+void DesktopSessionTests::trayGlyphFollowsATrayHostRestartedOnAnotherPanel() {
+    auto& controller = StatusBarController::shared();
+    closePopover();
+    const auto before = TrayIconAppearance::fromOverride(panel_);
+    QVERIFY(before.has_value());
+    QTRY_COMPARE_WITH_TIMEOUT(controller.iconPanel(), *before, settleTimeoutMilliseconds);
+    // The readings that follow the icon's first showing (for ten seconds)
+    // are over: what follows is the new dock's doing.
+    QTRY_VERIFY_WITH_TIMEOUT(sinceTrayShown_.hasExpired(11000), 30000);
+    const bool wasDark = *before == TrayIconAppearance::Panel::dark;
+    const auto after = wasDark ? TrayIconAppearance::Panel::light : TrayIconAppearance::Panel::dark;
+    // The tray host goes as in a crash (its connection to the X server is
+    // cut), and a new one starts on the same edge with the other colour.
+    QVERIFY(runTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer"),
+                     QStringLiteral("windowkill")}));
+    QProcess tray;
+    tray.start(QStringLiteral("trayer"),
+               {QStringLiteral("--edge"), wasDark ? QStringLiteral("top") : QStringLiteral("bottom"),
+                QStringLiteral("--align"), QStringLiteral("right"), QStringLiteral("--widthtype"),
+                QStringLiteral("percent"), QStringLiteral("--width"), QStringLiteral("15"), QStringLiteral("--height"),
+                QStringLiteral("28"), QStringLiteral("--tint"),
+                wasDark ? QStringLiteral("0xeeeeee") : QStringLiteral("0x202020"), QStringLiteral("--transparent"),
+                QStringLiteral("true"), QStringLiteral("--alpha"), QStringLiteral("0"), QStringLiteral("--SetDockType"),
+                QStringLiteral("true"), QStringLiteral("--SetPartialStrut"), QStringLiteral("true"),
+                QStringLiteral("--expand"), QStringLiteral("true")});
+    QVERIFY(tray.waitForStarted(10000));
+    const auto stopTray = qScopeGuard([&tray] {
+        tray.terminate();
+        if (!tray.waitForFinished(10000)) tray.kill();
+        tray.waitForFinished(10000);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(TrayIconAppearance::sampleScreen(controller.statusBarItem()->geometry()),
+                              std::optional(after), settleTimeoutMilliseconds);
+    // Nobody clicks: the new dock alone has the glyph chosen again.
+    QTRY_COMPARE_WITH_TIMEOUT(controller.iconPanel(), after, settleTimeoutMilliseconds);
+    shoot(QStringLiteral("tray-restarted"));
+}
+
+// Any warning Qt writes (a painter's, an animation's) fails the test that caused it.
+void DesktopSessionTests::init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
 void DesktopSessionTests::cleanupTestCase() {
     auto& onboarding = OnboardingWindowController::shared();

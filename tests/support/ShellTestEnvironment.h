@@ -5,12 +5,12 @@
 #include <string>
 
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include "App/Updater.h"
 #include "App/UpdaterService.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Desktop/QtMainThread.h"
+#include "Platform/Foundation/BackgroundWork.h"
 #include "Platform/Logging/LoggingSystem.h"
 #include "Platform/Logging/MemoryLogSink.h"
 #include "Platform/Logging/OSLogHandler.h"
@@ -46,13 +46,13 @@ public:
         };
         MCPServiceManager::installShared(MCPServiceManager::make(environment, "/mcp"));
     }
-    // The pool's threads end here, while the libraries they used (curl and
-    // OpenSSL for update checks) are still set up: a thread that ended after
-    // OpenSSL's own clean-up at exit would leave its per-thread state behind,
-    // and the leak checker would report it.
+    // The background threads end here, while the libraries they used (curl
+    // and OpenSSL for update checks) are still set up: a thread that ended
+    // after OpenSSL's own clean-up at exit would leave its per-thread state
+    // behind, and the leak checker would report it.
     ~ShellTestEnvironment() {
         runtime_.shutdown();
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundWork::shared().finish(BackgroundWork::quitBound);
     }
 
     // The options rows over `defaults` and `loginItem`, checking for updates

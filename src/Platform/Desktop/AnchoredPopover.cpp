@@ -98,9 +98,7 @@ void AnchoredPopover::paintEvent(QPaintEvent*) {
     QColor fill = palette().color(QPalette::Window);
     fill.setAlphaF(0.97);
     painter.fillPath(shape, fill);
-    QColor outline = palette().color(QPalette::WindowText);
-    outline.setAlphaF(0.15);
-    painter.setPen(QPen(outline, 1));
+    painter.setPen(PopoverShape::edgePen(palette(), CompositorPresence::isActive()));
     painter.drawPath(shape);
 }
 

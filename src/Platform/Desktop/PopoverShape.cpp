@@ -43,4 +43,10 @@ QPainterPath PopoverShape::outline(const QRectF& panel, double cornerRadius, dou
     return shape.united(arrow);
 }
 
+QPen PopoverShape::edgePen(const QPalette& palette, bool composited) {
+    QColor edge = palette.color(QPalette::WindowText);
+    edge.setAlphaF(composited ? 0.15 : 0.4);
+    return QPen(edge, composited ? 1 : 2);
+}
+
 }  // namespace brimlet

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPainterPath>
+#include <QPalette>
+#include <QPen>
 #include <QPointF>
 #include <QRectF>
 
@@ -15,6 +17,12 @@ public:
 
     static QPainterPath outline(const QRectF& panel, double cornerRadius, double arrowHeight, ArrowSide side,
                                 QPointF towards);
+
+    // The pen of the outline. With a compositor the popover's shadow sets it
+    // off from what lies behind; without one a popover over another of the
+    // same colour would show no edge, so the line is stronger, and twice as
+    // wide because the window's mask cuts its outer half.
+    static QPen edgePen(const QPalette& palette, bool composited);
 };
 
 }  // namespace brimlet

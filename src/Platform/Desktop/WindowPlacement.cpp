@@ -1,5 +1,7 @@
 #include "Platform/Desktop/WindowPlacement.h"
 
+#include <algorithm>
+
 #include "Platform/Foundation/DecimalText.h"
 
 namespace brimlet {
@@ -21,6 +23,19 @@ std::optional<qsizetype> WindowPlacement::targetScreenIndex(const QList<QRectF>&
 QPointF WindowPlacement::centredOrigin(const QRectF& visibleFrame, const QSizeF& windowSize) {
     return {visibleFrame.x() + (visibleFrame.width() - windowSize.width()) * 0.5,
             visibleFrame.y() + (visibleFrame.height() - windowSize.height()) * 0.5};
+}
+
+namespace {
+
+double within(double low, double value, double length, double room) {
+    return std::max(low, std::min(value, low + room - length));
+}
+
+}  // namespace
+
+QPointF WindowPlacement::originWithin(const QRectF& visibleFrame, const QRectF& window) {
+    return {within(visibleFrame.x(), window.x(), window.width(), visibleFrame.width()),
+            within(visibleFrame.y(), window.y(), window.height(), visibleFrame.height())};
 }
 
 std::string WindowPlacement::formatNumber(double value) { return DecimalText::shortestFraction(value); }

@@ -21,6 +21,9 @@ public:
     static std::optional<qsizetype> targetScreenIndex(const QList<QRectF>& frames, const QPointF& pointer,
                                                       std::optional<qsizetype> mainScreenIndex);
     static QPointF centredOrigin(const QRectF& visibleFrame, const QSizeF& windowSize);
+    // The origin nearest to `window`'s at which it lies inside `visibleFrame`;
+    // a window larger than the frame keeps to its top-left corner.
+    static QPointF originWithin(const QRectF& visibleFrame, const QRectF& window);
 
     // Shortest text that reads back as the same double, with at least one
     // digit after the point: 612 -> "612.0", 0.1 -> "0.1".

@@ -1,5 +1,6 @@
 #include "Platform/Desktop/WindowPresenter.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
@@ -31,6 +32,14 @@ void fadeIn(QWidget* window) {
 }
 
 }  // namespace
+
+void WindowPresenter::closePopovers() {
+    // Each close ends the topmost popup; one that refuses to close ends the loop.
+    for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;
+         popup = QApplication::activePopupWidget()) {
+        if (!popup->close()) break;
+    }
+}
 
 QScreen* WindowPresenter::targetScreen() {
     const auto screens = QGuiApplication::screens();

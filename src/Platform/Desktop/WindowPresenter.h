@@ -38,6 +38,9 @@ public:
 
     // Restores a minimised window, then raises and activates it.
     static void bringToFront(QWidget* window);
+    // Closes every open popup, the topmost first: a window brought to the
+    // front would otherwise stay under a popover.
+    static void closePopovers();
 };
 
 }  // namespace brimlet

@@ -30,11 +30,16 @@ bool hasHiddenKey(const std::string& path) {
 
 }  // namespace
 
-LoginItemService::LoginItemService(std::string entryPath, std::string executable)
-    : entryPath_(std::move(entryPath)), executable_(std::move(executable)) {}
+LoginItemService::LoginItemService(std::string entryPath, std::string executable, std::string icon)
+    : entryPath_(std::move(entryPath)), executable_(std::move(executable)), icon_(std::move(icon)) {}
 
 LoginItemService LoginItemService::mainAppService() {
-    return LoginItemService(XDGPaths::configHome() + "/autostart/" + entryFileName, runningExecutable());
+    return LoginItemService(XDGPaths::configHome() + "/autostart/" + entryFileName, runningExecutable(),
+                            installedIconPath());
+}
+
+std::string LoginItemService::installedIconPath() {
+    return XDGPaths::dataHome() + "/icons/hicolor/scalable/apps/app.zub.brimlet.svg";
 }
 
 std::string LoginItemService::quoteExecArgument(const std::string& argument) {
@@ -57,7 +62,7 @@ std::string LoginItemService::entryContents() const {
          << "Name=Brimlet\n"
          << "Comment=Local MCP server for your apps and data\n"
          << "Exec=" << quoteExecArgument(executable_) << "\n"
-         << "Icon=app.zub.brimlet\n"
+         << "Icon=" << icon_ << "\n"
          << "Terminal=false\n"
          << "X-GNOME-Autostart-enabled=true\n";
     return text.str();

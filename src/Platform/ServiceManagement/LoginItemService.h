@@ -7,13 +7,19 @@ namespace brimlet {
 // Starts Brimlet when the user logs in, through an XDG autostart entry:
 // $XDG_CONFIG_HOME/autostart/app.zub.brimlet.desktop. Registering writes the
 // entry atomically; unregistering removes it. Both throw std::runtime_error
-// with a readable description when the file system refuses.
+// with a readable description when the file system refuses. The entry names
+// its icon by the file's path, where the shell installs the icon at launch.
 class LoginItemService {
 public:
     static constexpr const char* entryFileName = "app.zub.brimlet.desktop";
 
-    // `entryPath` is the autostart file; `executable` the program it starts.
-    LoginItemService(std::string entryPath, std::string executable);
+    // `entryPath` is the autostart file; `executable` the program it starts;
+    // `icon` the entry's icon, a file's absolute path or a theme icon's name.
+    LoginItemService(std::string entryPath, std::string executable, std::string icon = "app.zub.brimlet");
+
+    // Where Brimlet's icon is installed for the desktop to find:
+    // $XDG_DATA_HOME/icons/hicolor/scalable/apps/app.zub.brimlet.svg
+    static std::string installedIconPath();
 
     // The service of the running program, in the user's autostart folder.
     static LoginItemService mainAppService();
@@ -33,6 +39,7 @@ public:
 private:
     std::string entryPath_;
     std::string executable_;
+    std::string icon_;
 };
 
 }  // namespace brimlet

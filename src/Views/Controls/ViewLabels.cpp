@@ -6,6 +6,10 @@
 
 namespace brimlet::ViewLabels {
 
+QString fromUTF8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QLabel* text(const QString& text, const QFont& font, const ThemeColor& color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(font);

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 
+#include "Platform/Foundation/BackgroundWork.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Platform/Privacy/PermissionChecks.h"
 
@@ -27,7 +27,7 @@ void AuthorizationModel::requestAuthorizations() {
 void AuthorizationModel::requestInBackground(AuthorizationService service) {
     QPointer<AuthorizationModel> self(this);
     AuthorizationStore* store = &store_;
-    QThreadPool::globalInstance()->start([self, store, service] {
+    BackgroundWork::shared().start([self, store, service](const std::atomic<bool>&) {
         // The user's own click: a refusal is asked about again.
         AuthorizationStatus status = store->requestAccess(service, AuthorizationStore::Asker::user);
         bool granted = PermissionChecks::countsAsGranted(service, status);

@@ -4,7 +4,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
@@ -296,20 +295,17 @@ void MCPConfigPage::configureCursor() {
 void MCPConfigPage::presentRestartAlert() {
     showRestartAlert_ = true;
     if (restartAlert_) restartAlert_->close();
-    auto* alert = new QMessageBox(QMessageBox::Information, QStringLiteral("Configuration Complete"),
-                                  QStringLiteral("Claude Desktop configuration updated and URL copied to clipboard. "
-                                                 "Restart Claude Desktop for changes to take effect."),
-                                  QMessageBox::NoButton, this);
+    auto* alert = new AlertDialogView(QStringLiteral("Configuration Complete"),
+                                      QStringLiteral("Claude Desktop configuration updated and URL copied to clipboard. "
+                                                     "Restart Claude Desktop for changes to take effect."),
+                                      {QStringLiteral("Cancel"), QStringLiteral("Restart")}, this);
     alert->setObjectName(QStringLiteral("restartAlert"));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    QPushButton* restart = alert->addButton(QStringLiteral("Restart"), QMessageBox::AcceptRole);
-    connect(alert, &QMessageBox::finished, this, [this, alert, restart] {
+    connect(alert, &AlertDialogView::finished, this, [this](int button) {
         showRestartAlert_ = false;
-        if (alert->clickedButton() == restart) restartClaudeDesktop();
+        if (button == restartButton) restartClaudeDesktop();
     });
     restartAlert_ = alert;
-    alert->open();
+    alert->present();
 }
 
 void MCPConfigPage::restartClaudeDesktop() {

@@ -12,12 +12,12 @@
 #include "ClientSetup/BridgeCommand.h"
 #include "ClientSetup/ClientConfiguration.h"
 #include "ClientSetup/MCPClient.h"
+#include "Views/Windows/AlertDialogView.h"
 #include "Views/Windows/BunInstallerView.h"
 #include "Views/Windows/PopoverWindow.h"
 
 class QHBoxLayout;
 class QLabel;
-#include <QMessageBox>
 class QTimer;
 class QVBoxLayout;
 
@@ -78,12 +78,15 @@ public:
     const std::optional<std::string>& bunPath() const { return bunPath_; }
     StyledButton* autoConfigureButton() const { return autoConfigure_; }
     BunInstallerView* bunInstaller() const { return installer_; }
-    QMessageBox* restartAlert() const { return restartAlert_; }
+    AlertDialogView* restartAlert() const { return restartAlert_; }
     EmptyMCPClientsView* emptyView() const { return emptyView_; }
 
     static constexpr int pauseBetweenClientsMilliseconds = 500;
     static constexpr int installerDelayMilliseconds = 500;
     static constexpr int restartDelayMilliseconds = 1000;
+    // The restart alert's buttons, in their order.
+    static constexpr int cancelButton = 0;
+    static constexpr int restartButton = 1;
 
 signals:
     void autoConfigurationFinished();
@@ -125,7 +128,7 @@ private:
     EmptyMCPClientsView* emptyView_ = nullptr;
     QPointer<PopoverWindow> manualSetup_;
     QPointer<BunInstallerView> installer_;
-    QPointer<QMessageBox> restartAlert_;
+    QPointer<AlertDialogView> restartAlert_;
     QTimer* countdown_;
 };
 

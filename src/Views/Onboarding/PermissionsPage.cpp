@@ -1,6 +1,5 @@
 #include "Views/Onboarding/PermissionsPage.h"
 
-#include <thread>
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -9,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Platform/Foundation/BackgroundWork.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Platform/Privacy/PermissionChecks.h"
 #include "Views/Controls/StyledButton.h"
@@ -108,7 +108,7 @@ void PermissionsPage::requestStoreAccess(int service, bool& grantedState) {
     QPointer<PermissionsPage> page(this);
     bool* state = &grantedState;
     AuthorizationStore* store = &environment_.store;
-    std::thread([page, state, store, service] {
+    BackgroundWork::shared().start([page, state, store, service](const std::atomic<bool>&) {
         const auto which = static_cast<AuthorizationService>(service);
         // The user's own click: a refusal is asked about again.
         const AuthorizationStatus status = store->requestAccess(which, AuthorizationStore::Asker::user);
@@ -118,7 +118,7 @@ void PermissionsPage::requestStoreAccess(int service, bool& grantedState) {
             *state = answer;
             page->rebuildRows();
         }, Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 void PermissionsPage::requestFullDiskAccess() {

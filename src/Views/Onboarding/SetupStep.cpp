@@ -32,7 +32,11 @@ SetupStep::SetupStep(int number, const QString& title, const QString& descriptio
     auto* descriptionLabel = ViewLabels::text(description, captionFont, ThemeColor::secondary(), this);
     descriptionLabel->setObjectName(QStringLiteral("stepDescription"));
     descriptionLabel->setWordWrap(true);
-    descriptionLabel->setMaximumHeight(2 * QFontMetrics(captionFont).lineSpacing());
+    // Two lines as the label lays them out, the second one's descenders
+    // included (twice the line spacing falls short of them).
+    const QFontMetrics metrics(captionFont);
+    const QRect twoLines = metrics.boundingRect(QRect(0, 0, 1 << 12, 1 << 12), 0, QStringLiteral("Xg\nXg"));
+    descriptionLabel->setMaximumHeight(twoLines.height());
     descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(descriptionLabel);
     row->addLayout(column, 1);

@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 #include "Platform/Desktop/AnchoredPopover.h"
@@ -16,6 +15,7 @@
 #include "Views/Style/SolidButtonStyle.h"
 #include "Views/Style/SystemColors.h"
 #include "Views/Style/ViewFonts.h"
+#include "Views/Windows/AlertDialogView.h"
 
 namespace brimlet {
 namespace {
@@ -223,16 +223,14 @@ void AuthorizationView::refreshTick() {
 
 void AuthorizationView::showAlert() {
     if (alert_) {
-        alert_->setText(text(model_->alertMessage()));
+        alert_->setMessage(text(model_->alertMessage()));
         return;
     }
-    auto* alert = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Authorization Request"),
-                                  text(model_->alertMessage()), QMessageBox::NoButton, this);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    connect(alert, &QMessageBox::finished, model_, &AuthorizationModel::dismissAlert);
+    auto* alert = new AlertDialogView(QStringLiteral("Authorization Request"), text(model_->alertMessage()),
+                                      {QStringLiteral("OK")}, this);
+    connect(alert, &AlertDialogView::finished, model_, &AuthorizationModel::dismissAlert);
     alert_ = alert;
-    alert->open();
+    alert->present();
 }
 
 }  // namespace brimlet

@@ -7,8 +7,7 @@
 #include <QWidget>
 
 #include "Platform/Privacy/PermissionFlags.h"
-
-class QMessageBox;
+#include "Views/Windows/AlertDialogView.h"
 
 namespace brimlet {
 
@@ -37,6 +36,8 @@ public:
     StyledRowButton* button() const { return button_; }
     AnchoredPopover* popover() const { return popover_; }
     const QTimer& refreshTimer() const { return refreshTimer_; }
+    // The alert that reports a refused request, while it shows.
+    AlertDialogView* alert() const { return alert_; }
 
     // The popover's content for the current flags (status or request variant).
     QWidget* makePopoverContent() const;
@@ -59,7 +60,7 @@ private:
     QTimer refreshTimer_;
     bool statusVariantShown_ = false;
     PermissionFlags shownFlags_;
-    QPointer<QMessageBox> alert_;
+    QPointer<AlertDialogView> alert_;
 };
 
 }  // namespace brimlet

@@ -152,6 +152,7 @@ void ContentView::switchPanels(Panel from, Panel to) {
     auto finishLeaving = [this, leaving, detailsLeaving] {
         if (!leaving) return;
         leaving->hide();
+        stopSlides(leaving);
         leaving->setGraphicsEffect(nullptr);
         if (detailsLeaving && leaving != detailsPanel_) leaving->deleteLater();
     };
@@ -186,8 +187,19 @@ bool ContentView::hasInnerEffect(const QWidget* panel) {
     return false;
 }
 
+QString ContentView::slideName() { return QStringLiteral("panelSlide"); }
+
+void ContentView::stopSlides(QWidget* panel) {
+    // A slide's fade animates the panel's effect: it must end before the
+    // effect goes (stopping deletes it).
+    const auto slides = panel->findChildren<QParallelAnimationGroup*>(slideName(), Qt::FindDirectChildrenOnly);
+    for (auto* running : slides) running->stop();
+}
+
 void ContentView::slide(QWidget* panel, int fromX, int toX, double fromOpacity, double toOpacity, bool hideAtEnd) {
+    stopSlides(panel);
     auto* group = new QParallelAnimationGroup(panel);
+    group->setObjectName(slideName());
     auto* move = new QPropertyAnimation(panel, "pos");
     move->setStartValue(QPoint(fromX, 0));
     move->setEndValue(QPoint(toX, 0));

@@ -75,6 +75,9 @@ private:
     QWidget* makeOptionsPanel(MoreOptionsView::Environment options);
     QWidget* panelWidget(Panel panel) const;
     void switchPanels(Panel from, Panel to);
+    // A panel's own animations (its cards' appearing) are not its slides.
+    static QString slideName();
+    static void stopSlides(QWidget* panel);
     void slide(QWidget* panel, int fromX, int toX, double fromOpacity, double toOpacity, bool hideAtEnd);
     void rotateGear(double degrees);
     void fitHeight();

@@ -10,13 +10,6 @@
 #include "Views/Style/ViewFonts.h"
 
 namespace brimlet {
-namespace {
-
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 MCPToolsPopover::MCPToolsPopover(BrimletFeature feature, QWidget* parent) : QWidget(parent), feature_(feature) {
     setObjectName(QStringLiteral("MCPToolsPopover"));
@@ -52,18 +45,18 @@ MCPToolsPopover::MCPToolsPopover(BrimletFeature feature, QWidget* parent) : QWid
 
 QWidget* MCPToolsPopover::makeEntry(std::string_view name, std::string_view description) {
     auto* entry = new QWidget(this);
-    entry->setObjectName(QStringLiteral("tool:") + fromView(name));
+    entry->setObjectName(QStringLiteral("tool:") + ViewLabels::fromUTF8(name));
     auto* lines = new QVBoxLayout(entry);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(4);
     auto* title = new QHBoxLayout();
     title->setSpacing(8);
     title->addWidget(ViewLabels::symbol(QStringLiteral("hammer.circle.fill"), 12, ThemeColor::primary(), entry));
-    title->addWidget(ViewLabels::text(fromView(name), ViewFonts::monospaced(10, QFont::DemiBold), ThemeColor::primary(),
+    title->addWidget(ViewLabels::text(ViewLabels::fromUTF8(name), ViewFonts::monospaced(10, QFont::DemiBold), ThemeColor::primary(),
                                       entry));
     title->addStretch(1);
     lines->addLayout(title);
-    auto* text = ViewLabels::text(fromView(description), ViewFonts::system(10), ThemeColor::secondary(), entry);
+    auto* text = ViewLabels::text(ViewLabels::fromUTF8(description), ViewFonts::system(10), ThemeColor::secondary(), entry);
     text->setWordWrap(true);
     text->setContentsMargins(20, 0, 0, 0);
     lines->addWidget(text);

@@ -17,10 +17,6 @@ namespace {
 
 constexpr int listWidth = 300;
 
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QLabel* twoLineLabel(const QString& text, const QFont& font, const ThemeColor& color) {
     auto* label = ViewLabels::text(text, font, color);
     label->setWordWrap(true);
@@ -72,13 +68,13 @@ QWidget* ToolsDetailsPopover::makeList() {
     column->setSpacing(6);
     for (const FeatureToolEntry& tool : featureToolCatalog(feature_)) {
         auto* entry = new QWidget(list);
-        entry->setObjectName(QStringLiteral("tool:") + fromView(tool.name));
+        entry->setObjectName(QStringLiteral("tool:") + ViewLabels::fromUTF8(tool.name));
         auto* lines = new QVBoxLayout(entry);
         lines->setContentsMargins(0, 2, 0, 2);
         lines->setSpacing(2);
-        lines->addWidget(ViewLabels::text(fromView(tool.name), ViewFonts::monospaced(10, QFont::DemiBold),
+        lines->addWidget(ViewLabels::text(ViewLabels::fromUTF8(tool.name), ViewFonts::monospaced(10, QFont::DemiBold),
                                           ThemeColor::primary()));
-        lines->addWidget(twoLineLabel(fromView(tool.description), ViewFonts::system(10), ThemeColor::secondary()));
+        lines->addWidget(twoLineLabel(ViewLabels::fromUTF8(tool.description), ViewFonts::system(10), ThemeColor::secondary()));
         column->addWidget(entry);
     }
     list->setFixedWidth(listWidth);

@@ -22,7 +22,7 @@ void MaterialBar::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, topCornerRadius_), topCornerRadius_, topCornerRadius_);
     painter.setClipRect(rect());
-    painter.fillPath(shape, SystemColors::withOpacity(SystemColors::windowBackground(palette()), 0.75));
+    painter.fillPath(shape, SystemColors::windowBackground(palette()));
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(QRect(0, height() - 1, width(), 1), SystemColors::withOpacity(SystemColors::primary(palette()), 0.1));
 }

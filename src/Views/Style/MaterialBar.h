@@ -4,8 +4,10 @@
 
 namespace brimlet {
 
-// A bar on the platform's ultra-thin material (drawn as the window colour at
-// 75 % opacity over what scrolls beneath) with a divider along its bottom edge.
+// A bar on the platform's material with a divider along its bottom edge. The
+// material is drawn opaque in the window colour: what scrolls beneath would
+// show through a translucent one unblurred, and its text would cross the
+// bar's.
 // At the top of a rounded popover its top corners follow the popover's.
 class MaterialBar : public QWidget {
     Q_OBJECT

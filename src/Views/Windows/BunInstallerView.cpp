@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <thread>
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "ClientSetup/RuntimeInstaller.h"
+#include "Platform/Foundation/BackgroundWork.h"
 #include "Views/Controls/StyledButton.h"
 #include "Views/Controls/SymbolImage.h"
 #include "Views/Controls/ViewLabels.h"
@@ -150,7 +150,10 @@ void BunInstallerView::startDownload() {
         const double fraction = static_cast<double>(received) / static_cast<double>(expected);
         QMetaObject::invokeMethod(qApp, [view, fraction] { if (view) view->setProgress(fraction); }, Qt::QueuedConnection);
     };
-    std::thread([view, installer = RuntimeInstaller(layout_), options] {
+    BackgroundWork::shared().start([view, installer = RuntimeInstaller(layout_), options](
+                                       const std::atomic<bool>& quitting) mutable {
+        auto stopped = options.shouldStop;
+        options.shouldStop = [stopped, &quitting] { return quitting.load() || stopped(); };
         std::string path;
         QString failure;
         try {
@@ -165,7 +168,7 @@ void BunInstallerView::startDownload() {
             if (failure.isEmpty()) view->finishSuccessfully(path);
             else view->fail(failure);
         }, Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 void BunInstallerView::setProgress(double fraction) {

@@ -18,6 +18,7 @@
 #include "Platform/Desktop/WindowPresenter.h"
 #include "Views/Controls/StyledButton.h"
 #include "Views/Controls/ThemedLabel.h"
+#include "Views/Style/DialogCard.h"
 #include "Views/Style/GradientButtonConfiguration.h"
 #include "Views/Style/GradientButtonStyle.h"
 #include "Views/Style/SolidButtonConfiguration.h"
@@ -28,7 +29,6 @@
 namespace brimlet {
 namespace {
 
-constexpr int cornerRadius = 12;
 constexpr int iconSide = 48;
 
 Qt::WindowFlags windowFlagsNow() {
@@ -129,23 +129,11 @@ void ConsentDialogView::answer(Answer value) {
     close();
 }
 
-void ConsentDialogView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
-    painter.fillPath(shape, SystemColors::windowBackground(palette()));
-    painter.setPen(QPen(SystemColors::withOpacity(SystemColors::primary(palette()), 0.15), 1));
-    painter.drawPath(shape);
-}
+void ConsentDialogView::paintEvent(QPaintEvent*) { DialogCard::paint(*this); }
 
 void ConsentDialogView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // Without a compositor a window has no transparent pixels: the mask keeps
-    // the corners outside the rounded shape from showing as black squares.
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    DialogCard::updateMask(*this);
 }
 
 void ConsentDialogView::keyPressEvent(QKeyEvent* event) {

@@ -1,37 +1,33 @@
 #include "Views/Windows/FullDiskAccessHelp.h"
 
-#include <QMessageBox>
+#include <QLabel>
 
-#include "Platform/Foundation/XDGPaths.h"
-#include "Platform/Privacy/FullDiskAccessProbe.h"
+#include "Platform/Database/AppDatabasePaths.h"
+#include "Views/Windows/AlertDialogView.h"
 
 namespace brimlet {
 
 QString FullDiskAccessHelp::title() { return QStringLiteral("Full Disk Access on Linux"); }
 
 QString FullDiskAccessHelp::text() {
-    const QString home = QString::fromStdString(XDGPaths::home());
-    const QString probe = QString::fromStdString(FullDiskAccessProbe::privacyDatabasePath());
     return QStringLiteral(
-               "Linux has no Full Disk Access switch to turn on. What matters is that your user account can read "
-               "the files Brimlet's Notes and Messages tools open, read-only:\n\n"
-               "• Messages: %1/Library/Messages/chat.db\n"
-               "• Notes: %1/Library/Group Containers/group.com.apple.notes/NoteStore.sqlite\n\n"
-               "To grant access:\n"
-               "1. Make sure these files belong to you and are readable, for example with "
-               "chmod u+r on each file and chmod u+rx on the folders above it.\n"
-               "2. If Brimlet runs in a sandbox (Flatpak or Snap), allow it to read those folders in the sandbox's "
-               "permission settings.\n"
-               "3. Brimlet reports Full Disk Access as granted when it can read the privacy database at "
-               "%2 (set BRIMLET_PRIVACY_DB to use another file).")
-        .arg(home, probe);
+               "Brimlet's Notes and Messages tools read their databases, read-only, in the folders that "
+               "BRIMLET_NOTES_DIR and BRIMLET_MESSAGES_DIR name:\n\n"
+               "• Notes: %1\n"
+               "• Messages: %2\n\n"
+               "Your user account must be able to read these files and open the folders above them (for "
+               "example chmod u+r on each file, chmod u+rx on the folders). If Brimlet runs in a sandbox, "
+               "let it read these folders there.")
+        .arg(QString::fromStdString(AppDatabasePaths::notesDatabase()),
+             QString::fromStdString(AppDatabasePaths::messagesDatabase()));
 }
 
-void FullDiskAccessHelp::show() {
-    auto* box = new QMessageBox(QMessageBox::Information, title(), text());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box->open();
+AlertDialogView* FullDiskAccessHelp::show(QWidget* opener) {
+    auto* alert = new AlertDialogView(title(), text(), {QStringLiteral("OK")}, opener, alertWidth);
+    alert->messageLabel()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    alert->messageLabel()->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    alert->present();
+    return alert;
 }
 
 }  // namespace brimlet

@@ -11,6 +11,7 @@
 #include "Views/Style/GradientButtonConfiguration.h"
 #include "Views/Style/GradientButtonStyle.h"
 #include "Views/Style/ViewFonts.h"
+#include "Views/Windows/AlertDialogView.h"
 #include "Views/Windows/FullDiskAccessHelp.h"
 
 namespace brimlet {
@@ -28,16 +29,19 @@ FullDiskAccessPanelView::FullDiskAccessPanelView(QWidget* parent)
     column->addWidget(makeInstructions());
     column->addStretch(1);
 
-    openSettings_->setText(QStringLiteral("Open System Settings"));
+    openSettings_->setText(QStringLiteral("Show Folders"));
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(12);
     buttons->addStretch(1);
     buttons->addWidget(openSettings_);
     buttons->addStretch(1);
     column->addLayout(buttons);
+    // The folders take the place of the system's settings: once the user has
+    // read them the panel has done its part.
     connect(openSettings_, &QAbstractButton::clicked, this, [this] {
-        FullDiskAccessHelp::show();
-        emit settingsOpened();
+        if (help_) return;
+        help_ = FullDiskAccessHelp::show(this);
+        connect(help_, &AlertDialogView::finished, this, &FullDiskAccessPanelView::settingsOpened, Qt::QueuedConnection);
     });
 }
 
@@ -66,9 +70,10 @@ QWidget* FullDiskAccessPanelView::makeInstructions() {
     column->addWidget(heading);
     auto* steps = new QVBoxLayout();
     steps->setSpacing(12);
-    steps->addWidget(new InstructionStep(1, QStringLiteral("Open System Settings")));
-    steps->addWidget(new InstructionStep(2, QStringLiteral("Privacy & Security \u2192 Full Disk Access")));
-    steps->addWidget(new InstructionStep(3, QStringLiteral("Add Brimlet and enable toggle")));
+    steps->addWidget(new InstructionStep(1, QStringLiteral("Brimlet reads the Notes and Messages databases")));
+    steps->addWidget(
+        new InstructionStep(2, QStringLiteral("In the folders BRIMLET_NOTES_DIR and BRIMLET_MESSAGES_DIR name")));
+    steps->addWidget(new InstructionStep(3, QStringLiteral("Make both readable by your user account")));
     column->addLayout(steps);
     return instructions;
 }

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+
+#include "Views/Windows/AlertDialogView.h"
 
 namespace brimlet {
 
 class StyledButton;
 
 // The Full Disk Access help panel's window and content, 400 x 320: a header,
-// three numbered steps and the "Open System Settings" button, which opens
-// Brimlet's own help on granting file access and then closes the panel.
+// three numbered steps saying what access means on Linux (the Notes and
+// Messages databases in their configured folders, readable by the user) and
+// the "Show Folders" button, which shows those folders in an alert over the
+// panel and closes the panel once the alert is dismissed.
 class FullDiskAccessPanelView : public QWidget {
     Q_OBJECT
 
@@ -19,9 +24,10 @@ public:
     explicit FullDiskAccessPanelView(QWidget* parent = nullptr);
 
     StyledButton* openSettingsButton() const { return openSettings_; }
+    AlertDialogView* help() const { return help_; }
 
 signals:
-    // The settings stand-in was opened; the controller hides the panel.
+    // The settings' stand-in was shown and dismissed; the controller hides the panel.
     void settingsOpened();
 
 private:
@@ -29,6 +35,7 @@ private:
     QWidget* makeInstructions();
 
     StyledButton* openSettings_;
+    QPointer<AlertDialogView> help_;
 };
 
 }  // namespace brimlet

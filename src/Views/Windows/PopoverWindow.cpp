@@ -61,7 +61,10 @@ bool PopoverWindow::scrollsContent() const { return scroll_->verticalScrollBarPo
 void PopoverWindow::placeContent() {
     const int top = shadowMargin + (arrowEdge_ == Edge::bottom ? arrowHeight : 0);
     const int bottom = shadowMargin + (arrowEdge_ == Edge::top ? arrowHeight : 0);
-    layout()->setContentsMargins(shadowMargin, top, shadowMargin, bottom);
+    // Without a compositor the edge is what sets the popover off from one
+    // behind it: the content keeps clear of its inner half.
+    const int edge = CompositorPresence::isActive() ? 0 : 1;
+    layout()->setContentsMargins(shadowMargin + edge, top + edge, shadowMargin + edge, bottom + edge);
     adjustSize();
 }
 
@@ -71,7 +74,7 @@ void PopoverWindow::showAt(QWidget* anchor, Edge edge) {
     if (screen == nullptr) screen = anchor->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
     const int availableBottom = available.y() + available.height();
-    const int chrome = 2 * shadowMargin + arrowHeight;
+    const int chrome = 2 * shadowMargin + arrowHeight + (CompositorPresence::isActive() ? 0 : 2);
     const int roomBelow = availableBottom - (anchorRect.y() + anchorRect.height()) - chrome;
     const int roomAbove = anchorRect.y() - available.y() - chrome;
     const int natural = naturalContentHeight();
@@ -127,7 +130,7 @@ void PopoverWindow::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(QColor(0, 0, 0, 10), layer * 2));
         painter.drawPath(path);
     }
-    painter.setPen(QPen(SystemColors::withOpacity(SystemColors::primary(palette()), 0.15), 1));
+    painter.setPen(PopoverShape::edgePen(palette(), CompositorPresence::isActive()));
     painter.setBrush(SystemColors::windowBackground(palette()));
     painter.drawPath(path);
 }

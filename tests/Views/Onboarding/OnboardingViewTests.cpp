@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QMessageBox>
 #include <QTest>
 #include <nlohmann/json.hpp>
 
@@ -231,7 +230,7 @@ private slots:
         QVERIFY(ClientConfiguration::holdsBridgeEntry(cursorFile));
         QVERIFY(ClientConfiguration::holdsEntryForAddress(fixture.home("config/Claude/claude_desktop_config.json"),
                                                           "http://localhost:8086/mcp"));
-        page.restartAlert()->reject();
+        page.restartAlert()->buttons()[MCPConfigPage::cancelButton]->click();
         QVERIFY(!page.showRestartAlert());
         QTRY_COMPARE_WITH_TIMEOUT(page.autoConfigureButton()->text(), QStringLiteral("Auto Configure"), 5000);
     }

@@ -187,6 +187,20 @@ private slots:
                  QStringLiteral("Import Configuration"));
     }
 
+    void manualSetupStepsShowTheirWholeDescription() {
+        ManualSetupPopover guide(QStringLiteral("http://localhost:8086/mcp"), ManualSetupPopover::ConfigurationMaker{});
+        guide.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&guide));
+        for (const char* step : {"step:1", "step:2"}) {
+            auto* description = guide.findChild<QWidget*>(step)->findChild<QLabel*>("stepDescription");
+            // The lines as drawn: the last one's descenders included.
+            const QRect drawn = description->fontMetrics().boundingRect(
+                description->contentsRect(), Qt::TextWordWrap | int(description->alignment()), description->text());
+            const QString heights = QStringLiteral(": %1 high, its lines %2").arg(description->height()).arg(drawn.height());
+            QVERIFY2(description->contentsRect().contains(drawn), qPrintable(QString::fromLatin1(step) + heights));
+        }
+    }
+
     void manualSetupCopiesTheShownText() {
         ManualSetupPopover guide(QStringLiteral("http://localhost:8086/mcp"),
                                  [](const QString& url) { return QStringLiteral("{\"url\": \"%1\"}").arg(url); });

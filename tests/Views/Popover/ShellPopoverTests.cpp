@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QThreadPool>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +16,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Desktop/ConsentDialogPrompter.h"
+#include "Platform/Foundation/BackgroundWork.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Platform/ServiceManagement/LoginItemService.h"
 #include "Views/Controls/MiniSwitch.h"
@@ -299,13 +299,13 @@ void ShellPopoverTests::refusedRequestsAlertWithTheLastMessage() {
     QSignalSpy askingAlerts(&asking, &AuthorizationModel::alertRequested);
     asking.requestAuthorizations();
     QVERIFY(asking.showAuthorization());
-    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(BackgroundWork::shared().finish(std::chrono::seconds(30)));
     QCoreApplication::processEvents();  // the three answers, posted by now
     QCOMPARE(askingAlerts.size(), 1);  // music; reminders unanswered, calendars granted
     QCOMPARE(asking.alertMessage(), std::string("Music access was not granted. Some music features may not work."));
     // The granted calendars request may still be reading the store, which
     // this test owns: it must end before the store does.
-    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(BackgroundWork::shared().finish(std::chrono::seconds(30)));
 }
 
 void ShellPopoverTests::readingsFollowThePermissionsFile() {

@@ -10,10 +10,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Desktop/ConsentQuestionQueue.h"
+#include "Platform/Foundation/BackgroundWork.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Views/Controls/StyledButton.h"
 #include "Views/Models/AuthorizationModel.h"
@@ -189,7 +189,7 @@ void ConsentDialogViewTests::requestsReportOnlyWhatTheUserAnswered() {
     AuthorizationModel model(store, scratch_.filePath(QStringLiteral("privacy.db")).toStdString());
     QSignalSpy alerts(&model, &AuthorizationModel::alertRequested);
     model.requestAuthorizations();
-    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(BackgroundWork::shared().finish(std::chrono::seconds(30)));
     QCoreApplication::processEvents();  // the three answers, posted by now
     QCOMPARE(asked.size(), std::size_t{3});
     QCOMPARE(alerts.size(), 1);
