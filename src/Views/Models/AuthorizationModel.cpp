@@ -1,5 +1,7 @@
 #include "Views/Models/AuthorizationModel.h"
 
+#include <exception>
+
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -27,23 +29,37 @@ void AuthorizationModel::requestAuthorizations() {
 void AuthorizationModel::requestInBackground(AuthorizationService service) {
     QPointer<AuthorizationModel> self(this);
     AuthorizationStore* store = &store_;
+    ++requestsOut_;
     BackgroundWork::shared().start([self, store, service](const std::atomic<bool>&) {
         // The user's own click: a refusal is asked about again.
-        AuthorizationStatus status = store->requestAccess(service, AuthorizationStore::Asker::user);
+        AuthorizationStatus status = AuthorizationStatus::notDetermined;
+        std::optional<std::string> error;
+        try {
+            status = store->requestAccess(service, AuthorizationStore::Asker::user);
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
         bool granted = PermissionChecks::countsAsGranted(service, status);
         // Still undetermined: nobody answered (no display, no answer in time,
         // declined this time), and there is nothing to report.
-        bool answered = status != AuthorizationStatus::notDetermined;
+        bool answered = error || status != AuthorizationStatus::notDetermined;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, service, granted, answered] {
+            [self, service, granted, answered, error] {
                 if (!self) return;
                 if (!answered) self->checkAuthorizations();
                 else if (service == AuthorizationService::mediaLibrary) self->musicRequestCompleted(granted);
-                else self->eventKitRequestCompleted(service, granted, std::nullopt);
+                else self->eventKitRequestCompleted(service, granted, error);
+                self->requestEnded();
             },
             Qt::QueuedConnection);
     });
+}
+
+void AuthorizationModel::requestEnded() {
+    if (--requestsOut_ > 0 || !alertHeld_) return;
+    alertHeld_ = false;
+    if (showAlert_) emit alertRequested();
 }
 
 void AuthorizationModel::eventKitRequestCompleted(AuthorizationService service, bool granted,
@@ -65,7 +81,8 @@ void AuthorizationModel::raiseAlert(std::string message) {
     alertMessage_ = std::move(message);
     showAlert_ = true;
     emit changed();
-    emit alertRequested();
+    if (requestsOut_ > 0) alertHeld_ = true;
+    else emit alertRequested();
 }
 
 void AuthorizationModel::setShowAuthorization(bool show) {

@@ -37,7 +37,9 @@ public:
     void toggleShowAuthorization() { setShowAuthorization(!showAuthorization_); }
     void dismissAlert();
 
-    // The answers of the requests, as they arrive on the GUI thread.
+    // The answers of the requests, as they arrive on the GUI thread. While
+    // requests are still out (a consent card may be on screen), a failure's
+    // alert waits for the last of them, so that it never covers a question.
     void eventKitRequestCompleted(AuthorizationService service, bool granted, std::optional<std::string> error);
     void musicRequestCompleted(bool granted);
 
@@ -48,6 +50,7 @@ signals:
 private:
     void requestInBackground(AuthorizationService service);
     void raiseAlert(std::string message);
+    void requestEnded();
 
     AuthorizationStore& store_;
     std::string privacyDatabasePath_;
@@ -55,6 +58,8 @@ private:
     bool showAuthorization_ = false;
     bool showAlert_ = false;
     std::string alertMessage_;
+    int requestsOut_ = 0;
+    bool alertHeld_ = false;
 };
 
 }  // namespace brimlet
