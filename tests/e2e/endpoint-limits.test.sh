@@ -147,15 +147,27 @@ while not os.path.exists(done) and time.time() < deadline:
     time.sleep(0.1)
 PY
 silent_pid=$!
-for _ in $(seq 1 100); do [[ -f "$E2E_DIR/silent.ready" ]] && break; sleep 0.1; done
-sleep 1
+for _ in $(seq 1 300); do
+  [[ -f "$E2E_DIR/silent.ready" ]] && break
+  kill -0 "$silent_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [[ -f "$E2E_DIR/silent.ready" ]]; then
+  e2e_pass "the helper opens 1,100 silent connections"
+else
+  e2e_fail "the helper opens 1,100 silent connections"
+fi
+if e2e_wait_for_log "Accepting an HTTP connection failed" 30; then
+  e2e_pass "the silent connections use up brimlet's descriptors"
+else
+  e2e_fail "the silent connections use up brimlet's descriptors" "no \"Accepting an HTTP connection failed\" in its output"
+fi
 code=$(curl -s -o /dev/null --max-time 15 -w '%{http_code}' -H 'Content-Type: application/json' \
   -H 'Accept: application/json, text/event-stream' --data-binary '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{}}' "$E2E_URL")
 expect_eq "with 1,100 silent connections open a new client is served within 15 s" 200 "$code"
 touch "$E2E_DIR/silent.done"
 wait "$silent_pid"
-if grep -q "Accepting an HTTP connection failed" "$E2E_DIR/brimlet.log"; then
-  expect_eq "running out of descriptors is logged once" 1 "$(grep -c 'Accepting an HTTP connection failed' "$E2E_DIR/brimlet.log")"
-fi
+expect_eq "the helper holding the silent connections exits with status 0" 0 "$?"
+expect_eq "running out of descriptors is logged once" 1 "$(grep -c 'Accepting an HTTP connection failed' "$E2E_DIR/brimlet.log")"
 
 e2e_finish

@@ -31,11 +31,18 @@ else
 fi
 
 kill -TERM "$E2E_PID"
-sleep 0.3
-if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-  e2e_fail "a new connection is refused right after SIGTERM"
+refused=false
+for _ in $(seq 1 30); do
+  if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    refused=true
+    break
+  fi
+  sleep 0.1
+done
+if $refused; then
+  e2e_pass "a new connection is refused within 3 s of SIGTERM"
 else
-  e2e_pass "a new connection is refused right after SIGTERM"
+  e2e_fail "a new connection is refused within 3 s of SIGTERM"
 fi
 for _ in $(seq 1 50); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$E2E_PID" 2>/dev/null; then

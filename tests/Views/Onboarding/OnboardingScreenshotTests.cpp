@@ -38,6 +38,11 @@ private:
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
     }
 
+    // A page that comes in slides and fades; its effect goes when that ends.
+    static void awaitEntrance(const OnboardingView& view) {
+        QTRY_VERIFY_WITH_TIMEOUT(view.page() && view.page()->graphicsEffect() == nullptr, 10000);
+    }
+
 private slots:
     void initTestCase() { QVERIFY(directory_.mkpath(QStringLiteral("."))); }
 
@@ -54,7 +59,7 @@ private slots:
             OnboardingView view(fixture.environment());
             view.show();
             view.setCurrentPage(page);
-            QTest::qWait(500);  // the page's entrance
+            awaitEntrance(view);
             settle();
             save(view, QStringLiteral("onboarding-%1-%2.png").arg(page).arg(names[page]));
         }
@@ -81,7 +86,7 @@ private slots:
             OnboardingView view(fixture.environment());
             view.setCurrentPage(3);
             view.show();
-            QTest::qWait(500);  // the page's entrance
+            awaitEntrance(view);
             settle();
             save(view, npxOnPath ? QStringLiteral("onboarding-3-clients-node.png")
                                  : QStringLiteral("onboarding-3-clients-no-node.png"));
