@@ -91,7 +91,7 @@ private slots:
             settle();
             save(view, QSize(600, 500),
                  npxOnPath ? QStringLiteral("onboarding-3-clients-node.png")
-                                 : QStringLiteral("onboarding-3-clients-no-node.png"));
+                           : QStringLiteral("onboarding-3-clients-no-node.png"));
         }
     }
 
