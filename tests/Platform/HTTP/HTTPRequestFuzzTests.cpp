@@ -217,7 +217,9 @@ void decodeMessage(const std::string& text, MCPServer& server, asio::io_context&
                 ADD_FAILURE() << "handleMessage threw";
             }
         }
-        if (!answer.empty()) EXPECT_TRUE(nlohmann::json::accept(answer)) << answer;
+        if (!answer.empty()) {
+            EXPECT_TRUE(nlohmann::json::accept(answer)) << answer;
+        }
     });
     context.restart();
     context.run();
