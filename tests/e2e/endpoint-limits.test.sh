@@ -130,17 +130,29 @@ real_brimlet=$E2E_BRIMLET
 E2E_BRIMLET="$E2E_DIR/limited-brimlet"
 e2e_start_app
 E2E_BRIMLET=$real_brimlet
+# The connections go out a hundred at a time, each hundred made (or 5 s gone) before the
+# next: all at once, most would wait for the retries of a full accept queue, and the
+# first would reach their time-out before the last came in.
 python3 - "$E2E_PORT" "$E2E_DIR/silent.ready" "$E2E_DIR/silent.done" <<'PY' &
-import os, resource, socket, sys, time
+import os, resource, select, socket, sys, time
 port, ready, done = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
 resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 4096), hard))
 sockets = []
-for _ in range(1100):
-    s = socket.socket()
-    s.setblocking(False)
-    s.connect_ex(("127.0.0.1", port))
-    sockets.append(s)
+for _ in range(11):
+    poller, pending = select.poll(), set()
+    for _ in range(100):
+        s = socket.socket()
+        s.setblocking(False)
+        s.connect_ex(("127.0.0.1", port))
+        sockets.append(s)
+        poller.register(s, select.POLLOUT)
+        pending.add(s.fileno())
+    until = time.time() + 5
+    while pending and time.time() < until:
+        for fd, _ in poller.poll(max(0.0, until - time.time()) * 1000):
+            pending.discard(fd)
+            poller.unregister(fd)
 open(ready, "w").close()
 deadline = time.time() + 40
 while not os.path.exists(done) and time.time() < deadline:
