@@ -7,10 +7,12 @@
 
 namespace brimlet::testing {
 
-// The height `widget`'s layout asks for at `width`: the height of a view whose
-// height follows its content.
+// The height `widget`'s layout asks for at `width`, within its bounds: the
+// height of a view whose height follows its content.
 inline int contentHeight(const QWidget& widget, int width) {
-    return widget.hasHeightForWidth() ? widget.heightForWidth(width) : widget.sizeHint().height();
+    const int forWidth = widget.hasHeightForWidth() ? widget.heightForWidth(width) : -1;
+    const int height = forWidth > 0 ? forWidth : widget.sizeHint().height();
+    return qBound(widget.minimumHeight(), height, widget.maximumHeight());
 }
 
 // `points` in the device pixels of `widget`'s screen.

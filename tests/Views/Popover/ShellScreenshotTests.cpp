@@ -46,9 +46,10 @@ void ShellScreenshotTests::save(QWidget* widget, QSize points, const QString& na
     QVERIFY2(image.save(path), qPrintable(path));
 }
 
-// A popover's size around content `width` wide: the arrow's height on one side.
+// A popover beside its anchor around content `width` wide: the arrow's height
+// on its side.
 QSize ShellScreenshotTests::aroundContent(const AnchoredPopover& popover, int width) {
-    return QSize(width, testing::contentHeight(*popover.contentWidget(), width) + AnchoredPopover::arrowHeight);
+    return QSize(width + AnchoredPopover::arrowHeight, testing::contentHeight(*popover.contentWidget(), width));
 }
 
 void ShellScreenshotTests::rendersTheShellToPNGFiles() {
