@@ -247,7 +247,7 @@ TEST(LogWriterExitTests, LinesLoggedBeforeExitReachStderr) {
     };
     auto run = [](const std::string& output) { return loggedLineRun(output, "ExitProbe"); };
     EXPECT_EXIT(logAndExit(), ::testing::ExitedWithCode(0),
-                ::testing::ResultOf(run, ::testing::Eq("3000 lines from 0 to 2999")));
+                ::testing::ResultOf(run, ::testing::Eq(std::string("3000 lines from 0 to 2999"))));
 }
 
 TEST(LogWriterExitTests, FlushReturnsOnceEverythingLoggedBeforeIsWritten) {
