@@ -8,7 +8,8 @@
 # display and without standard input (as CI runs it).
 #
 # Environment: BRIMLET_TEST_PRESETS (default "release asan tsan") picks the builds to test;
-# BRIMLET_TEST_JOBS (default: the number of cores) sets ctest's parallelism.
+# BRIMLET_TEST_JOBS (default: the number of cores) sets ctest's parallelism. With
+# BRIMLET_REQUIRE_TEST_SERVICES=1 (set here once the services run) a skipped test fails the run.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -93,6 +94,10 @@ for preset in $PRESETS; do
   fi
   section "$preset: tests"
   test_preset "$preset" || FAILURES+=("$preset tests")
+  if [[ "${BRIMLET_REQUIRE_TEST_SERVICES:-}" == 1 && -f "$LOGS/$preset-ctest.log" ]] &&
+    (($(skipped_count "$LOGS/$preset-ctest.log") > 0)); then
+    FAILURES+=("$preset: skipped tests")
+  fi
 done
 
 section "summary"

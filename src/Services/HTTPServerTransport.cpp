@@ -143,8 +143,8 @@ void HTTPServerTransport::startIdleSweep() {
     asio::co_spawn(strand_, std::move(sweep), asio::detached);
 }
 
-std::size_t HTTPServerTransport::endIdleSessions() {
-    auto ended = sessions_.removeIdle(SessionContext::Clock::now() - configuration_.sessionIdleTime);
+std::size_t HTTPServerTransport::endIdleSessions(SessionContext::Clock::time_point now) {
+    auto ended = sessions_.removeIdle(now - configuration_.sessionIdleTime);
     for (auto& [sessionId, session] : ended) {
         logger_.info("⏱️ Ending idle session: " + sessionId);
         session->cleanup();

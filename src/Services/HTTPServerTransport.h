@@ -91,9 +91,9 @@ public:
     static std::string makeInitializeResponse(const std::optional<RequestId>& id);
     static std::string makeSessionId();
 
-    // Ends the sessions idle for longer than the configured time, as DELETE
-    // would; answers how many. Run periodically while connected.
-    std::size_t endIdleSessions();
+    // Ends the sessions idle for longer than the configured time at `now`, as
+    // DELETE would; answers how many. Run periodically while connected.
+    std::size_t endIdleSessions(SessionContext::Clock::time_point now = SessionContext::Clock::now());
 
     // Safe from any thread.
     bool isActive() const { return isActive_.load(); }

@@ -218,10 +218,12 @@ TEST_F(HTTPServerTransportTests, EndsSessionsThatStayIdle) {
         },
         asio::use_future);
     ASSERT_TRUE(runner.run(handled->next()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The sweep runs as if the idle time had passed just now: the sessions
+    // used before are idle, the one used after is not.
+    const auto sweepTime = SessionContext::Clock::now() + std::chrono::milliseconds(200);
     handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","method":"notifications/initialized"})", recent));
 
-    EXPECT_EQ(transport->endIdleSessions(), 1u);
+    EXPECT_EQ(transport->endIdleSessions(sweepTime), 1u);
     EXPECT_EQ(transport->sessionCount(), 3u);
     EXPECT_EQ(thrownStatus(HTTPMethod::GET, withSession(HTTPMethod::GET, idle)), 404) << "ended as DELETE ends it";
     EXPECT_TRUE(testing::TestLogging::sink().contains("⏱️ Ending idle session: " + idle));

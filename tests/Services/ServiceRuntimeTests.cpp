@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include <asio/post.hpp>
@@ -14,12 +15,15 @@ namespace {
 using namespace std::chrono_literals;
 
 // Posts a tool body that runs until `release` is set, and waits until it runs.
-void startBlockingBody(ServiceRuntime& runtime, std::shared_future<void> release) {
+// The body sets `ended`, when given, as it returns.
+void startBlockingBody(ServiceRuntime& runtime, std::shared_future<void> release,
+                       std::shared_ptr<std::atomic<bool>> ended = nullptr) {
     auto started = std::make_shared<std::promise<void>>();
     auto running = started->get_future();
-    asio::post(runtime.toolExecutor(), [started, release] {
+    asio::post(runtime.toolExecutor(), [started, release, ended] {
         started->set_value();
         release.wait();
+        if (ended) ended->store(true);
     });
     ASSERT_EQ(running.wait_for(10s), std::future_status::ready);
 }
@@ -27,12 +31,14 @@ void startBlockingBody(ServiceRuntime& runtime, std::shared_future<void> release
 TEST(ServiceRuntime, WaitsForToolBodiesThatEndWithinTheGracePeriod) {
     ServiceRuntime runtime(2);
     std::promise<void> release;
-    startBlockingBody(runtime, release.get_future().share());
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    startBlockingBody(runtime, release.get_future().share(), ended);
     std::thread releaser([&release] {
         std::this_thread::sleep_for(50ms);
         release.set_value();
     });
     EXPECT_TRUE(runtime.shutdown(10s));
+    EXPECT_TRUE(ended->load()) << "shutdown returned before the body ended";
     releaser.join();
 }
 

@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include "App/BrimletApp.h"
@@ -118,6 +119,21 @@ std::optional<QPoint> pointOfAreaOutside(const QRect& area, const QRect& avoid) 
     for (QPoint point : {inner.center(), inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()})
         if (!avoid.contains(point)) return point;
     return std::nullopt;
+}
+
+// The window's place on the screen once it and its frame are mapped (the
+// window manager has placed it), an empty rectangle before.
+QRect viewableGeometry(const QString& windowId) {
+    QString info;
+    if (!runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId}, &info) ||
+        !info.contains(QStringLiteral("Map State: IsViewable")))
+        return {};
+    auto value = [&](const QString& name) {
+        const QRegularExpression pattern(name + QStringLiteral(":\\s*(-?\\d+)"));
+        return pattern.match(info).captured(1).toInt();
+    };
+    return {value(QStringLiteral("Absolute upper-left X")), value(QStringLiteral("Absolute upper-left Y")),
+            value(QStringLiteral("Width")), value(QStringLiteral("Height"))};
 }
 
 bool animationsDone(const QWidget* root) {
@@ -362,7 +378,15 @@ void DesktopSessionTests::consentDialogKeepsTheOptionsPopoverThatAsked() {
         QVERIFY(clickAt(allow->mapToGlobal(allow->rect().center())));
         QTRY_VERIFY_WITH_TIMEOUT(!dialog, settleTimeoutMilliseconds);
         QCOMPARE(answer, std::optional<ConsentDialogView::Answer>(AuthorizationStatus::fullAccess));
-        QTest::qWait(300);  // give the window system the time to end popups, if it would
+        // Had the dialog taken the focus, its going would leave the application
+        // without an active window, which ends every popup: Qt learns of it in the
+        // focus change that the window system sends now, and acts on it 400 ms
+        // later, when a timer started then runs out. A timer started after that
+        // change has arrived runs out after Qt's.
+        QGuiApplication::sync();
+        bool focusSettled = false;
+        QTimer::singleShot(1000, &controller.popOver(), [&focusSettled] { focusSettled = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(focusSettled, settleTimeoutMilliseconds);
         QVERIFY(controller.popOver().isShown());
     }
     content->toggleOptions();
@@ -446,7 +470,12 @@ void DesktopSessionTests::aClickOnAnotherProgramClosesThePopoverAndReachesIt() {
         return seen;
     };
     QTRY_VERIFY_WITH_TIMEOUT(events().contains(QStringLiteral("MapNotify")), settleTimeoutMilliseconds);
-    QTest::qWait(300);  // let the window manager place it
+    const QRegularExpressionMatch window =
+        QRegularExpression(QStringLiteral("Outer window is (0x[0-9a-f]+)")).match(events());
+    QVERIFY2(window.hasMatch(), qPrintable(events()));
+    const QPoint target(160, 440);
+    // The window manager has placed it, in its frame, over the point clicked below.
+    QTRY_VERIFY_WITH_TIMEOUT(viewableGeometry(window.captured(1)).contains(target), settleTimeoutMilliseconds);
     auto& controller = StatusBarController::shared();
     openPopover();
     // No compositor runs here: the popover keeps to its rounded shape, so its
@@ -455,12 +484,11 @@ void DesktopSessionTests::aClickOnAnotherProgramClosesThePopoverAndReachesIt() {
     QVERIFY(!shape.isEmpty());
     QVERIFY(!shape.contains(QPoint(0, 0)));
     QVERIFY(shape.contains(controller.popOver().rect().center()));
-    const QPoint target(160, 440);
     QVERIFY2(!controller.popOver().frameGeometry().contains(target), "the popover covers the other window");
     QVERIFY(clickAt(target));
     QTRY_VERIFY_WITH_TIMEOUT(!controller.popOver().isShown(), settleTimeoutMilliseconds);
     QTRY_VERIFY_WITH_TIMEOUT(events().contains(QStringLiteral("ButtonPress event")), settleTimeoutMilliseconds);
-    QVERIFY(events().contains(QStringLiteral("ButtonRelease event")));
+    QTRY_VERIFY_WITH_TIMEOUT(events().contains(QStringLiteral("ButtonRelease event")), settleTimeoutMilliseconds);
     other.kill();
     other.waitForFinished(5000);
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the desktop session test on a real X server: a private Xvfb on a free display
-# number, openbox as the window manager and trayer as the system tray, once on a dark
+# Runs the desktop session test on a real X server: a private Xvfb on a display number it
+# picks itself (-displayfd), openbox as the window manager and trayer as the system tray, once on a dark
 # panel at the top of the screen and once on a light panel at the bottom. Everything
 # started here is stopped at exit. Fails when the test fails or when Qt writes a warning.
 # Screenshots land in <build-dir>/screenshots/desktop-<panel>-<state>.png.
@@ -35,19 +35,22 @@ wait_for() {
   done
 }
 
-display=""
-for number in $(seq 70 140); do
-  if [[ ! -e /tmp/.X11-unix/X$number && ! -e /tmp/.X$number-lock ]]; then
-    display=$number
-    break
-  fi
-done
-[[ -n "$display" ]] || { echo "desktop test: no free display number" >&2; exit 1; }
-export DISPLAY=:$display
-
-Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-wait_for 30 xdpyinfo || { echo "desktop test: Xvfb did not start" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
+# Xvfb takes a free display number and writes it to descriptor 3 once it accepts clients;
+# only that server, while it runs, is used.
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+xvfb=$!
+PIDS+=("$xvfb")
+xvfb_ready() { kill -0 "$xvfb" && grep -qx '[0-9]\+' "$WORK/display"; }
+if ! wait_for 30 xvfb_ready; then
+  echo "desktop test: Xvfb did not start" >&2
+  cat "$WORK/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=:$(cat "$WORK/display")
+if ! xdpyinfo >/dev/null 2>&1 || ! kill -0 "$xvfb" 2>/dev/null; then
+  echo "desktop test: Xvfb does not answer on $DISPLAY" >&2
+  exit 1
+fi
 
 openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
 PIDS+=($!)

@@ -130,32 +130,56 @@ real_brimlet=$E2E_BRIMLET
 E2E_BRIMLET="$E2E_DIR/limited-brimlet"
 e2e_start_app
 E2E_BRIMLET=$real_brimlet
+# The connections go out a hundred at a time, each hundred made (or 5 s gone) before the
+# next: all at once, most would wait for the retries of a full accept queue, and the
+# first would reach their time-out before the last came in.
 python3 - "$E2E_PORT" "$E2E_DIR/silent.ready" "$E2E_DIR/silent.done" <<'PY' &
-import os, resource, socket, sys, time
+import os, resource, select, socket, sys, time
 port, ready, done = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
 resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 4096), hard))
 sockets = []
-for _ in range(1100):
-    s = socket.socket()
-    s.setblocking(False)
-    s.connect_ex(("127.0.0.1", port))
-    sockets.append(s)
+for _ in range(11):
+    poller, pending = select.poll(), set()
+    for _ in range(100):
+        s = socket.socket()
+        s.setblocking(False)
+        s.connect_ex(("127.0.0.1", port))
+        sockets.append(s)
+        poller.register(s, select.POLLOUT)
+        pending.add(s.fileno())
+    until = time.time() + 5
+    while pending and time.time() < until:
+        for fd, _ in poller.poll(max(0.0, until - time.time()) * 1000):
+            pending.discard(fd)
+            poller.unregister(fd)
 open(ready, "w").close()
 deadline = time.time() + 40
 while not os.path.exists(done) and time.time() < deadline:
     time.sleep(0.1)
 PY
 silent_pid=$!
-for _ in $(seq 1 100); do [[ -f "$E2E_DIR/silent.ready" ]] && break; sleep 0.1; done
-sleep 1
+for _ in $(seq 1 300); do
+  [[ -f "$E2E_DIR/silent.ready" ]] && break
+  kill -0 "$silent_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [[ -f "$E2E_DIR/silent.ready" ]]; then
+  e2e_pass "the helper opens 1,100 silent connections"
+else
+  e2e_fail "the helper opens 1,100 silent connections"
+fi
+if e2e_wait_for_log "Accepting an HTTP connection failed" 30; then
+  e2e_pass "the silent connections use up brimlet's descriptors"
+else
+  e2e_fail "the silent connections use up brimlet's descriptors" "no \"Accepting an HTTP connection failed\" in its output"
+fi
 code=$(curl -s -o /dev/null --max-time 15 -w '%{http_code}' -H 'Content-Type: application/json' \
   -H 'Accept: application/json, text/event-stream' --data-binary '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{}}' "$E2E_URL")
 expect_eq "with 1,100 silent connections open a new client is served within 15 s" 200 "$code"
 touch "$E2E_DIR/silent.done"
 wait "$silent_pid"
-if grep -q "Accepting an HTTP connection failed" "$E2E_DIR/brimlet.log"; then
-  expect_eq "running out of descriptors is logged once" 1 "$(grep -c 'Accepting an HTTP connection failed' "$E2E_DIR/brimlet.log")"
-fi
+expect_eq "the helper holding the silent connections exits with status 0" 0 "$?"
+expect_eq "running out of descriptors is logged once" 1 "$(grep -c 'Accepting an HTTP connection failed' "$E2E_DIR/brimlet.log")"
 
 e2e_finish

@@ -31,11 +31,21 @@ else
 fi
 
 kill -TERM "$E2E_PID"
-sleep 0.3
-if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-  e2e_fail "a new connection is refused right after SIGTERM"
+# The process waits for the running call for a while: the refusal must come while it
+# still runs, not from its exit.
+refused=false
+for _ in $(seq 1 30); do
+  kill -0 "$E2E_PID" 2>/dev/null || break
+  if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    kill -0 "$E2E_PID" 2>/dev/null && refused=true
+    break
+  fi
+  sleep 0.1
+done
+if $refused; then
+  e2e_pass "a new connection is refused soon after SIGTERM, while the process still runs"
 else
-  e2e_pass "a new connection is refused right after SIGTERM"
+  e2e_fail "a new connection is refused soon after SIGTERM, while the process still runs"
 fi
 for _ in $(seq 1 50); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$E2E_PID" 2>/dev/null; then

@@ -3,8 +3,20 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QWidget>
 
 namespace brimlet::testing {
+
+// The height `widget`'s layout asks for at `width`, within its bounds: the
+// height of a view whose height follows its content.
+inline int contentHeight(const QWidget& widget, int width) {
+    const int forWidth = widget.hasHeightForWidth() ? widget.heightForWidth(width) : -1;
+    const int height = forWidth > 0 ? forWidth : widget.sizeHint().height();
+    return qBound(widget.minimumHeight(), height, widget.maximumHeight());
+}
+
+// `points` in the device pixels of `widget`'s screen.
+inline QSize devicePixels(const QWidget& widget, QSize points) { return points * widget.devicePixelRatio(); }
 
 // What is wrong with a screenshot, or an empty text when nothing is: it has
 // `size` (in device pixels), and it is not blank: besides its most common

@@ -255,6 +255,7 @@ asio::awaitable<HTTPResponse> HTTPConnection::respondWatchingPeer(HTTPRequest& r
     co_await ended->wait();
     responseStop_.reset();
     std::error_code ignored;
+    watchingPeer_ = false;
     if (!closed_) socket_.cancel(ignored);
     co_await watcherDone->wait();
     if (!answer->has_value()) co_return makeInternalServerErrorResponse();
@@ -306,6 +307,7 @@ asio::awaitable<bool> HTTPConnection::streamBody(HTTPStreamedBody body) {
         co_return false;
     }
     std::error_code ignored;
+    watchingPeer_ = false;
     socket_.cancel(ignored);
     co_await watcherDone->wait();
     if (*failed || closed_) co_return false;
@@ -318,8 +320,11 @@ asio::awaitable<bool> HTTPConnection::streamBody(HTTPStreamedBody body) {
 // next request. Ends when the read is cancelled or the connection closes.
 std::shared_ptr<AsyncEvent> HTTPConnection::watchForPeerClose() {
     auto done = std::make_shared<AsyncEvent>(socket_.get_executor());
+    watchingPeer_ = true;
     auto watch = [self = shared_from_this(), done]() -> asio::awaitable<void> {
-        while (!self->closed_) {
+        // A read that completed just before the cancel comes back with data:
+        // the flag, not the cancel, ends the watch then.
+        while (!self->closed_ && self->watchingPeer_) {
             auto [error, count] = co_await self->socket_.async_read_some(asio::buffer(self->readBuffer_), asTuple);
             if (error == asio::error::operation_aborted) break;
             if (error) {

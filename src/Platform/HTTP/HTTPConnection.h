@@ -98,6 +98,7 @@ private:
     bool headChecked_ = false;
     bool draining_ = false;
     bool closed_ = false;
+    bool watchingPeer_ = false;  // while an answer is made, its peer is watched
 };
 
 }  // namespace brimlet

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include <asio/steady_timer.hpp>
@@ -193,23 +195,39 @@ TEST(HTTPApplicationShards, ServesEachConnectionOnOneOfItsNetworkThreads) {
 // Head and idle timeouts of 300 ms; each check waits a few times that.
 class HTTPApplicationTimeoutTest : public ::testing::Test {
 protected:
+    static constexpr auto timeout = 300ms;
+
     void SetUp() override { ASSERT_EQ(server.start(), nullptr); }
     void TearDown() override { EXPECT_TRUE(server.stop()); }
 
     HTTPTestServer server{routes(), [](HTTPApplication::Configuration& configuration) {
-                              configuration.headTimeout = 300ms;
-                              configuration.idleTimeout = 300ms;
+                              configuration.headTimeout = timeout;
+                              configuration.idleTimeout = timeout;
                           }};
 };
 
 TEST_F(HTTPApplicationTimeoutTest, ClosesAConnectionWithoutACompleteHead) {
     HTTPTestClient silent(server.port());
     HTTPTestClient slow(server.port());
-    slow.send("GET /hello HTTP/1.1\r\n");
-    std::this_thread::sleep_for(150ms);
-    slow.send("Host: localhost\r\n");  // bytes keep coming, the head never completes
+    // A byte of a field every 100 ms, for up to ten times the time-out: bytes
+    // that keep coming do not move the head's deadline.
+    const auto firstByte = std::chrono::steady_clock::now();
+    slow.send("GET /hello HTTP/1.1\r\nX-Drip: ");
+    bool closed = false;
+    while (!closed && std::chrono::steady_clock::now() - firstByte < 10 * timeout) {
+        closed = slow.peerClosesWithin(100ms);
+        if (closed) break;
+        try {
+            slow.send("v");
+        } catch (const std::runtime_error&) {
+            closed = true;  // closed while the byte went out
+        }
+    }
+    const auto closedAfter = std::chrono::steady_clock::now() - firstByte;
+    EXPECT_TRUE(closed) << "still open while bytes of the head kept coming";
+    EXPECT_LE(closedAfter, 2 * timeout)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(closedAfter).count() << " ms after the first byte";
     EXPECT_TRUE(silent.peerClosed());
-    EXPECT_TRUE(slow.peerClosed());
     expectServesOthers(server);
 }
 

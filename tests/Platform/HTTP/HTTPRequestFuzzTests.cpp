@@ -7,13 +7,17 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/io_context.hpp>
+#include <nlohmann/json.hpp>
 
 #include "Platform/HTTP/HTTPRequestParser.h"
+#include "Platform/HTTP/HTTPTestClient.h"
 #include "Platform/JSON/JSONValue.h"
 #include "Platform/JSON/JSONWriteError.h"
 #include "Platform/JSON/JSONWriter.h"
 #include "Platform/MCP/MCPServer.h"
 #include "Services/HTTPServerTransport.h"
+#include "support/AsyncTestRunner.h"
+#include "support/FreeLoopbackPort.h"
 
 namespace brimlet::testing {
 namespace {
@@ -21,7 +25,10 @@ namespace {
 // A bounded mutation fuzzer: a fixed seed and a fixed number of inputs, so a
 // run is repeatable and takes a few seconds. Each input is a valid request or
 // message changed by a few random mutations; whatever comes out must be
-// answered (parsed, refused or rejected) without a crash.
+// answered (parsed, refused or rejected) without a crash, and the protocol
+// server must answer every message without throwing (the transport would
+// answer HTTP 500), in JSON. A share of the inputs also goes through the real
+// endpoint: the HTTP server and the transport in front of the protocol server.
 class Mutator {
 public:
     explicit Mutator(std::uint32_t seed) : random_(seed) {}
@@ -120,19 +127,70 @@ std::string framed(const std::string& body) {
            std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-// Feeds `bytes` in random pieces; the body of the first request, if one
-// completes.
-std::optional<std::string> parseRequest(const std::string& bytes, Mutator& mutator) {
+// How the first request in some bytes ends, and its body when it completes.
+struct ParsedInput {
+    HTTPRequestParser::Status status = HTTPRequestParser::Status::needMore;
+    std::optional<std::string> body;
+};
+
+// Feeds `bytes` in random pieces.
+ParsedInput parseRequest(const std::string& bytes, Mutator& mutator) {
     HTTPRequestParser parser;
     std::size_t offset = 0;
     while (offset < bytes.size()) {
         auto piece = std::string_view(bytes).substr(offset, static_cast<std::size_t>(mutator.pick(1, 70000)));
         auto progress = parser.feed(piece);
-        if (progress.status == HTTPRequestParser::Status::complete) return parser.takeRequest().body;
-        if (progress.status != HTTPRequestParser::Status::needMore) return std::nullopt;
+        if (progress.status == HTTPRequestParser::Status::complete) return {progress.status, parser.takeRequest().body};
+        if (progress.status != HTTPRequestParser::Status::needMore) return {progress.status, std::nullopt};
         offset += piece.size();
     }
-    return std::nullopt;
+    return {};
+}
+
+// The protocol server behind the real endpoint on a free loopback port.
+class ServedEndpoint {
+public:
+    ServedEndpoint()
+        : transport_(HTTPServerTransport::make(runner_.networkExecutor(), port_, "/mcp")),
+          server_(MCPServer::make(runner_.networkExecutor(), "fuzz", "1", ServerCapabilities{},
+                                  MCPServer::Configuration{})) {
+        runner_.run(server_->start(transport_));
+    }
+    ~ServedEndpoint() { runner_.run(transport_->disconnect()); }
+
+    unsigned short port() const { return static_cast<unsigned short>(port_); }
+
+private:
+    testing::AsyncTestRunner runner_;
+    int port_ = testing::freeLoopbackPort();
+    std::shared_ptr<HTTPServerTransport> transport_;
+    std::shared_ptr<MCPServer> server_;
+};
+
+// Sends a request whose head the parser read to its end (an incomplete one
+// would only wait for the head time-out) and reads the first answer: never
+// 500, and a JSON answer's body is JSON.
+void exchange(const ServedEndpoint& endpoint, const std::string& bytes, const ParsedInput& parsed) {
+    if (parsed.status == HTTPRequestParser::Status::needMore) return;
+    HTTPTestClient client(endpoint.port());
+    bool sent = true;
+    try {
+        client.send(bytes);
+    } catch (const std::runtime_error&) {
+        sent = false;  // refused and closed before the rest was read
+    }
+    HTTPTestResponse response;
+    try {
+        response = client.readResponse();
+    } catch (const std::runtime_error& error) {
+        // A connection reset while sending may take the answer with it.
+        if (sent) ADD_FAILURE() << "no answer over HTTP: " << error.what();
+        return;
+    }
+    EXPECT_NE(response.status, 500) << response.body;
+    if (response.header("Content-Type").value_or("").rfind("application/json", 0) == 0 && !response.body.empty()) {
+        EXPECT_TRUE(nlohmann::json::accept(response.body)) << response.body;
+    }
 }
 
 // Every way a message is decoded, converted, compared and written.
@@ -148,7 +206,21 @@ void decodeMessage(const std::string& text, MCPServer& server, asio::io_context&
     } catch (const JSONWriteError&) {
     }
     bool answered = false;
-    asio::co_spawn(context, server.handleMessage(text), [&](std::exception_ptr, std::string) { answered = true; });
+    asio::co_spawn(context, server.handleMessage(text), [&](std::exception_ptr error, std::string answer) {
+        answered = true;
+        if (error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& thrown) {
+                ADD_FAILURE() << "handleMessage threw: " << thrown.what();
+            } catch (...) {
+                ADD_FAILURE() << "handleMessage threw";
+            }
+        }
+        if (!answer.empty()) {
+            EXPECT_TRUE(nlohmann::json::accept(answer)) << answer;
+        }
+    });
     context.restart();
     context.run();
     EXPECT_TRUE(answered);
@@ -164,6 +236,8 @@ constexpr int fuzzInputs = 1000;
 #else
 constexpr int fuzzInputs = 3000;
 #endif
+// Every tenth input also goes over HTTP.
+constexpr int servedShare = 10;
 
 TEST(HTTPRequestFuzz, ParsesAndDecodesMutatedRequestsWithoutCrashing) {
     constexpr int inputs = fuzzInputs;
@@ -176,17 +250,25 @@ TEST(HTTPRequestFuzz, ParsesAndDecodesMutatedRequestsWithoutCrashing) {
     requestSeeds.push_back("POST /mcp HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: chunked\r\n\r\n"
                            "5\r\n[1,2]\r\n0\r\n\r\n");
 
+    ServedEndpoint endpoint;
     for (int i = 0; i < inputs; ++i) {
         SCOPED_TRACE(i);
+        const bool served = i % servedShare == 0;
         // Mutated HTTP, and mutated messages in well-framed requests.
         const auto& requestSeed = requestSeeds[static_cast<std::size_t>(i) % requestSeeds.size()];
-        if (auto body = parseRequest(mutator.mutate(requestSeed, requestSeeds), mutator)) {
-            decodeMessage(*body, *server, context);
-        }
+        std::string request = mutator.mutate(requestSeed, requestSeeds);
+        ParsedInput parsed = parseRequest(request, mutator);
+        if (parsed.body) decodeMessage(*parsed.body, *server, context);
+        if (served) exchange(endpoint, request, parsed);
         const auto& messageSeed = messageSeeds()[static_cast<std::size_t>(i) % messageSeeds().size()];
-        std::string message = mutator.mutate(messageSeed, messageSeeds());
-        if (auto body = parseRequest(framed(message), mutator)) decodeMessage(*body, *server, context);
+        std::string message = framed(mutator.mutate(messageSeed, messageSeeds()));
+        parsed = parseRequest(message, mutator);
+        if (parsed.body) decodeMessage(*parsed.body, *server, context);
+        if (served) exchange(endpoint, message, parsed);
     }
+    // The endpoint serves on.
+    HTTPTestClient client(endpoint.port());
+    EXPECT_EQ(client.request(framed(messageSeeds()[0])).status, 200);
 }
 
 }  // namespace

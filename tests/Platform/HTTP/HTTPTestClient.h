@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ public:
     std::string readChunk();
     // True when the server closed the connection (no more bytes arrive).
     bool peerClosed();
+    // True when the server closes the connection within `wait`; what it sends
+    // meanwhile is read.
+    bool peerClosesWithin(std::chrono::milliseconds wait);
     // Ends the sending side, as a client that leaves does; reading goes on.
     void finishSending();
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Platform/Logging/LogWriter.h"
@@ -217,8 +218,26 @@ void logLines(const char* label, int count) {
     for (int number = 0; number < count; ++number) handler.log(LogLevel::info, "line " + std::to_string(number), {});
 }
 
+// The "info LABEL: line N" lines of `output` as "COUNT lines from FIRST to
+// LAST" when their numbers run on by one, or where they first do not.
+std::string loggedLineRun(const std::string& output, const std::string& label) {
+    const std::string marker = "info " + label + ": line ";
+    std::vector<int> numbers;
+    for (const auto& line : linesOf(output)) {
+        auto at = line.find(marker);
+        if (at != std::string::npos) numbers.push_back(std::stoi(line.substr(at + marker.size())));
+    }
+    if (numbers.empty()) return "no lines";
+    for (std::size_t i = 1; i < numbers.size(); ++i) {
+        if (numbers[i] != numbers[i - 1] + 1)
+            return "line " + std::to_string(numbers[i]) + " follows line " + std::to_string(numbers[i - 1]);
+    }
+    return std::to_string(numbers.size()) + " lines from " + std::to_string(numbers.front()) + " to " +
+           std::to_string(numbers.back());
+}
+
 // The process's own writer drains at exit: every line logged before exit()
-// reaches stderr, the last one included.
+// reaches stderr, in order, from the first to the last.
 TEST(LogWriterExitTests, LinesLoggedBeforeExitReachStderr) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto logAndExit = [] {
@@ -226,7 +245,9 @@ TEST(LogWriterExitTests, LinesLoggedBeforeExitReachStderr) {
         logLines("ExitProbe", 3000);
         std::exit(0);
     };
-    EXPECT_EXIT(logAndExit(), ::testing::ExitedWithCode(0), "info ExitProbe: line 2999\n");
+    auto run = [](const std::string& output) { return loggedLineRun(output, "ExitProbe"); };
+    EXPECT_EXIT(logAndExit(), ::testing::ExitedWithCode(0),
+                ::testing::ResultOf(run, ::testing::Eq(std::string("3000 lines from 0 to 2999"))));
 }
 
 TEST(LogWriterExitTests, FlushReturnsOnceEverythingLoggedBeforeIsWritten) {

@@ -14,7 +14,8 @@ using Clock = std::chrono::steady_clock;
 
 // Three callers at once each get a slot of their own, an interval after the
 // one before: the last turn comes two intervals after the first call at the
-// earliest.
+// earliest, and turns in a row are most of an interval apart (a turn's time is
+// read a moment after it came, later on a busy machine).
 TEST(RequestSpacerTest, CallersFromSeveralThreadsAreKeptAnIntervalApart) {
     constexpr auto interval = std::chrono::milliseconds(100);
     RequestSpacer spacer(interval);
@@ -32,6 +33,10 @@ TEST(RequestSpacerTest, CallersFromSeveralThreadsAreKeptAnIntervalApart) {
     turns[0] = Clock::now();
     for (auto& other : others) other.join();
     EXPECT_GE(*std::max_element(turns.begin(), turns.end()) - start, 2 * interval);
+    std::sort(turns.begin(), turns.end());
+    for (std::size_t i = 1; i < turns.size(); ++i) {
+        EXPECT_GE(turns[i] - turns[i - 1], interval / 2) << "between turns " << i - 1 << " and " << i;
+    }
 }
 
 }  // namespace

@@ -13,15 +13,16 @@
 using namespace brimlet;
 
 // Renders the onboarding pages, the client setup page and its sheet to PNG
-// files under the screenshots folder for review; each picture must have its
-// view's size and show something.
+// files under the screenshots folder for review; each picture must have the
+// size its view must have (its set width, and its content's height) and show
+// something.
 class OnboardingScreenshotTests : public QObject {
     Q_OBJECT
 
 private:
     QDir directory_{QStringLiteral(BRIMLET_SCREENSHOTS_DIR)};
 
-    void save(QWidget& widget, const QString& name) {
+    void save(QWidget& widget, QSize points, const QString& name) {
         const QImage grabbed = widget.grab().toImage();
         QImage image(grabbed.size(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(grabbed.devicePixelRatio());
@@ -29,13 +30,18 @@ private:
         QPainter painter(&image);
         painter.drawImage(0, 0, grabbed);
         painter.end();
-        const QString problem = testing::screenshotProblem(image, widget.size() * widget.devicePixelRatio());
+        const QString problem = testing::screenshotProblem(image, testing::devicePixels(widget, points));
         QVERIFY2(problem.isEmpty(), qPrintable(name + QStringLiteral(": ") + problem));
         QVERIFY(image.save(directory_.filePath(name)));
     }
 
     static void settle() {
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+
+    // A page that comes in slides and fades; its effect goes when that ends.
+    static void awaitEntrance(const OnboardingView& view) {
+        QTRY_VERIFY_WITH_TIMEOUT(view.page() && view.page()->graphicsEffect() == nullptr, 10000);
     }
 
 private slots:
@@ -54,9 +60,9 @@ private slots:
             OnboardingView view(fixture.environment());
             view.show();
             view.setCurrentPage(page);
-            QTest::qWait(500);  // the page's entrance
+            awaitEntrance(view);
             settle();
-            save(view, QStringLiteral("onboarding-%1-%2.png").arg(page).arg(names[page]));
+            save(view, QSize(600, 500), QStringLiteral("onboarding-%1-%2.png").arg(page).arg(names[page]));
         }
     }
 
@@ -67,7 +73,7 @@ private slots:
         view.setCurrentPage(3);
         view.show();
         settle();
-        save(view, QStringLiteral("onboarding-3-clients-none.png"));
+        save(view, QSize(600, 500), QStringLiteral("onboarding-3-clients-none.png"));
     }
 
     // The stock build without the runtime: the Node.js route, and the sentence
@@ -81,10 +87,11 @@ private slots:
             OnboardingView view(fixture.environment());
             view.setCurrentPage(3);
             view.show();
-            QTest::qWait(500);  // the page's entrance
+            awaitEntrance(view);
             settle();
-            save(view, npxOnPath ? QStringLiteral("onboarding-3-clients-node.png")
-                                 : QStringLiteral("onboarding-3-clients-no-node.png"));
+            save(view, QSize(600, 500),
+                 npxOnPath ? QStringLiteral("onboarding-3-clients-node.png")
+                           : QStringLiteral("onboarding-3-clients-no-node.png"));
         }
     }
 
@@ -94,14 +101,14 @@ private slots:
         sheet.show();
         QTRY_VERIFY_WITH_TIMEOUT(sheet.downloadError().has_value(), 5000);
         settle();
-        save(sheet, QStringLiteral("installer-sheet-failed.png"));
+        save(sheet, QSize(400, sheet.sizeHint().height()), QStringLiteral("installer-sheet-failed.png"));
     }
 
     void menuBarHint() {
         MenuBarLocationReminderView hint([] {});
         hint.show();
         settle();
-        save(hint, QStringLiteral("menu-bar-hint.png"));
+        save(hint, QSize(240, testing::contentHeight(hint, 240)), QStringLiteral("menu-bar-hint.png"));
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <nlohmann/json.hpp>
 
 #include "ClientSetup/ClientConfiguration.h"
@@ -327,7 +328,11 @@ private slots:
         fixture.installClient("cursor", "Cursor");
         MCPConfigPage page({}, {}, [&] { return fixture.port; });
         page.show();
-        QTest::qWait(MCPConfigPage::installerDelayMilliseconds + 300);
+        // A download would start when the page's delay runs out: a timer of the
+        // same delay started after it runs out after it, however busy the machine.
+        bool delayPassed = false;
+        QTimer::singleShot(MCPConfigPage::installerDelayMilliseconds, &page, [&delayPassed] { delayPassed = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(delayPassed, 10000);
         QVERIFY2(!page.bunInstaller() && !page.showBunInstaller(), "no download is started");
         for (QWidget* window : QApplication::topLevelWidgets())
             for (QLabel* label : window->findChildren<QLabel*>()) {

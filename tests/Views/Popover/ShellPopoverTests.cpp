@@ -364,12 +364,22 @@ void ShellPopoverTests::checkForUpdatesRowFollowsTheUpdater() {
 
 void ShellPopoverTests::consentDialogAnswersOnceAndKeepsTheAskingPopover() {
     using Answer = ConsentDialogView::Answer;
-    struct Case { const char* button; AuthorizationService service; Answer expected; };
+    struct Case {
+        const char* button; AuthorizationService service; Answer expected;
+        const char* title; const char* message; const char* allowText;
+    };
     const Case cases[] = {
-        {"allowButton", AuthorizationService::calendars, AuthorizationStatus::fullAccess},
-        {"allowButton", AuthorizationService::location, AuthorizationStatus::authorizedAlways},
-        {"denyButton", AuthorizationService::reminders, AuthorizationStatus::denied},
-        {"", AuthorizationService::mediaLibrary, std::nullopt},  // Escape: declined this time
+        {"allowButton", AuthorizationService::calendars, AuthorizationStatus::fullAccess, "Calendar Access",
+         "Brimlet would like full access to your calendars, so that AI assistants can read and change your events "
+         "through it.",
+         "Allow Full Access"},
+        {"allowButton", AuthorizationService::location, AuthorizationStatus::authorizedAlways, "Location Access",
+         "Brimlet would like to use your location, for nearby places, routes and the weather.", "Allow"},
+        {"denyButton", AuthorizationService::reminders, AuthorizationStatus::denied, "Reminders Access",
+         "Brimlet would like full access to your reminders, so that AI assistants can read and change them through it.",
+         "Allow Full Access"},
+        {"", AuthorizationService::mediaLibrary, std::nullopt, "Music Access",  // Escape: declined this time
+         "Brimlet would like to access your music library and control playback.", "Allow"},
     };
     for (const auto& c : cases) {
         // The "Required Permissions" popover is open when the question comes: the dialog stacks above it.
@@ -383,10 +393,10 @@ void ShellPopoverTests::consentDialogAnswersOnceAndKeepsTheAskingPopover() {
         dialog->present();
         QVERIFY(dialog->opensOverPopover());
         QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->titleLabel()->text(), ConsentDialogPrompter::title(c.service));
-        QCOMPARE(dialog->messageLabel()->text(), ConsentDialogPrompter::message(c.service));
+        QCOMPARE(dialog->titleLabel()->text(), QString::fromUtf8(c.title));
+        QCOMPARE(dialog->messageLabel()->text(), QString::fromUtf8(c.message));
         QCOMPARE(dialog->denyButton()->text(), QStringLiteral("Don't Allow"));
-        QCOMPARE(dialog->allowButton()->text(), ConsentDialogPrompter::allowButtonText(c.service));
+        QCOMPARE(dialog->allowButton()->text(), QString::fromUtf8(c.allowText));
         if (QString(c.button).isEmpty()) QTest::keyClick(dialog, Qt::Key_Escape);
         else dialog->findChild<StyledButton*>(c.button)->click();
         QTRY_VERIFY(!dialog);

@@ -15,12 +15,14 @@
 #include "Views/Style/SolidButtonStyle.h"
 #include "Views/Style/SystemColors.h"
 #include "Views/ViewTestEnvironment.h"
+#include "Views/Windows/PopoverWindow.h"
 #include "support/ScreenshotCheck.h"
 
 using namespace brimlet;
 
 // Renders the popover's views to PNG files under the screenshots folder for
-// review; each picture must have its view's size and show something.
+// review; each picture must have the size its view must have (its set width,
+// and its content's height) and show something.
 class ViewScreenshotTests : public QObject {
     Q_OBJECT
 
@@ -37,8 +39,13 @@ private:
         return result;
     }
 
-    // The view's size in device pixels.
-    static QSize deviceSize(const QWidget& widget) { return widget.size() * widget.devicePixelRatio(); }
+    // A popover window's size around content `width` wide: the shadow's margin
+    // on every side and the arrow's height.
+    static QSize aroundContent(const PopoverWindow& popover, int width) {
+        return QSize(width + 2 * PopoverWindow::shadowMargin,
+                     testing::contentHeight(*popover.content(), width) + 2 * PopoverWindow::shadowMargin +
+                         PopoverWindow::arrowHeight);
+    }
 
     void save(const QImage& image, QSize size, const QString& name) {
         const QString problem = testing::screenshotProblem(image, size);
@@ -46,8 +53,8 @@ private:
         QVERIFY(image.save(directory_.filePath(name)));
     }
 
-    void save(QWidget& widget, const QString& name) {
-        save(onBackdrop(widget.grab().toImage()), deviceSize(widget), name);
+    void save(QWidget& widget, QSize points, const QString& name) {
+        save(onBackdrop(widget.grab().toImage()), testing::devicePixels(widget, points), name);
     }
 
 private slots:
@@ -70,7 +77,7 @@ private slots:
             row->display(ServiceRowState::make(state, environment.featureManager().enabledFeatures()));
             frame.show();
             QApplication::processEvents();
-            save(frame, QStringLiteral("service-row-%1.png").arg(name));
+            save(frame, QSize(320, testing::contentHeight(frame, 320)), QStringLiteral("service-row-%1.png").arg(name));
         }
     }
 
@@ -89,7 +96,8 @@ private slots:
         view.setFixedWidth(320);
         view.show();
         QTRY_VERIFY(!view.isAppearAnimationRunning());
-        save(view, QStringLiteral("details-panel-%1.png").arg(running ? "running" : "stopped"));
+        save(view, QSize(320, MCPServiceDetailsView::pageHeight),
+             QStringLiteral("details-panel-%1.png").arg(running ? "running" : "stopped"));
     }
 
     void featureCardExpanded() {
@@ -110,14 +118,21 @@ private slots:
         painter.drawImage(0, 0, popoverImage);
         painter.drawImage(0, popoverImage.height(), cardImage);
         painter.end();
-        save(combined, combined.size(), QStringLiteral("feature-card-expanded.png"));
-        save(popoverImage, deviceSize(*card.toolsPopover()), QStringLiteral("tools-details-popover-calendar.png"));
+        PopoverWindow& tools = *card.toolsPopover();
+        const QSize toolsSize = aroundContent(tools, tools.content()->sizeHint().width());
+        const QSize cardSize(296, testing::contentHeight(card, 296));
+        save(combined, testing::devicePixels(card, QSize(qMax(cardSize.width(), toolsSize.width()),
+                                                        cardSize.height() + toolsSize.height())),
+             QStringLiteral("feature-card-expanded.png"));
+        save(popoverImage, testing::devicePixels(tools, toolsSize), QStringLiteral("tools-details-popover-calendar.png"));
 
         CleanFeatureCard music(BrimletFeature::music, false, [](bool) {});
         music.show();
         music.toggleDetails();
         QApplication::processEvents();
-        save(music.toolsPopover()->grab().toImage(), deviceSize(*music.toolsPopover()),
+        PopoverWindow& musicTools = *music.toolsPopover();
+        save(musicTools.grab().toImage(),
+             testing::devicePixels(musicTools, aroundContent(musicTools, musicTools.content()->sizeHint().width())),
              QStringLiteral("tools-details-popover-music.png"));
     }
 
@@ -129,8 +144,11 @@ private slots:
         button.openManualSetup();
         QApplication::processEvents();
         QVERIFY(button.manualSetup());
-        QWidget& guide = *button.manualSetup()->window();
-        save(guide.grab().toImage(), deviceSize(guide), QStringLiteral("manual-setup-popover.png"));
+        auto* window = qobject_cast<PopoverWindow*>(button.manualSetup()->window());
+        QVERIFY(window);
+        PopoverWindow& guide = *window;
+        save(guide.grab().toImage(), testing::devicePixels(guide, aroundContent(guide, 400)),
+             QStringLiteral("manual-setup-popover.png"));
 
         ManualSetupPopover withText(QStringLiteral("http://localhost:8086/mcp"), [](const QString& url) {
             return QStringLiteral("{\n  \"mcpServers\" : {\n    \"Brimlet\" : {\n      \"args\" : [\n        \"x\",\n"
@@ -140,14 +158,15 @@ private slots:
         });
         withText.show();
         QApplication::processEvents();
-        save(withText, QStringLiteral("manual-setup-popover-with-sample-text.png"));
+        save(withText, QSize(400, testing::contentHeight(withText, 400)),
+             QStringLiteral("manual-setup-popover-with-sample-text.png"));
     }
 
     void toolsPopoverForOnboarding() {
         MCPToolsPopover popover(BrimletFeature::music);
         popover.show();
         QApplication::processEvents();
-        save(popover, QStringLiteral("mcp-tools-popover-music.png"));
+        save(popover, QSize(280, testing::contentHeight(popover, 280)), QStringLiteral("mcp-tools-popover-music.png"));
     }
 
     void buttonPresets() {
@@ -173,7 +192,7 @@ private slots:
         layout->addWidget(disabled);
         frame.show();
         QApplication::processEvents();
-        save(frame, QStringLiteral("button-presets.png"));
+        save(frame, frame.sizeHint(), QStringLiteral("button-presets.png"));
     }
 };
 
