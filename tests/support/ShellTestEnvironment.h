@@ -43,6 +43,7 @@ public:
             .toolExecutor = runtime_.toolExecutor(),
             .userDefaults = &UserDefaults::standard(),
             .featureManager = &FeatureManager::shared(),
+            .networkShards = runtime_.networkShards(),
         };
         MCPServiceManager::installShared(MCPServiceManager::make(environment, "/mcp"));
     }
