@@ -149,7 +149,8 @@ e2e_port_answers() {
 }
 
 # Launches brimlet in the background on E2E_PORT (a free port unless already set):
-# e2e_launch_app [FEATURES-JSON-ARRAY]. Its output goes to $E2E_DIR/brimlet.log.
+# e2e_launch_app [FEATURES-JSON-ARRAY]. Its output goes to $E2E_DIR/brimlet.log, its
+# standard error there too unless E2E_STDERR names another file.
 e2e_launch_app() {
   [[ -n "$E2E_PORT" ]] || E2E_PORT=$(e2e_free_port) || exit 1
   E2E_URL="http://localhost:$E2E_PORT/mcp"
@@ -162,7 +163,7 @@ e2e_launch_app() {
     XDG_DATA_HOME="$E2E_DIR/home/.local/share" \
     XDG_RUNTIME_DIR="$E2E_DIR/runtime" \
     QT_QPA_PLATFORM=offscreen \
-    "$E2E_BRIMLET" </dev/null >>"$E2E_DIR/brimlet.log" 2>&1 &
+    "$E2E_BRIMLET" </dev/null >>"$E2E_DIR/brimlet.log" 2>>"${E2E_STDERR:-$E2E_DIR/brimlet.log}" &
   E2E_PID=$!
 }
 
