@@ -219,6 +219,21 @@ e2e_stop_app() {
   E2E_PID=""
 }
 
+# e2e_expect_gone_within SECONDS: checks that the app (sent a signal already) is gone
+# within that many seconds and exited with status 0; stops it otherwise.
+e2e_expect_gone_within() {
+  for _ in $(seq 1 $(($1 * 10))); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$E2E_PID" 2>/dev/null; then
+    e2e_fail "the process is gone within $1 s of SIGTERM"
+    e2e_stop_app
+    return
+  fi
+  e2e_pass "the process is gone within $1 s of SIGTERM"
+  wait "$E2E_PID"
+  expect_eq "the process exits with status 0" 0 "$?"
+  E2E_PID=""
+}
+
 # ---- HTTP ------------------------------------------------------------------
 
 # e2e_http METHOD URL [CURL-ARGS...]: one request; sets HTTP_STATUS, HTTP_HEADERS

@@ -15,15 +15,6 @@ e2e_post '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{}}'
 expect_eq "the endpoint still serves with its log writer stuck" 200 "$HTTP_STATUS"
 
 kill -TERM "$E2E_PID"
-for _ in $(seq 1 100); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$E2E_PID" 2>/dev/null; then
-  e2e_fail "the process is gone within 10 s of SIGTERM"
-  e2e_stop_app
-else
-  e2e_pass "the process is gone within 10 s of SIGTERM"
-  wait "$E2E_PID"
-  expect_eq "the process exits with status 0" 0 "$?"
-  E2E_PID=""
-fi
+e2e_expect_gone_within 10
 exec 7<&-
 e2e_finish
