@@ -50,9 +50,12 @@ public:
     // The pool's threads end here, while the libraries they used (curl and
     // OpenSSL for update checks) are still set up: a thread that ended after
     // OpenSSL's own clean-up at exit would leave its per-thread state behind,
-    // and the leak checker would report it.
+    // and the leak checker would report it. The shared manager goes as in
+    // the application: after the runtime's threads, while their contexts
+    // (which its server's strands live on) still exist.
     ~ShellTestEnvironment() {
         runtime_.shutdown();
+        MCPServiceManager::installShared(nullptr);
         QThreadPool::globalInstance()->waitForDone();
     }
 
