@@ -37,7 +37,7 @@ public:
     // (no connection is served after), then the workers once the tool
     // bodies they run return, waiting for those at most `toolGracePeriod`.
     // False when a body was still running then: its worker is abandoned; it
-    // keeps both contexts alive until its body returns (the process is
+    // keeps the contexts alive until its body returns (the process is
     // expected to end first, without running further destructors). Later
     // calls return the first call's answer.
     bool shutdown(std::chrono::milliseconds toolGracePeriod = defaultToolGracePeriod);

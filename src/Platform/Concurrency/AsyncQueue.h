@@ -46,9 +46,9 @@ public:
     // executor (so a reader that holds the queue's owner only weakly does
     // not keep it alive).
     asio::awaitable<std::optional<T>> next() {
-        // The initiation is a named local: GCC 12 mishandles a temporary lambda
-        // inside a co_await expression.
-        // It holds the queue weakly: it stays in the waiting frame.
+        // The initiation is a named local (GCC 12 mishandles a temporary lambda
+        // inside a co_await expression); it holds the queue weakly, as it stays
+        // in the waiting reader's frame.
         auto initiation = [weak = this->weak_from_this()](auto handler) {
             auto self = weak.lock();
             if (!self) {
