@@ -68,6 +68,7 @@ ContentView::Environment contentEnvironment(MCPServiceManager& manager, Onboardi
                 .showFullDiskAccessHelp = [&fullDiskAccess] { fullDiskAccess.showPanel(); },
                 .showWelcomeScreen = [&onboarding] { onboarding.showOnboardingWindow(); },
             },
+        .quit = [] { BrimletApp::stopServiceAndQuit(); },
     };
 }
 
@@ -89,6 +90,7 @@ BrimletApp::BrimletApp()
         .toolExecutor = runtime_.toolExecutor(),
         .userDefaults = &UserDefaults::standard(),
         .featureManager = &FeatureManager::shared(),
+        .networkShards = runtime_.networkShards(),
     };
     MCPServiceManager::installShared(MCPServiceManager::make(environment, "/mcp"));
     watchTerminationSignals();
@@ -142,19 +144,21 @@ void BrimletApp::makeShell() {
 }
 
 void BrimletApp::watchTerminationSignals() {
-    auto mainExecutor = mainThread_.executor();
-    terminationSignals_.async_wait([mainExecutor](const std::error_code& error, int signal) {
+    terminationSignals_.async_wait([](const std::error_code& error, int signal) {
         if (error) return;
-        asio::co_spawn(
-            mainExecutor,
-            [signal]() -> asio::awaitable<void> {
-                ComponentLogger::shared<"BrimletApp">().info("🛑 Received signal " + std::to_string(signal) +
-                                                             ", shutting down");
-                co_await MCPServiceManager::shared().stopService();
-                QCoreApplication::quit();
-            },
-            asio::detached);
+        ComponentLogger::shared<"BrimletApp">().info("🛑 Received signal " + std::to_string(signal) + ", shutting down");
+        stopServiceAndQuit();
     });
+}
+
+void BrimletApp::stopServiceAndQuit() {
+    asio::co_spawn(
+        MCPServiceManager::shared().environment().mainExecutor,
+        []() -> asio::awaitable<void> {
+            co_await MCPServiceManager::shared().stopService();
+            QCoreApplication::quit();
+        },
+        asio::detached);
 }
 
 }  // namespace brimlet

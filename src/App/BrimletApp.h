@@ -13,7 +13,7 @@ namespace brimlet {
 // The application: bootstraps logging, creates the shared state, the server
 // core's threads and the service manager, and hands the launch to the
 // delegate. It makes the tray's controllers and windows and hands each what
-// it needs. SIGTERM and SIGINT stop the service gracefully and then quit.
+// it needs. SIGTERM, SIGINT and Quit stop the service gracefully and then quit.
 class BrimletApp {
 public:
     BrimletApp();
@@ -28,6 +28,11 @@ public:
     // the grace period, or background work after its bound: it is abandoned,
     // and the process must end at once (see main).
     bool stopServerCore();
+
+    // The way out of SIGTERM, SIGINT and the popover's Quit: stops the
+    // service (its listener closed, its connections ended), then ends the
+    // event loop; main then stops the server core's threads. Any thread.
+    static void stopServiceAndQuit();
 
     // Makes the tray icon with its popover and the controllers of the
     // windows they open, each handed what it needs; once (the launch does it,

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <cstdlib>
 
 #include <sys/resource.h>
@@ -31,10 +30,12 @@ void raiseOpenFileLimit() {
 // Ends the process while a tool body that could not be stopped still runs on
 // an abandoned thread: no destructor may pull its state away from under it.
 // Files it writes stay whole: every write goes to a temporary file first.
-// Log lines still queued for the writer thread are written first.
+// Log lines still queued for the writer thread are written first, within a
+// second (stderr may be a pipe nobody reads). Standard output is not flushed:
+// what goes there is flushed line by line, and a full pipe must not hold the
+// exit either.
 [[noreturn]] void exitAbandoningWork(int status) {
-    brimlet::LoggingSystem::flush();
-    std::fflush(nullptr);
+    brimlet::LoggingSystem::flushBeforeExit();
     std::_Exit(status);
 }
 

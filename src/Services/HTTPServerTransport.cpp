@@ -11,6 +11,7 @@
 
 #include "Platform/Concurrency/Actor.h"
 #include "Platform/Concurrency/OneShot.h"
+#include "Platform/HTTP/AsyncEvent.h"
 #include "Platform/HTTP/CORSMiddleware.h"
 #include "Platform/HTTP/HTTPApplication.h"
 #include "Platform/HTTP/LoopbackGuardMiddleware.h"
@@ -71,6 +72,10 @@ HTTPServerTransport::HTTPServerTransport(asio::any_io_executor executor, std::in
       eventStreams_(logger_, sessions_, hooks_, configuration.maximumEventStreams),
       incomingRequests_(AsyncQueue<Message>::make(executor)) {}
 
+HTTPServerTransport::~HTTPServerTransport() {
+    if (serverGroup_) serverGroup_->triggerGracefulShutdown();
+}
+
 void HTTPServerTransport::setMessageHandler(MessageHandler handler) { hooks_.setMessageHandler(std::move(handler)); }
 
 void HTTPServerTransport::setSessionCountObserver(std::function<void(std::size_t)> observer) {
@@ -96,23 +101,26 @@ asio::awaitable<void> HTTPServerTransport::connectOnActor() {
     httpServer_ = application;
     serverGroup_ = std::make_shared<ServiceGroup>(executor_, std::vector<std::shared_ptr<Service>>{application},
                                                   std::vector<int>{SIGTERM, SIGINT}, logger_);
-    auto self = shared_from_this();
+    serverEnded_ = std::make_shared<AsyncEvent>(strand_);
+    std::weak_ptr<HTTPServerTransport> weak = weak_from_this();
     auto group = serverGroup_;
+    auto ended = serverEnded_;
     asio::co_spawn(
         strand_,
-        [self, group, ready]() -> asio::awaitable<void> {
+        [weak, group, ready, ended]() -> asio::awaitable<void> {
             std::exception_ptr failure;
             try {
                 co_await group->run();
             } catch (...) {
                 failure = std::current_exception();
             }
+            ended->notify();
             if (!failure) {
                 ready->reject(std::make_exception_ptr(std::runtime_error("The HTTP server stopped before it was ready")));
                 co_return;
             }
             ready->reject(failure);
-            co_await self->handleServerError(failure);
+            if (auto self = weak.lock()) co_await self->handleServerError(failure);
         },
         asio::detached);
 
@@ -185,6 +193,9 @@ asio::awaitable<void> HTTPServerTransport::disconnectOnActor() {
     logger_.info("✅ All sessions cleaned up");
     if (!sessions.empty()) hooks_.sessionCountChanged(0);
     incomingRequests_->finish();
+    // The sessions' waits and streams have ended above, so the connections
+    // drain quickly; the server's task ends once they have.
+    if (auto ended = std::exchange(serverEnded_, nullptr)) co_await ended->wait();
     logger_.info("🔌 HTTPServerTransport disconnected");
 }
 
@@ -281,6 +292,8 @@ std::shared_ptr<HTTPApplication> HTTPServerTransport::makeApplication(std::funct
     configuration.reuseAddress = true;
     configuration.onServerRunning = std::move(onServerRunning);
     configuration.admitsHead = isLoopbackRequest;
+    configuration.shutdownGracePeriod = configuration_.shutdownGracePeriod;
+    configuration.shards = configuration_.shards;
     return std::make_shared<HTTPApplication>(executor_, router.buildResponder(), configuration, logger_);
 }
 

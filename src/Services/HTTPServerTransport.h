@@ -27,7 +27,9 @@
 
 namespace brimlet {
 
+class AsyncEvent;
 class HTTPApplication;
+class NetworkShards;
 class ServiceGroup;
 
 // The protocol server's transport over the local HTTP endpoint: it owns the
@@ -51,6 +53,12 @@ public:
         std::size_t maximumEventStreams = defaultMaximumEventStreams();
         // What parsing request bodies may take at once.
         JSONParseBudget::Limits parseLimits{};
+        // Requests in progress at a disconnect may finish within this before
+        // their connections are closed.
+        std::chrono::milliseconds shutdownGracePeriod{2000};
+        // The network threads that serve the connections (see
+        // HTTPApplication::Configuration::shards).
+        std::shared_ptr<NetworkShards> shards{};
     };
     using ParsedRequest = JSONRPCEnvelope::Request;
     using ParsedResponse = JSONRPCEnvelope::Response;
@@ -67,7 +75,15 @@ public:
                                                      Configuration configuration);
 
     const ComponentLogger& logger() const override { return logger_; }
+    // Releasing a transport that is still connected asks its server to shut
+    // down; the server's task and the protocol loop hold it only weakly, so
+    // releasing it is enough.
+    ~HTTPServerTransport() override;
+
     asio::awaitable<void> connect() override;
+    // Returns once the listener is closed and every connection has ended
+    // (requests in progress get `shutdownGracePeriod`), so that a new
+    // transport may bind the port at once.
     asio::awaitable<void> disconnect() override;
     asio::awaitable<void> send(Message message) override;
     MessageStream receive() override;
@@ -118,6 +134,8 @@ private:
     // Touched on the strand only.
     std::shared_ptr<HTTPApplication> httpServer_;
     std::shared_ptr<ServiceGroup> serverGroup_;
+    // Set once the server's task has ended, whether stopped or failed.
+    std::shared_ptr<AsyncEvent> serverEnded_;
     std::shared_ptr<asio::steady_timer> idleSweep_;
     const std::int64_t port_;
     const std::string path_;

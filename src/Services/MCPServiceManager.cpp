@@ -86,7 +86,8 @@ asio::awaitable<void> MCPServiceManager::runStartSequence() {
 
     const std::int64_t port = servicePort_;
     logger_.info("🌐 Attempting to create HTTP transport on port " + std::to_string(port) + "...");
-    transport_ = HTTPServerTransport::make(environment_.networkExecutor, port, servicePath_);
+    HTTPServerTransport::Configuration configuration{.shards = environment_.networkShards};
+    transport_ = HTTPServerTransport::make(environment_.networkExecutor, port, servicePath_, configuration);
     std::weak_ptr<MCPServiceManager> weak = weak_from_this();
     transport_->setSessionCountObserver([weak](std::size_t) {
         if (auto self = weak.lock()) self->updateSessionCount();

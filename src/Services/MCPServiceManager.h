@@ -21,6 +21,7 @@
 namespace brimlet {
 
 class HTTPServerTransport;
+class NetworkShards;
 
 // Owns the local MCP service: its published state, port and path, the
 // protocol server, the current transport and the tool groups. Confined to the
@@ -39,6 +40,9 @@ public:
         asio::any_io_executor toolExecutor;     // worker pool for tool bodies
         UserDefaults* userDefaults = nullptr;
         FeatureManager* featureManager = nullptr;
+        // The threads that serve the HTTP connections, owned with the others
+        // (unset: each transport's server makes its own).
+        std::shared_ptr<NetworkShards> networkShards{};
     };
 
     static std::shared_ptr<MCPServiceManager> make(Environment environment, std::string servicePath,

@@ -3,15 +3,17 @@
 namespace brimlet {
 
 ServiceRuntime::ServiceRuntime(unsigned workerThreads)
-    : network_(std::make_shared<asio::io_context>(1)),
+    : shards_(std::make_shared<NetworkShards>(NetworkShards::defaultCount())),
+      network_(std::make_shared<asio::io_context>(1)),
       networkWork_(asio::make_work_guard(*network_)),
       networkThread_([this] { network_->run(); }),
       tools_(std::make_shared<asio::io_context>()),
       toolWork_(asio::make_work_guard(*tools_)) {
     for (unsigned i = 0; i < workerThreads; ++i) {
         // A body that ends after the runtime is gone still completes into the
-        // network context: each worker holds both.
-        workers_.emplace_back([context = tools_, network = network_, ends = workerEnds_] {
+        // context that awaited it, the shard of its request (or the network
+        // context, for the protocol loop): each worker holds all of them.
+        workers_.emplace_back([context = tools_, shards = shards_, network = network_, ends = workerEnds_] {
             context->run();
             std::lock_guard lock(ends->mutex);
             ++ends->count;
@@ -25,6 +27,7 @@ ServiceRuntime::~ServiceRuntime() { shutdown(); }
 bool ServiceRuntime::shutdown(std::chrono::milliseconds toolGracePeriod) {
     if (stopped_) return stoppedCleanly_;
     stopped_ = true;
+    shards_->stop();
     networkWork_.reset();
     network_->stop();
     if (networkThread_.joinable()) networkThread_.join();

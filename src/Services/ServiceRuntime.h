@@ -11,12 +11,14 @@
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 
+#include "Platform/HTTP/NetworkShards.h"
+
 namespace brimlet {
 
-// The threads the server core runs on: one network thread (the HTTP server's
-// accepting, transport, sessions, protocol loop) and a worker pool for tool
-// bodies. The HTTP server serves its connections on network threads of its
-// own (NetworkShards).
+// The threads the server core runs on, and their one owner: the network
+// shards that serve the HTTP connections, one network thread (the HTTP
+// server's accepting, transport, sessions, protocol loop) and a worker pool
+// for tool bodies. Owned and released on a thread of none of them.
 class ServiceRuntime {
 public:
     // How long a stop waits for tool bodies still running.
@@ -29,11 +31,13 @@ public:
 
     asio::any_io_executor networkExecutor() { return network_->get_executor(); }
     asio::any_io_executor toolExecutor() { return tools_->get_executor(); }
+    const std::shared_ptr<NetworkShards>& networkShards() const { return shards_; }
 
-    // Stops both: the network thread at once, the workers once the tool
+    // Stops them all, in order: the shards and the network thread at once
+    // (no connection is served after), then the workers once the tool
     // bodies they run return, waiting for those at most `toolGracePeriod`.
     // False when a body was still running then: its worker is abandoned; it
-    // keeps both contexts alive until its body returns (the process is
+    // keeps the contexts alive until its body returns (the process is
     // expected to end first, without running further destructors). Later
     // calls return the first call's answer.
     bool shutdown(std::chrono::milliseconds toolGracePeriod = defaultToolGracePeriod);
@@ -49,6 +53,7 @@ private:
 
     bool waitForWorkers(std::chrono::milliseconds gracePeriod);
 
+    std::shared_ptr<NetworkShards> shards_;
     std::shared_ptr<asio::io_context> network_;
     asio::executor_work_guard<asio::io_context::executor_type> networkWork_;
     std::thread networkThread_;

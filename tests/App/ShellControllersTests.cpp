@@ -1,5 +1,9 @@
 #include <fstream>
 
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <nlohmann/json.hpp>
+
 #include <QApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -15,7 +19,10 @@
 #include "Platform/Desktop/TrayIconAppearance.h"
 #include "Platform/Desktop/WindowPlacement.h"
 #include "Platform/Desktop/WindowPresenter.h"
+#include "Services/MCPServiceManager.h"
+#include "Views/Controls/StyledButton.h"
 #include "Views/Popover/ContentView.h"
+#include "Views/Popover/QuitButtonView.h"
 #include "Views/Windows/PopoverWindow.h"
 #include "support/ShellTestEnvironment.h"
 
@@ -41,6 +48,7 @@ private slots:
     void viewPopoversFlipShiftOrScrollToStayOnTheScreen();
     void bringingToFrontRestoresAMinimisedWindow();
     void anchoredPopoverArrowFacesItsAnchor();
+    void quitInThePopoverStopsTheServiceFirst();
 
 private:
     testing::ShellTestEnvironment& environment_;
@@ -332,6 +340,26 @@ void ShellControllersTests::anchoredPopoverArrowFacesItsAnchor() {
         QVERIFY(!panel.intersects(c.anchor));  // the panel never covers its anchor
         popover.close();
     }
+}
+
+// Quit takes the way out that SIGTERM takes: the service stops (its listener
+// closed, its connections ended) before the event loop ends.
+void ShellControllersTests::quitInThePopoverStopsTheServiceFirst() {
+    std::int64_t port = 0;
+    {
+        asio::io_context context;
+        asio::ip::tcp::acceptor probe(context, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        port = probe.local_endpoint().port();
+    }
+    UserDefaults::standard().set(MCPServiceManager::portDefaultsKey, port);
+    auto& manager = MCPServiceManager::shared();
+    manager.startServiceInBackground();
+    QTRY_VERIFY_WITH_TIMEOUT(manager.state().is(ServiceState::Case::running), 10000);
+    BrimletApp::makeShell();
+    ContentView* content = StatusBarController::shared().hostingController();
+    QVERIFY(content != nullptr);
+    content->quitButtonView()->quitButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(manager.state().is(ServiceState::Case::stopped), 10000);
 }
 
 int main(int argc, char** argv) {

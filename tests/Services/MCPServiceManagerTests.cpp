@@ -1,5 +1,15 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
@@ -7,6 +17,8 @@
 
 #include "Platform/HTTP/HTTPTestClient.h"
 #include "Services/HTTPServerTransport.h"
+#include "Services/ServiceRuntime.h"
+#include "support/AsyncTestRunner.h"
 #include "support/ScriptDouble.h"
 #include "support/ServiceFixture.h"
 #include "support/TestLogging.h"
@@ -247,6 +259,158 @@ TEST(MCPServiceManagerTests, BroadcastsReachEventStreamsAndAClosedStreamMayBeReo
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     FAIL() << "the event stream of a client that left was never released";
+}
+
+// MARK: - Lifecycle
+
+using namespace std::chrono_literals;
+
+// True when a connection to the port on 127.0.0.1 is refused.
+bool connectionRefused(int port) {
+    int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(static_cast<unsigned short>(port));
+    ::inet_pton(AF_INET, "127.0.0.1", &peer.sin_addr);
+    bool refused = ::connect(descriptor, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0 && errno == ECONNREFUSED;
+    ::close(descriptor);
+    return refused;
+}
+
+template <class Condition>
+bool eventually(Condition condition, std::chrono::seconds bound = 20s) {
+    auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// Clients that each keep one connection and ask "server_info" over it as fast
+// as it answers; a client whose connection fails opens a new one, until told
+// to stop. Counts the answers.
+class BusyClients {
+public:
+    BusyClients(int port, int count) {
+        for (int i = 0; i < count; ++i) threads_.emplace_back([this, port] { run(port); });
+    }
+    ~BusyClients() { stop(); }
+
+    void stop() {
+        stopping_ = true;
+        for (auto& thread : threads_)
+            if (thread.joinable()) thread.join();
+    }
+    std::size_t answers() const { return answers_.load(); }
+    // Connections that failed or could not be opened.
+    std::size_t failures() const { return failures_.load(); }
+
+private:
+    static std::string post(const std::string& body, const std::string& sessionId = {}) {
+        std::vector<std::pair<std::string, std::string>> fields{{"Content-Type", "application/json"}};
+        if (!sessionId.empty()) fields.emplace_back("Mcp-Session-Id", sessionId);
+        return rawRequest("POST", "/mcp", fields, body);
+    }
+
+    void run(int port) {
+        while (!stopping_) {
+            try {
+                HTTPTestClient client(static_cast<unsigned short>(port));
+                auto opened = client.request(post(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{}})"));
+                std::string sessionId = opened.header("Mcp-Session-Id").value_or("");
+                while (!stopping_) {
+                    auto answer = client.request(
+                        post(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"server_info"}})",
+                             sessionId));
+                    if (answer.status != 200) break;
+                    ++answers_;
+                }
+            } catch (const std::exception&) {
+                ++failures_;
+                std::this_thread::sleep_for(1ms);
+            }
+        }
+    }
+
+    std::atomic<bool> stopping_ = false;
+    std::atomic<std::size_t> answers_ = 0;
+    std::atomic<std::size_t> failures_ = 0;
+    std::vector<std::thread> threads_;
+};
+
+TEST(MCPServiceManagerTests, AfterAStopThePortRefusesConnectionsAndAStartAtOnceBindsItUnderLoad) {
+    int port = testing::freeLoopbackPort();
+    testing::ServiceFixture fixture(R"({"BrimletMCPPort": )" + std::to_string(port) + "}");
+    fixture.runner.run(fixture.manager->startService());
+    ASSERT_TRUE(fixture.state().is(ServiceState::Case::running)) << fixture.state().message();
+    BusyClients clients(port, 4);
+    ASSERT_TRUE(eventually([&] { return clients.answers() > 0; }));
+    for (int round = 0; round < 200; ++round) {
+        fixture.runner.run(fixture.manager->stopService());
+        ASSERT_TRUE(connectionRefused(port)) << "round " << round << ": the listener was still open";
+        fixture.runner.run(fixture.manager->startService());
+        ServiceState state = fixture.state();
+        ASSERT_TRUE(state.is(ServiceState::Case::running)) << "round " << round << ": " << state.message();
+    }
+    std::size_t answered = clients.answers();
+    EXPECT_TRUE(eventually([&] { return clients.answers() > answered; })) << "the service serves after the rounds";
+}
+
+// The application's threads and a service on them, as main has them: the
+// main actor, the runtime (shards, network thread, workers) and the manager.
+class ApplicationCore {
+public:
+    ApplicationCore() {
+        std::ofstream(folder.file("defaults.json")) << R"({"BrimletMCPPort": )" << port << "}";
+        defaults = std::make_unique<UserDefaults>(folder.file("defaults.json"));
+        features = std::make_unique<FeatureManager>(*defaults);
+        runtime = std::make_unique<ServiceRuntime>();
+        manager = MCPServiceManager::make({main.mainExecutor(), runtime->networkExecutor(), runtime->toolExecutor(),
+                                           defaults.get(), features.get(), runtime->networkShards()},
+                                          "/mcp");
+    }
+
+    int port = testing::freeLoopbackPort();
+    testing::AsyncTestRunner main;
+    testing::TemporaryDirectory folder;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<FeatureManager> features;
+    std::unique_ptr<ServiceRuntime> runtime;
+    std::shared_ptr<MCPServiceManager> manager;
+};
+
+// Quitting follows main: the service is stopped (unless the way out did not
+// stop it), the runtime's threads end, then the manager and the runtime are
+// released. Busy keep-alive clients must not be served once the runtime has
+// stopped, and nothing of the service may outlive the manager.
+TEST(MCPServiceManagerTests, QuittingWithBusyKeepAliveClientsServesNoMoreAndLeavesNoTransport) {
+    for (bool stopServiceFirst : {true, false}) {
+        SCOPED_TRACE(stopServiceFirst ? "service stopped first" : "service left running");
+        ApplicationCore core;
+        core.main.run(core.manager->startService());
+        std::weak_ptr<HTTPServerTransport> transport =
+            core.main.run([&]() -> asio::awaitable<std::shared_ptr<HTTPServerTransport>> {
+                co_return core.manager->transport();
+            });
+        ASSERT_FALSE(transport.expired());
+        BusyClients clients(core.port, 4);
+        ASSERT_TRUE(eventually([&] { return clients.answers() > 100; }));
+
+        if (stopServiceFirst) core.main.run(core.manager->stopService());
+        core.runtime->shutdown();
+        std::size_t answered = clients.answers();
+        std::size_t failed = clients.failures();
+        core.manager.reset();
+        EXPECT_TRUE(transport.expired()) << "the transport outlived its manager";
+        core.runtime.reset();
+        // Every client's connection ends; each may still have read one
+        // answer that was on its way, but none is served afterwards.
+        EXPECT_TRUE(eventually([&] { return clients.failures() >= failed + 4; }));
+        EXPECT_LE(clients.answers(), answered + 4);
+        EXPECT_TRUE(connectionRefused(core.port));
+        clients.stop();
+    }
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ public:
         featureManager_ = std::make_unique<FeatureManager>(defaults_);
         serviceManager_ = MCPServiceManager::make(
             {mainThread_.executor(), runtime_.networkExecutor(), runtime_.toolExecutor(), &defaults_,
-             featureManager_.get()},
+             featureManager_.get(), runtime_.networkShards()},
             "/mcp");
     }
 

@@ -149,7 +149,8 @@ e2e_port_answers() {
 }
 
 # Launches brimlet in the background on E2E_PORT (a free port unless already set):
-# e2e_launch_app [FEATURES-JSON-ARRAY]. Its output goes to $E2E_DIR/brimlet.log.
+# e2e_launch_app [FEATURES-JSON-ARRAY]. Its output goes to $E2E_DIR/brimlet.log, its
+# standard error there too unless E2E_STDERR names another file.
 e2e_launch_app() {
   [[ -n "$E2E_PORT" ]] || E2E_PORT=$(e2e_free_port) || exit 1
   E2E_URL="http://localhost:$E2E_PORT/mcp"
@@ -162,7 +163,7 @@ e2e_launch_app() {
     XDG_DATA_HOME="$E2E_DIR/home/.local/share" \
     XDG_RUNTIME_DIR="$E2E_DIR/runtime" \
     QT_QPA_PLATFORM=offscreen \
-    "$E2E_BRIMLET" </dev/null >>"$E2E_DIR/brimlet.log" 2>&1 &
+    "$E2E_BRIMLET" </dev/null >>"$E2E_DIR/brimlet.log" 2>>"${E2E_STDERR:-$E2E_DIR/brimlet.log}" &
   E2E_PID=$!
 }
 
@@ -227,6 +228,21 @@ e2e_stop_app() {
     wait "$E2E_PID" 2>/dev/null
     E2E_EXIT_STATUS=$?
   fi
+  E2E_PID=""
+}
+
+# e2e_expect_gone_within SECONDS: checks that the app (sent a signal already) is gone
+# within that many seconds and exited with status 0; stops it otherwise.
+e2e_expect_gone_within() {
+  for _ in $(seq 1 $(($1 * 10))); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$E2E_PID" 2>/dev/null; then
+    e2e_fail "the process is gone within $1 s of SIGTERM"
+    e2e_stop_app
+    return
+  fi
+  e2e_pass "the process is gone within $1 s of SIGTERM"
+  wait "$E2E_PID"
+  expect_eq "the process exits with status 0" 0 "$?"
   E2E_PID=""
 }
 

@@ -11,7 +11,7 @@ ServiceFixture::ServiceFixture(const std::string& defaultsJSON) {
     defaults = std::make_unique<UserDefaults>(folder.file("defaults.json"));
     features = std::make_unique<FeatureManager>(*defaults);
     manager = MCPServiceManager::make({runner.mainExecutor(), runner.networkExecutor(), runner.toolExecutor(),
-                                       defaults.get(), features.get()},
+                                       defaults.get(), features.get(), shards},
                                       "/mcp");
 }
 

@@ -7,6 +7,7 @@
 
 #include "Platform/Concurrency/Actor.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/HTTP/NetworkShards.h"
 #include "Services/FeatureManager.h"
 #include "Services/MCPServiceManager.h"
 #include "support/AsyncTestRunner.h"
@@ -23,6 +24,8 @@ public:
     ~ServiceFixture();
 
     AsyncTestRunner runner;
+    // The connections' threads, as the application's runtime owns them.
+    std::shared_ptr<NetworkShards> shards = std::make_shared<NetworkShards>(NetworkShards::defaultCount());
     TemporaryDirectory folder;
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<FeatureManager> features;

@@ -43,15 +43,19 @@ public:
             .toolExecutor = runtime_.toolExecutor(),
             .userDefaults = &UserDefaults::standard(),
             .featureManager = &FeatureManager::shared(),
+            .networkShards = runtime_.networkShards(),
         };
         MCPServiceManager::installShared(MCPServiceManager::make(environment, "/mcp"));
     }
-    // The background threads end here, while the libraries they used (curl
-    // and OpenSSL for update checks) are still set up: a thread that ended
-    // after OpenSSL's own clean-up at exit would leave its per-thread state
-    // behind, and the leak checker would report it.
+    // The background threads end here, while the libraries they used (curl and
+    // OpenSSL for update checks) are still set up: a thread that ended after
+    // OpenSSL's own clean-up at exit would leave its per-thread state behind,
+    // and the leak checker would report it. The shared manager goes as in
+    // the application: after the runtime's threads, while their contexts
+    // (which its server's strands live on) still exist.
     ~ShellTestEnvironment() {
         runtime_.shutdown();
+        MCPServiceManager::installShared(nullptr);
         BackgroundWork::shared().finish(BackgroundWork::quitBound);
     }
 

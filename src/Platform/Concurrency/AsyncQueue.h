@@ -40,17 +40,25 @@ public:
         asio::dispatch(strand_, [self = this->shared_from_this(), error] { self->finishOnStrand(error); });
     }
 
-    // The next element, or nullopt once the stream has ended.
+    // The next element, or nullopt once the stream has ended. The queue is
+    // held only until the reader is waiting: a reader that waits on a queue
+    // whose last owner releases it is not resumed but unwound on its own
+    // executor (so a reader that holds the queue's owner only weakly does
+    // not keep it alive).
     asio::awaitable<std::optional<T>> next() {
-        auto self = this->shared_from_this();
-        // The initiation is a named local: GCC 12 mishandles a temporary lambda
-        // inside a co_await expression.
-        auto initiation = [self](auto handler) {
+        // The initiation is a named local (GCC 12 mishandles a temporary lambda
+        // inside a co_await expression); it holds the queue weakly, as it stays
+        // in the waiting reader's frame.
+        auto initiation = [weak = this->weak_from_this()](auto handler) {
+            auto self = weak.lock();
+            if (!self) {
+                Continuation<std::optional<T>>(std::move(handler)).resume(std::nullopt);
+                return;
+            }
             // A reader that is cancelled (its connection went away) ends with
             // operation_aborted instead of waiting for the next element.
             auto slot = asio::get_associated_cancellation_slot(handler);
             if (slot.is_connected()) {
-                std::weak_ptr<AsyncQueue> weak = self;
                 slot.assign([weak](asio::cancellation_type) {
                     if (auto queue = weak.lock())
                         asio::dispatch(queue->strand_, [queue] { queue->cancelWaiter(); });
@@ -60,10 +68,8 @@ public:
                 self->serveOnStrand(Continuation<std::optional<T>>(std::move(handler)));
             });
         };
-        std::optional<T> value = co_await asio::async_initiate<const asio::use_awaitable_t<>&,
-                                                               void(std::exception_ptr, std::optional<T>)>(
+        return asio::async_initiate<const asio::use_awaitable_t<>&, void(std::exception_ptr, std::optional<T>)>(
             std::move(initiation), asio::use_awaitable);
-        co_return value;
     }
 
 private:

@@ -57,7 +57,8 @@ std::shared_ptr<const HTTPConnection::Context> makeConnectionContext(HTTPHandler
 // open connections and the shutdown state. Other threads only post to it.
 // Connections live on the shards; the application reaches them by posting to
 // their executors, and they reach it only by posting to `strand`, holding it
-// weakly (the state is never released on a shard thread, which it joins).
+// weakly (the state is never released on a shard thread: when it made the
+// shards itself, it stops and joins them).
 struct HTTPApplication::State : std::enable_shared_from_this<HTTPApplication::State> {
     State(asio::any_io_executor executor, HTTPHandler responder, Configuration configuration, ComponentLogger logger)
         : strand(asio::make_strand(executor)),
@@ -86,20 +87,22 @@ struct HTTPApplication::State : std::enable_shared_from_this<HTTPApplication::St
     AsyncEvent drained;
     std::set<std::shared_ptr<HTTPConnection>> connections;
     std::shared_ptr<NetworkShards> shards;
+    bool ownsShards = false;
     std::atomic<unsigned short> boundPort{0};
     bool started = false;
     bool shuttingDown = false;
 };
 
 HTTPApplication::State::~State() {
-    if (shards) shards->stop();
+    if (shards && ownsShards) shards->stop();
 }
 
 asio::awaitable<void> HTTPApplication::State::serve() {
     if (started) throw std::logic_error("The HTTP application is already running");
     started = true;
     co_await bind();
-    shards = std::make_shared<NetworkShards>(configuration.networkThreads);
+    ownsShards = !configuration.shards;
+    shards = ownsShards ? std::make_shared<NetworkShards>(configuration.networkThreads) : configuration.shards;
     if (configuration.onServerRunning) configuration.onServerRunning();
     for (auto& acceptor : listener.acceptors()) {
         asio::co_spawn(strand, [self = shared_from_this(), socket = acceptor.get()] { return self->acceptLoop(*socket); },

@@ -34,7 +34,11 @@ public:
         // request before their connections are closed (streamed bodies such
         // as event streams never end by themselves).
         std::chrono::milliseconds shutdownGracePeriod{3000};
-        // How many network threads serve the connections.
+        // The network threads that serve the connections, owned by whoever
+        // stops the process's threads. Unset: the application makes
+        // `networkThreads` of its own and stops them when it is released
+        // (which must then never happen on one of them).
+        std::shared_ptr<NetworkShards> shards{};
         unsigned networkThreads = NetworkShards::defaultCount();
         // Requests over these are refused (413, 431) and their connection closed.
         HTTPRequestParser::Limits limits;

@@ -15,7 +15,7 @@ LogWriter& LogWriter::shared() {
     // thread, and what comes later is written directly.
     static LogWriter* instance = [] {
         auto* writer = new LogWriter(std::make_shared<StandardLogOutput>());
-        std::atexit([] { LogWriter::shared().shutdown(); });
+        std::atexit([] { LogWriter::shared().shutdown(exitWait); });
         return writer;
     }();
     return *instance;
@@ -94,25 +94,56 @@ void LogWriter::enqueue(LogRecord record) {
     ++handedOver_;
 }
 
-void LogWriter::flush() {
+void LogWriter::flush() { flushWithin(std::nullopt); }
+
+bool LogWriter::flush(std::chrono::milliseconds bound) { return flushWithin(bound); }
+
+bool LogWriter::flushWithin(std::optional<std::chrono::milliseconds> bound) {
     std::unique_lock lock(mutex_);
-    if (finished_) return;
+    if (finished_) return true;
     if (dropped_ > 0) queueDroppedNotice(droppedToJournal_);
     std::uint64_t target = handedOver_;
-    if (written_ >= target) return;
+    if (written_ >= target) return true;
     if (writerIdle_) wakeWriter_.notify_one();
     ++waiters_;
-    progress_.wait(lock, [&] { return finished_ || written_ >= target; });
+    auto written = [&] { return finished_ || written_ >= target; };
+    bool done = true;
+    if (bound) {
+        done = progress_.wait_for(lock, *bound, written);
+    } else {
+        progress_.wait(lock, written);
+    }
     --waiters_;
+    return done;
 }
 
 void LogWriter::shutdown() {
+    requestStop();
+    join();
+}
+
+// The thread is joined only once it has finished, so that the wait keeps its
+// bound; a thread still writing then stays joinable.
+bool LogWriter::shutdown(std::chrono::milliseconds bound) {
+    requestStop();
+    {
+        std::unique_lock lock(mutex_);
+        if (!progress_.wait_for(lock, bound, [this] { return finished_; })) return false;
+    }
+    join();
+    return true;
+}
+
+void LogWriter::requestStop() {
     {
         std::lock_guard lock(mutex_);
         if (dropped_ > 0) queueDroppedNotice(droppedToJournal_);
         stopping_ = true;
     }
     wakeWriter_.notify_one();
+}
+
+void LogWriter::join() {
     std::call_once(joined_, [this] {
         if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
     });

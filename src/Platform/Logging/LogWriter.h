@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -27,15 +28,20 @@ namespace brimlet {
 // place in the order as soon as room is found again (or at the next flush).
 //
 // `flush` returns once every record handed over before it is written;
-// `shutdown` drains the queue and ends the thread. The shared writer shuts
-// down at process exit; records handed over after a shutdown are written on
-// the caller's thread.
+// `shutdown` drains the queue and ends the thread. Their bounded forms give
+// up after a while (a stalled journal, stderr a pipe nobody reads) and answer
+// false; the thread then goes on writing. The shared writer shuts down at
+// process exit, waiting at most `exitWait`; records handed over after a
+// shutdown are written on the caller's thread.
 class LogWriter {
 public:
     struct Limits {
         std::size_t capacityBytes = 8 * 1024 * 1024;
         std::chrono::milliseconds fullWait{250};
     };
+
+    // How long the process's exit waits for the writer.
+    static constexpr std::chrono::milliseconds exitWait{1000};
 
     // The process's writer, to standard error and the journal.
     static LogWriter& shared();
@@ -48,10 +54,15 @@ public:
 
     void write(LogRecord record);
     void flush();
+    bool flush(std::chrono::milliseconds bound);
     void shutdown();
+    bool shutdown(std::chrono::milliseconds bound);
 
 private:
     void run();
+    bool flushWithin(std::optional<std::chrono::milliseconds> bound);
+    void requestStop();
+    void join();
     void startThread();
     bool waitForRoom(std::unique_lock<std::mutex>& lock, std::size_t bytes);
     void queueDroppedNotice(bool toJournal);

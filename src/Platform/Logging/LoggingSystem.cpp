@@ -43,4 +43,6 @@ std::unique_ptr<LogHandler> LoggingSystem::makeHandler(const std::string& label)
 
 void LoggingSystem::flush() { LogWriter::shared().flush(); }
 
+bool LoggingSystem::flushBeforeExit() { return LogWriter::shared().flush(LogWriter::exitWait); }
+
 }  // namespace brimlet

@@ -19,6 +19,9 @@ public:
     static bool bootstrap(Factory factory);
     static std::unique_ptr<LogHandler> makeHandler(const std::string& label);
     static void flush();
+    // Flushes as `flush` does, but waits at most a second (stderr may be a
+    // pipe nobody reads): false when records were still unwritten then.
+    static bool flushBeforeExit();
 };
 
 }  // namespace brimlet

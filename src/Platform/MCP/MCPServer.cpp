@@ -77,18 +77,42 @@ asio::awaitable<void> MCPServer::start(std::shared_ptr<MCPTransport> transport) 
     MessageHandler handler = [self](nlohmann::json message) { return self->handleDecoded(std::move(message)); };
     transport->setMessageHandler(std::move(handler));
     co_await transport->connect();
-    MessageStream stream = transport->receive();
-    asio::co_spawn(strand_, shared_from_this()->messageLoop(transport, stream), asio::detached);
+    std::weak_ptr<MCPTransport> weakTransport = transport;
+    std::weak_ptr<AsyncQueue<Message>> weakStream = transport->receive();
+    asio::co_spawn(strand_, shared_from_this()->messageLoop(weakTransport, weakStream), asio::detached);
 }
 
-asio::awaitable<void> MCPServer::messageLoop(std::shared_ptr<MCPTransport> transport, MessageStream stream) {
+namespace {
+
+// The stream's next message; the stream is held only until the loop waits.
+asio::awaitable<std::optional<Message>> nextMessage(const std::weak_ptr<AsyncQueue<Message>>& weakStream) {
+    auto stream = weakStream.lock();
+    if (!stream) return []() -> asio::awaitable<std::optional<Message>> { co_return std::nullopt; }();
+    return stream->next();
+}
+
+}  // namespace
+
+// The loop waits on a stream its transport owns, so it holds both only
+// weakly: a transport released without a disconnect releases its stream,
+// and the loop waiting on it is unwound, instead of the waiter keeping the
+// transport alive.
+asio::awaitable<void> MCPServer::messageLoop(std::weak_ptr<MCPTransport> weakTransport,
+                                             std::weak_ptr<AsyncQueue<Message>> weakStream) {
     auto self = shared_from_this();  // alive for as long as the loop runs
     while (true) {
         std::optional<Message> message;
+        std::string failure;
         try {
-            message = co_await stream->next();
+            auto next = nextMessage(weakStream);
+            message = co_await std::move(next);
         } catch (const std::exception& error) {
-            transport->logger().error(std::string("❌ Transport stream ended with an error: ") + error.what());
+            failure = std::string("❌ Transport stream ended with an error: ") + error.what();
+        }
+        auto transport = weakTransport.lock();
+        if (!transport) break;
+        if (!failure.empty()) {
+            transport->logger().error(failure);
             break;
         }
         if (!message) break;

@@ -67,7 +67,8 @@ private:
     MCPServer(asio::any_io_executor executor, std::string name, std::string version, ServerCapabilities capabilities,
               Configuration configuration);
 
-    asio::awaitable<void> messageLoop(std::shared_ptr<MCPTransport> transport, MessageStream stream);
+    asio::awaitable<void> messageLoop(std::weak_ptr<MCPTransport> weakTransport,
+                                      std::weak_ptr<AsyncQueue<Message>> weakStream);
     asio::awaitable<std::optional<nlohmann::json>> handleOne(const JSONValue& message);
     asio::awaitable<JSONValue> dispatch(const std::string& method, const JSONValue& params);
     JSONValue initializeResult() const;

@@ -47,6 +47,7 @@ ContentView::ContentView(Environment environment, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setFixedWidth(fixedWidth);
     mainPanel_ = makeMainPanel(std::move(environment.showAboutWindow));
+    if (environment.quit) quitButton_->setTerminator(std::move(environment.quit));
     optionsPanel_ = makeOptionsPanel(std::move(environment.options));
     optionsPanel_->hide();
     mainPanel_->installEventFilter(this);

@@ -37,6 +37,8 @@ public:
         FeatureManager& featureManager;
         std::function<void()> showAboutWindow;
         MoreOptionsView::Environment options;
+        // What the quit button's "Quit" calls; unset: the application's quit.
+        std::function<void()> quit{};
     };
 
     explicit ContentView(Environment environment, QWidget* parent = nullptr);

@@ -1,3 +1,8 @@
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <asio/detached.hpp>
 #include <gtest/gtest.h>
 
 #include "Platform/Concurrency/AsyncQueue.h"
@@ -52,6 +57,36 @@ TEST(OneShotTests, KeepsAValueThatArrivesBeforeTheReader) {
     failed->reject(std::make_exception_ptr(std::runtime_error("gone")));
     ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_THROW(waiting.get(), std::runtime_error);
+}
+
+// The queue's owner alone keeps it: a reader that waits on it is unwound when
+// the owner lets it go, so a reader that holds the owner only weakly forms no
+// cycle with it.
+TEST(AsyncQueueTests, AReaderWaitingOnAReleasedQueueIsUnwoundAndKeepsNothingAlive) {
+    testing::AsyncTestRunner runner;
+    auto queue = AsyncQueue<int>::make(runner.networkExecutor());
+    std::weak_ptr<AsyncQueue<int>> weakQueue = queue;
+    auto frameEnded = std::make_shared<std::atomic<bool>>(false);
+    auto started = OneShot<bool>::make(runner.mainExecutor());
+    asio::co_spawn(
+        runner.mainExecutor(),
+        [weakQueue, frameEnded, started]() -> asio::awaitable<void> {
+            struct EndOfFrame {
+                std::shared_ptr<std::atomic<bool>> ended;
+                ~EndOfFrame() { *ended = true; }
+            } guard{frameEnded};
+            auto next = weakQueue.lock()->next();
+            started->resolve(true);
+            co_await std::move(next);
+            ADD_FAILURE() << "a released queue resumed its reader";
+        },
+        asio::detached);
+    runner.run(started->wait());
+    queue.reset();
+    for (int attempt = 0; attempt < 2000 && !(*frameEnded && weakQueue.expired()); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(weakQueue.expired()) << "the waiting reader kept the queue";
+    EXPECT_TRUE(*frameEnded) << "the waiting reader was never unwound";
 }
 
 }  // namespace

@@ -178,6 +178,21 @@ TEST(LogWriterTests, FlushWithNothingQueuedReturns) {
     EXPECT_TRUE(output->batches().empty());
 }
 
+TEST(LogWriterTests, BoundedFlushAndShutdownGiveUpOnAStuckOutputAndTheWriterGoesOn) {
+    auto output = std::make_shared<RecordingLogOutput>();
+    LogWriter writer(output);
+    EXPECT_TRUE(writer.flush(std::chrono::milliseconds(50))) << "nothing queued";
+    output->hold();
+    writer.write(LogRecord::stderrLine("stuck\n"));
+    output->waitForFirstWrite();
+    writer.write(LogRecord::stderrLine("behind\n"));
+    EXPECT_FALSE(writer.flush(std::chrono::milliseconds(50)));
+    EXPECT_FALSE(writer.shutdown(std::chrono::milliseconds(50)));
+    output->release();
+    EXPECT_TRUE(writer.shutdown(std::chrono::seconds(20)));
+    EXPECT_EQ(output->text(), "stuck\nbehind\n");
+}
+
 // For the death tests' child: a pipe in front of stderr whose reader starts
 // forwarding only after 100 ms, so that the process's log writer is still
 // blocked in a write when the child ends. `finish` closes the pipe and waits
@@ -260,6 +275,31 @@ TEST(LogWriterExitTests, FlushReturnsOnceEverythingLoggedBeforeIsWritten) {
         std::_Exit(3);  // no exit handlers: only what flush wrote is there
     };
     EXPECT_EXIT(logFlushAndQuit(), ::testing::ExitedWithCode(3), "info FlushProbe: line 2999\n");
+}
+
+// For the death tests' child: stderr becomes a pipe that nobody reads, and
+// enough is logged to fill it, so the writer blocks in its write for good.
+// An alarm ends a child that would hang.
+void logIntoAFullPipe() {
+    ::alarm(20);
+    int ends[2];
+    if (::pipe(ends) != 0 || ::dup2(ends[1], STDERR_FILENO) < 0) std::_Exit(90);
+    logLines("StuckProbe", 5000);  // several times what the pipe holds
+}
+
+TEST(LogWriterExitTests, ExitAndTheFlushBeforeItWaitForAStuckStderrOnlyForABound) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto exitNormally = [] {
+        logIntoAFullPipe();
+        std::exit(0);
+    };
+    EXPECT_EXIT(exitNormally(), ::testing::ExitedWithCode(0), "");
+    auto flushAndQuit = [] {
+        logIntoAFullPipe();
+        bool flushed = LoggingSystem::flushBeforeExit();
+        std::_Exit(flushed ? 1 : 3);
+    };
+    EXPECT_EXIT(flushAndQuit(), ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace
