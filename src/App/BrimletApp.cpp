@@ -21,6 +21,7 @@
 #include "Platform/Logging/ComponentLogger.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Platform/Privacy/FullDiskAccessProbe.h"
+#include "Platform/Scripting/ScriptHost.h"
 #include "Services/FeatureManager.h"
 #include "Services/LoggingConfiguration.h"
 #include "Services/MCPServiceManager.h"
@@ -108,7 +109,12 @@ BrimletApp::~BrimletApp() {
     MCPServiceManager::installShared(nullptr);
 }
 
+void BrimletApp::endScriptsOnQuit() {
+    ScriptHost::endRunsAt(std::chrono::steady_clock::now() + scriptGracePeriod);
+}
+
 bool BrimletApp::stopServerCore() {
+    endScriptsOnQuit();
     std::error_code ignored;
     terminationSignals_.cancel(ignored);
     bool stoppedCleanly = runtime_.shutdown();
@@ -144,6 +150,7 @@ void BrimletApp::watchTerminationSignals() {
             [signal]() -> asio::awaitable<void> {
                 ComponentLogger::shared<"BrimletApp">().info("🛑 Received signal " + std::to_string(signal) +
                                                              ", shutting down");
+                endScriptsOnQuit();
                 co_await MCPServiceManager::shared().stopService();
                 QCoreApplication::quit();
             },

@@ -2,23 +2,11 @@
 
 namespace brimlet {
 
-ServiceRuntime::ServiceRuntime(unsigned workerThreads)
+ServiceRuntime::ServiceRuntime(unsigned maximumWorkers)
     : network_(std::make_shared<asio::io_context>(1)),
       networkWork_(asio::make_work_guard(*network_)),
       networkThread_([this] { network_->run(); }),
-      tools_(std::make_shared<asio::io_context>()),
-      toolWork_(asio::make_work_guard(*tools_)) {
-    for (unsigned i = 0; i < workerThreads; ++i) {
-        // A body that ends after the runtime is gone still completes into the
-        // network context: each worker holds both.
-        workers_.emplace_back([context = tools_, network = network_, ends = workerEnds_] {
-            context->run();
-            std::lock_guard lock(ends->mutex);
-            ++ends->count;
-            ends->ended.notify_all();
-        });
-    }
-}
+      tools_(maximumWorkers) {}
 
 ServiceRuntime::~ServiceRuntime() { shutdown(); }
 
@@ -28,22 +16,12 @@ bool ServiceRuntime::shutdown(std::chrono::milliseconds toolGracePeriod) {
     networkWork_.reset();
     network_->stop();
     if (networkThread_.joinable()) networkThread_.join();
-    toolWork_.reset();
-    tools_->stop();
-    if (waitForWorkers(toolGracePeriod)) {
-        for (auto& worker : workers_) worker.join();
-        return true;
-    }
+    tools_.stop();
+    if (tools_.waitForThreadsToEnd(std::chrono::steady_clock::now() + toolGracePeriod)) return true;
     // A body that does not return cannot be stopped: its worker goes on
     // alone.
     stoppedCleanly_ = false;
-    for (auto& worker : workers_) worker.detach();
     return false;
-}
-
-bool ServiceRuntime::waitForWorkers(std::chrono::milliseconds gracePeriod) {
-    std::unique_lock lock(workerEnds_->mutex);
-    return workerEnds_->ended.wait_for(lock, gracePeriod, [this] { return workerEnds_->count == workers_.size(); });
 }
 
 }  // namespace brimlet

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
+#include <asio/post.hpp>
+
+#include "Platform/Concurrency/ElasticThreadPool.h"
 #include "Platform/Network/RequestSpacer.h"
 
 namespace brimlet::testing {
@@ -32,6 +37,31 @@ TEST(RequestSpacerTest, CallersFromSeveralThreadsAreKeptAnIntervalApart) {
     turns[0] = Clock::now();
     for (auto& other : others) other.join();
     EXPECT_GE(*std::max_element(turns.begin(), turns.end()) - start, 2 * interval);
+}
+
+// A caller waiting for its slot on a pool's only thread leaves that place to
+// work that does not use the service: it runs while the caller still waits.
+TEST(RequestSpacerTest, AWaitForASlotDoesNotHoldAPlaceOfItsPool) {
+    auto spacer = std::make_shared<RequestSpacer>(std::chrono::seconds(3));
+    ElasticThreadPool pool(1);
+    auto spacedCallsDone = std::make_shared<std::atomic<bool>>(false);
+    auto otherWorkRan = std::make_shared<std::atomic<bool>>(false);
+    auto otherRanWhileWaiting = std::make_shared<std::atomic<bool>>(false);
+    asio::post(pool.executor(), [spacer, spacedCallsDone] {
+        spacer->waitForTurn();
+        spacer->waitForTurn();  // three seconds after the first
+        *spacedCallsDone = true;
+    });
+    asio::post(pool.executor(), [spacedCallsDone, otherWorkRan, otherRanWhileWaiting] {
+        *otherRanWhileWaiting = !*spacedCallsDone;
+        *otherWorkRan = true;
+    });
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!(*spacedCallsDone && *otherWorkRan) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(*otherRanWhileWaiting);
+    pool.stop();
+    EXPECT_TRUE(pool.waitForThreadsToEnd(Clock::now() + std::chrono::seconds(20)));
 }
 
 }  // namespace
