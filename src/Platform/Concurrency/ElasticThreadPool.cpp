@@ -1,5 +1,6 @@
 #include "Platform/Concurrency/ElasticThreadPool.h"
 
+#include <system_error>
 #include <thread>
 
 namespace brimlet {
@@ -78,7 +79,13 @@ void ElasticThreadPool::startThread(const std::shared_ptr<State>& state) {
     ++state->threads;
     // Detached: a thread ends on its own when idle, and an abandoned one must
     // be able to outlive the pool; its end is counted in the state instead.
-    std::thread([state] { runThread(state); }).detach();
+    try {
+        std::thread([state] { runThread(state); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had now (a system limit): the job waits for one of
+        // the threads there are.
+        --state->threads;
+    }
 }
 
 void ElasticThreadPool::runThread(const std::shared_ptr<State>& state) {
