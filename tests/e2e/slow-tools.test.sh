@@ -63,6 +63,12 @@ call_in_background() {
   CALL_PIDS+=($!)
 }
 
+# expect_answer DESCRIPTION JQ-FILTER JSON-TEXT: as expect_jq, but an empty
+# text (no answer at all) fails too.
+expect_answer() {
+  if [[ -n "$3" ]] && jq -e "$2" >/dev/null 2>&1 <<<"$3"; then e2e_pass "$1"; else e2e_fail "$1" "jq: $2" "json: $3"; fi
+}
+
 # wait_for_calls: waits (at most 30 s) until every call in CALL_PIDS has ended.
 wait_for_calls() {
   local pid
@@ -84,7 +90,7 @@ expect_eq "four geocoding calls wait on the silent service" 4 "$(cat "$E2E_DIR/s
 session=$(e2e_open_session)
 e2e_call_tool "$session" calendar_list
 expect_eq "a fifth client's calendar_list is answered meanwhile" 200 "$HTTP_STATUS"
-expect_jq "it lists the calendar" '.result.content[0].text | contains("Personal")' "$HTTP_BODY"
+expect_answer "it lists the calendar" '.result.content[0].text | contains("Personal")' "$HTTP_BODY"
 
 # The silent service goes away: the geocoding calls fail at once.
 kill "$silent_pid" 2>/dev/null
@@ -95,8 +101,12 @@ wait_for_calls
 for index in 1 2 3 4; do call_in_background "send-$index" mail_send '{"to":["ann@example.com"],"subject":"Hi","content":"Body"}'; done
 for index in 1 2 3 4; do call_in_background "accounts-$index" mail_get_accounts '{}'; done
 script_count() { find "$E2E_DIR/scripts" -name 'script-*.applescript' | wc -l; }
-for _ in $(seq 1 200); do (($(script_count) >= 8)) && break; sleep 0.1; done
-expect_eq "eight slow scripts of eight sessions run at once" 8 "$(script_count)"
+deadline=$((SECONDS + 20))
+while (($(script_count) < 8 && SECONDS < deadline)); do sleep 0.1; done
+expect_eq "eight slow scripts of eight sessions start" 8 "$(script_count)"
+waiting=0
+for pid in "${CALL_PIDS[@]}"; do kill -0 "$pid" 2>/dev/null && waiting=$((waiting + 1)); done
+expect_eq "they run at once: no call has ended yet" 8 "$waiting"
 
 kill -TERM "$E2E_PID"
 for _ in $(seq 1 200); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
@@ -112,10 +122,10 @@ wait_for_calls
 expect_eq "no script runner is left running" "" "$(pgrep -f "$E2E_DIR/bin/osascript")"
 quit="Brimlet quit before the script finished; whether it took effect is unknown"
 for index in 1 2 3 4; do
-  expect_jq "waiting send $index is answered that Brimlet quit" \
+  expect_answer "waiting send $index is answered that Brimlet quit" \
     ".result.isError == true and .result.content[0].text == \"Failed to send email: $quit\"" \
     "$(cat "$E2E_DIR/answers/send-$index.json" 2>/dev/null)"
-  expect_jq "waiting accounts call $index is answered that Brimlet quit" \
+  expect_answer "waiting accounts call $index is answered that Brimlet quit" \
     ".result.isError == true and .result.content[0].text == \"Failed to get mail accounts: $quit\"" \
     "$(cat "$E2E_DIR/answers/accounts-$index.json" 2>/dev/null)"
 done

@@ -108,19 +108,24 @@ TEST(ElasticThreadPoolTests, ThreadsWithNothingToDoEnd) {
     EXPECT_TRUE(waitFor([&] { return ran.load(); }));
 }
 
+// The other job is queued before the wait begins: the place is handed over
+// as the wait begins, not only to jobs that come later.
 TEST(ElasticThreadPoolTests, AThreadWaitingOutsideThePoolLeavesItsPlaceToOtherJobs) {
-    auto gate = std::make_shared<Gate>();
+    auto working = std::make_shared<Gate>();
+    auto waitingOutside = std::make_shared<Gate>();
     ElasticThreadPool pool(1);
-    auto blocking = gate->blockingJob();
-    asio::post(pool.executor(), [blocking] {
+    asio::post(pool.executor(), [work = working->blockingJob(), wait = waitingOutside->blockingJob()] {
+        work();
         ElasticThreadPool::Waiting waiting;
-        blocking();
+        wait();
     });
-    ASSERT_TRUE(gate->waitForStarted(1));
+    ASSERT_TRUE(working->waitForStarted(1));
     std::atomic<bool> ran{false};
     asio::post(pool.executor(), [&ran] { ran = true; });
+    working->open();
+    ASSERT_TRUE(waitingOutside->waitForStarted(1));
     EXPECT_TRUE(waitFor([&] { return ran.load(); }));
-    gate->open();
+    waitingOutside->open();
     pool.stop();
     EXPECT_TRUE(pool.waitForThreadsToEnd(std::chrono::steady_clock::now() + 20s));
 }
