@@ -44,6 +44,9 @@ public:
         // A session with no event stream and no request being answered is
         // ended once it has not been used for this long.
         std::chrono::steady_clock::duration sessionIdleTime = std::chrono::minutes(10);
+        // Requests in progress at a disconnect may finish within this, and
+        // are answered, before their sessions end.
+        std::chrono::milliseconds shutdownGracePeriod{2000};
     };
     using ParsedRequest = JSONRPCEnvelope::Request;
     using ParsedResponse = JSONRPCEnvelope::Response;
@@ -92,6 +95,8 @@ private:
     std::shared_ptr<HTTPApplication> makeApplication(std::function<void()> onServerRunning);
     asio::awaitable<void> connectOnActor();
     asio::awaitable<void> disconnectOnActor();
+    asio::awaitable<void> waitForRequestsInProgress();
+    bool hasRequestsInProgress() const;
     void handleNotification(const Message& message);
     asio::awaitable<void> handleServerError(std::exception_ptr error);
     void startIdleSweep();

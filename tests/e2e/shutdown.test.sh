@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SIGTERM while a tool call runs a script that takes 30 s: the endpoint stops
-# accepting at once and the process exits 0 within 5 s, abandoning the call.
+# accepting at once and the process exits 0 within 5 s, the script ended
+# (slow-tools.test.sh reads the answers such calls get).
 source "$(dirname "$0")/lib.sh"
 
 fixtures="$(cd "$(dirname "$0")/../fixtures" && pwd)"
