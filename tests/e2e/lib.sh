@@ -127,6 +127,21 @@ e2e_start_fake_web() {
   return 1
 }
 
+# e2e_use_slow_script_runner SECONDS: puts the osascript double of tests/fixtures on PATH
+# for the app, answering every script after SECONDS; the scripts it is given are kept as
+# $E2E_DIR/scripts/script-<n>.applescript.
+e2e_use_slow_script_runner() {
+  local fixtures
+  fixtures="$(cd "$(dirname "${BASH_SOURCE[0]}")/../fixtures" && pwd)"
+  mkdir -p "$E2E_DIR/bin" "$E2E_DIR/scripts" "$E2E_DIR/replies"
+  ln -s "$fixtures/osascript/fake-osascript" "$E2E_DIR/bin/osascript"
+  printf 'sleep: %s\n---\n' "$1" >"$E2E_DIR/replies/1.reply"
+  export PATH="$E2E_DIR/bin:$PATH"
+  export FAKE_OSASCRIPT_REPLIES="$E2E_DIR/replies"
+  export FAKE_OSASCRIPT_LOG="$E2E_DIR/scripts"
+  unset BRIMLET_OSASCRIPT
+}
+
 # Writes the user defaults: e2e_write_defaults [FEATURES-JSON-ARRAY]
 # Onboarding counts as completed unless E2E_ONBOARDING_COMPLETED=false.
 e2e_write_defaults() {

@@ -4,17 +4,7 @@
 # (slow-tools.test.sh reads the answers such calls get).
 source "$(dirname "$0")/lib.sh"
 
-fixtures="$(cd "$(dirname "$0")/../fixtures" && pwd)"
-mkdir -p "$E2E_DIR/bin" "$E2E_DIR/scripts" "$E2E_DIR/replies"
-ln -s "$fixtures/osascript/fake-osascript" "$E2E_DIR/bin/osascript"
-cat >"$E2E_DIR/replies/1.reply" <<'REPLY'
-sleep: 30
----
-REPLY
-export PATH="$E2E_DIR/bin:$PATH"
-export FAKE_OSASCRIPT_REPLIES="$E2E_DIR/replies"
-export FAKE_OSASCRIPT_LOG="$E2E_DIR/scripts"
-unset BRIMLET_OSASCRIPT
+e2e_use_slow_script_runner 30
 
 e2e_start_app '["mail"]'
 session=$(e2e_open_session)

@@ -30,17 +30,8 @@ PY
 silent_pid=$!
 for _ in $(seq 1 100); do [[ -f "$E2E_DIR/silent.ready" ]] && break; sleep 0.1; done
 
-fixtures="$(cd "$(dirname "$0")/../fixtures" && pwd)"
-mkdir -p "$E2E_DIR/bin" "$E2E_DIR/scripts" "$E2E_DIR/replies" "$E2E_DIR/answers"
-ln -s "$fixtures/osascript/fake-osascript" "$E2E_DIR/bin/osascript"
-cat >"$E2E_DIR/replies/1.reply" <<'REPLY'
-sleep: 30
----
-REPLY
-export PATH="$E2E_DIR/bin:$PATH"
-export FAKE_OSASCRIPT_REPLIES="$E2E_DIR/replies"
-export FAKE_OSASCRIPT_LOG="$E2E_DIR/scripts"
-unset BRIMLET_OSASCRIPT
+e2e_use_slow_script_runner 30
+mkdir -p "$E2E_DIR/answers"
 export BRIMLET_NOMINATIM_URL="http://127.0.0.1:$silent_port"
 
 config="$E2E_DIR/home/.config/app.zub.brimlet"
