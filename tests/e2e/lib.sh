@@ -142,6 +142,21 @@ e2e_use_slow_script_runner() {
   unset BRIMLET_OSASCRIPT
 }
 
+# e2e_expect_exit SECONDS: the app, sent a signal, must be gone within SECONDS and exit
+# with status 0 (SIGKILL after the bound).
+e2e_expect_exit() {
+  for _ in $(seq 1 $(($1 * 10))); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$E2E_PID" 2>/dev/null; then
+    e2e_fail "the process is gone within $1 s of the signal"
+    e2e_stop_app
+    return
+  fi
+  e2e_pass "the process is gone within $1 s of the signal"
+  wait "$E2E_PID"
+  expect_eq "the process exits with status 0" 0 "$?"
+  E2E_PID=""
+}
+
 # Writes the user defaults: e2e_write_defaults [FEATURES-JSON-ARRAY]
 # Onboarding counts as completed unless E2E_ONBOARDING_COMPLETED=false.
 e2e_write_defaults() {

@@ -28,16 +28,7 @@ if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
 else
   e2e_pass "a new connection is refused right after SIGTERM"
 fi
-for _ in $(seq 1 50); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$E2E_PID" 2>/dev/null; then
-  e2e_fail "the process is gone within 5 s of SIGTERM"
-  e2e_stop_app
-else
-  e2e_pass "the process is gone within 5 s of SIGTERM"
-  wait "$E2E_PID"
-  expect_eq "the process exits with status 0" 0 "$?"
-  E2E_PID=""
-fi
+e2e_expect_exit 5
 kill "$call_pid" 2>/dev/null
 wait "$call_pid" 2>/dev/null
 e2e_finish

@@ -100,15 +100,7 @@ for pid in "${CALL_PIDS[@]}"; do kill -0 "$pid" 2>/dev/null && waiting=$((waitin
 expect_eq "they run at once: no call has ended yet" 8 "$waiting"
 
 kill -TERM "$E2E_PID"
-for _ in $(seq 1 200); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$E2E_PID" 2>/dev/null; then
-  e2e_fail "brimlet is gone within 20 s of SIGTERM"
-  e2e_stop_app
-else
-  wait "$E2E_PID"
-  expect_eq "brimlet exits with status 0 after SIGTERM" 0 "$?"
-  E2E_PID=""
-fi
+e2e_expect_exit 20
 wait_for_calls
 expect_eq "no script runner is left running" "" "$(pgrep -f "$E2E_DIR/bin/osascript")"
 quit="Brimlet quit before the script finished; whether it took effect is unknown"

@@ -68,6 +68,11 @@ bool waitFor(const std::function<bool()>& condition) {
     return true;
 }
 
+void expectStopToEndAllThreads(ElasticThreadPool& pool) {
+    pool.stop();
+    EXPECT_TRUE(pool.waitForThreadsToEnd(std::chrono::steady_clock::now() + 20s));
+}
+
 TEST(ElasticThreadPoolTests, JobsThatBlockDoNotHoldUpOthersUpToTheBound) {
     auto gate = std::make_shared<Gate>();
     ElasticThreadPool pool(12);
@@ -75,8 +80,7 @@ TEST(ElasticThreadPoolTests, JobsThatBlockDoNotHoldUpOthersUpToTheBound) {
     EXPECT_TRUE(gate->waitForStarted(12)) << gate->started() << " of 12 started";
     EXPECT_EQ(pool.threadCount(), 12u);
     gate->open();
-    pool.stop();
-    EXPECT_TRUE(pool.waitForThreadsToEnd(std::chrono::steady_clock::now() + 20s));
+    expectStopToEndAllThreads(pool);
 }
 
 TEST(ElasticThreadPoolTests, JobsPastTheBoundWaitTheirTurnInOrder) {
@@ -126,8 +130,7 @@ TEST(ElasticThreadPoolTests, AThreadWaitingOutsideThePoolLeavesItsPlaceToOtherJo
     ASSERT_TRUE(waitingOutside->waitForStarted(1));
     EXPECT_TRUE(waitFor([&] { return ran.load(); }));
     waitingOutside->open();
-    pool.stop();
-    EXPECT_TRUE(pool.waitForThreadsToEnd(std::chrono::steady_clock::now() + 20s));
+    expectStopToEndAllThreads(pool);
 }
 
 TEST(ElasticThreadPoolTests, StopDropsJobsNotStartedAndTheRunningOnesEndTheirThreads) {
