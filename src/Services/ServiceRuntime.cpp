@@ -6,7 +6,9 @@ ServiceRuntime::ServiceRuntime(unsigned maximumWorkers)
     : network_(std::make_shared<asio::io_context>(1)),
       networkWork_(asio::make_work_guard(*network_)),
       networkThread_([this] { network_->run(); }),
-      tools_(maximumWorkers) {}
+      // A body abandoned at shutdown may still complete into the network
+      // context: the workers hold it.
+      tools_(maximumWorkers, ElasticThreadPool::defaultIdleTime, network_) {}
 
 ServiceRuntime::~ServiceRuntime() { shutdown(); }
 

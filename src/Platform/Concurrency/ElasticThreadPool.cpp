@@ -6,13 +6,15 @@
 namespace brimlet {
 
 struct ElasticThreadPool::State : std::enable_shared_from_this<State> {
-    State(std::size_t maximum, std::chrono::milliseconds idle) : maximumWorking(maximum), idleTime(idle) {}
+    State(std::size_t maximum, std::chrono::milliseconds idle, std::shared_ptr<const void> held)
+        : maximumWorking(maximum), idleTime(idle), heldByThreads(std::move(held)) {}
 
     // Threads that count against the bound: every thread not in a Waiting scope.
     std::size_t working() const { return threads - waiting; }
 
     const std::size_t maximumWorking;
     const std::chrono::milliseconds idleTime;
+    const std::shared_ptr<const void> heldByThreads;
     asio::execution_context context;
 
     std::mutex mutex;
@@ -31,8 +33,9 @@ asio::execution_context& ElasticThreadPool::Executor::query(asio::execution::con
     return state_->context;
 }
 
-ElasticThreadPool::ElasticThreadPool(std::size_t maximumThreads, std::chrono::milliseconds idleTime)
-    : state_(std::make_shared<State>(maximumThreads == 0 ? 1 : maximumThreads, idleTime)) {}
+ElasticThreadPool::ElasticThreadPool(std::size_t maximumThreads, std::chrono::milliseconds idleTime,
+                                     std::shared_ptr<const void> heldByThreads)
+    : state_(std::make_shared<State>(maximumThreads == 0 ? 1 : maximumThreads, idleTime, std::move(heldByThreads))) {}
 
 ElasticThreadPool::~ElasticThreadPool() { stop(); }
 

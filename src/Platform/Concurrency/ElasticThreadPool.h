@@ -26,8 +26,9 @@ namespace brimlet {
 // that thread does not count against the bound, so a queue of such waits
 // never holds up other work.
 //
-// Every thread holds the pool's state: a thread still running a job after
-// `stop()` (abandoned by its owner) never touches freed memory.
+// Every thread holds the pool's state, and with it `heldByThreads`: a thread
+// still running a job after `stop()` (abandoned by its owner) never touches
+// freed memory, nor what its job completes into.
 class ElasticThreadPool {
     struct State;
 
@@ -71,7 +72,8 @@ public:
         State* state_;
     };
 
-    explicit ElasticThreadPool(std::size_t maximumThreads, std::chrono::milliseconds idleTime = defaultIdleTime);
+    explicit ElasticThreadPool(std::size_t maximumThreads, std::chrono::milliseconds idleTime = defaultIdleTime,
+                               std::shared_ptr<const void> heldByThreads = {});
     // Stops the pool without waiting for its threads.
     ~ElasticThreadPool();
     ElasticThreadPool(const ElasticThreadPool&) = delete;
