@@ -186,17 +186,11 @@ asio::awaitable<void> HTTPServerTransport::waitForRequestsInProgress() {
     constexpr auto checkInterval = std::chrono::milliseconds(10);
     const auto deadline = std::chrono::steady_clock::now() + configuration_.shutdownGracePeriod;
     asio::steady_timer pause(strand_);
-    while (hasRequestsInProgress() && std::chrono::steady_clock::now() < deadline) {
+    while (pendingRequestCount() > 0 && std::chrono::steady_clock::now() < deadline) {
         pause.expires_after(checkInterval);
         std::error_code ignored;
         co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
     }
-}
-
-bool HTTPServerTransport::hasRequestsInProgress() const {
-    const auto sessions = sessions_.entries();
-    return std::any_of(sessions.begin(), sessions.end(),
-                       [](const auto& entry) { return entry.second->pendingRequestCount() > 0; });
 }
 
 asio::awaitable<void> HTTPServerTransport::handleServerError(std::exception_ptr error) {

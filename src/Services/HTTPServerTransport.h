@@ -96,7 +96,6 @@ private:
     asio::awaitable<void> connectOnActor();
     asio::awaitable<void> disconnectOnActor();
     asio::awaitable<void> waitForRequestsInProgress();
-    bool hasRequestsInProgress() const;
     void handleNotification(const Message& message);
     asio::awaitable<void> handleServerError(std::exception_ptr error);
     void startIdleSweep();

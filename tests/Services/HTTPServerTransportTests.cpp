@@ -305,5 +305,41 @@ TEST_F(HTTPServerTransportTests, FailsAWaitingRequestWhenItsSessionIsDeleted) {
     EXPECT_EQ(transport->pendingRequestCount(), 0u);
 }
 
+// A disconnect ends the sessions only once their requests in progress are
+// answered, or the grace period is over: then the waiting POST fails.
+TEST_F(HTTPServerTransportTests, ADisconnectLetsRequestsInProgressAnswerWithinTheGracePeriod) {
+    for (bool answeredInTime : {true, false}) {
+        released = OneShot<std::string>::make(runner.networkExecutor());
+        transport = HTTPServerTransport::make(runner.networkExecutor(), testing::freeLoopbackPort(), "/mcp",
+                                              {.shutdownGracePeriod = std::chrono::milliseconds(answeredInTime ? 20000 : 50)});
+        attachHandler();
+        runner.run(transport->connect());
+        std::string sessionId = openSession();
+        auto waiting = asio::co_spawn(
+            runner.mainExecutor(),
+            [this, sessionId]() -> asio::awaitable<int> {
+                HTTPRequest request = post(R"({"jsonrpc":"2.0","id":7,"method":"tools/call"})", sessionId);
+                try {
+                    HTTPResponse response = co_await transport->handlePostRequest(request);
+                    co_return response.status;
+                } catch (const TransportError&) {
+                    co_return 0;
+                }
+            },
+            asio::use_future);
+        ASSERT_TRUE(runner.run(handled->next()));
+        auto disconnected = asio::co_spawn(runner.mainExecutor(), transport->disconnect(), asio::use_future);
+        if (answeredInTime) {
+            // Still waiting for the request: its session goes on.
+            EXPECT_EQ(disconnected.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+            released->resolve(R"({"jsonrpc":"2.0","id":7,"result":{}})");
+        }
+        ASSERT_EQ(disconnected.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        if (!answeredInTime) released->resolve(R"({"jsonrpc":"2.0","id":7,"result":{}})");
+        ASSERT_EQ(waiting.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_EQ(waiting.get(), answeredInTime ? 200 : 0) << "answered in time: " << answeredInTime;
+    }
+}
+
 }  // namespace
 }  // namespace brimlet

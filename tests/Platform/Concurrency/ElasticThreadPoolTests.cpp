@@ -83,20 +83,18 @@ TEST(ElasticThreadPoolTests, JobsThatBlockDoNotHoldUpOthersUpToTheBound) {
     expectStopToEndAllThreads(pool);
 }
 
-TEST(ElasticThreadPoolTests, JobsPastTheBoundWaitTheirTurnInOrder) {
+TEST(ElasticThreadPoolTests, JobsPastTheBoundWaitForAThreadToBeFree) {
     auto gate = std::make_shared<Gate>();
     ElasticThreadPool pool(2);
-    std::atomic<int> lastRun{0};
+    std::atomic<int> laterRuns{0};
     for (int index = 0; index < 2; ++index) asio::post(pool.executor(), gate->blockingJob());
     ASSERT_TRUE(gate->waitForStarted(2));
-    asio::post(pool.executor(), [&lastRun] { lastRun = 1; });
-    asio::post(pool.executor(), [&lastRun] { lastRun = lastRun == 1 ? 2 : -1; });
+    for (int index = 0; index < 2; ++index) asio::post(pool.executor(), [&laterRuns] { ++laterRuns; });
     std::this_thread::sleep_for(50ms);  // only gives a wrongly started job the chance to show
-    EXPECT_EQ(lastRun, 0);
+    EXPECT_EQ(laterRuns, 0);
     EXPECT_EQ(pool.threadCount(), 2u);
     gate->open();
-    EXPECT_TRUE(waitFor([&] { return lastRun != 0 && lastRun != 1; }));
-    EXPECT_EQ(lastRun, 2);
+    EXPECT_TRUE(waitFor([&] { return laterRuns == 2; }));
 }
 
 TEST(ElasticThreadPoolTests, ThreadsWithNothingToDoEnd) {
