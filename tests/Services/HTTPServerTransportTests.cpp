@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <future>
+
 #include "Platform/Concurrency/AsyncQueue.h"
 #include "Platform/Concurrency/OneShot.h"
 #include "Platform/HTTP/HTTPError.h"
@@ -69,6 +71,21 @@ protected:
     std::string openSession() {
         auto response = handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"));
         return *response.headers.first("Mcp-Session-Id");
+    }
+
+    // Posts a request in the session from the main executor: its answer's
+    // status, or 0 when it fails with connectionClosed.
+    std::future<int> postInBackground(const std::string& body, const std::string& sessionId) {
+        auto send = [this, body, sessionId]() -> asio::awaitable<int> {
+            HTTPRequest request = post(body, sessionId);
+            try {
+                HTTPResponse response = co_await transport->handlePostRequest(request);
+                co_return response.status;
+            } catch (const TransportError& error) {
+                co_return error.kind() == TransportError::Kind::connectionClosed ? 0 : -1;
+            }
+        };
+        return asio::co_spawn(runner.mainExecutor(), std::move(send), asio::use_future);
     }
 
     // Stands in for the protocol server: records every message it is handed
@@ -280,18 +297,7 @@ TEST_F(HTTPServerTransportTests, OpensOneEventStreamPerSession) {
 TEST_F(HTTPServerTransportTests, FailsAWaitingRequestWhenItsSessionIsDeleted) {
     attachHandler();
     std::string sessionId = openSession();
-    auto waiting = asio::co_spawn(
-        runner.mainExecutor(),
-        [this, sessionId]() -> asio::awaitable<bool> {
-            HTTPRequest request = post(R"({"jsonrpc":"2.0","id":9,"method":"tools/list"})", sessionId);
-            try {
-                co_await transport->handlePostRequest(request);
-            } catch (const TransportError& error) {
-                co_return error.kind() == TransportError::Kind::connectionClosed;
-            }
-            co_return false;
-        },
-        asio::use_future);
+    auto waiting = postInBackground(R"({"jsonrpc":"2.0","id":9,"method":"tools/list"})", sessionId);
     auto incoming = runner.run(handled->next());
     ASSERT_TRUE(incoming);
     EXPECT_NE(incoming->find("\"method\":\"tools/list\""), std::string::npos);
@@ -301,7 +307,7 @@ TEST_F(HTTPServerTransportTests, FailsAWaitingRequestWhenItsSessionIsDeleted) {
     handle(HTTPMethod::DELETE, withSession(HTTPMethod::DELETE, sessionId));
     released->resolve(R"({"jsonrpc":"2.0","id":9,"result":{}})");
     ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_TRUE(waiting.get()) << "the waiting POST fails with connectionClosed";
+    EXPECT_EQ(waiting.get(), 0) << "the waiting POST fails with connectionClosed";
     EXPECT_EQ(transport->pendingRequestCount(), 0u);
 }
 
@@ -315,18 +321,7 @@ TEST_F(HTTPServerTransportTests, ADisconnectLetsRequestsInProgressAnswerWithinTh
         attachHandler();
         runner.run(transport->connect());
         std::string sessionId = openSession();
-        auto waiting = asio::co_spawn(
-            runner.mainExecutor(),
-            [this, sessionId]() -> asio::awaitable<int> {
-                HTTPRequest request = post(R"({"jsonrpc":"2.0","id":7,"method":"tools/call"})", sessionId);
-                try {
-                    HTTPResponse response = co_await transport->handlePostRequest(request);
-                    co_return response.status;
-                } catch (const TransportError&) {
-                    co_return 0;
-                }
-            },
-            asio::use_future);
+        auto waiting = postInBackground(R"({"jsonrpc":"2.0","id":7,"method":"tools/call"})", sessionId);
         ASSERT_TRUE(runner.run(handled->next()));
         auto disconnected = asio::co_spawn(runner.mainExecutor(), transport->disconnect(), asio::use_future);
         if (answeredInTime) {
