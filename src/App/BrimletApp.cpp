@@ -23,6 +23,7 @@
 #include "Platform/Logging/ComponentLogger.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Platform/Privacy/FullDiskAccessProbe.h"
+#include "Platform/Scripting/ScriptHost.h"
 #include "Services/FeatureManager.h"
 #include "Services/LoggingConfiguration.h"
 #include "Services/MCPServiceManager.h"
@@ -107,7 +108,12 @@ BrimletApp::~BrimletApp() {
     MCPServiceManager::installShared(nullptr);
 }
 
+void BrimletApp::endScriptsOnQuit() {
+    ScriptHost::endRunsAt(std::chrono::steady_clock::now() + scriptGracePeriod);
+}
+
 bool BrimletApp::stopServerCore() {
+    endScriptsOnQuit();
     std::error_code ignored;
     terminationSignals_.cancel(ignored);
     bool stoppedCleanly = runtime_.shutdown();
@@ -152,6 +158,7 @@ void BrimletApp::watchTerminationSignals() {
 }
 
 void BrimletApp::stopServiceAndQuit() {
+    endScriptsOnQuit();
     asio::co_spawn(
         MCPServiceManager::shared().environment().mainExecutor,
         []() -> asio::awaitable<void> {

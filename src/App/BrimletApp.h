@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include <asio/signal_set.hpp>
@@ -40,7 +41,15 @@ public:
     static void makeShell();
 
 private:
+    // How long scripts may still run once quitting begins: the tool grace
+    // period less the time their calls need to answer before the service's
+    // connections close.
+    static constexpr auto scriptGracePeriod = ServiceRuntime::defaultToolGracePeriod - std::chrono::milliseconds(500);
+
     void watchTerminationSignals();
+    // Ends the scripts still running when the script grace period is over:
+    // their calls answer that Brimlet quit before the script finished.
+    static void endScriptsOnQuit();
 
     QtMainThread mainThread_;
     ServiceRuntime runtime_;

@@ -184,6 +184,7 @@ asio::awaitable<void> HTTPServerTransport::disconnectOnActor() {
         serverGroup_.reset();
     }
     httpServer_.reset();
+    co_await waitForRequestsInProgress();
     auto sessions = sessions_.removeAll();
     logger_.info("🧹 Cleaning up " + std::to_string(sessions.size()) + " sessions during disconnect");
     for (auto& [sessionId, session] : sessions) {
@@ -197,6 +198,20 @@ asio::awaitable<void> HTTPServerTransport::disconnectOnActor() {
     // drain quickly; the server's task ends once they have.
     if (auto ended = std::exchange(serverEnded_, nullptr)) co_await ended->wait();
     logger_.info("🔌 HTTPServerTransport disconnected");
+}
+
+// No new request is taken now; those in progress (a tool call) are answered
+// if they end within the grace period. When Brimlet quits, scripts still
+// running are ended before it runs out, so that their calls answer so.
+asio::awaitable<void> HTTPServerTransport::waitForRequestsInProgress() {
+    constexpr auto checkInterval = std::chrono::milliseconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + configuration_.shutdownGracePeriod;
+    asio::steady_timer pause(strand_);
+    while (pendingRequestCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        pause.expires_after(checkInterval);
+        std::error_code ignored;
+        co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+    }
 }
 
 asio::awaitable<void> HTTPServerTransport::handleServerError(std::exception_ptr error) {

@@ -123,6 +123,7 @@ private:
     std::shared_ptr<HTTPApplication> makeApplication(std::function<void()> onServerRunning);
     asio::awaitable<void> connectOnActor();
     asio::awaitable<void> disconnectOnActor();
+    asio::awaitable<void> waitForRequestsInProgress();
     void handleNotification(const Message& message);
     asio::awaitable<void> handleServerError(std::exception_ptr error);
     void startIdleSweep();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <future>
+
 #include "Platform/Concurrency/AsyncQueue.h"
 #include "Platform/Concurrency/OneShot.h"
 #include "Platform/HTTP/HTTPError.h"
@@ -69,6 +71,21 @@ protected:
     std::string openSession() {
         auto response = handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"));
         return *response.headers.first("Mcp-Session-Id");
+    }
+
+    // Posts a request in the session from the main executor: its answer's
+    // status, or 0 when it fails with connectionClosed.
+    std::future<int> postInBackground(const std::string& body, const std::string& sessionId) {
+        auto send = [this, body, sessionId]() -> asio::awaitable<int> {
+            HTTPRequest request = post(body, sessionId);
+            try {
+                HTTPResponse response = co_await transport->handlePostRequest(request);
+                co_return response.status;
+            } catch (const TransportError& error) {
+                co_return error.kind() == TransportError::Kind::connectionClosed ? 0 : -1;
+            }
+        };
+        return asio::co_spawn(runner.mainExecutor(), std::move(send), asio::use_future);
     }
 
     // Stands in for the protocol server: records every message it is handed
@@ -282,18 +299,7 @@ TEST_F(HTTPServerTransportTests, OpensOneEventStreamPerSession) {
 TEST_F(HTTPServerTransportTests, FailsAWaitingRequestWhenItsSessionIsDeleted) {
     attachHandler();
     std::string sessionId = openSession();
-    auto waiting = asio::co_spawn(
-        runner.mainExecutor(),
-        [this, sessionId]() -> asio::awaitable<bool> {
-            HTTPRequest request = post(R"({"jsonrpc":"2.0","id":9,"method":"tools/list"})", sessionId);
-            try {
-                co_await transport->handlePostRequest(request);
-            } catch (const TransportError& error) {
-                co_return error.kind() == TransportError::Kind::connectionClosed;
-            }
-            co_return false;
-        },
-        asio::use_future);
+    auto waiting = postInBackground(R"({"jsonrpc":"2.0","id":9,"method":"tools/list"})", sessionId);
     auto incoming = runner.run(handled->next());
     ASSERT_TRUE(incoming);
     EXPECT_NE(incoming->find("\"method\":\"tools/list\""), std::string::npos);
@@ -303,7 +309,7 @@ TEST_F(HTTPServerTransportTests, FailsAWaitingRequestWhenItsSessionIsDeleted) {
     handle(HTTPMethod::DELETE, withSession(HTTPMethod::DELETE, sessionId));
     released->resolve(R"({"jsonrpc":"2.0","id":9,"result":{}})");
     ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_TRUE(waiting.get()) << "the waiting POST fails with connectionClosed";
+    EXPECT_EQ(waiting.get(), 0) << "the waiting POST fails with connectionClosed";
     EXPECT_EQ(transport->pendingRequestCount(), 0u);
 }
 
@@ -383,6 +389,31 @@ TEST_F(HTTPServerTransportTests, RefusesBodiesWithMoreElementsThanAllowedUnparse
     EXPECT_EQ(message, "Invalid JSON-RPC request") << "refused as invalid JSON is";
     EXPECT_EQ(transport->sessionCount(), 0u);
     EXPECT_EQ(handle(HTTPMethod::POST, post(within)).status, 200);
+}
+
+// A disconnect ends the sessions only once their requests in progress are
+// answered, or the grace period is over: then the waiting POST fails.
+TEST_F(HTTPServerTransportTests, ADisconnectLetsRequestsInProgressAnswerWithinTheGracePeriod) {
+    for (bool answeredInTime : {true, false}) {
+        released = OneShot<std::string>::make(runner.networkExecutor());
+        transport = HTTPServerTransport::make(runner.networkExecutor(), testing::freeLoopbackPort(), "/mcp",
+                                              {.shutdownGracePeriod = std::chrono::milliseconds(answeredInTime ? 20000 : 50)});
+        attachHandler();
+        runner.run(transport->connect());
+        std::string sessionId = openSession();
+        auto waiting = postInBackground(R"({"jsonrpc":"2.0","id":7,"method":"tools/call"})", sessionId);
+        ASSERT_TRUE(runner.run(handled->next()));
+        auto disconnected = asio::co_spawn(runner.mainExecutor(), transport->disconnect(), asio::use_future);
+        if (answeredInTime) {
+            // Still waiting for the request: its session goes on.
+            EXPECT_EQ(disconnected.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+            released->resolve(R"({"jsonrpc":"2.0","id":7,"result":{}})");
+        }
+        ASSERT_EQ(disconnected.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        if (!answeredInTime) released->resolve(R"({"jsonrpc":"2.0","id":7,"result":{}})");
+        ASSERT_EQ(waiting.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_EQ(waiting.get(), answeredInTime ? 200 : 0) << "answered in time: " << answeredInTime;
+    }
 }
 
 }  // namespace

@@ -55,5 +55,20 @@ TEST(ServiceRuntime, AbandonsAToolBodyStillRunningAfterTheGracePeriod) {
     release.set_value();
 }
 
+// Bodies that wait (scripts, web services) hold their workers; calls of other
+// requests still get one at once.
+TEST(ServiceRuntime, ToolBodiesThatWaitDoNotHoldUpOtherCalls) {
+    ServiceRuntime runtime;
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    for (int index = 0; index < 8; ++index) startBlockingBody(runtime, released);
+    auto ran = std::make_shared<std::promise<void>>();
+    auto answered = ran->get_future();
+    asio::post(runtime.toolExecutor(), [ran] { ran->set_value(); });
+    EXPECT_EQ(answered.wait_for(10s), std::future_status::ready);
+    release.set_value();
+    EXPECT_TRUE(runtime.shutdown(10s));
+}
+
 }  // namespace
 }  // namespace brimlet::testing

@@ -127,6 +127,36 @@ e2e_start_fake_web() {
   return 1
 }
 
+# e2e_use_slow_script_runner SECONDS: puts the osascript double of tests/fixtures on PATH
+# for the app, answering every script after SECONDS; the scripts it is given are kept as
+# $E2E_DIR/scripts/script-<n>.applescript.
+e2e_use_slow_script_runner() {
+  local fixtures
+  fixtures="$(cd "$(dirname "${BASH_SOURCE[0]}")/../fixtures" && pwd)"
+  mkdir -p "$E2E_DIR/bin" "$E2E_DIR/scripts" "$E2E_DIR/replies"
+  ln -s "$fixtures/osascript/fake-osascript" "$E2E_DIR/bin/osascript"
+  printf 'sleep: %s\n---\n' "$1" >"$E2E_DIR/replies/1.reply"
+  export PATH="$E2E_DIR/bin:$PATH"
+  export FAKE_OSASCRIPT_REPLIES="$E2E_DIR/replies"
+  export FAKE_OSASCRIPT_LOG="$E2E_DIR/scripts"
+  unset BRIMLET_OSASCRIPT
+}
+
+# e2e_expect_exit SECONDS: the app, sent a signal, must be gone within SECONDS and exit
+# with status 0 (SIGKILL after the bound).
+e2e_expect_exit() {
+  for _ in $(seq 1 $(($1 * 10))); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$E2E_PID" 2>/dev/null; then
+    e2e_fail "the process is gone within $1 s of the signal"
+    e2e_stop_app
+    return
+  fi
+  e2e_pass "the process is gone within $1 s of the signal"
+  wait "$E2E_PID"
+  expect_eq "the process exits with status 0" 0 "$?"
+  E2E_PID=""
+}
+
 # Writes the user defaults: e2e_write_defaults [FEATURES-JSON-ARRAY]
 # Onboarding counts as completed unless E2E_ONBOARDING_COMPLETED=false.
 e2e_write_defaults() {
@@ -228,21 +258,6 @@ e2e_stop_app() {
     wait "$E2E_PID" 2>/dev/null
     E2E_EXIT_STATUS=$?
   fi
-  E2E_PID=""
-}
-
-# e2e_expect_gone_within SECONDS: checks that the app (sent a signal already) is gone
-# within that many seconds and exited with status 0; stops it otherwise.
-e2e_expect_gone_within() {
-  for _ in $(seq 1 $(($1 * 10))); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$E2E_PID" 2>/dev/null; then
-    e2e_fail "the process is gone within $1 s of SIGTERM"
-    e2e_stop_app
-    return
-  fi
-  e2e_pass "the process is gone within $1 s of SIGTERM"
-  wait "$E2E_PID"
-  expect_eq "the process exits with status 0" 0 "$?"
   E2E_PID=""
 }
 

@@ -1,19 +1,10 @@
 #!/usr/bin/env bash
 # SIGTERM while a tool call runs a script that takes 30 s: the endpoint stops
-# accepting at once and the process exits 0 within 5 s, abandoning the call.
+# accepting at once and the process exits 0 within 5 s, the script ended
+# (slow-tools.test.sh reads the answers such calls get).
 source "$(dirname "$0")/lib.sh"
 
-fixtures="$(cd "$(dirname "$0")/../fixtures" && pwd)"
-mkdir -p "$E2E_DIR/bin" "$E2E_DIR/scripts" "$E2E_DIR/replies"
-ln -s "$fixtures/osascript/fake-osascript" "$E2E_DIR/bin/osascript"
-cat >"$E2E_DIR/replies/1.reply" <<'REPLY'
-sleep: 30
----
-REPLY
-export PATH="$E2E_DIR/bin:$PATH"
-export FAKE_OSASCRIPT_REPLIES="$E2E_DIR/replies"
-export FAKE_OSASCRIPT_LOG="$E2E_DIR/scripts"
-unset BRIMLET_OSASCRIPT
+e2e_use_slow_script_runner 30
 
 e2e_start_app '["mail"]'
 session=$(e2e_open_session)
@@ -47,7 +38,7 @@ if $refused; then
 else
   e2e_fail "a new connection is refused soon after SIGTERM, while the process still runs"
 fi
-e2e_expect_gone_within 5
+e2e_expect_exit 5
 kill "$call_pid" 2>/dev/null
 wait "$call_pid" 2>/dev/null
 e2e_finish

@@ -15,6 +15,6 @@ e2e_post '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{}}'
 expect_eq "the endpoint still serves with its log writer stuck" 200 "$HTTP_STATUS"
 
 kill -TERM "$E2E_PID"
-e2e_expect_gone_within 10
+e2e_expect_exit 10
 exec 7<&-
 e2e_finish

@@ -12,7 +12,8 @@ public:
     explicit RequestSpacer(std::chrono::milliseconds interval) : interval_(interval) {}
 
     // Blocks until this caller's slot has come (at most the interval times the
-    // number of callers ahead of it).
+    // number of callers ahead of it). On a thread of an ElasticThreadPool the
+    // wait does not count against the pool's bound.
     void waitForTurn();
 
 private:

@@ -1,8 +1,10 @@
 #include "Platform/Process/ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -68,14 +70,15 @@ PipePair makeInputChannel() {
 class ChildSession {
 public:
     ChildSession(pid_t pid, FileDescriptor input, std::string inputText, FileDescriptor output, FileDescriptor error,
-                 Clock::time_point deadline, std::optional<std::size_t> outputLimit)
+                 Clock::time_point deadline, const ProcessRequest& request)
         : pid_(pid),
           input_(std::move(input)),
           inputText_(std::move(inputText)),
           output_(std::move(output)),
           error_(std::move(error)),
           deadline_(deadline),
-          outputLimit_(outputLimit) {}
+          outputLimit_(request.outputLimit),
+          cutoff_(request.cutoff) {}
 
     ProcessOutcome finish() {
         while (true) {
@@ -92,11 +95,11 @@ public:
                 break;
             }
             if (now >= deadline_) {
-                killGroup();
-                if (!reaped_) {
-                    waitBlocking();
-                    outcome_.termination = ProcessOutcome::Termination::timedOut;
-                }
+                stopAtEnd(ProcessOutcome::Termination::timedOut);
+                break;
+            }
+            if (cutoff_ && cutoff_->hasPassed(now)) {
+                stopAtEnd(ProcessOutcome::Termination::cutOff);
                 break;
             }
         }
@@ -110,7 +113,8 @@ private:
         if (input_.isOpen()) watched[count++] = {input_.get(), POLLOUT, 0};
         if (output_.isOpen()) watched[count++] = {output_.get(), POLLIN, 0};
         if (error_.isOpen()) watched[count++] = {error_.get(), POLLIN, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+        const auto end = cutoff_ ? std::min(deadline_, cutoff_->moment()) : deadline_;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
         const int cap = count == 0 || reaped_ ? 5 : 50;
         const int wait = static_cast<int>(std::max<long long>(0, std::min<long long>(left, cap)));
         if (::poll(watched, count, wait) <= 0) return;
@@ -126,6 +130,15 @@ private:
     bool overLimit() const {
         return outputLimit_ &&
                (outcome_.standardOutput.size() > *outputLimit_ || outcome_.standardError.size() > *outputLimit_);
+    }
+
+    // Ends the child and everything it started; a child that had not ended
+    // yet reads as stopped for `reason`.
+    void stopAtEnd(ProcessOutcome::Termination reason) {
+        killGroup();
+        if (reaped_) return;
+        waitBlocking();
+        outcome_.termination = reason;
     }
 
     // Ends the child and everything it started, and drops what it wrote.
@@ -207,6 +220,7 @@ private:
     FileDescriptor error_;
     Clock::time_point deadline_;
     std::optional<std::size_t> outputLimit_;
+    std::shared_ptr<const ProcessCutoff> cutoff_;
     bool reaped_ = false;
     Clock::time_point reapedAt_{};
     ProcessOutcome outcome_;
@@ -217,6 +231,12 @@ private:
 ProcessOutcome ChildProcess::run(const ProcessRequest& request) {
     const auto program = ExecutableLookup::find(request.executable);
     if (!program) fail(ENOENT, "Could not find the program \"" + request.executable + "\"");
+    if (request.cutoff && request.cutoff->hasPassed()) {
+        ProcessOutcome refused;
+        refused.termination = ProcessOutcome::Termination::cutOff;
+        refused.started = false;
+        return refused;
+    }
 
     PipePair output = makeOutputPipe();
     PipePair error = makeOutputPipe();
@@ -240,7 +260,7 @@ ProcessOutcome ChildProcess::run(const ProcessRequest& request) {
     output.child.reset();
     error.child.reset();
     ChildSession session(pid, std::move(input.parent), request.standardInput.value_or(std::string()),
-                         std::move(output.parent), std::move(error.parent), deadline, request.outputLimit);
+                         std::move(output.parent), std::move(error.parent), deadline, request);
     return session.finish();
 }
 

@@ -11,8 +11,11 @@ namespace brimlet {
 // child gets its own process group; when the time-out passes, the whole group
 // is killed and the outcome reads as timed out; likewise, a child that writes
 // more than the request's output limit is killed as soon as that much has been
-// read, and the outcome reads as output too large. Runs share nothing, so any
-// number may happen at once on different threads. Blocks the calling thread.
+// read, and the outcome reads as output too large. When the request's cutoff
+// passes, the group is killed the same way and the outcome reads as cut off;
+// after it, the program is not started at all. Runs share nothing but their
+// cutoff, so any number may happen at once on different threads. Blocks the
+// calling thread.
 class ChildProcess {
 public:
     // Throws a DomainError (domain "ChildProcess", the errno as code) when the

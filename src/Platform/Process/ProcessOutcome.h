@@ -8,11 +8,14 @@ namespace brimlet {
 // it exited, `signal` when a signal ended it; a child that outlived its
 // time-out was killed and reads as `timedOut`, one that wrote more than the
 // request's output limit was killed and reads as `outputTooLarge` (its output
-// is then dropped).
+// is then dropped). One ended by the request's cutoff reads as `cutOff`, and
+// so does one that was not started because the cutoff had passed (`started`
+// is then false).
 struct ProcessOutcome {
-    enum class Termination { exited, signalled, timedOut, outputTooLarge };
+    enum class Termination { exited, signalled, timedOut, outputTooLarge, cutOff };
 
     Termination termination = Termination::exited;
+    bool started = true;
     int exitCode = 0;
     int signal = 0;
     std::string standardOutput;

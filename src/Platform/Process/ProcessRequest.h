@@ -2,9 +2,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "Platform/Process/ProcessCutoff.h"
 
 namespace brimlet {
 
@@ -12,13 +15,15 @@ namespace brimlet {
 // arguments (without the program name), the text written to its standard
 // input (none: the child reads /dev/null), the longest it may take and the
 // most it may write (bytes on each of standard output and standard error;
-// none: no bound).
+// none: no bound), and the cutoff it obeys besides its time-out (none: only
+// the time-out).
 struct ProcessRequest {
     std::string executable{};
     std::vector<std::string> arguments{};
     std::optional<std::string> standardInput{};
     std::chrono::milliseconds timeout{std::chrono::seconds(30)};
     std::optional<std::size_t> outputLimit{};
+    std::shared_ptr<const ProcessCutoff> cutoff{};
 };
 
 }  // namespace brimlet

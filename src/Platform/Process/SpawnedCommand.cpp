@@ -21,7 +21,8 @@ int exitStatusOf(const ProcessOutcome& outcome) {
     case ProcessOutcome::Termination::exited: return outcome.exitCode;
     case ProcessOutcome::Termination::signalled: return 128 + outcome.signal;
     case ProcessOutcome::Termination::timedOut:
-    case ProcessOutcome::Termination::outputTooLarge: return 128 + SIGKILL;
+    case ProcessOutcome::Termination::outputTooLarge:
+    case ProcessOutcome::Termination::cutOff: return 128 + SIGKILL;
     }
     return -1;
 }

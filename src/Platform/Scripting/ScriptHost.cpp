@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/EnvironmentSettings.h"
 #include "Platform/Foundation/TextTrimming.h"
+#include "Platform/Logging/ComponentLogger.h"
 #include "Platform/Process/ChildProcess.h"
 #include "Platform/Process/ExecutableLookup.h"
 
@@ -43,10 +44,26 @@ std::string secondsText(std::chrono::milliseconds timeout) {
     return std::to_string(millis / 1000) + "." + std::to_string(millis % 1000 / 100);
 }
 
+// A run the quit cutoff ended, or did not let start: never tried again.
+ScriptExecution cutOffRun(bool started) {
+    if (started)
+        ComponentLogger::shared<"ScriptHost">().warning(std::string("⏱️ Ended a script still running: ") +
+                                                        ScriptHost::quitMessage);
+    ScriptExecution execution = failedRun(started ? ScriptHost::quitMessage : ScriptHost::quitBeforeStartMessage);
+    execution.cutOff = true;
+    return execution;
+}
+
 }  // namespace
 
-ScriptHost::ScriptHost(std::string runnerPath, std::chrono::milliseconds timeout, std::size_t outputLimit)
-    : runnerPath_(std::move(runnerPath)), timeout_(timeout), outputLimit_(outputLimit) {}
+ScriptHost::ScriptHost(std::string runnerPath, std::chrono::milliseconds timeout, std::size_t outputLimit,
+                       std::shared_ptr<const ProcessCutoff> cutoff)
+    : runnerPath_(std::move(runnerPath)), timeout_(timeout), outputLimit_(outputLimit), cutoff_(std::move(cutoff)) {}
+
+std::shared_ptr<ProcessCutoff> ScriptHost::quitCutoff() {
+    static const auto cutoff = std::make_shared<ProcessCutoff>();
+    return cutoff;
+}
 
 std::optional<ScriptHost> ScriptHost::languageForName(std::string_view name) {
     if (name != "AppleScript") return std::nullopt;
@@ -56,7 +73,7 @@ std::optional<ScriptHost> ScriptHost::languageForName(std::string_view name) {
 }
 
 ScriptExecution ScriptHost::execute(const std::string& source) const {
-    ProcessRequest request{runnerPath_, {}, source, timeout_, outputLimit_};
+    ProcessRequest request{runnerPath_, {}, source, timeout_, outputLimit_, cutoff_};
     ProcessOutcome outcome;
     try {
         outcome = ChildProcess::run(request);
@@ -68,6 +85,7 @@ ScriptExecution ScriptHost::execute(const std::string& source) const {
         execution.timedOut = true;
         return execution;
     }
+    if (outcome.termination == ProcessOutcome::Termination::cutOff) return cutOffRun(outcome.started);
     if (outcome.termination == ProcessOutcome::Termination::outputTooLarge) {
         ScriptExecution execution = failedRun("script output too large");
         execution.outputTooLarge = true;

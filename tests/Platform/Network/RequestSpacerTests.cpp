@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
+#include <asio/post.hpp>
+
+#include "Platform/Concurrency/ElasticThreadPool.h"
 #include "Platform/Network/RequestSpacer.h"
 
 namespace brimlet::testing {
@@ -37,6 +42,31 @@ TEST(RequestSpacerTest, CallersFromSeveralThreadsAreKeptAnIntervalApart) {
     for (std::size_t i = 1; i < turns.size(); ++i) {
         EXPECT_GE(turns[i] - turns[i - 1], interval / 2) << "between turns " << i - 1 << " and " << i;
     }
+}
+
+// A caller waiting for its slot on a pool's only thread leaves that place to
+// work that does not use the service: it runs while the caller still waits.
+TEST(RequestSpacerTest, AWaitForASlotDoesNotHoldAPlaceOfItsPool) {
+    auto spacer = std::make_shared<RequestSpacer>(std::chrono::seconds(3));
+    ElasticThreadPool pool(1);
+    auto spacedCallsDone = std::make_shared<std::atomic<bool>>(false);
+    auto otherWorkRan = std::make_shared<std::atomic<bool>>(false);
+    auto otherRanWhileWaiting = std::make_shared<std::atomic<bool>>(false);
+    asio::post(pool.executor(), [spacer, spacedCallsDone] {
+        spacer->waitForTurn();
+        spacer->waitForTurn();  // three seconds after the first
+        *spacedCallsDone = true;
+    });
+    asio::post(pool.executor(), [spacedCallsDone, otherWorkRan, otherRanWhileWaiting] {
+        *otherRanWhileWaiting = !*spacedCallsDone;
+        *otherWorkRan = true;
+    });
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!(*spacedCallsDone && *otherWorkRan) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(*otherRanWhileWaiting);
+    pool.stop();
+    EXPECT_TRUE(pool.waitForThreadsToEnd(Clock::now() + std::chrono::seconds(20)));
 }
 
 }  // namespace

@@ -26,6 +26,20 @@ ProcessOutcome runShell(const std::string& command, std::optional<std::string> i
     return ChildProcess::run(ProcessRequest{"sh", {"-c", command}, std::move(input), timeout});
 }
 
+// Whether a process is gone or a zombie, waiting (at most 20 s) for its end:
+// one killed with its parent's group is left to whoever reaps orphans.
+bool hasEnded(pid_t pid) {
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string fields;
+        if (!std::getline(stat, fields)) return true;
+        const auto close = fields.rfind(')');
+        if (close != std::string::npos && fields.compare(close, 4, ") Z ") == 0) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
 TEST(ChildProcessTests, ArgumentsReachTheProgramVerbatimWithoutAShell) {
     const std::vector<std::string> arguments = {"two words", "$HOME", "\"quoted\"", "; rm -rf /", "`id`", ""};
     const auto outcome = ChildProcess::run(ProcessRequest{"printf", [&] {
@@ -73,6 +87,37 @@ TEST(ChildProcessTests, AChildPastItsTimeOutIsKilledWithItsChildren) {
     const auto outcome = runShell("sleep 30 & sleep 30; echo never", std::nullopt, 200ms);
     EXPECT_EQ(outcome.termination, Termination::timedOut);
     EXPECT_EQ(outcome.standardOutput, "");
+}
+
+// The cutoff ends a run with everything it started, however long its own
+// time-out; after the cutoff a program is not started at all.
+TEST(ChildProcessTests, ARunPastItsCutoffIsEndedWithItsChildrenAndLaterOnesAreNotStarted) {
+    testing::TemporaryDirectory folder;
+    const auto marker = folder.file("late");
+    auto cutoff = std::make_shared<ProcessCutoff>();
+    cutoff->endAt(ProcessCutoff::Clock::now() + 300ms);
+    const std::string command = "sleep 30 & echo $! ; sleep 30";
+    const auto outcome = ChildProcess::run(ProcessRequest{"sh", {"-c", command}, std::nullopt, 60s, {}, cutoff});
+    EXPECT_EQ(outcome.termination, Termination::cutOff);
+    EXPECT_TRUE(outcome.started);
+    const pid_t grandchild = static_cast<pid_t>(std::stol(outcome.standardOutput));
+    EXPECT_TRUE(hasEnded(grandchild)) << "the grandchild still runs";
+
+    const auto late = ChildProcess::run(ProcessRequest{"sh", {"-c", "touch " + marker}, std::nullopt, 60s, {}, cutoff});
+    EXPECT_EQ(late.termination, Termination::cutOff);
+    EXPECT_FALSE(late.started);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST(ChildProcessTests, ACutoffOnlyMovesEarlier) {
+    ProcessCutoff cutoff;
+    EXPECT_FALSE(cutoff.hasPassed());
+    const auto soon = ProcessCutoff::Clock::now() + 1h;
+    cutoff.endAt(soon);
+    cutoff.endAt(soon + 1h);
+    EXPECT_EQ(cutoff.moment(), soon);
+    cutoff.endAt(ProcessCutoff::Clock::now());
+    EXPECT_TRUE(cutoff.hasPassed());
 }
 
 TEST(ChildProcessTests, AGrandchildHoldingTheOutputDoesNotKeepTheRunWaiting) {

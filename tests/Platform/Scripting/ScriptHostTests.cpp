@@ -95,6 +95,29 @@ TEST(ScriptHostTests, ARunPastTheTimeOutIsStoppedAndFails) {
     EXPECT_EQ(execution.errorInfo->message, "The script did not finish within 0.3 seconds");
 }
 
+// When the application quits, a script still running is ended and its run
+// says so; a script after that is not started. Neither is worth a retry.
+TEST(ScriptHostTests, TheQuitCutoffEndsARunningScriptAndRefusesLaterOnes) {
+    ScriptDouble double_;
+    double_.addReply({.matches = {"delay"}, .output = "late\n", .sleepSeconds = 20});
+    auto cutoff = std::make_shared<ProcessCutoff>();
+    const ScriptHost host(ScriptDouble::doublePath(), 60s, ScriptHost::defaultOutputLimit, cutoff);
+    cutoff->endAt(ProcessCutoff::Clock::now() + 300ms);
+    struct Case {
+        std::string source;
+        std::string message;
+    };
+    for (const auto& item : {Case{"delay 20", "Brimlet quit before the script finished; whether it took effect is unknown"},
+                             Case{"return 1", "Brimlet quit before the script started"}}) {
+        const auto execution = host.execute(item.source);
+        EXPECT_FALSE(execution.succeeded) << item.source;
+        EXPECT_TRUE(execution.cutOff) << item.source;
+        EXPECT_FALSE(execution.isWorthRetrying()) << item.source;
+        ASSERT_TRUE(execution.errorInfo.has_value()) << item.source;
+        EXPECT_EQ(execution.errorInfo->message, item.message);
+    }
+}
+
 TEST(ScriptHostTests, ARunWritingMoreThanTheHostReadsIsStoppedAndFails) {
     ScriptDouble double_;
     double_.addReply({.matches = {"every message"}, .output = std::string(300 * 1024, 'x')});

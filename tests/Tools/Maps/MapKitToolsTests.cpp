@@ -178,7 +178,7 @@ TEST_F(MapKitToolsTest, AutocompleteAnswersUpToTenSuggestions) {
     service_.answer("/search", "[" + place("", 1.0, 2.0) + "]");
     answer = json(call("location_autocomplete", JSONObject{{"query", "x"}}));
     EXPECT_EQ(plain(member(answer, "suggestions")),
-              plain(JSONValue(JSONArray{JSONObject{{"title", ""}, {"subtitle", ""}, {"latitude", 1.0}, {"longitude", 2.0}}})));
+              nlohmann::json::parse(R"([{"title": "", "subtitle": "", "latitude": 1.0, "longitude": 2.0}])"));
 
     service_.answer("/search", R"({"no": "list"})");
     EXPECT_EQ(json(call("location_autocomplete", JSONObject{{"query", "x"}})),
