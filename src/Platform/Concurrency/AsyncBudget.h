@@ -30,6 +30,8 @@ public:
         ~Share();
 
         std::size_t amount() const { return amount_; }
+        // True while others wait for room in the budget.
+        bool othersWait() const { return budget_ && budget_->waiterCount() > 0; }
 
     private:
         friend class AsyncBudget;

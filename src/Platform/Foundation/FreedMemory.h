@@ -3,10 +3,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 namespace brimlet {
 
@@ -31,14 +33,23 @@ public:
     // Notes that large work freed its memory: (re)starts the quiet spell. The
     // helper thread starts with the first release.
     void noteRelease();
+    // Hands the freed memory back at once, on the helper thread, then calls
+    // `then` there: for work that must not start before the memory another
+    // piece of work freed is back with the system (each thread allocates
+    // from an arena of its own, which keeps what it freed). Called at the
+    // latest when this object goes.
+    void releaseThen(std::function<void()> then);
 
 private:
+    void startHelper();
+    void releaseNowFor(std::unique_lock<std::mutex>& lock);
     void run(std::stop_token stop);
 
     std::chrono::milliseconds quiet_;
     std::mutex mutex_;
     std::condition_variable_any changed_;
     std::optional<std::chrono::steady_clock::time_point> due_;
+    std::vector<std::function<void()>> afterRelease_;
     std::jthread thread_;
 };
 

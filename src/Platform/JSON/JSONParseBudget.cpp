@@ -9,8 +9,18 @@ namespace brimlet {
 JSONParseBudget::Reservation::Reservation(AsyncBudget::Share share, std::shared_ptr<FreedMemory> freedMemory)
     : share_(std::move(share)), freedMemory_(std::move(freedMemory)) {}
 
+// While other costly texts wait, the memory this one freed is handed back
+// before they start: each thread parses into an arena of its own, which keeps
+// what it freed, so texts parsed one after the other on different threads
+// would otherwise add up.
 JSONParseBudget::Reservation::~Reservation() {
-    if (freedMemory_) freedMemory_->noteRelease();
+    if (!freedMemory_) return;
+    if (!share_.othersWait()) {
+        freedMemory_->noteRelease();
+        return;
+    }
+    auto held = std::make_shared<AsyncBudget::Share>(std::move(share_));
+    freedMemory_->releaseThen([held] { *held = AsyncBudget::Share(); });
 }
 
 JSONParseBudget::JSONParseBudget() : JSONParseBudget(Limits{}) {}
