@@ -30,44 +30,52 @@ post_all_at_once() {
 # are parsed one budget's worth at a time. Peak RSS stays within a bound
 # (unbounded, the eight tool calls alone took over 1.5 GB), and what the large
 # bodies freed is handed back afterwards.
-peak_bound_kib=$((450 * 1024))
-e2e_start_app
-session=$(e2e_open_session)
-e2e_post '{"jsonrpc":"2.0","id":5,"method":"ping",' "$session"
-invalid_answer="400 $HTTP_BODY"
-baseline_kib=$(proc_kib VmRSS)
-
-elements_json 5000000 '' '' >"$E2E_DIR/batch.json"
-elements_json 5000000 '{"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"server_info","arguments":{"items":' '}}}' \
-  >"$E2E_DIR/arguments.json"
-elements_json 900000 '{"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"server_info","arguments":{"items":' '}}}' \
-  >"$E2E_DIR/moderate.json"
-
-expect_eq "eight batches of 5 million empty objects at once get invalid JSON's answer" "$invalid_answer" \
-  "$(post_all_at_once "$E2E_DIR/batch.json" 8 | sort -u)"
-expect_eq "eight tool calls with 5 million empty objects at once get invalid JSON's answer" "$invalid_answer" \
-  "$(post_all_at_once "$E2E_DIR/arguments.json" 8 | sort -u)"
-answered=$(post_all_at_once "$E2E_DIR/moderate.json" 8 | grep -c '^200 {"id":3,"jsonrpc":"2.0","result":{"content":')
-expect_eq "eight tool calls with 900,000 elements at once are all answered" 8 "$answered"
-peak_kib=$(proc_kib VmHWM)
-echo "RSS before the bodies: $baseline_kib kB; peak: $peak_kib kB"
-if ((peak_kib < peak_bound_kib)); then
-  e2e_pass "peak RSS stays under $((peak_bound_kib / 1024)) MiB"
+# Under the sanitizers the process's memory is the sanitizer allocator's (freed blocks
+# held in quarantine, shadow memory) and every parse is many times slower, so the
+# figures say nothing about Brimlet's own: this part runs in the plain build only.
+if [[ "${BRIMLET_E2E_SANITIZED:-0}" == 1 ]]; then
+  echo "parse memory: not measured under the sanitizers"
 else
-  e2e_fail "peak RSS stays under $((peak_bound_kib / 1024)) MiB" "peak: $peak_kib kB"
+  peak_bound_kib=$((450 * 1024))
+  e2e_start_app
+  session=$(e2e_open_session)
+  e2e_post '{"jsonrpc":"2.0","id":5,"method":"ping",' "$session"
+  invalid_answer="400 $HTTP_BODY"
+  baseline_kib=$(proc_kib VmRSS)
+
+  elements_json 5000000 '' '' >"$E2E_DIR/batch.json"
+  elements_json 5000000 '{"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"server_info","arguments":{"items":' '}}}' \
+    >"$E2E_DIR/arguments.json"
+  elements_json 900000 '{"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"server_info","arguments":{"items":' '}}}' \
+    >"$E2E_DIR/moderate.json"
+
+  expect_eq "eight batches of 5 million empty objects at once get invalid JSON's answer" "$invalid_answer" \
+    "$(post_all_at_once "$E2E_DIR/batch.json" 8 | sort -u)"
+  expect_eq "eight tool calls with 5 million empty objects at once get invalid JSON's answer" "$invalid_answer" \
+    "$(post_all_at_once "$E2E_DIR/arguments.json" 8 | sort -u)"
+  answered=$(post_all_at_once "$E2E_DIR/moderate.json" 8 | grep -c '^200 {"id":3,"jsonrpc":"2.0","result":{"content":')
+  expect_eq "eight tool calls with 900,000 elements at once are all answered" 8 "$answered"
+  peak_kib=$(proc_kib VmHWM)
+  echo "RSS before the bodies: $baseline_kib kB; peak: $peak_kib kB"
+  if ((peak_kib < peak_bound_kib)); then
+    e2e_pass "peak RSS stays under $((peak_bound_kib / 1024)) MiB"
+  else
+    e2e_fail "peak RSS stays under $((peak_bound_kib / 1024)) MiB" "peak: $peak_kib kB"
+  fi
+  for _ in $(seq 1 200); do (($(proc_kib VmRSS) < baseline_kib + 100 * 1024)) && break; sleep 0.1; done
+  after_kib=$(proc_kib VmRSS)
+  echo "RSS after the bodies: $after_kib kB"
+  if ((after_kib < baseline_kib + 100 * 1024)); then
+    e2e_pass "the memory the bodies took is handed back within 20 s"
+  else
+    e2e_fail "the memory the bodies took is handed back within 20 s" "before: $baseline_kib kB, after: $after_kib kB"
+  fi
+  e2e_post '{"jsonrpc":"2.0","id":6,"method":"ping"}' "$session"
+  expect_eq "the session is served on" 200 "$HTTP_STATUS"
+  e2e_stop_app
+  expect_eq "brimlet exits with status 0 on SIGTERM" 0 "$E2E_EXIT_STATUS"
+
 fi
-for _ in $(seq 1 200); do (($(proc_kib VmRSS) < baseline_kib + 100 * 1024)) && break; sleep 0.1; done
-after_kib=$(proc_kib VmRSS)
-echo "RSS after the bodies: $after_kib kB"
-if ((after_kib < baseline_kib + 100 * 1024)); then
-  e2e_pass "the memory the bodies took is handed back within 20 s"
-else
-  e2e_fail "the memory the bodies took is handed back within 20 s" "before: $baseline_kib kB, after: $after_kib kB"
-fi
-e2e_post '{"jsonrpc":"2.0","id":6,"method":"ping"}' "$session"
-expect_eq "the session is served on" 200 "$HTTP_STATUS"
-e2e_stop_app
-expect_eq "brimlet exits with status 0 on SIGTERM" 0 "$E2E_EXIT_STATUS"
 
 # ---- event streams ----------------------------------------------------------
 # With a hard limit of 256 files, 300 clients each open a session and its event
