@@ -167,7 +167,7 @@ private slots:
     void aLocationRequestAsksFirstAndTheToolWaitsForTheAnswer();
     void grantAfterARefusalAsksAgain();
     void windowsCarryBrimletsIconAndDesktopFile();
-    void alertsLieInsideASmallWorkAreaAndCloseWithTheirView();
+    void alertsLieInsideASmallScreenAndCloseWithTheirView();
     void trayGlyphFollowsATrayHostRestartedOnAnotherPanel();
     void cleanupTestCase();
     void init();
@@ -224,6 +224,11 @@ void DesktopSessionTests::closePopover() {
 
 void DesktopSessionTests::initTestCase() {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    // The screen the script started is the one the tests run on.
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    if (qEnvironmentVariableIsSet("BRIMLET_DESKTOP_SCREEN"))
+        QCOMPARE(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()),
+                 qEnvironmentVariable("BRIMLET_DESKTOP_SCREEN"));
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), settleTimeoutMilliseconds);
     BrimletApp::makeShell();
     auto& controller = StatusBarController::shared();
@@ -711,6 +716,11 @@ class SmallWorkArea {
 public:
     static constexpr QSize size{1024, 600};
 
+    static bool screenIsSmall() {
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        return screen.width() <= size.width() && screen.height() <= size.height();
+    }
+
     SmallWorkArea() {
         dock_.setAttribute(Qt::WA_X11NetWmWindowTypeDock);
         dock_.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -742,12 +752,15 @@ private:
     bool placed_ = false;
 };
 
-void DesktopSessionTests::alertsLieInsideASmallWorkAreaAndCloseWithTheirView() {
+// On a 1024 x 600 screen (the light panel's pass) the alerts are checked
+// against the screen itself; on a larger one against a work area that small.
+void DesktopSessionTests::alertsLieInsideASmallScreenAndCloseWithTheirView() {
     auto& controller = StatusBarController::shared();
     closePopover();
+    const bool reserved = !SmallWorkArea::screenIsSmall();
     {
-        SmallWorkArea small;
-        QVERIFY(small.placed());
+        std::optional<SmallWorkArea> small;
+        if (reserved) QVERIFY(small.emplace().placed());
         QTRY_VERIFY_WITH_TIMEOUT(SmallWorkArea::inForce(), settleTimeoutMilliseconds);
 
         // A refused request, reported over the options popover near the tray.
@@ -806,7 +819,7 @@ void DesktopSessionTests::alertsLieInsideASmallWorkAreaAndCloseWithTheirView() {
         onboarding.hideOnboardingWindow();
         QTRY_VERIFY_WITH_TIMEOUT(!onWindow, settleTimeoutMilliseconds);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!SmallWorkArea::inForce(), settleTimeoutMilliseconds);
+    if (reserved) QTRY_VERIFY_WITH_TIMEOUT(!SmallWorkArea::inForce(), settleTimeoutMilliseconds);
 }
 
 // Last of the tests: it replaces the script's tray with one of its own.
