@@ -3,7 +3,9 @@
 // panel): real tray clicks through xdotool, geometry read back from the
 // window system, screenshots of each state in build/screenshots/.
 #include <filesystem>
+#include <cmath>
 #include <future>
+#include <utility>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -136,6 +138,20 @@ QRect viewableGeometry(const QString& windowId) {
             value(QStringLiteral("Width")), value(QStringLiteral("Height"))};
 }
 
+// `top` drawn with its alpha over the opaque `bottom`.
+QColor over(const QColor& top, const QColor& bottom) {
+    const double alpha = top.alphaF();
+    auto channel = [alpha](double above, double below) { return qRound(255 * (above * alpha + below * (1 - alpha))); };
+    return QColor(channel(top.redF(), bottom.redF()), channel(top.greenF(), bottom.greenF()),
+                  channel(top.blueF(), bottom.blueF()));
+}
+
+bool nearlyEqual(const QColor& one, const QColor& other) {
+    constexpr int tolerance = 8;
+    return std::abs(one.red() - other.red()) <= tolerance && std::abs(one.green() - other.green()) <= tolerance &&
+           std::abs(one.blue() - other.blue()) <= tolerance;
+}
+
 bool animationsDone(const QWidget* root) {
     for (const QWidget* child : root->findChildren<QWidget*>())
         if (child->isVisible() && child->graphicsEffect() != nullptr) return false;
@@ -158,6 +174,7 @@ private slots:
     void detailsToolListsStayOnScreen();
     void onboardingPagesAndToolListsStayOnScreen();
     void consentDialogKeepsTheOptionsPopoverThatAsked();
+    void requiredPermissionsPopoverShowsItsEdge();
     void minimisedOnboardingComesBackFromTheOptionsRow();
     void onboardingWindowCannotBeMaximised();
     void aClickOutsideThePopoverClosesItAndReachesItsTarget();
@@ -394,6 +411,46 @@ void DesktopSessionTests::consentDialogKeepsTheOptionsPopoverThatAsked() {
         QTRY_VERIFY_WITH_TIMEOUT(focusSettled, settleTimeoutMilliseconds);
         QVERIFY(controller.popOver().isShown());
     }
+    content->toggleOptions();
+    QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
+    closePopover();
+}
+
+// No compositor runs here: the popover opened from the options panel, over
+// the popover of the same colour, is set off by its edge alone. Each side but
+// the arrow's shows the edge's colour whole in its outermost pixels.
+void DesktopSessionTests::requiredPermissionsPopoverShowsItsEdge() {
+    auto& controller = StatusBarController::shared();
+    openPopover();
+    ContentView* content = controller.hostingController();
+    if (!content->showOptions()) content->toggleOptions();
+    QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
+    AuthorizationView* authorization = content->moreOptionsView()->authorizationView();
+    authorization->model().setShowAuthorization(true);
+    AnchoredPopover* permissions = authorization->popover();
+    QTRY_VERIFY_WITH_TIMEOUT(permissions->isShown() && permissions->windowHandle()->isExposed(),
+                             settleTimeoutMilliseconds);
+    shoot(QStringLiteral("popover-required-permissions"));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QRect panel = permissions->panelRect().translated(permissions->mapToGlobal(QPoint(0, 0)));
+    const QColor fill = screen.pixelColor(panel.left() + 4, panel.center().y());
+    const QColor edge = over(PopoverShape::edgePen(permissions->palette(), false).color(), fill);
+    const std::pair<AnchoredPopover::ArrowSide, QPoint> sides[] = {
+        {AnchoredPopover::ArrowSide::left, {panel.left(), panel.center().y()}},
+        {AnchoredPopover::ArrowSide::right, {panel.right(), panel.center().y()}},
+        {AnchoredPopover::ArrowSide::top, {panel.center().x(), panel.top()}},
+        {AnchoredPopover::ArrowSide::bottom, {panel.center().x(), panel.bottom()}}};
+    for (const auto& [side, point] : sides) {
+        if (side == permissions->arrowSide()) continue;
+        const QColor seen = screen.pixelColor(point);
+        QVERIFY2(nearlyEqual(seen, edge), qPrintable(QStringLiteral("%1 at %2,%3 instead of the edge's %4 over %5")
+                                                         .arg(seen.name())
+                                                         .arg(point.x())
+                                                         .arg(point.y())
+                                                         .arg(edge.name(), fill.name())));
+    }
+    authorization->model().setShowAuthorization(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!permissions->isShown(), settleTimeoutMilliseconds);
     content->toggleOptions();
     QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
     closePopover();
