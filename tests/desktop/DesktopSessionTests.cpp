@@ -426,8 +426,15 @@ void DesktopSessionTests::requiredPermissionsPopoverShowsItsEdge() {
     if (!content->showOptions()) content->toggleOptions();
     QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
     AuthorizationView* authorization = content->moreOptionsView()->authorizationView();
-    authorization->model().setShowAuthorization(true);
     AnchoredPopover* permissions = authorization->popover();
+    const auto closing = qScopeGuard([&] {
+        authorization->model().setShowAuthorization(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!permissions->isShown(), settleTimeoutMilliseconds);
+        content->toggleOptions();
+        QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
+        closePopover();
+    });
+    authorization->model().setShowAuthorization(true);
     QTRY_VERIFY_WITH_TIMEOUT(permissions->isShown() && permissions->windowHandle()->isExposed(),
                              settleTimeoutMilliseconds);
     shoot(QStringLiteral("popover-required-permissions"));
@@ -449,11 +456,6 @@ void DesktopSessionTests::requiredPermissionsPopoverShowsItsEdge() {
                                                          .arg(point.y())
                                                          .arg(edge.name(), fill.name())));
     }
-    authorization->model().setShowAuthorization(false);
-    QTRY_VERIFY_WITH_TIMEOUT(!permissions->isShown(), settleTimeoutMilliseconds);
-    content->toggleOptions();
-    QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
-    closePopover();
 }
 
 void DesktopSessionTests::minimisedOnboardingComesBackFromTheOptionsRow() {
