@@ -193,6 +193,7 @@ private:
     void shoot(const QString& state);
     void openPopover();
     void closePopover();
+    void openOptions();
     void expectOnScreen(const QWidget* window, const QString& what);
     void startAskingWithNoPermissions();
     void requestFromTheOptions();
@@ -420,11 +421,9 @@ void DesktopSessionTests::consentDialogKeepsTheOptionsPopoverThatAsked() {
 // the popover of the same colour, is set off by its edge alone. Each side but
 // the arrow's shows the edge's colour whole in its outermost pixels.
 void DesktopSessionTests::requiredPermissionsPopoverShowsItsEdge() {
-    auto& controller = StatusBarController::shared();
-    openPopover();
-    ContentView* content = controller.hostingController();
-    if (!content->showOptions()) content->toggleOptions();
-    QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
+    openOptions();
+    if (QTest::currentTestFailed()) return;
+    ContentView* content = StatusBarController::shared().hostingController();
     AuthorizationView* authorization = content->moreOptionsView()->authorizationView();
     AnchoredPopover* permissions = authorization->popover();
     const auto closing = qScopeGuard([&] {
@@ -557,6 +556,14 @@ void DesktopSessionTests::aClickOnAnotherProgramClosesThePopoverAndReachesIt() {
     other.waitForFinished(5000);
 }
 
+// The popover open on its options panel, the panel's slide over.
+void DesktopSessionTests::openOptions() {
+    openPopover();
+    ContentView* content = StatusBarController::shared().hostingController();
+    if (!content->showOptions()) content->toggleOptions();
+    QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
+}
+
 // The consent cards ask as in the application, and no permission is stored.
 void DesktopSessionTests::startAskingWithNoPermissions() {
     if (questions_ == nullptr)
@@ -567,12 +574,10 @@ void DesktopSessionTests::startAskingWithNoPermissions() {
 
 // Options → Authorization → "Request", clicked, up to the first card on screen.
 void DesktopSessionTests::requestFromTheOptions() {
-    auto& controller = StatusBarController::shared();
-    openPopover();
-    ContentView* content = controller.hostingController();
-    if (!content->showOptions()) content->toggleOptions();
-    QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
-    AuthorizationView* authorization = content->moreOptionsView()->authorizationView();
+    openOptions();
+    if (QTest::currentTestFailed()) return;
+    AuthorizationView* authorization =
+        StatusBarController::shared().hostingController()->moreOptionsView()->authorizationView();
     authorization->model().checkAuthorizations();
     StyledRowButton* request = authorization->button();
     QVERIFY(clickAt(request->mapToGlobal(request->rect().center())));
