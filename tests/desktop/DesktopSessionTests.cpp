@@ -3,7 +3,9 @@
 // panel): real tray clicks through xdotool, geometry read back from the
 // window system, screenshots of each state in build/screenshots/.
 #include <filesystem>
+#include <cmath>
 #include <future>
+#include <utility>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -136,6 +138,20 @@ QRect viewableGeometry(const QString& windowId) {
             value(QStringLiteral("Width")), value(QStringLiteral("Height"))};
 }
 
+// `top` drawn with its alpha over the opaque `bottom`.
+QColor over(const QColor& top, const QColor& bottom) {
+    const double alpha = top.alphaF();
+    auto channel = [alpha](double above, double below) { return qRound(255 * (above * alpha + below * (1 - alpha))); };
+    return QColor(channel(top.redF(), bottom.redF()), channel(top.greenF(), bottom.greenF()),
+                  channel(top.blueF(), bottom.blueF()));
+}
+
+bool nearlyEqual(const QColor& one, const QColor& other) {
+    constexpr int tolerance = 8;
+    return std::abs(one.red() - other.red()) <= tolerance && std::abs(one.green() - other.green()) <= tolerance &&
+           std::abs(one.blue() - other.blue()) <= tolerance;
+}
+
 bool animationsDone(const QWidget* root) {
     for (const QWidget* child : root->findChildren<QWidget*>())
         if (child->isVisible() && child->graphicsEffect() != nullptr) return false;
@@ -158,6 +174,7 @@ private slots:
     void detailsToolListsStayOnScreen();
     void onboardingPagesAndToolListsStayOnScreen();
     void consentDialogKeepsTheOptionsPopoverThatAsked();
+    void requiredPermissionsPopoverShowsItsEdge();
     void minimisedOnboardingComesBackFromTheOptionsRow();
     void onboardingWindowCannotBeMaximised();
     void aClickOutsideThePopoverClosesItAndReachesItsTarget();
@@ -167,7 +184,7 @@ private slots:
     void aLocationRequestAsksFirstAndTheToolWaitsForTheAnswer();
     void grantAfterARefusalAsksAgain();
     void windowsCarryBrimletsIconAndDesktopFile();
-    void alertsLieInsideASmallWorkAreaAndCloseWithTheirView();
+    void alertsLieInsideASmallScreenAndCloseWithTheirView();
     void trayGlyphFollowsATrayHostRestartedOnAnotherPanel();
     void cleanupTestCase();
     void init();
@@ -176,6 +193,7 @@ private:
     void shoot(const QString& state);
     void openPopover();
     void closePopover();
+    void openOptions();
     void expectOnScreen(const QWidget* window, const QString& what);
     void startAskingWithNoPermissions();
     void requestFromTheOptions();
@@ -224,6 +242,11 @@ void DesktopSessionTests::closePopover() {
 
 void DesktopSessionTests::initTestCase() {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    // The screen the script started is the one the tests run on.
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    if (qEnvironmentVariableIsSet("BRIMLET_DESKTOP_SCREEN"))
+        QCOMPARE(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()),
+                 qEnvironmentVariable("BRIMLET_DESKTOP_SCREEN"));
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), settleTimeoutMilliseconds);
     BrimletApp::makeShell();
     auto& controller = StatusBarController::shared();
@@ -394,6 +417,46 @@ void DesktopSessionTests::consentDialogKeepsTheOptionsPopoverThatAsked() {
     closePopover();
 }
 
+// No compositor runs here: the popover opened from the options panel, over
+// the popover of the same colour, is set off by its edge alone. Each side but
+// the arrow's shows the edge's colour whole in its outermost pixels.
+void DesktopSessionTests::requiredPermissionsPopoverShowsItsEdge() {
+    openOptions();
+    if (QTest::currentTestFailed()) return;
+    ContentView* content = StatusBarController::shared().hostingController();
+    AuthorizationView* authorization = content->moreOptionsView()->authorizationView();
+    AnchoredPopover* permissions = authorization->popover();
+    const auto closing = qScopeGuard([&] {
+        authorization->model().setShowAuthorization(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!permissions->isShown(), settleTimeoutMilliseconds);
+        content->toggleOptions();
+        QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
+        closePopover();
+    });
+    authorization->model().setShowAuthorization(true);
+    QTRY_VERIFY_WITH_TIMEOUT(permissions->isShown() && permissions->windowHandle()->isExposed(),
+                             settleTimeoutMilliseconds);
+    shoot(QStringLiteral("popover-required-permissions"));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QRect panel = permissions->panelRect().translated(permissions->mapToGlobal(QPoint(0, 0)));
+    const QColor fill = screen.pixelColor(panel.left() + 4, panel.center().y());
+    const QColor edge = over(PopoverShape::edgePen(permissions->palette(), false).color(), fill);
+    const std::pair<AnchoredPopover::ArrowSide, QPoint> sides[] = {
+        {AnchoredPopover::ArrowSide::left, {panel.left(), panel.center().y()}},
+        {AnchoredPopover::ArrowSide::right, {panel.right(), panel.center().y()}},
+        {AnchoredPopover::ArrowSide::top, {panel.center().x(), panel.top()}},
+        {AnchoredPopover::ArrowSide::bottom, {panel.center().x(), panel.bottom()}}};
+    for (const auto& [side, point] : sides) {
+        if (side == permissions->arrowSide()) continue;
+        const QColor seen = screen.pixelColor(point);
+        QVERIFY2(nearlyEqual(seen, edge), qPrintable(QStringLiteral("%1 at %2,%3 instead of the edge's %4 over %5")
+                                                         .arg(seen.name())
+                                                         .arg(point.x())
+                                                         .arg(point.y())
+                                                         .arg(edge.name(), fill.name())));
+    }
+}
+
 void DesktopSessionTests::minimisedOnboardingComesBackFromTheOptionsRow() {
     auto& onboarding = OnboardingWindowController::shared();
     if (!onboarding.window()) onboarding.showOnboardingWindow();
@@ -493,6 +556,14 @@ void DesktopSessionTests::aClickOnAnotherProgramClosesThePopoverAndReachesIt() {
     other.waitForFinished(5000);
 }
 
+// The popover open on its options panel, the panel's slide over.
+void DesktopSessionTests::openOptions() {
+    openPopover();
+    ContentView* content = StatusBarController::shared().hostingController();
+    if (!content->showOptions()) content->toggleOptions();
+    QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
+}
+
 // The consent cards ask as in the application, and no permission is stored.
 void DesktopSessionTests::startAskingWithNoPermissions() {
     if (questions_ == nullptr)
@@ -503,12 +574,10 @@ void DesktopSessionTests::startAskingWithNoPermissions() {
 
 // Options → Authorization → "Request", clicked, up to the first card on screen.
 void DesktopSessionTests::requestFromTheOptions() {
-    auto& controller = StatusBarController::shared();
-    openPopover();
-    ContentView* content = controller.hostingController();
-    if (!content->showOptions()) content->toggleOptions();
-    QTRY_VERIFY_WITH_TIMEOUT(animationsDone(content), settleTimeoutMilliseconds);
-    AuthorizationView* authorization = content->moreOptionsView()->authorizationView();
+    openOptions();
+    if (QTest::currentTestFailed()) return;
+    AuthorizationView* authorization =
+        StatusBarController::shared().hostingController()->moreOptionsView()->authorizationView();
     authorization->model().checkAuthorizations();
     StyledRowButton* request = authorization->button();
     QVERIFY(clickAt(request->mapToGlobal(request->rect().center())));
@@ -711,6 +780,11 @@ class SmallWorkArea {
 public:
     static constexpr QSize size{1024, 600};
 
+    static bool screenIsSmall() {
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        return screen.width() <= size.width() && screen.height() <= size.height();
+    }
+
     SmallWorkArea() {
         dock_.setAttribute(Qt::WA_X11NetWmWindowTypeDock);
         dock_.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -742,12 +816,15 @@ private:
     bool placed_ = false;
 };
 
-void DesktopSessionTests::alertsLieInsideASmallWorkAreaAndCloseWithTheirView() {
+// On a 1024 x 600 screen (the light panel's pass) the alerts are checked
+// against the screen itself; on a larger one against a work area that small.
+void DesktopSessionTests::alertsLieInsideASmallScreenAndCloseWithTheirView() {
     auto& controller = StatusBarController::shared();
     closePopover();
+    const bool reserved = !SmallWorkArea::screenIsSmall();
     {
-        SmallWorkArea small;
-        QVERIFY(small.placed());
+        std::optional<SmallWorkArea> small;
+        if (reserved) QVERIFY(small.emplace().placed());
         QTRY_VERIFY_WITH_TIMEOUT(SmallWorkArea::inForce(), settleTimeoutMilliseconds);
 
         // A refused request, reported over the options popover near the tray.
@@ -806,7 +883,7 @@ void DesktopSessionTests::alertsLieInsideASmallWorkAreaAndCloseWithTheirView() {
         onboarding.hideOnboardingWindow();
         QTRY_VERIFY_WITH_TIMEOUT(!onWindow, settleTimeoutMilliseconds);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!SmallWorkArea::inForce(), settleTimeoutMilliseconds);
+    if (reserved) QTRY_VERIFY_WITH_TIMEOUT(!SmallWorkArea::inForce(), settleTimeoutMilliseconds);
 }
 
 // Last of the tests: it replaces the script's tray with one of its own.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the desktop session test on a real X server: a private Xvfb on a display number it
 # picks itself (-displayfd), openbox as the window manager and trayer as the system tray, once on a dark
-# panel at the top of the screen and once on a light panel at the bottom. Everything
-# started here is stopped at exit. Fails when the test fails or when Qt writes a warning.
+# panel at the top of a 1280x900 screen and once on a light panel at the bottom of a 1024x600
+# one, each pass on its own server. Everything started here is stopped at exit. Fails when the test fails or when Qt writes a warning.
 # Screenshots land in <build-dir>/screenshots/desktop-<panel>-<state>.png.
 #
 # Usage: desktop.test.sh <DesktopSessionTests binary> <build-dir>
@@ -13,13 +13,14 @@ BUILD_DIR=$2
 WORK=$(mktemp -d)
 PIDS=()
 
-cleanup() {
+# stop_started: stops every process started here that still runs.
+stop_started() {
   local pid
   for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$WORK"
+  PIDS=()
 }
-trap cleanup EXIT
+trap 'stop_started; rm -rf "$WORK"' EXIT
 
 for tool in Xvfb openbox trayer xdotool xprop xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "desktop test: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
@@ -35,49 +36,51 @@ wait_for() {
   done
 }
 
-# Xvfb takes a free display number and writes it to descriptor 3 once it accepts clients;
-# only that server, while it runs, is used.
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-xvfb=$!
-PIDS+=("$xvfb")
-xvfb_ready() { kill -0 "$xvfb" && grep -qx '[0-9]\+' "$WORK/display"; }
-if ! wait_for 30 xvfb_ready; then
-  echo "desktop test: Xvfb did not start" >&2
-  cat "$WORK/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=:$(cat "$WORK/display")
-if ! xdpyinfo >/dev/null 2>&1 || ! kill -0 "$xvfb" 2>/dev/null; then
-  echo "desktop test: Xvfb does not answer on $DISPLAY" >&2
-  exit 1
-fi
-
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-PIDS+=($!)
-wait_for 30 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-  { echo "desktop test: openbox did not start" >&2; exit 1; }
-
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 unset BRIMLET_TRAY_PANEL
 
-# run_on_panel NAME TINT EDGE: starts a tray on a panel of colour TINT at EDGE, runs the
-# test against it, then stops the tray.
+# start_display NAME SIZE: starts Xvfb with a screen of SIZE (WIDTHxHEIGHT) and openbox on
+# it, and exports its DISPLAY. Xvfb takes a free display number and writes it to
+# descriptor 3 once it accepts clients; only that server, while it runs, is used.
+start_display() {
+  local name=$1 size=$2 xvfb
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$WORK/display-$name" >"$WORK/xvfb-$name.log" 2>&1 &
+  xvfb=$!
+  PIDS+=("$xvfb")
+  xvfb_ready() { kill -0 "$xvfb" && grep -qx '[0-9]\+' "$WORK/display-$name"; }
+  if ! wait_for 30 xvfb_ready; then
+    echo "desktop test: Xvfb did not start" >&2
+    cat "$WORK/xvfb-$name.log" >&2
+    return 1
+  fi
+  export DISPLAY=:$(cat "$WORK/display-$name")
+  if ! xdpyinfo >/dev/null 2>&1 || ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "desktop test: Xvfb does not answer on $DISPLAY" >&2
+    return 1
+  fi
+  openbox --sm-disable >"$WORK/openbox-$name.log" 2>&1 &
+  PIDS+=($!)
+  wait_for 30 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    { echo "desktop test: openbox did not start" >&2; return 1; }
+}
+
+# run_on_panel NAME TINT EDGE SIZE: starts a display with a screen of SIZE and a tray on a
+# panel of colour TINT at EDGE, runs the test against it, then stops them all.
 run_on_panel() {
-  local name=$1 tint=$2 edge=$3 tray status=0
+  local name=$1 tint=$2 edge=$3 size=$4 status=0
+  start_display "$name" "$size" || return 1
   trayer --edge "$edge" --align right --widthtype percent --width 15 --height 28 --tint "$tint" --transparent true \
     --alpha 0 --SetDockType true --SetPartialStrut true --expand true >"$WORK/trayer-$name.log" 2>&1 &
-  tray=$!
-  PIDS+=("$tray")
+  PIDS+=($!)
   wait_for 30 bash -c 'xdotool search --class trayer | grep -q .' ||
     { echo "desktop test: trayer did not start" >&2; return 1; }
-  echo "== $name panel at the $edge"
+  echo "== $name panel at the $edge of a $size screen"
   # QtTest writes Qt's warnings into its own log on standard output: both streams are read.
-  BRIMLET_DESKTOP_PANEL=$name "$BINARY" >"$WORK/output-$name.log" 2>&1 || status=$?
+  BRIMLET_DESKTOP_PANEL=$name BRIMLET_DESKTOP_SCREEN=$size "$BINARY" >"$WORK/output-$name.log" 2>&1 || status=$?
   cat "$WORK/output-$name.log"
-  kill "$tray" 2>/dev/null || true
-  wait "$tray" 2>/dev/null || true
+  stop_started
   # Any warning of Qt's fails the run: QtTest's own lines for those during the tests, Qt's
   # categories (qt.…) and QPainter's lines for those before or after them.
   local warnings='^(QWARN|QCRITICAL|QFATAL|QSYSTEM)|^qt\.[a-z.]+: |QPainter'
@@ -90,6 +93,7 @@ run_on_panel() {
 
 mkdir -p "$BUILD_DIR/screenshots"
 failed=0
-run_on_panel dark 0x202020 top || failed=1
-run_on_panel light 0xeeeeee bottom || failed=1
+# The light pass runs on the smallest screen the windows are made for.
+run_on_panel dark 0x202020 top 1280x900 || { stop_started; failed=1; }
+run_on_panel light 0xeeeeee bottom 1024x600 || { stop_started; failed=1; }
 exit "$failed"

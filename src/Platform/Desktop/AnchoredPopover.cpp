@@ -75,9 +75,13 @@ void AnchoredPopover::mouseReleaseEvent(QMouseEvent* event) {
     if (!clickReplay_.handleRelease(this, event)) QWidget::mouseReleaseEvent(event);
 }
 
-// The panel and its arrow toward the anchor.
+// The panel and its arrow toward the anchor. With a compositor the 1-px edge
+// lies on the outer pixels' centres; without one the 2-px edge lies on the
+// panel's border, the mask cuts its outer half and its inner half covers the
+// outer pixels whole, so the edge shows against a popover behind.
 QPainterPath AnchoredPopover::shapePath() const {
-    const QRectF panel = QRectF(panelRect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double inset = CompositorPresence::isActive() ? 0.5 : 0;
+    const QRectF panel = QRectF(panelRect()).adjusted(inset, inset, -inset, -inset);
     if (!anchor_.isValid()) {
         QPainterPath shape;
         shape.addRoundedRect(panel, cornerRadius, cornerRadius);

@@ -64,7 +64,7 @@ BunInstallerView::BunInstallerView(std::function<void(bool)> setPresented,
       source_(std::move(source)) {
     setObjectName(QStringLiteral("BunInstallerView"));
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedWidth(400);
+    setFixedWidth(sheetWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(20);
@@ -123,6 +123,11 @@ BunInstallerView::~BunInstallerView() {
 
 QString BunInstallerView::percentageText(double fraction) {
     return QString::number(static_cast<long long>(std::trunc(fraction * 100))) + QStringLiteral("%");
+}
+
+QSize BunInstallerView::sizeHint() const {
+    const int height = heightForWidth(sheetWidth);
+    return {sheetWidth, height > 0 ? height : QWidget::sizeHint().height()};
 }
 
 void BunInstallerView::showEvent(QShowEvent* event) {

@@ -25,6 +25,7 @@ class BunInstallerView : public QWidget {
 
 public:
     using Source = SilentRuntimeInstallation::Source;
+    static constexpr int sheetWidth = 400;
 
     // `setPresented(false)` closes the sheet.
     BunInstallerView(std::function<void(bool)> setPresented, std::function<void(const std::string&)> onCompletion,
@@ -44,6 +45,9 @@ public:
 
     // The whole percentage shown for a fraction, truncated toward zero.
     static QString percentageText(double fraction);
+
+    // The sheet's width, and the height its wrapped texts take at that width.
+    QSize sizeHint() const override;
 
 signals:
     void attemptEnded();

@@ -101,7 +101,8 @@ private slots:
         sheet.show();
         QTRY_VERIFY_WITH_TIMEOUT(sheet.downloadError().has_value(), 5000);
         settle();
-        save(sheet, QSize(400, sheet.sizeHint().height()), QStringLiteral("installer-sheet-failed.png"));
+        // As tall as its content at its own width, no taller.
+        save(sheet, QSize(400, testing::contentHeight(sheet, 400)), QStringLiteral("installer-sheet-failed.png"));
     }
 
     void menuBarHint() {
