@@ -313,17 +313,6 @@ TEST_F(HTTPServerTransportTests, FailsAWaitingRequestWhenItsSessionIsDeleted) {
     EXPECT_EQ(transport->pendingRequestCount(), 0u);
 }
 
-// The status that a POST is answered with, awaited on the runner's main thread
-// while the test goes on.
-std::future<int> statusInBackground(testing::AsyncTestRunner& runner, std::shared_ptr<HTTPServerTransport> transport,
-                                    HTTPRequest request) {
-    auto work = [transport, request]() mutable -> asio::awaitable<int> {
-        HTTPResponse response = co_await transport->handlePostRequest(request);
-        co_return response.status;
-    };
-    return asio::co_spawn(runner.mainExecutor(), std::move(work), asio::use_future);
-}
-
 TEST_F(HTTPServerTransportTests, KeepsAtMostItsMaximumOfSessionsEndingTheLeastRecentlyUsedIdleOne) {
     transport = HTTPServerTransport::make(runner.networkExecutor(), 8086, "/mcp", {.maximumSessions = 1000});
     attachHandler();
@@ -336,7 +325,7 @@ TEST_F(HTTPServerTransportTests, KeepsAtMostItsMaximumOfSessionsEndingTheLeastRe
     }
     const std::string busy = openSession();
     const std::string used = openSession();
-    auto waiting = statusInBackground(runner, transport, post(R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})", busy));
+    auto waiting = postInBackground(R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})", busy);
     ASSERT_TRUE(runner.run(handled->next()));
 
     const auto initialize = post(R"({"jsonrpc":"2.0","id":1,"method":"initialize"})");

@@ -120,16 +120,7 @@ expect_eq "brimlet exits with status 0 on SIGTERM" 0 "$E2E_EXIT_STATUS"
 # ---- silent connections -----------------------------------------------------
 # With a hard limit of 1,024 files, 1,100 silent connections use up every
 # descriptor; the head time-out frees them and a new client is served.
-cat >"$E2E_DIR/limited-brimlet" <<SH
-#!/bin/sh
-ulimit -n 1024
-exec "$E2E_BRIMLET" "\$@"
-SH
-chmod +x "$E2E_DIR/limited-brimlet"
-real_brimlet=$E2E_BRIMLET
-E2E_BRIMLET="$E2E_DIR/limited-brimlet"
-e2e_start_app
-E2E_BRIMLET=$real_brimlet
+e2e_start_app_with_file_limit 1024
 # The connections go out a hundred at a time, each hundred made (or 5 s gone) before the
 # next: all at once, most would wait for the retries of a full accept queue, and the
 # first would reach their time-out before the last came in.
