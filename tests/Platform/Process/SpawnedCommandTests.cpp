@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -37,9 +38,14 @@ TEST(SpawnedCommandTest, AChildThatOverstaysIsKilled) {
     EXPECT_EQ(result.exitStatus, 128 + 9);
 }
 
+// The program writes its report through a few child processes of its own; on a loaded
+// machine (sanitizer builds, busy cores) that can take seconds, so the wait is generous
+// and ends as soon as the report is there.
 std::string readWhenThere(const std::filesystem::path& path) {
-    for (int attempt = 0; attempt < 250 && !std::filesystem::exists(path); ++attempt)
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(std::filesystem::exists(path)) << "the detached program wrote no report in 60 s";
     std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
