@@ -20,6 +20,9 @@ ServiceFixture::~ServiceFixture() {
         runner.run(manager->stopService());
     } catch (...) {
     }
+    // As the runtime does: a connection still ending holds the shards, and
+    // were its thread the last holder it would have to join itself.
+    shards->stop();
 }
 
 void ServiceFixture::setEnabledFeatures(std::set<BrimletFeature> enabled) {

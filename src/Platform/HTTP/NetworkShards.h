@@ -21,7 +21,9 @@ public:
     static unsigned defaultCount();
 
     explicit NetworkShards(unsigned count);
-    // Stops first, when stop() was not called.
+    // Stops first, when stop() was not called. Its owner stops it before
+    // letting go: a connection holds the shards until its memory goes, on a
+    // shard thread, which cannot join itself.
     ~NetworkShards();
     NetworkShards(const NetworkShards&) = delete;
     NetworkShards& operator=(const NetworkShards&) = delete;
