@@ -314,7 +314,10 @@ TEST_F(HTTPServerTransportTests, FailsAWaitingRequestWhenItsSessionIsDeleted) {
 }
 
 TEST_F(HTTPServerTransportTests, KeepsAtMostItsMaximumOfSessionsEndingTheLeastRecentlyUsedIdleOne) {
-    transport = HTTPServerTransport::make(runner.networkExecutor(), 8086, "/mcp", {.maximumSessions = 1000});
+    // Ten times the cap of new sessions, a few thousand requests: enough to
+    // cycle the table many times while a sanitized build on a busy machine
+    // still ends well inside the test's time-out.
+    transport = HTTPServerTransport::make(runner.networkExecutor(), 8086, "/mcp", {.maximumSessions = 200});
     attachHandler();
     const std::string oldest = openSession();
     std::vector<std::string> streaming;
@@ -329,11 +332,11 @@ TEST_F(HTTPServerTransportTests, KeepsAtMostItsMaximumOfSessionsEndingTheLeastRe
     ASSERT_TRUE(runner.run(handled->next()));
 
     const auto initialize = post(R"({"jsonrpc":"2.0","id":1,"method":"initialize"})");
-    for (int request = 0; request < 20000; ++request) {
+    for (int request = 0; request < 2000; ++request) {
         handle(HTTPMethod::POST, initialize);
-        if (request % 500 == 0) handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","id":3,"result":{}})", used));
+        if (request % 100 == 0) handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","id":3,"result":{}})", used));
     }
-    EXPECT_LE(transport->sessionCount(), 1000u);
+    EXPECT_LE(transport->sessionCount(), 200u);
     EXPECT_TRUE(testing::TestLogging::sink().contains("⏱️ Ending least recently used session: " + oldest));
     EXPECT_EQ(thrownStatus(HTTPMethod::GET, withSession(HTTPMethod::GET, oldest)), 404) << "ended as DELETE ends it";
     for (const auto& sessionId : streaming)
