@@ -171,6 +171,18 @@ expect_eq "with 1,100 silent connections open a new client is served within 15 s
 touch "$E2E_DIR/silent.done"
 wait "$silent_pid"
 expect_eq "the helper holding the silent connections exits with status 0" 0 "$?"
-expect_eq "running out of descriptors is logged once" 1 "$(grep -c 'Accepting an HTTP connection failed' "$E2E_DIR/brimlet.log")"
+# Only the first failure of a run is logged, and a run ends with "again". When
+# freed descriptors are taken at once by connections still queued, a second run
+# follows the first (a loaded machine frees them one by one); each listening
+# socket (127.0.0.1 and ::1) keeps its own run. Logging every failed retry
+# gives a dozen lines in a run.
+failed=$(grep -c 'Accepting an HTTP connection failed' "$E2E_DIR/brimlet.log")
+recovered=$(grep -c 'Accepting HTTP connections again' "$E2E_DIR/brimlet.log")
+if ((failed >= 1 && failed <= recovered + 2)); then
+  e2e_pass "running out of descriptors is logged once per run of failures"
+else
+  e2e_fail "running out of descriptors is logged once per run of failures" \
+    "$failed failure lines, $recovered recoveries"
+fi
 
 e2e_finish
