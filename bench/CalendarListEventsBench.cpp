@@ -175,7 +175,38 @@ void ListNeverEndingEvents(benchmark::State& state) {
     std::filesystem::remove_all(root, error);
 }
 
+// Two hundred hourly events that never end, listed once over a thousand
+// years: each gives up to CalendarStore::maximumOccurrencesPerSearch
+// occurrences, and the listing as a whole answers at most
+// CalendarStore::maximumEventsPerSearch of them. Run it alone under
+// /usr/bin/time -v for the peak resident memory of one such listing.
+void ListManyHourlyEvents(benchmark::State& state) {
+    ::setenv("TZ", "Europe/Berlin", 1);
+    auto root = makeCalendar(200, [](int index) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\nBEGIN:VEVENT\r\nUID:hourly-" +
+               std::to_string(index) + "\r\nDTSTAMP:20261201T090000Z\r\nDTSTART:20270101T080000Z\r\n"
+               "DTEND:20270101T083000Z\r\nRRULE:FREQ=HOURLY\r\nSUMMARY:Hourly " + std::to_string(index) +
+               "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    });
+    CalendarTools calendar(root);
+    ToolBody body = calendar.tools.bodyFor("calendar_list_events");
+    ToolArguments arguments = JSONObject{{"start_date", "2027-01-01T00:00:00"}, {"end_date", "3027-01-01T00:00:00"}};
+    std::size_t answerBytes = 0;
+    std::string headline;
+    for (auto _ : state) {
+        auto result = body(arguments);
+        answerBytes = result.text.size();
+        headline = result.text.substr(0, result.text.find('\n'));
+    }
+    state.counters["answer_MiB"] = double(answerBytes) / (1024 * 1024);
+    state.SetLabel(headline);
+    std::error_code error;
+    std::filesystem::remove_all(root, error);
+}
+
 BENCHMARK(ListNeverEndingEvents)->Arg(0)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(ListManyHourlyEvents)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(StoreEvents)->Arg(1000)->Arg(10000)->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -168,31 +170,63 @@ CalendarEvent identified(CalendarEvent event, const std::string& calendarIdentif
     return event;
 }
 
-struct SearchWindow {
+// The order of a listing: by start, then title and identifier.
+bool listedBefore(const CalendarEvent& a, const CalendarEvent& b) {
+    return std::tie(a.startDate, a.title, a.identifier) < std::tie(b.startDate, b.title, b.identifier);
+}
+
+// What a search has found so far in its window.
+struct Findings {
+    // `total`: the most events answered, the first ones in listing order.
+    Findings(sys_seconds start, sys_seconds end, std::size_t total = SIZE_MAX) : start(start), end(end), total(total) {}
+
     sys_seconds start;
     sys_seconds end;
+    std::size_t total;
+    std::vector<CalendarEvent> events;
+    // Events of the window were left out.
+    bool truncated = false;
+
+    // Holds the events to at most twice the total: past it, only the first
+    // `total` and the one after them (the first left out) are kept, and since
+    // nothing that starts after that one can be answered, the window ends
+    // with it.
+    void bound() {
+        if (events.size() <= 2 * total) return;
+        auto firstLeftOut = events.begin() + static_cast<std::ptrdiff_t>(total);
+        std::nth_element(events.begin(), firstLeftOut, events.end(), listedBefore);
+        events.erase(firstLeftOut + 1, events.end());
+        end = std::min(end, std::max(start, firstLeftOut->startDate + std::chrono::seconds(1)));
+        truncated = true;
+    }
 };
 
-// The occurrences of a recurring event that overlap the window, less the
-// overridden ones, the first maximumOccurrencesPerSearch of them at most.
+// The first maximumOccurrencesPerSearch occurrences of a recurring event
+// that overlap the window, less the overridden ones, which count among them
+// but are answered by their overrides. One start more than that tells
+// whether the cap left one out.
 void collectOccurrences(icalcomponent* master, const std::string& calendarIdentifier, const std::string& uid,
-                        const std::set<std::string>& overridden, SearchWindow window,
-                        std::vector<CalendarEvent>& found) {
+                        const std::set<std::string>& overridden, Findings& findings) {
     constexpr std::size_t cap = CalendarStore::maximumOccurrencesPerSearch;
-    std::size_t answered = 0;
-    for (const auto& original : EventRecurrence::originalStarts(master, window.start, window.end, cap)) {
-        if (answered == cap) break;
+    bool limited = false;
+    auto originals = EventRecurrence::originalStarts(master, findings.start, findings.end, cap + 1, &limited);
+    if (limited) findings.truncated = true;
+    std::size_t counted = 0;
+    for (const auto& original : originals) {
         auto text = ICalTime::occurrenceText(original);
-        if (!text || overridden.count(*text)) continue;
+        if (!text) continue;
         auto event = ICalEventCodec::read(master, original);
-        if (!event || !overlaps(*event, window.start, window.end)) continue;
-        found.push_back(identified(*event, calendarIdentifier, uid, text));
-        ++answered;
+        if (!event || !overlaps(*event, findings.start, findings.end)) continue;
+        if (counted == cap) {
+            findings.truncated = true;
+            break;
+        }
+        ++counted;
+        if (!overridden.count(*text)) findings.events.push_back(identified(*event, calendarIdentifier, uid, text));
     }
 }
 
-void collectEvents(const CalendarFolder& folder, const ItemFile& file, sys_seconds start, sys_seconds end,
-                   std::vector<CalendarEvent>& found) {
+void collectEvents(const CalendarFolder& folder, const ItemFile& file, Findings& findings) {
     std::string calendarIdentifier = folder.identifier();
     std::map<std::string, std::set<std::string>> overridden;
     for (icalcomponent* component : children(file.root.get(), ICAL_VEVENT_COMPONENT)) {
@@ -202,17 +236,20 @@ void collectEvents(const CalendarFolder& folder, const ItemFile& file, sys_secon
         if (!text || !event) continue;
         std::string uid = uidOf(component, file.path);
         overridden[uid].insert(*text);
-        if (overlaps(*event, start, end)) found.push_back(identified(*event, calendarIdentifier, uid, text));
+        if (overlaps(*event, findings.start, findings.end))
+            findings.events.push_back(identified(*event, calendarIdentifier, uid, text));
     }
     for (icalcomponent* master : children(file.root.get(), ICAL_VEVENT_COMPONENT)) {
         if (isOverride(master)) continue;
         std::string uid = uidOf(master, file.path);
         if (!EventRecurrence::isRecurring(master)) {
             auto event = ICalEventCodec::read(master);
-            if (event && overlaps(*event, start, end)) found.push_back(identified(*event, calendarIdentifier, uid));
-            continue;
+            if (event && overlaps(*event, findings.start, findings.end))
+                findings.events.push_back(identified(*event, calendarIdentifier, uid));
+        } else {
+            collectOccurrences(master, calendarIdentifier, uid, overridden[uid], findings);
         }
-        collectOccurrences(master, calendarIdentifier, uid, overridden[uid], {start, end}, found);
+        findings.bound();
     }
 }
 
@@ -270,8 +307,11 @@ CalendarItemCache::Entry readEntry(const CalendarFolder& folder, const CalendarI
         if (type == CalendarEntityType::reminder && !isOverride(component))
             entry.reminders.push_back(reminderOf(component, folder.identifier(), uidOf(component, file->path)));
     }
-    if (type == CalendarEntityType::event && !entry.repeats)
-        collectEvents(folder, *file, sys_seconds::min(), sys_seconds::max(), entry.events);
+    if (type == CalendarEntityType::event && !entry.repeats) {
+        Findings all{sys_seconds::min(), sys_seconds::max()};
+        collectEvents(folder, *file, all);
+        entry.events = std::move(all.events);
+    }
     entry.itemKeys.shrink_to_fit();
     entry.events.shrink_to_fit();
     entry.reminders.shrink_to_fit();
@@ -455,10 +495,9 @@ sys_seconds CalendarStore::searchEnd(sys_seconds start, sys_seconds end) {
     return std::min(end, sys_days(later) + (start - day));
 }
 
-std::vector<CalendarEvent> CalendarStore::events(sys_seconds start, sys_seconds end,
-                                                 const std::vector<Calendar>& calendars) const {
-    end = searchEnd(start, end);
-    std::vector<CalendarEvent> found;
+EventSearch CalendarStore::searchEvents(sys_seconds start, sys_seconds end, const std::vector<Calendar>& calendars) const {
+    sys_seconds searchedEnd = searchEnd(start, end);
+    Findings findings{start, searchedEnd, maximumEventsPerSearch};
     std::set<std::string> searched;
     for (const auto& calendar : calendars) {
         if (!searched.insert(calendar.identifier).second) continue;
@@ -466,19 +505,30 @@ std::vector<CalendarEvent> CalendarStore::events(sys_seconds start, sys_seconds 
         if (!folder) continue;
         for (const auto& entry : cachedItems(cache_, *folder)) {
             if (!entry->repeats) {
-                for (const auto& event : entry->events)
-                    if (overlaps(event, start, end)) found.push_back(event);
-                continue;
+                for (const auto& event : entry->events) {
+                    if (!overlaps(event, findings.start, findings.end)) continue;
+                    findings.events.push_back(event);
+                    findings.bound();
+                }
+            } else if (auto file = parseItem(folder->path() / entry->file.name)) {
+                collectEvents(*folder, *file, findings);
             }
-            if (auto file = parseItem(folder->path() / entry->file.name))
-                collectEvents(*folder, *file, start, end, found);
         }
     }
-    std::stable_sort(found.begin(), found.end(), [](const CalendarEvent& a, const CalendarEvent& b) {
-        return std::tie(a.startDate, a.title, a.identifier) < std::tie(b.startDate, b.title, b.identifier);
-    });
-    freedMemory_.noteListing(found.size());
-    return found;
+    EventSearch search{std::move(findings.events), searchedEnd, findings.truncated};
+    std::stable_sort(search.events.begin(), search.events.end(), listedBefore);
+    if (search.events.size() > maximumEventsPerSearch) {
+        search.end = std::min(search.end, search.events[maximumEventsPerSearch].startDate);
+        search.truncated = true;
+        search.events.resize(maximumEventsPerSearch);
+    }
+    freedMemory_.noteListing(search.events.size());
+    return search;
+}
+
+std::vector<CalendarEvent> CalendarStore::events(sys_seconds start, sys_seconds end,
+                                                 const std::vector<Calendar>& calendars) const {
+    return searchEvents(start, end, calendars).events;
 }
 
 std::optional<CalendarEvent> CalendarStore::findEvent(const std::string& identifier) const {

@@ -12,6 +12,7 @@
 #include "Platform/Calendar/CalendarEntityType.h"
 #include "Platform/Calendar/CalendarEvent.h"
 #include "Platform/Calendar/CalendarItemCache.h"
+#include "Platform/Calendar/EventSearch.h"
 #include "Platform/Calendar/FolderWriteLocks.h"
 #include "Platform/Foundation/FreedMemory.h"
 #include "Platform/Calendar/Reminder.h"
@@ -69,11 +70,22 @@ public:
     // so only rules finer than daily (hourly, minutely, secondly: 86,400 a
     // day) reach it, and an answer stays bounded whatever the rules.
     static constexpr std::size_t maximumOccurrencesPerSearch = 1500;
+    // A search answers at most this many events and occurrences in all, the
+    // first ones in its order, so the answer stays bounded however many
+    // recurring events there are: about 3 MB of answer text. Ten events a
+    // day for the whole search span (14,610) reach it; a listing cut there
+    // says where it stopped, and a search from that moment on goes further.
+    static constexpr std::size_t maximumEventsPerSearch = 10000;
 
     // Events and occurrences of recurring events that overlap [start, end] in
-    // the given calendars (none for an empty list), ordered by start; within
-    // the search span and with at most maximumOccurrencesPerSearch
-    // occurrences of each recurring event.
+    // the given calendars (none for an empty list), ordered by start (then
+    // title and identifier); within the search span, with at most
+    // maximumOccurrencesPerSearch occurrences of each recurring event and
+    // maximumEventsPerSearch events in all; with where the search stopped and
+    // whether it left events out.
+    EventSearch searchEvents(std::chrono::sys_seconds start, std::chrono::sys_seconds end,
+                             const std::vector<Calendar>& calendars) const;
+    // The events of searchEvents alone.
     std::vector<CalendarEvent> events(std::chrono::sys_seconds start, std::chrono::sys_seconds end,
                                       const std::vector<Calendar>& calendars) const;
     // The end a search from `start` to `end` uses.

@@ -42,8 +42,11 @@ struct Span {
     std::size_t wanted;
 };
 
-void addRuleInstances(icalcomponent* master, const icaltimetype& start, const Span& span,
+// Answers whether a rule reached the instance limit with instances up to
+// `until` still to come.
+bool addRuleInstances(icalcomponent* master, const icaltimetype& start, const Span& span,
                       const std::set<std::string>& excluded, std::vector<icaltimetype>& instances) {
+    bool limited = false;
     for (icalproperty* property = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY); property;
          property = icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY)) {
         RecurrenceIterator iterator{
@@ -51,17 +54,22 @@ void addRuleInstances(icalcomponent* master, const icaltimetype& start, const Sp
                 icalrecur_iterator_new(icalproperty_get_rrule(property), start))};
         if (!iterator.handle) continue;
         std::size_t inSpan = 0;
-        for (std::size_t count = 0; count < EventRecurrence::maximumInstances && inSpan < span.wanted; ++count) {
+        for (std::size_t count = 0; inSpan < span.wanted; ++count) {
             icaltimetype next = icalrecur_iterator_next(iterator.handle.get());
             if (icaltime_is_null_time(next)) break;
             next.zone = start.zone;
             next.is_date = start.is_date;
             auto moment = ICalTime::moment(next);
             if (!moment || *moment > span.until) break;
+            if (count == EventRecurrence::maximumInstances) {
+                limited = true;
+                break;
+            }
             instances.push_back(next);
             if (*moment >= span.from && !isExcluded(next, excluded)) ++inSpan;
         }
     }
+    return limited;
 }
 
 void addDateInstances(icalcomponent* master, std::chrono::sys_seconds until, std::vector<icaltimetype>& instances) {
@@ -85,13 +93,15 @@ std::vector<icaltimetype> EventRecurrence::originalStarts(icalcomponent* master,
 }
 
 std::vector<icaltimetype> EventRecurrence::originalStarts(icalcomponent* master, std::chrono::sys_seconds from,
-                                                          std::chrono::sys_seconds until, std::size_t wanted) {
+                                                          std::chrono::sys_seconds until, std::size_t wanted,
+                                                          bool* limited) {
     icaltimetype start = ICalTime::read(master, ICAL_DTSTART_PROPERTY);
     auto startMoment = ICalTime::moment(start);
     if (!startMoment || *startMoment > until) return {};
     std::set<std::string> excluded = excludedOccurrences(master);
     std::vector<icaltimetype> instances{start};
-    addRuleInstances(master, start, Span{from, until, wanted}, excluded, instances);
+    bool ruleLimited = addRuleInstances(master, start, Span{from, until, wanted}, excluded, instances);
+    if (limited) *limited = ruleLimited;
     addDateInstances(master, until, instances);
 
     std::map<std::chrono::sys_seconds, icaltimetype> ordered;

@@ -22,9 +22,12 @@ public:
     // The same, but each rule is followed only until it gave `wanted` starts
     // at or after `from` (its excluded starts not counted), which holds the
     // first `wanted` occurrences from there on; a rule finer than daily need
-    // not run to its instance limit for them.
+    // not run to its instance limit for them. `limited`, when given, is set to
+    // whether a rule reached that limit with starts up to `until` still to
+    // come, which are then missing.
     static std::vector<icaltimetype> originalStarts(icalcomponent* master, std::chrono::sys_seconds from,
-                                                    std::chrono::sys_seconds until, std::size_t wanted);
+                                                    std::chrono::sys_seconds until, std::size_t wanted,
+                                                    bool* limited = nullptr);
 };
 
 }  // namespace brimlet

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "Platform/Calendar/CalendarStore.h"
+#include "Platform/Calendar/EventSearch.h"
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Foundation/LocalTimeZone.h"
 #include "Tools/Calendar/EventKitDictionaries.h"
@@ -179,12 +180,21 @@ ToolResult EventKitTools::executeListEvents(const ToolArguments& arguments) cons
         searched = allCalendars;
     }
     auto titles = titlesByIdentifier(allCalendars);
+    EventSearch search = eventStore_->searchEvents(*start, *end, searched);
     JSONArray events;
-    for (const auto& event : eventStore_->events(*start, *end, searched))
+    events.reserve(search.events.size());
+    for (const auto& event : search.events)
         events.push_back(EventKitDictionaries::eventDictionary(event, titles[event.calendarIdentifier]));
+    search.events = {};
     std::string headline = "Found " + std::to_string(events.size()) + " events:";
     auto count = static_cast<std::int64_t>(events.size());
-    return ToolAnswer::headlineWithJSON(headline, JSONObject{{"events", std::move(events)}, {"count", count}});
+    // Besides the events, where the search stopped (the end asked for, or
+    // earlier when the store's window or total cut it) and whether events of
+    // the span searched were left out.
+    return ToolAnswer::headlineWithJSON(headline, JSONObject{{"events", std::move(events)},
+                                                             {"count", count},
+                                                             {"search_end_date", DateText::local(search.end)},
+                                                             {"truncated", search.truncated}});
 }
 
 ToolResult EventKitTools::executeUpdateEvent(const ToolArguments& arguments) const {

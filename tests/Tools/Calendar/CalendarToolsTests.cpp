@@ -201,31 +201,48 @@ std::string repeating(const std::string& uid, const std::string& rule, const std
            "\r\nSUMMARY:" + uid + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
-TEST_F(CalendarToolsTest, AListingLooksAtMostFourYearsPastItsStart) {
+TEST_F(CalendarToolsTest, AListingLooksAtMostFourYearsPastItsStartAndSaysWhereItStopped) {
     addCalendar("work", "Work");
     addItem("calendars", "work", "daily.ics", repeating("daily", "FREQ=DAILY"));
     struct Case {
+        const char* start;
         const char* end;
         const char* headline;
-        const char* lastStart;
+        const char* lastStart;  // none when nothing is found
+        const char* searchEnd;
     };
     const Case cases[] = {
-        {"3024-01-01T00:00:00", "Found 1461 events:", "2027-12-31T10:00:00+01:00"},  // a thousand years
-        {"2028-01-01T00:00:00", "Found 1461 events:", "2027-12-31T10:00:00+01:00"},  // exactly four
-        {"2027-12-31T00:00:00", "Found 1460 events:", "2027-12-30T10:00:00+01:00"},
-        {"2024-01-03T00:00:00", "Found 2 events:", "2024-01-02T10:00:00+01:00"},
+        // a thousand years
+        {"2024-01-01T00:00:00", "3024-01-01T00:00:00", "Found 1461 events:", "2027-12-31T10:00:00+01:00",
+         "2028-01-01T00:00:00+01:00"},
+        // exactly four
+        {"2024-01-01T00:00:00", "2028-01-01T00:00:00", "Found 1461 events:", "2027-12-31T10:00:00+01:00",
+         "2028-01-01T00:00:00+01:00"},
+        {"2024-01-01T00:00:00", "2027-12-31T00:00:00", "Found 1460 events:", "2027-12-30T10:00:00+01:00",
+         "2027-12-31T00:00:00+01:00"},
+        {"2024-01-01T00:00:00", "2024-01-03T00:00:00", "Found 2 events:", "2024-01-02T10:00:00+01:00",
+         "2024-01-03T00:00:00+01:00"},
+        // the calendar's whole range: four years from year 1, long before the event
+        {"0001-01-01T00:00:00Z", "9999-12-31T00:00:00Z", "Found 0 events:", nullptr, "0005-01-01T00:53:28+00:53"},
+        {"2024-01-01T00:00:00", "2023-01-01T00:00:00", "Found 0 events:", nullptr, "2023-01-01T00:00:00+01:00"},
     };
     for (const auto& c : cases) {
-        auto result = call("calendar_list_events", range("2024-01-01T00:00:00", c.end));
+        auto result = call("calendar_list_events", range(c.start, c.end));
         ASSERT_FALSE(result.isError) << result.text;
-        EXPECT_EQ(headline(result), c.headline) << c.end;
-        auto events = *answerJSON(result).find("events")->arrayValue();
-        ASSERT_FALSE(events.empty());
-        EXPECT_EQ(*events.back().find("start_date"), JSONValue(c.lastStart)) << c.end;
+        EXPECT_EQ(headline(result), c.headline) << c.start << " " << c.end;
+        auto answer = answerJSON(result);
+        auto events = *answer.find("events")->arrayValue();
+        if (c.lastStart) {
+            ASSERT_FALSE(events.empty());
+            EXPECT_EQ(*events.back().find("start_date"), JSONValue(c.lastStart)) << c.end;
+        }
+        ASSERT_TRUE(answer.find("search_end_date")) << result.text.substr(0, 300);
+        EXPECT_EQ(*answer.find("search_end_date"), JSONValue(c.searchEnd)) << c.start << " " << c.end;
+        EXPECT_EQ(*answer.find("truncated"), JSONValue(false)) << c.start << " " << c.end;
     }
 }
 
-TEST_F(CalendarToolsTest, RulesFinerThanDailyAnswerAtMostTheOccurrenceCapEach) {
+TEST_F(CalendarToolsTest, RulesFinerThanDailyAnswerAtMostTheOccurrenceCapEachAndSaySo) {
     addCalendar("work", "Work");
     addItem("calendars", "work", "secondly.ics",
             repeating("secondly", "FREQ=SECONDLY", "20240101T000000Z", "20240101T000001Z"));
@@ -235,18 +252,23 @@ TEST_F(CalendarToolsTest, RulesFinerThanDailyAnswerAtMostTheOccurrenceCapEach) {
         const char* end;
         std::int64_t secondly;
         std::int64_t hourly;
+        bool truncated;
     };
     const Case cases[] = {
-        {"2024-01-01T00:01:00Z", 60, 1},
-        {"2024-01-08T00:00:00Z", cap, 168},  // a week: 604,800 seconds
-        {"2028-01-01T00:00:00Z", cap, cap},  // four years: 35,064 hours
+        {"2024-01-01T00:01:00Z", 60, 1, false},
+        {"2024-01-01T00:25:00Z", cap, 1, false},  // the cap's last occurrence is the window's last one
+        {"2024-01-01T00:25:01Z", cap, 1, true},  // one more in the window
+        {"2024-01-08T00:00:00Z", cap, 168, true},  // a week: 604,800 seconds
+        {"2028-01-01T00:00:00Z", cap, cap, true},  // four years: 35,064 hours
     };
     for (const auto& c : cases) {
-        auto events = *answerJSON(call("calendar_list_events", range("2024-01-01T00:00:00Z", c.end))).find("events");
+        auto answer = answerJSON(call("calendar_list_events", range("2024-01-01T00:00:00Z", c.end)));
         std::map<std::string, std::int64_t> counted;
-        for (const auto& event : *events.arrayValue()) ++counted[*event.find("title")->stringValue()];
+        for (const auto& event : *answer.find("events")->arrayValue()) ++counted[*event.find("title")->stringValue()];
         EXPECT_EQ(counted["secondly"], c.secondly) << c.end;
         EXPECT_EQ(counted["hourly"], c.hourly) << c.end;
+        ASSERT_TRUE(answer.find("truncated")) << c.end;
+        EXPECT_EQ(*answer.find("truncated"), JSONValue(c.truncated)) << c.end;
     }
     // The first occurrences are the ones kept; an excluded one is not counted.
     addItem("calendars", "work", "minutely.ics",
@@ -261,6 +283,85 @@ TEST_F(CalendarToolsTest, RulesFinerThanDailyAnswerAtMostTheOccurrenceCapEach) {
     ASSERT_EQ(starts["minutely"].size(), CalendarStore::maximumOccurrencesPerSearch);
     EXPECT_EQ(starts["minutely"][1], "2024-01-01T01:02:00+01:00");
     EXPECT_EQ(starts["minutely"].back(), "2024-01-02T02:00:00+01:00");  // 1,500 minutes on
+}
+
+TEST_F(CalendarToolsTest, ChangedOccurrencesCountTowardsTheCapAndARuleCutByItsInstanceLimitSaysSo) {
+    std::string work = addCalendar("work", "Work");
+    std::string other = addCalendar("other", "Other");
+    // Three occurrences moved by half a minute: they are answered from their
+    // overrides and count among the 1,500.
+    std::string changed;
+    for (const char* minute : {"0001", "0002", "0003"}) {
+        changed += std::string("BEGIN:VEVENT\r\nUID:minutely\r\nDTSTAMP:20240101T000000Z\r\nRECURRENCE-ID:20240101T") +
+                   minute + "00Z\r\nDTSTART:20240101T" + minute + "30Z\r\nDTEND:20240101T" + minute +
+                   "31Z\r\nSUMMARY:minutely\r\nEND:VEVENT\r\n";
+    }
+    std::string minutely = repeating("minutely", "FREQ=MINUTELY", "20240101T000000Z", "20240101T000001Z");
+    minutely.insert(minutely.find("END:VCALENDAR"), changed);
+    addItem("calendars", "work", "minutely.ics", minutely);
+    // A secondly rule from two days before: it is followed no further than
+    // its instance limit (about 28 hours), short of the first of January.
+    addItem("calendars", "other", "early.ics", repeating("early", "FREQ=SECONDLY", "20231230T000000Z", "20231230T000001Z"));
+    struct Case {
+        const std::string& calendar;
+        const char* start;
+        const char* end;
+        std::size_t count;
+        bool truncated;
+    };
+    const Case cases[] = {
+        {work, "2024-01-01T00:00:00Z", "2024-01-02T01:00:00Z", 1500, false},  // minutes 0 to 1,499
+        {work, "2024-01-01T00:00:00Z", "2024-01-02T01:00:01Z", 1500, true},
+        {other, "2023-12-30T00:00:00Z", "2023-12-30T00:00:05Z", 5, false},
+        {other, "2024-01-01T00:00:00Z", "2024-01-02T00:00:00Z", 0, true},
+    };
+    for (const auto& c : cases) {
+        JSONObject arguments = range(c.start, c.end);
+        arguments["calendar_ids"] = JSONArray{c.calendar};
+        auto answer = answerJSON(call("calendar_list_events", arguments));
+        EXPECT_EQ(answer.find("events")->arrayValue()->size(), c.count) << c.start << " " << c.end;
+        ASSERT_TRUE(answer.find("truncated")) << c.start;
+        EXPECT_EQ(*answer.find("truncated"), JSONValue(c.truncated)) << c.start << " " << c.end;
+    }
+}
+
+TEST_F(CalendarToolsTest, AListingOverTheTotalKeepsItsFirstEventsAndSaysWhereItStopped) {
+    addCalendar("work", "Work");
+    // Twenty minutely events: 30,000 occurrences in their first 1,500
+    // minutes, more than the store holds at once, so later files are read
+    // in a narrowed window.
+    for (int index = 0; index < 20; ++index) {
+        char name[16];
+        std::snprintf(name, sizeof name, "every-%02d", index);
+        addItem("calendars", "work", std::string(name) + ".ics",
+                repeating(name, "FREQ=MINUTELY", "20240101T000000Z", "20240101T000030Z"));
+    }
+    addItem("calendars", "work", "single.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:single\r\n"
+            "DTSTAMP:20240101T000000Z\r\nDTSTART:20240101T081830Z\r\nDTEND:20240101T081900Z\r\n"
+            "SUMMARY:single\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    const auto total = CalendarStore::maximumEventsPerSearch;
+    auto result = call("calendar_list_events", range("2024-01-01T00:00:00Z", "2024-01-08T00:00:00Z"));
+    ASSERT_FALSE(result.isError) << result.text.substr(0, 300);
+    EXPECT_EQ(headline(result), "Found " + std::to_string(total) + " events:");
+    auto answer = answerJSON(result);
+    const auto& events = *answer.find("events")->arrayValue();
+    ASSERT_EQ(events.size(), total);
+    EXPECT_EQ(*answer.find("count"), JSONValue(static_cast<std::int64_t>(total)));
+    // 499 minutes of twenty occurrences each, the single event, and the 500th
+    // minute but its last occurrence, which is the first one left out.
+    ASSERT_TRUE(answer.find("search_end_date"));
+    EXPECT_EQ(*answer.find("search_end_date"), JSONValue("2024-01-01T09:19:00+01:00"));
+    EXPECT_EQ(*answer.find("truncated"), JSONValue(true));
+    EXPECT_EQ(*events.front().find("start_date"), JSONValue("2024-01-01T01:00:00+01:00"));
+    EXPECT_EQ(*events.front().find("title"), JSONValue("every-00"));
+    EXPECT_EQ(*events.back().find("start_date"), JSONValue("2024-01-01T09:19:00+01:00"));
+    EXPECT_EQ(*events.back().find("title"), JSONValue("every-18"));
+    std::int64_t single = 0;
+    for (const auto& event : events) single += *event.find("title") == JSONValue("single");
+    EXPECT_EQ(single, 1);
+    // The same listing again answers the same events.
+    EXPECT_EQ(call("calendar_list_events", range("2024-01-01T00:00:00Z", "2024-01-08T00:00:00Z")).text, result.text);
 }
 
 TEST_F(CalendarToolsTest, CalendarIdsSelectOnlyTheCalendarsTheyName) {
@@ -292,7 +393,9 @@ TEST_F(CalendarToolsTest, ListEventsRefusesMissingAndBadDatesAndAnswersAnEmptyRa
     EXPECT_EQ(call("calendar_list_events", range("2024-01-01", "2024-01-02T00:00:00Z")),
               ToolResult::failure(listDateRefusal));
     auto empty = call("calendar_list_events", range("2024-01-01T00:00:00Z", "2024-01-02T00:00:00Z"));
-    EXPECT_EQ(empty.text, "Found 0 events:\n{\n  \"count\" : 0,\n  \"events\" : []\n}");
+    EXPECT_EQ(empty.text,
+              "Found 0 events:\n{\n  \"count\" : 0,\n  \"events\" : [],\n  \"search_end_date\" : "
+              "\"2024-01-02T01:00:00+01:00\",\n  \"truncated\" : false\n}");
 }
 
 TEST_F(CalendarToolsTest, UpdatesAnEventAndRefusesBadDatesWithoutChangingIt) {
