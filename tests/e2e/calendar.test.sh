@@ -56,4 +56,9 @@ rm "$calendar/synced.ics"
 call calendar_list_events '{"start_date":"2031-03-05T00:00:00Z","end_date":"2031-03-06T00:00:00Z"}'
 expect_jq "a removed file is no longer listed" '.result.content[0].text | startswith("Found 0 events:")' "$HTTP_BODY"
 
+# A listing asked for a thousand years says that it searched four.
+call calendar_list_events '{"start_date":"2024-01-01T00:00:00Z","end_date":"3024-01-01T00:00:00Z"}'
+expect_jq "a listing past four years says where it stopped" \
+  '.result.content[0].text | contains("\"search_end_date\" : \"2028-01-01T01:00:00+01:00\",\n  \"truncated\" : false")' "$HTTP_BODY"
+
 e2e_finish
