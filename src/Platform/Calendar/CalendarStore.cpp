@@ -192,7 +192,7 @@ struct Findings {
     // nothing that starts after that one can be answered, the window ends
     // with it.
     void bound() {
-        if (events.size() <= 2 * total) return;
+        if (events.size() <= total || events.size() - total <= total) return;
         auto firstLeftOut = events.begin() + static_cast<std::ptrdiff_t>(total);
         std::nth_element(events.begin(), firstLeftOut, events.end(), listedBefore);
         events.erase(firstLeftOut + 1, events.end());
