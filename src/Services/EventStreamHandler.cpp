@@ -42,9 +42,9 @@ asio::awaitable<HTTPResponse> EventStreamHandler::handleGet(HTTPRequest& request
         logger_.warning("⚠️ Event stream already open for session: " + *sessionId);
         throw HTTPError(409, "Event stream already open for this session");
     }
+    auto mark = std::make_shared<OpenStreamMark>(session);
     auto slot = slots_->take();
     if (!slot) {
-        session->closeEventStream();
         logger_.warning("⚠️ Refusing SSE for session " + *sessionId + ": " + std::to_string(slots_->count()) +
                         " event streams are open");
         co_return tooManyStreams();
@@ -56,22 +56,27 @@ asio::awaitable<HTTPResponse> EventStreamHandler::handleGet(HTTPRequest& request
                                   {"Cache-Control", "no-cache"},
                                   {"Connection", "keep-alive"},
                                   {"Mcp-Session-Id", *sessionId}};
-    response.body = makeEventWriter(session, std::move(slot));
+    response.body = makeEventWriter(session, std::move(mark), std::move(slot));
     co_return response;
 }
 
-// The stream holds its slot for as long as the writer exists: until it has
-// ended, or, when the connection failed before the body, until the answer is
-// dropped.
+void EventStreamHandler::OpenStreamMark::clear() {
+    if (!cleared_.exchange(true)) session_->closeEventStream();
+}
+
+// The stream holds its session's mark and its slot for as long as the writer
+// exists: until it has ended, or, when the connection failed before the body
+// ran (its head unwritten, its client gone), until the answer is dropped.
 HTTPStreamedBody EventStreamHandler::makeEventWriter(std::shared_ptr<SessionContext> session,
+                                                     std::shared_ptr<OpenStreamMark> mark,
                                                      std::shared_ptr<CountedSlots::Slot> slot) {
     ComponentLogger logger = logger_;
-    return [session, logger, slot](HTTPResponseBodyWriter& writer) -> asio::awaitable<void> {
+    return [session, logger, mark, slot](HTTPResponseBodyWriter& writer) -> asio::awaitable<void> {
         // When the client goes away the read below is cancelled; what follows
         // must still run, so cancellation does not end the coroutine by itself.
         co_await asio::this_coro::throw_if_cancelled(false);
         co_await writeEvents(session, logger, writer);
-        session->closeEventStream();
+        mark->clear();
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include <asio/awaitable.hpp>
@@ -34,7 +35,23 @@ public:
     std::size_t openStreamCount() const { return slots_->takenCount(); }
 
 private:
-    HTTPStreamedBody makeEventWriter(std::shared_ptr<SessionContext> session,
+    // A session's mark of an open event stream, cleared once: when the stream
+    // ends, or when the last holder lets go of it (an answer dropped before
+    // its body ran, its head unwritten), whichever comes first.
+    class OpenStreamMark {
+    public:
+        explicit OpenStreamMark(std::shared_ptr<SessionContext> session) : session_(std::move(session)) {}
+        OpenStreamMark(const OpenStreamMark&) = delete;
+        OpenStreamMark& operator=(const OpenStreamMark&) = delete;
+        ~OpenStreamMark() { clear(); }
+        void clear();
+
+    private:
+        std::shared_ptr<SessionContext> session_;
+        std::atomic<bool> cleared_{false};
+    };
+
+    HTTPStreamedBody makeEventWriter(std::shared_ptr<SessionContext> session, std::shared_ptr<OpenStreamMark> mark,
                                      std::shared_ptr<CountedSlots::Slot> slot);
     static asio::awaitable<void> writeEvents(std::shared_ptr<SessionContext> session, ComponentLogger logger,
                                              HTTPResponseBodyWriter& writer);

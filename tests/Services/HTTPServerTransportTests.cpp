@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <future>
+#include <set>
+#include <thread>
 
 #include "Platform/Concurrency/AsyncQueue.h"
 #include "Platform/Concurrency/OneShot.h"
 #include "Platform/HTTP/HTTPError.h"
+#include "Platform/HTTP/HTTPTestClient.h"
 #include "Platform/MCP/JSONRPCError.h"
 #include "Services/HTTPServerTransport.h"
 #include "Services/TransportError.h"
@@ -226,7 +230,7 @@ TEST_F(HTTPServerTransportTests, EndsSessionsThatStayIdle) {
     std::string streaming = openSession();
     std::string busy = openSession();
     std::string recent = openSession();
-    handle(HTTPMethod::GET, withSession(HTTPMethod::GET, streaming));
+    auto stream = handle(HTTPMethod::GET, withSession(HTTPMethod::GET, streaming));
     auto waiting = asio::co_spawn(
         runner.mainExecutor(),
         [this, busy]() -> asio::awaitable<int> {
@@ -370,6 +374,48 @@ TEST_F(HTTPServerTransportTests, RefusesEventStreamsOverItsMaximum) {
     auto opened = handle(HTTPMethod::GET, withSession(HTTPMethod::GET, third));
     EXPECT_EQ(opened.status, 200);
     EXPECT_TRUE(std::holds_alternative<HTTPStreamedBody>(opened.body));
+}
+
+// Clients that send GET and leave at once, before its answer is written (with
+// a FIN, and with a reset): each session's stream can be opened again, and
+// every stream's slot is given back.
+TEST_F(HTTPServerTransportTests, AnEventStreamWhoseClientLeftAtOnceCanBeOpenedAgain) {
+    const int port = testing::freeLoopbackPort();
+    transport = HTTPServerTransport::make(runner.networkExecutor(), port, "/mcp");
+    runner.run(transport->connect());
+    const auto port16 = static_cast<unsigned short>(port);
+    auto openStream = [&](const std::string& sessionId) {
+        return testing::rawRequest("GET", "/mcp",
+                                   {{"Host", "localhost:" + std::to_string(port)}, {"Mcp-Session-Id", sessionId}});
+    };
+    for (bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "left with a reset" : "left with a FIN");
+        std::set<std::string> sessions;
+        for (int index = 0; index < 80; ++index) sessions.insert(openSession());
+        for (const auto& sessionId : sessions) {
+            testing::HTTPTestClient leaving(port16);
+            leaving.send(openStream(sessionId));
+            if (reset) leaving.leaveWithReset();
+        }
+        // The server may not yet have seen a client leave when the next GET
+        // of its session comes: until then that GET is refused 409.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!sessions.empty() && std::chrono::steady_clock::now() < deadline) {
+            for (auto entry = sessions.begin(); entry != sessions.end();) {
+                testing::HTTPTestClient client(port16);
+                client.send(openStream(*entry));
+                int status = client.readHead().status;
+                ASSERT_TRUE(status == 200 || status == 409) << status;
+                entry = status == 200 ? sessions.erase(entry) : std::next(entry);
+            }
+            if (!sessions.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_TRUE(sessions.empty()) << sessions.size() << " of 80 sessions keep a stream marked open";
+    }
+    for (int attempt = 0; attempt < 200 && transport->eventStreamCount() > 0; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(transport->eventStreamCount(), 0u);
+    runner.run(transport->disconnect());
 }
 
 TEST_F(HTTPServerTransportTests, RefusesBodiesWithMoreElementsThanAllowedUnparsed) {

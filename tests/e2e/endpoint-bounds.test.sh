@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What one client can take from the endpoint with requests that each stay inside
 # the per-request limits: memory for parsing many large bodies at once, and
-# descriptors for event streams. Each stays bounded, and new clients are served.
+# descriptors for event streams and for bodies that stop coming. Each stays bounded, and new clients are served.
 source "$(dirname "$0")/lib.sh"
 
 # proc_kib FIELD: the named figure (kB) of brimlet's /proc status, e.g. VmRSS, VmHWM.
@@ -147,5 +147,73 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 expect_eq "once the streams closed, a new one opens" 200 "$code"
+e2e_stop_app
+expect_eq "brimlet exits with status 0 on SIGTERM" 0 "$E2E_EXIT_STATUS"
+
+# ---- stalled bodies ---------------------------------------------------------
+# With a hard limit of 256 files, 300 connections each send a POST head that
+# announces a body of 100 bytes, and one byte of it, then nothing more: they hold
+# every descriptor until the body deadline (30 s from the end of each head)
+# closes them, and a new client is answered within that deadline and a few
+# seconds.
+body_deadline=30
+log_lines_before=$(wc -l <"$E2E_DIR/brimlet.log")
+e2e_start_app_with_file_limit 256
+# The connections go out fifty at a time, each fifty sent (or 5 s gone) before the next.
+python3 - "$E2E_PORT" "$E2E_DIR/stalled.ready" "$E2E_DIR/stalled.done" <<'PY' &
+import os, resource, select, socket, sys, time
+port, ready, done = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 4096), hard))
+start = (f"POST /mcp HTTP/1.1\r\nHost: localhost:{port}\r\nContent-Type: application/json\r\n"
+         "Content-Length: 100\r\n\r\n{").encode()
+sockets = []
+for _ in range(6):
+    poller, pending = select.poll(), {}
+    for _ in range(50):
+        s = socket.socket()
+        s.setblocking(False)
+        s.connect_ex(("127.0.0.1", port))
+        sockets.append(s)
+        poller.register(s, select.POLLOUT)
+        pending[s.fileno()] = s
+    until = time.time() + 5
+    while pending and time.time() < until:
+        for fd, _ in poller.poll(max(0.0, until - time.time()) * 1000):
+            poller.unregister(fd)
+            pending.pop(fd).send(start)
+open(ready, "w").close()
+deadline = time.time() + 90
+while not os.path.exists(done) and time.time() < deadline:
+    time.sleep(0.1)
+PY
+stalled_pid=$!
+for _ in $(seq 1 400); do
+  [[ -f "$E2E_DIR/stalled.ready" ]] && break
+  kill -0 "$stalled_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [[ -f "$E2E_DIR/stalled.ready" ]]; then
+  e2e_pass "the helper opens 300 connections with stalled bodies"
+else
+  e2e_fail "the helper opens 300 connections with stalled bodies"
+fi
+out_of_descriptors=no
+for _ in $(seq 1 200); do
+  if tail -n "+$((log_lines_before + 1))" "$E2E_DIR/brimlet.log" | grep -qF "Accepting an HTTP connection failed"; then
+    out_of_descriptors=yes
+    break
+  fi
+  sleep 0.1
+done
+expect_eq "the stalled bodies use up brimlet's descriptors" yes "$out_of_descriptors"
+newcomer_started=$SECONDS
+code=$(curl -s -o /dev/null --max-time $((body_deadline + 8)) -w '%{http_code}' -H 'Content-Type: application/json' \
+  -H 'Accept: application/json, text/event-stream' --data-binary '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{}}' "$E2E_URL")
+echo "the new client was answered after $((SECONDS - newcomer_started)) s"
+expect_eq "with 300 stalled bodies a new client is answered within the body deadline and a few seconds" 200 "$code"
+touch "$E2E_DIR/stalled.done"
+wait "$stalled_pid"
+expect_eq "the helper holding the stalled bodies exits with status 0" 0 "$?"
 
 e2e_finish

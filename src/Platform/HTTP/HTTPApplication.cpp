@@ -46,6 +46,7 @@ std::shared_ptr<const HTTPConnection::Context> makeConnectionContext(HTTPHandler
         .logger = logger,
         .limits = configuration.limits,
         .headTimeout = configuration.headTimeout,
+        .bodyTimeout = configuration.bodyTimeout,
         .idleTimeout = configuration.idleTimeout,
         .admitsHead = configuration.admitsHead,
     });

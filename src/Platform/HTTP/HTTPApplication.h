@@ -46,6 +46,10 @@ public:
         // opened (or after the first byte of a later request) is closed, and
         // so is a keep-alive connection waiting this long for its next request.
         std::chrono::milliseconds headTimeout{10000};
+        // A connection whose request body is not complete this long after its
+        // head was read is closed, however the bytes trickle in: long enough
+        // for a body at the size limit on a slow machine.
+        std::chrono::milliseconds bodyTimeout{30000};
         std::chrono::milliseconds idleTimeout{60000};
         // Asked about a request's head before its body is read; false answers
         // 403 without reading the body. Unset: every head is admitted.

@@ -121,12 +121,12 @@ asio::awaitable<std::optional<HTTPRequest>> HTTPConnection::readRequest() {
                 setDeadlineAfter(context_->headTimeout);
             }
             auto progress = feedParser();
-            // With the head read, no time limit applies until the answer is
-            // written: a body is on its way, or a tool call may take long.
-            bool headRead = progress.status == HTTPRequestParser::Status::complete || parser_.headComplete();
-            if (headRead && deadline_ != noDeadline) setDeadline(noDeadline);
+            updateDeadline(progress);
             switch (progress.status) {
-            case HTTPRequestParser::Status::complete: headChecked_ = false; co_return parser_.takeRequest();
+            case HTTPRequestParser::Status::complete:
+                headChecked_ = false;
+                bodyTimed_ = false;
+                co_return parser_.takeRequest();
             case HTTPRequestParser::Status::malformed: co_await answerMalformed(); co_return std::nullopt;
             case HTTPRequestParser::Status::refused: {
                 context_->logger.debug("Refused HTTP request: " + parser_.errorReason());
@@ -159,6 +159,18 @@ HTTPRequestParser::Progress HTTPConnection::feedParser() {
     unparsed_.assign(fresh_.substr(progress.consumed));
     fresh_ = {};
     return progress;
+}
+
+// The head's deadline ends with the head; the body's runs from there, once per
+// request. With the whole request read, no time limit applies until the
+// answer is written: a tool call may take long.
+void HTTPConnection::updateDeadline(const HTTPRequestParser::Progress& progress) {
+    if (progress.status == HTTPRequestParser::Status::complete) {
+        if (deadline_ != noDeadline) setDeadline(noDeadline);
+    } else if (parser_.headComplete() && !bodyTimed_) {
+        bodyTimed_ = true;
+        setDeadlineAfter(context_->bodyTimeout);
+    }
 }
 
 // Asks the head check once per request, as soon as the head is read and

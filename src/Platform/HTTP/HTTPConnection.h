@@ -36,6 +36,9 @@ public:
         // long after it opened (or after the first byte of a later request)
         // is closed; so is one that waits this long for its next request.
         std::chrono::milliseconds headTimeout{10000};
+        // A request whose body is not complete this long after its head was
+        // read is closed; bytes that keep coming do not move the deadline.
+        std::chrono::milliseconds bodyTimeout{30000};
         std::chrono::milliseconds idleTimeout{60000};
         // Asked once a head is read while its body is still to come; a head it
         // refuses is answered 403 and the connection closed, the body unread.
@@ -68,6 +71,7 @@ private:
     void watchDeadline();
     asio::awaitable<std::optional<HTTPRequest>> readRequest();
     HTTPRequestParser::Progress feedParser();
+    void updateDeadline(const HTTPRequestParser::Progress& progress);
     bool headIsRefused();
     asio::awaitable<bool> receiveMore();
     asio::awaitable<void> answerContinue();
@@ -96,6 +100,7 @@ private:
     bool waitingForRequest_ = false;
     bool awaitingNextRequest_ = false;
     bool headChecked_ = false;
+    bool bodyTimed_ = false;  // the request's body deadline is set
     bool draining_ = false;
     bool closed_ = false;
     bool watchingPeer_ = false;  // while an answer is made, its peer is watched

@@ -192,7 +192,7 @@ TEST(HTTPApplicationShards, ServesEachConnectionOnOneOfItsNetworkThreads) {
     }
 }
 
-// Head and idle timeouts of 300 ms; each check waits a few times that.
+// Head, body and idle timeouts of 300 ms; each check waits a few times that.
 class HTTPApplicationTimeoutTest : public ::testing::Test {
 protected:
     static constexpr auto timeout = 300ms;
@@ -202,33 +202,51 @@ protected:
 
     HTTPTestServer server{routes(), [](HTTPApplication::Configuration& configuration) {
                               configuration.headTimeout = timeout;
+                              configuration.bodyTimeout = timeout;
                               configuration.idleTimeout = timeout;
                           }};
 };
 
-TEST_F(HTTPApplicationTimeoutTest, ClosesAConnectionWithoutACompleteHead) {
+// A head or a body that begins and then comes a byte every 100 ms, for up to
+// ten times the time-out: bytes that keep coming do not move the deadline.
+// One that stops coming is closed as well.
+TEST_F(HTTPApplicationTimeoutTest, ClosesAConnectionWhoseHeadOrBodyDoesNotCompleteInTime) {
+    struct Case {
+        const char* name;
+        std::string start, drip;
+    };
+    const Case cases[] = {
+        {"a head", "GET /hello HTTP/1.1\r\nX-Drip: ", "v"},
+        {"a body", "POST /echo HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100\r\n\r\nb", "b"},
+        {"a chunked body", "POST /echo HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nb\r\n",
+         "1\r\nb\r\n"},
+    };
     HTTPTestClient silent(server.port());
-    HTTPTestClient slow(server.port());
-    // A byte of a field every 100 ms, for up to ten times the time-out: bytes
-    // that keep coming do not move the head's deadline.
-    const auto firstByte = std::chrono::steady_clock::now();
-    slow.send("GET /hello HTTP/1.1\r\nX-Drip: ");
-    bool closed = false;
-    while (!closed && std::chrono::steady_clock::now() - firstByte < 10 * timeout) {
-        closed = slow.peerClosesWithin(100ms);
-        if (closed) break;
-        try {
-            slow.send("v");
-        } catch (const std::runtime_error&) {
-            closed = true;  // closed while the byte went out
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HTTPTestClient stalled(server.port());
+        stalled.send(c.start);
+        HTTPTestClient slow(server.port());
+        const auto firstByte = std::chrono::steady_clock::now();
+        slow.send(c.start);
+        bool closed = false;
+        while (!closed && std::chrono::steady_clock::now() - firstByte < 10 * timeout) {
+            closed = slow.peerClosesWithin(100ms);
+            if (closed) break;
+            try {
+                slow.send(c.drip);
+            } catch (const std::runtime_error&) {
+                closed = true;  // closed while the byte went out
+            }
         }
+        const auto closedAfter = std::chrono::steady_clock::now() - firstByte;
+        EXPECT_TRUE(closed) << "still open while its bytes kept coming";
+        EXPECT_LE(closedAfter, 2 * timeout)
+            << std::chrono::duration_cast<std::chrono::milliseconds>(closedAfter).count() << " ms after the first byte";
+        EXPECT_TRUE(stalled.peerClosed());
+        expectServesOthers(server);
     }
-    const auto closedAfter = std::chrono::steady_clock::now() - firstByte;
-    EXPECT_TRUE(closed) << "still open while bytes of the head kept coming";
-    EXPECT_LE(closedAfter, 2 * timeout)
-        << std::chrono::duration_cast<std::chrono::milliseconds>(closedAfter).count() << " ms after the first byte";
     EXPECT_TRUE(silent.peerClosed());
-    expectServesOthers(server);
 }
 
 TEST_F(HTTPApplicationTimeoutTest, ClosesAnIdleKeepAliveConnection) {

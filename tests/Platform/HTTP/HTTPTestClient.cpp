@@ -70,7 +70,9 @@ bool HTTPTestResponse::hasHeaderStartingWith(std::string_view prefix) const {
 
 HTTPTestClient::HTTPTestClient(unsigned short port, const std::string& address) : socket_(connectTo(port, address)) {}
 
-HTTPTestClient::~HTTPTestClient() { ::close(socket_); }
+HTTPTestClient::~HTTPTestClient() {
+    if (socket_ >= 0) ::close(socket_);
+}
 
 void HTTPTestClient::send(std::string_view bytes) {
     while (!bytes.empty()) {
@@ -161,6 +163,13 @@ bool HTTPTestClient::peerClosesWithin(std::chrono::milliseconds wait) {
 }
 
 void HTTPTestClient::finishSending() { ::shutdown(socket_, SHUT_WR); }
+
+void HTTPTestClient::leaveWithReset() {
+    linger immediately{1, 0};
+    ::setsockopt(socket_, SOL_SOCKET, SO_LINGER, &immediately, sizeof immediately);
+    ::close(socket_);
+    socket_ = -1;
+}
 
 std::string rawRequest(std::string_view method, std::string_view target,
                        const std::vector<std::pair<std::string, std::string>>& fields, std::string_view body) {

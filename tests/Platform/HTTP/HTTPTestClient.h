@@ -48,6 +48,9 @@ public:
     bool peerClosesWithin(std::chrono::milliseconds wait);
     // Ends the sending side, as a client that leaves does; reading goes on.
     void finishSending();
+    // Leaves at once with a reset (SO_LINGER 0), dropping whatever is unread;
+    // the client can do nothing more.
+    void leaveWithReset();
 
 private:
     bool fill();
