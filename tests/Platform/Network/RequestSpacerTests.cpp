@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <thread>
 
 #include <condition_variable>
@@ -25,7 +26,18 @@
 #include "Platform/Network/RequestSpacer.h"
 #include "support/AsyncTestRunner.h"
 
-namespace brimlet::testing {
+namespace brimlet {
+
+// Names a turn in test failures.
+void PrintTo(RequestSpacer::Turn turn, std::ostream* out) {
+    switch (turn) {
+    case RequestSpacer::Turn::taken: *out << "taken"; return;
+    case RequestSpacer::Turn::givenUp: *out << "givenUp"; return;
+    case RequestSpacer::Turn::busy: *out << "busy"; return;
+    }
+}
+
+namespace testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -216,4 +228,5 @@ TEST(RequestSpacerTest, AbandonedCallsHoldNoThreadsAndNoTurns) {
 }
 
 }  // namespace
-}  // namespace brimlet::testing
+}  // namespace testing
+}  // namespace brimlet
