@@ -2,7 +2,7 @@
 # Calls whose clients have gone hold neither threads nor turns: 200
 # location_search calls on a geocoder that the app spaces (not on the loopback
 # host, so one request a second) and that never answers, whose clients leave
-# after half a second:
+# half a second after the last answer came:
 # - calls past the bound of waiting ones are answered at once that the service
 #   is busy;
 # - the app's threads stay near its worker pool's bound;
@@ -15,41 +15,43 @@ trap 'kill "$silent_pid" 2>/dev/null; e2e_cleanup' EXIT
 
 # A geocoder at 127.0.0.2: the loopback network, but not the loopback host the
 # app sends to without spacing. It accepts connections and never answers (the
-# TLS handshake never ends); it counts them in a file. Once the file
-# "silent.close" exists it closes each new connection at once.
+# TLS handshake never ends); it writes the time (CLOCK_MONOTONIC) of each one
+# to a file, a line each. Once the file "silent.close" exists it closes each
+# new connection at once.
 silent_port=$(e2e_free_port) || exit 1
 python3 - "$silent_port" "$E2E_DIR/silent" <<'PY' &
-import os, socket, sys
+import os, socket, sys, time
 server = socket.socket()
 server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
 server.bind(("127.0.0.2", int(sys.argv[1])))
 server.listen(256)
 open(sys.argv[2] + ".ready", "w").close()
 held = []
-count = 0
 while True:
     connection, _ = server.accept()
-    count += 1
+    with open(sys.argv[2] + ".accepted", "a") as accepted:
+        accepted.write("%.3f\n" % time.monotonic())
     if os.path.exists(sys.argv[2] + ".close"):
         connection.close()
     else:
         held.append(connection)
-    with open(sys.argv[2] + ".count.new", "w") as counted:
-        counted.write(str(count))
-    os.replace(sys.argv[2] + ".count.new", sys.argv[2] + ".count")
 PY
 silent_pid=$!
 for _ in $(seq 1 100); do [[ -f "$E2E_DIR/silent.ready" ]] && break; sleep 0.1; done
-sent() { cat "$E2E_DIR/silent.count" 2>/dev/null || echo 0; }
+# sent [SINCE]: the requests the geocoder received (since the CLOCK_MONOTONIC time SINCE).
+sent() { awk -v since="${1:-0}" '$1 > since { n++ } END { print n + 0 }' "$E2E_DIR/silent.accepted" 2>/dev/null || echo 0; }
 threads() { ls "/proc/$E2E_PID/task" 2>/dev/null | wc -l; }
 
 export BRIMLET_NOMINATIM_URL="https://127.0.0.2:$silent_port"
 e2e_start_app '["maps"]'
 session=$(e2e_open_session)
-echo "threads before the calls: $(threads)"
+threads_before=$(threads)
+echo "threads before the calls: $threads_before"
 
-# 200 clients post their calls at once, read what comes within half a second
-# and leave (close their connections); a summary of what they read is printed.
+# 200 clients post their calls at once, read the answers that come and leave
+# (close their connections) once answers have come and none for half a second
+# (at most 20 s after they posted); a summary of what they read and the time
+# they left is printed.
 burst=$(python3 - "$E2E_PORT" "$session" <<'PY'
 import json, re, selectors, socket, sys, time
 port, session = int(sys.argv[1]), sys.argv[2]
@@ -70,32 +72,38 @@ for client, _ in clients:
     client.setblocking(False)
     selector.register(client, selectors.EVENT_READ)
     received[client] = b""
-leave_at = time.monotonic() + 0.5
-while time.monotonic() < leave_at:
-    for key, _ in selector.select(timeout=max(0, leave_at - time.monotonic())):
+bound = time.monotonic() + 20
+leave_at = bound
+while time.monotonic() < min(leave_at, bound):
+    for key, _ in selector.select(timeout=max(0, min(leave_at, bound) - time.monotonic())):
         try:
             data = key.fileobj.recv(65536)
         except OSError:
             data = b""
         if data:
             received[key.fileobj] += data
+            leave_at = time.monotonic() + 0.5
         else:
             selector.unregister(key.fileobj)
 for client, _ in clients:
     client.close()
+left = time.monotonic()
 texts = [data.decode(errors="replace") for data in received.values()]
 busy = "Failed to search locations: The geocoding service is busy: too many requests are waiting for their turn"
 failed = re.compile(r'"isError"\s*:\s*true')
 print(json.dumps({"answered": sum(1 for text in texts if "\r\n\r\n" in text),
-                  "busy": sum(1 for text in texts if busy in text and failed.search(text))}))
+                  "busy": sum(1 for text in texts if busy in text and failed.search(text)),
+                  "left": "%.3f" % left}))
 PY
 )
 echo "the 200 clients read: $burst"
 expect_jq "calls past the bound of waiting ones are answered at once that the service is busy" \
   '.busy >= 150 and .busy == .answered' "$burst"
 
-# The issue's measure: the app's threads 3 s after the clients left, sampled
-# every 0.1 s over those 3 s.
+# The app's threads over the 3 s after the clients left, sampled every 0.1 s:
+# at most those it had before, the worker pool's bound (64) and the calls
+# that may wait for the service (16); without the bound on waiting calls they
+# follow the calls (200 and more).
 most=0
 for _ in $(seq 1 30); do
   count=$(threads)
@@ -103,11 +111,14 @@ for _ in $(seq 1 30); do
   sleep 0.1
 done
 echo "threads within 3 s after the clients left: at most $most"
-if ((most > 0 && most <= 80)); then e2e_pass "the app keeps at most 80 threads"; else e2e_fail "the app keeps at most 80 threads" "at most $most"; fi
+limit=$((threads_before + 64 + 16))
+if ((most > 0 && most <= limit)); then e2e_pass "the app keeps at most $limit threads"; else
+  e2e_fail "the app keeps at most $limit threads" "at most $most"; fi
+# A call whose turn came as its client left may still be connecting then.
+sent_after_leaving=$(sent "$(jq -r '.left | tonumber + 0.25' <<<"$burst")")
+echo "requests sent to the geocoder: $(sent) in all, $sent_after_leaving after the clients left"
+expect_eq "the abandoned calls send nothing after their clients left" 0 "$sent_after_leaving"
 sent_by_abandoned=$(sent)
-echo "requests sent to the geocoder by the abandoned calls: $sent_by_abandoned"
-if ((sent_by_abandoned <= 2)); then e2e_pass "abandoned calls send no requests of their own"; else
-  e2e_fail "abandoned calls send no requests of their own" "$sent_by_abandoned requests sent"; fi
 
 # The geocoder now closes each connection: a call that gets its turn fails at
 # once, so the fresh call's time is its wait for a turn.
