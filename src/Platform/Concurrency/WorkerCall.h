@@ -1,9 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <system_error>
 #include <utility>
 
@@ -16,6 +16,7 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include "Platform/Concurrency/CallCancellation.h"
 #include "Platform/Concurrency/Continuation.h"
 
 namespace brimlet {
@@ -26,23 +27,27 @@ namespace brimlet {
 //
 // A call whose awaiting coroutine is cancelled (its client left) before a
 // worker takes it up is not started: the await ends with
-// asio::error::operation_aborted. Once started, the function runs to its end.
+// asio::error::operation_aborted. Once started, the function runs to its end;
+// it learns that its caller left through CallCancellation::current(), whose
+// token stops then, and may give up waits that serve only that caller.
 template <class T, class Function>
 asio::awaitable<T> callOnWorker(asio::any_io_executor worker, Function function) {
     auto state = co_await asio::this_coro::cancellation_state;
-    auto abandoned = std::make_shared<std::atomic<bool>>(state.cancelled() != asio::cancellation_type::none);
+    auto abandoned = std::make_shared<std::stop_source>();
+    if (state.cancelled() != asio::cancellation_type::none) abandoned->request_stop();
     auto slot = state.slot();
-    if (slot.is_connected()) slot.assign([abandoned](asio::cancellation_type) { abandoned->store(true); });
+    if (slot.is_connected()) slot.assign([abandoned](asio::cancellation_type) { abandoned->request_stop(); });
 
     auto initiation = [worker, abandoned, function = std::move(function)](auto handler) mutable {
         Continuation<std::optional<T>> waiter(std::move(handler));
         auto job = [abandoned, function = std::move(function), waiter = std::move(waiter)]() mutable {
-            if (abandoned->load()) {
+            if (abandoned->stop_requested()) {
                 waiter.resumeThrowing(std::make_exception_ptr(std::system_error(asio::error::operation_aborted)));
                 return;
             }
             std::optional<T> value;
             try {
+                CallCancellation::Scope scope(abandoned->get_token());
                 value.emplace(function());
             } catch (...) {
                 waiter.resumeThrowing(std::current_exception());

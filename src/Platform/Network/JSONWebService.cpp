@@ -20,7 +20,7 @@ JSONWebService::JSONWebService(std::string baseURL, std::string name, std::strin
 
 JSONWebService::Answer JSONWebService::get(const std::string& path, const URLQuery::Items& items) const {
     URLRequest request{URLQuery::make(baseURL_, path, items), {{"User-Agent", userAgent}, {"Accept", "application/json"}}};
-    if (spacer_) spacer_->waitForTurn();
+    if (spacer_) waitForTurn();
     URLResponse response;
     try {
         response = URLSession::get(request);
@@ -28,6 +28,18 @@ JSONWebService::Answer JSONWebService::get(const std::string& path, const URLQue
         throw DomainError(domain_, -1, "The " + name_ + " could not be reached: " + error.what());
     }
     return {response.status, nlohmann::json::parse(response.body, nullptr, false)};
+}
+
+// A request that may not be sent is not: one whose caller has gone, and one
+// that would wait behind as many others as the service's line holds.
+void JSONWebService::waitForTurn() const {
+    switch (spacer_->waitForTurn()) {
+    case RequestSpacer::Turn::taken: return;
+    case RequestSpacer::Turn::givenUp:
+        throw DomainError(domain_, -1, "The request to the " + name_ + " was given up: its caller has gone");
+    case RequestSpacer::Turn::busy:
+        throw DomainError(domain_, -1, "The " + name_ + " is busy: too many requests are waiting for their turn");
+    }
 }
 
 void JSONWebService::fail(const Answer& answer, const std::string& message) const {

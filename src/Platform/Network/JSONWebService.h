@@ -19,7 +19,8 @@ public:
     struct Answer;
 
     // `spacer`, when given, spaces the requests to services off the loopback
-    // host (a public service's usage policy).
+    // host (a public service's usage policy). A request that gets no turn
+    // there (its caller has gone, or too many wait) fails without being sent.
     JSONWebService(std::string baseURL, std::string name, std::string domain, RequestSpacer* spacer = nullptr);
 
     const std::string& baseURL() const { return baseURL_; }
@@ -32,6 +33,8 @@ public:
     [[noreturn]] void fail(const std::string& message) const;
 
 private:
+    void waitForTurn() const;
+
     std::string baseURL_;
     std::string name_;
     std::string domain_;

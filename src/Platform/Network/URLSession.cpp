@@ -1,9 +1,11 @@
 #include "Platform/Network/URLSession.h"
 
 #include <memory>
+#include <stop_token>
 
 #include <curl/curl.h>
 
+#include "Platform/Concurrency/CallCancellation.h"
 #include "Platform/Network/URLSessionError.h"
 #include "Platform/Network/WebAddress.h"
 
@@ -31,6 +33,11 @@ size_t receive(char* data, size_t size, size_t count, void* context) {
     }
     received->body.append(data, length);
     return length;
+}
+
+// Ends a transfer whose caller has gone (libcurl asks at least once a second).
+int stopWhenRequested(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0;
 }
 
 bool isLocalFile(const std::string& url) { return url.rfind("file://", 0) == 0; }
@@ -84,7 +91,14 @@ URLResponse URLSession::get(const URLRequest& request) {
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &receive);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &received);
+    const std::stop_token stop = CallCancellation::current();
+    if (stop.stop_possible()) {
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &stopWhenRequested);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &stop);
+    }
     CURLcode result = curl_easy_perform(h);
+    if (result == CURLE_ABORTED_BY_CALLBACK) throw URLSessionError("The request was given up: its caller has gone");
     if (received.tooLarge) throw URLSessionError("The answer is larger than the client accepts");
     if (result != CURLE_OK) throw URLSessionError(curl_easy_strerror(result));
     URLResponse response;

@@ -14,7 +14,8 @@ namespace brimlet {
 class URLSession {
 public:
     // Performs one GET; any HTTP status is an answer (a file's is 0). Throws URLSessionError
-    // when no answer arrives (refused address, connection failure, time-out).
+    // when no answer arrives (refused address, connection failure, time-out), or when the
+    // caller of the running call has gone (CallCancellation), which ends the transfer.
     static URLResponse get(const URLRequest& request);
 
     // Whether the address's host is the loopback host.

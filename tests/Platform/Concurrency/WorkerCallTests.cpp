@@ -1,6 +1,9 @@
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <future>
+#include <stop_token>
 #include <system_error>
 #include <thread>
 
@@ -95,6 +98,41 @@ TEST(WorkerCallTests, ACallWhoseCallerLeftBeforeItStartedIsNotStarted) {
     auto failing = [] () -> int { throw std::runtime_error("body failed"); };
     auto failed = asio::co_spawn(caller.executor(), callOnWorker<int>(pool.get_executor(), failing), asio::use_future);
     EXPECT_THROW(failed.get(), std::runtime_error);
+    pool.join();
+}
+
+// A call whose caller leaves while it runs goes on to its end, but its body
+// sees its token stop and may give up what it waits for; a caller that stays
+// leaves the token alone. Threads that run no call see a token that never stops.
+TEST(WorkerCallTests, ARunningBodySeesWhetherItsCallerHasLeft) {
+    EXPECT_FALSE(CallCancellation::current().stop_possible());
+    asio::thread_pool pool(2);
+    CallerLoop caller;
+    std::promise<void> startedPromise;
+    auto started = startedPromise.get_future();
+    auto body = [&startedPromise] {
+        std::stop_token token = CallCancellation::current();
+        startedPromise.set_value();
+        std::mutex mutex;
+        std::condition_variable_any never;
+        std::unique_lock lock(mutex);
+        never.wait_for(lock, token, std::chrono::seconds(20), [] { return false; });
+        return token.stop_requested();
+    };
+    asio::cancellation_signal clientLeft;
+    auto call = asio::co_spawn(caller.executor(), callOnWorker<bool>(pool.get_executor(), body),
+                               asio::bind_cancellation_slot(clientLeft.slot(), asio::use_future));
+    ASSERT_EQ(started.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    asio::post(caller.executor(), [&clientLeft] { clientLeft.emit(asio::cancellation_type::terminal); });
+    ASSERT_EQ(call.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_TRUE(call.get()) << "the body waited out its bound: the leaving did not reach it";
+
+    auto staying = [] {
+        std::stop_token token = CallCancellation::current();
+        return token.stop_possible() && !token.stop_requested();
+    };
+    auto kept = asio::co_spawn(caller.executor(), callOnWorker<bool>(pool.get_executor(), staying), asio::use_future);
+    EXPECT_TRUE(kept.get());
     pool.join();
 }
 
