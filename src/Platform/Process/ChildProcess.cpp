@@ -140,8 +140,9 @@ private:
                (outcome_.standardOutput.size() > *outputLimit_ || outcome_.standardError.size() > *outputLimit_);
     }
 
-    // Ends the child and everything it started; a child that had not ended
-    // yet reads as stopped for `reason`.
+    // Ends the child and everything it started; answers what the outcome
+    // reads as: `reason` for a child that had not ended yet, else none (its
+    // own end).
     std::optional<ProcessOutcome::Termination> stopAtEnd(ProcessOutcome::Termination reason) {
         leader_.signalGroup(SIGKILL);
         if (ended_) return std::nullopt;

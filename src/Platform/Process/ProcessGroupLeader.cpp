@@ -30,7 +30,11 @@ ProcessGroupLeader::~ProcessGroupLeader() {
     reap();
 }
 
-bool ProcessGroupLeader::hasEnded() const { return waitForEndWithoutReaping(pid_, WNOHANG); }
+// Once reaped, the id is asked about no more: it may be another child's by now.
+bool ProcessGroupLeader::hasEnded() const {
+    std::lock_guard lock(mutex_);
+    return reaped_ || waitForEndWithoutReaping(pid_, WNOHANG);
+}
 
 bool ProcessGroupLeader::signalGroup(int signal) {
     std::lock_guard lock(mutex_);
@@ -41,6 +45,10 @@ bool ProcessGroupLeader::signalGroup(int signal) {
 }
 
 int ProcessGroupLeader::reap() {
+    {
+        std::lock_guard lock(mutex_);
+        if (reaped_) return 0;
+    }
     // The wait for the end holds no lock, so the group can be signalled
     // meanwhile; the leader, once ended, stays until waitpid below.
     waitForEndWithoutReaping(pid_, 0);

@@ -47,7 +47,7 @@ public:
 private:
     const pid_t pid_;
     const Signaller signaller_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     bool reaped_ = false;  // guarded by mutex_
 };
 
