@@ -70,9 +70,19 @@ expect_contains() {
   if [[ "$3" == *"$2"* ]]; then e2e_pass "$1"; else e2e_fail "$1" "expected to contain: $2" "actual: $(printf %q "$3")"; fi
 }
 
-# expect_jq DESCRIPTION JQ-FILTER JSON-TEXT: the filter must yield true.
+# expect_jq DESCRIPTION JQ-FILTER JSON-TEXT: the text must be JSON and the filter must
+# yield true. jq itself reads no input as success, so an empty answer (a request that
+# timed out, a server that said nothing) is refused here first.
 expect_jq() {
-  if jq -e "$2" >/dev/null 2>&1 <<<"$3"; then e2e_pass "$1"; else e2e_fail "$1" "jq: $2" "json: $3"; fi
+  if [[ -z "${3//[[:space:]]/}" ]]; then
+    e2e_fail "$1" "jq: $2" "json: (empty: no answer)"
+  elif ! jq empty >/dev/null 2>&1 <<<"$3"; then
+    e2e_fail "$1" "jq: $2" "not JSON: $3"
+  elif jq -e "$2" >/dev/null 2>&1 <<<"$3"; then
+    e2e_pass "$1"
+  else
+    e2e_fail "$1" "jq: $2" "json: $3"
+  fi
 }
 
 # Ends the test: stops the app (it must exit 0 on SIGTERM), fails on any sanitizer

@@ -66,7 +66,15 @@ expect_jq "the fixed position is the current location, with its address" \
 call calculate_distance '{"lat1":52.52,"lng1":13.405,"lat2":48.8566,"lng2":2.3522,"unit":"kilometers"}'
 expect_jq "the geodesic distance Berlin-Paris is about 880 km" '.result.content[0].text | fromjson | (.distance > 879 and .distance < 881)' "$HTTP_BODY"
 
-call reverse_geocode '{"latitude":48,"longitude":2.35}'
-expect_eq "an integer coordinate counts as missing" "Missing required parameters: latitude, longitude" "$(answer)"
+call reverse_geocode '{"latitude":48,"longitude":2}'
+expect_jq "a whole coordinate written without its fraction is that number" \
+  '.result.isError == false and (.result.content[0].text | fromjson | .coordinates == {"latitude": 48, "longitude": 2})' "$HTTP_BODY"
+expect_contains "and is asked for as such" 'GET /reverse?lat=48&lon=2&' "$(cat "$E2E_DIR/fake.log")"
+
+call reverse_geocode '{"latitude":91,"longitude":2}'
+expect_eq "a whole coordinate out of range is refused for its range" "Invalid latitude: must be between -90 and 90" "$(answer)"
+
+call calculate_distance '{"lat1":48,"lng1":2,"lat2":49,"lng2":3}'
+expect_jq "whole coordinates give a distance" '.result.content[0].text | fromjson | (.distance > 133 and .distance < 134)' "$HTTP_BODY"
 
 e2e_finish

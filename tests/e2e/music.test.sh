@@ -69,7 +69,9 @@ call music_get_library_tracks '{"limit":2147483648}'
 expect_jq "a library limit beyond the server's window lists every track" '.count == 3' "$(answer_json)"
 
 call music_set_volume '{"volume":1}'
-expect_eq "an integer volume is refused" "Missing required parameter: volume (0.0-1.0)" "$(text)"
+expect_jq "a whole volume written without its fraction is that number" '.result.isError == false' "$HTTP_BODY"
+call music_get_volume
+expect_jq "the volume reads back as 100 %" '.volume_percentage == 100' "$(answer_json)"
 
 printf '{"mediaLibrary": "denied"}\n' >"$config/permissions.json"
 call music_play

@@ -57,6 +57,11 @@ std::optional<double> JSONValue::doubleValue() const {
     return std::nullopt;
 }
 
+std::optional<double> JSONValue::numberValue() const {
+    if (auto value = std::get_if<std::int64_t>(&storage_)) return static_cast<double>(*value);
+    return doubleValue();
+}
+
 const std::string* JSONValue::stringValue() const { return std::get_if<std::string>(&storage_); }
 
 const JSONArray* JSONValue::arrayValue() const {

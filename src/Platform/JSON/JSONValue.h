@@ -50,6 +50,9 @@ public:
     std::optional<bool> boolValue() const;
     std::optional<std::int64_t> intValue() const;
     std::optional<double> doubleValue() const;
+    // A number of either kind as a double: an integer converts to the
+    // nearest double (exact up to 2^53).
+    std::optional<double> numberValue() const;
     const std::string* stringValue() const;
     const JSONArray* arrayValue() const;
     const JSONObject* objectValue() const;

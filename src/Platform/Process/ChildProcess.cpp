@@ -18,6 +18,7 @@
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Process/ExecutableLookup.h"
 #include "Platform/Process/FileDescriptor.h"
+#include "Platform/Process/ProcessGroupLeader.h"
 #include "Platform/Process/SpawnSetup.h"
 
 namespace brimlet {
@@ -71,7 +72,7 @@ class ChildSession {
 public:
     ChildSession(pid_t pid, FileDescriptor input, std::string inputText, FileDescriptor output, FileDescriptor error,
                  Clock::time_point deadline, const ProcessRequest& request)
-        : pid_(pid),
+        : leader_(pid),
           input_(std::move(input)),
           inputText_(std::move(inputText)),
           output_(std::move(output)),
@@ -80,29 +81,36 @@ public:
           outputLimit_(request.outputLimit),
           cutoff_(request.cutoff) {}
 
+    // The leader is reaped only as the last step, after every signal to its
+    // group: until then its id cannot name anyone else's group.
     ProcessOutcome finish() {
+        std::optional<ProcessOutcome::Termination> stoppedFor;
         while (true) {
             pollOnce();
             if (overLimit()) {
-                stopOverLimit();
+                stoppedFor = ProcessOutcome::Termination::outputTooLarge;
+                leader_.signalGroup(SIGKILL);
                 break;
             }
-            reapIfEnded();
+            noticeEnd();
             const auto now = Clock::now();
-            if (reaped_ && !output_.isOpen() && !error_.isOpen()) break;
-            if (reaped_ && now - reapedAt_ > kDrainGrace) {
-                killGroup();
+            if (ended_ && !output_.isOpen() && !error_.isOpen()) break;
+            if (ended_ && now - endedAt_ > kDrainGrace) {
+                leader_.signalGroup(SIGKILL);
                 break;
             }
             if (now >= deadline_) {
-                stopAtEnd(ProcessOutcome::Termination::timedOut);
+                stoppedFor = stopAtEnd(ProcessOutcome::Termination::timedOut);
                 break;
             }
             if (cutoff_ && cutoff_->hasPassed(now)) {
-                stopAtEnd(ProcessOutcome::Termination::cutOff);
+                stoppedFor = stopAtEnd(ProcessOutcome::Termination::cutOff);
                 break;
             }
         }
+        record(leader_.reap());
+        if (stoppedFor == ProcessOutcome::Termination::outputTooLarge) outcome_ = ProcessOutcome{};
+        if (stoppedFor) outcome_.termination = *stoppedFor;
         return std::move(outcome_);
     }
 
@@ -115,7 +123,7 @@ private:
         if (error_.isOpen()) watched[count++] = {error_.get(), POLLIN, 0};
         const auto end = cutoff_ ? std::min(deadline_, cutoff_->moment()) : deadline_;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-        const int cap = count == 0 || reaped_ ? 5 : 50;
+        const int cap = count == 0 || ended_ ? 5 : 50;
         const int wait = static_cast<int>(std::max<long long>(0, std::min<long long>(left, cap)));
         if (::poll(watched, count, wait) <= 0) return;
         for (nfds_t index = 0; index < count; ++index) {
@@ -132,21 +140,13 @@ private:
                (outcome_.standardOutput.size() > *outputLimit_ || outcome_.standardError.size() > *outputLimit_);
     }
 
-    // Ends the child and everything it started; a child that had not ended
-    // yet reads as stopped for `reason`.
-    void stopAtEnd(ProcessOutcome::Termination reason) {
-        killGroup();
-        if (reaped_) return;
-        waitBlocking();
-        outcome_.termination = reason;
-    }
-
-    // Ends the child and everything it started, and drops what it wrote.
-    void stopOverLimit() {
-        killGroup();
-        if (!reaped_) waitBlocking();
-        outcome_ = ProcessOutcome{};
-        outcome_.termination = ProcessOutcome::Termination::outputTooLarge;
+    // Ends the child and everything it started; answers what the outcome
+    // reads as: `reason` for a child that had not ended yet, else none (its
+    // own end).
+    std::optional<ProcessOutcome::Termination> stopAtEnd(ProcessOutcome::Termination reason) {
+        leader_.signalGroup(SIGKILL);
+        if (ended_) return std::nullopt;
+        return reason;
     }
 
     void writeInput() {
@@ -181,23 +181,13 @@ private:
         }
     }
 
-    void reapIfEnded() {
-        if (reaped_) return;
-        int status = 0;
-        const pid_t result = ::waitpid(pid_, &status, WNOHANG);
-        if (result == pid_) record(status);
-    }
-
-    void waitBlocking() {
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        record(status);
+    void noticeEnd() {
+        if (ended_ || !leader_.hasEnded()) return;
+        ended_ = true;
+        endedAt_ = Clock::now();
     }
 
     void record(int status) {
-        reaped_ = true;
-        reapedAt_ = Clock::now();
         if (WIFEXITED(status)) {
             outcome_.termination = ProcessOutcome::Termination::exited;
             outcome_.exitCode = WEXITSTATUS(status);
@@ -207,12 +197,7 @@ private:
         }
     }
 
-    void killGroup() {
-        ::kill(-pid_, SIGKILL);
-        if (!reaped_) ::kill(pid_, SIGKILL);
-    }
-
-    pid_t pid_;
+    ProcessGroupLeader leader_;
     FileDescriptor input_;
     std::string inputText_;
     std::size_t written_ = 0;
@@ -221,8 +206,8 @@ private:
     Clock::time_point deadline_;
     std::optional<std::size_t> outputLimit_;
     std::shared_ptr<const ProcessCutoff> cutoff_;
-    bool reaped_ = false;
-    Clock::time_point reapedAt_{};
+    bool ended_ = false;
+    Clock::time_point endedAt_{};
     ProcessOutcome outcome_;
 };
 

@@ -26,7 +26,7 @@ std::optional<std::int64_t> ToolArgumentReader::integer(const std::string& name)
 
 std::optional<double> ToolArgumentReader::number(const std::string& name) const {
     const JSONValue* found = value(name);
-    return found ? found->doubleValue() : std::nullopt;
+    return found ? found->numberValue() : std::nullopt;
 }
 
 const JSONArray* ToolArgumentReader::array(const std::string& name) const {

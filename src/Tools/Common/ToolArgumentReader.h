@@ -12,7 +12,8 @@ namespace brimlet {
 
 // Reads a tool call's arguments by JSON kind: a value of another kind than
 // the one asked for counts as absent (a date sent as a number, a flag sent as
-// the text "true", a limit sent as 5.0).
+// the text "true", a limit sent as 5.0). A number argument takes either kind
+// of JSON number, since writers drop the ".0" of a whole one.
 class ToolArgumentReader {
 public:
     explicit ToolArgumentReader(const ToolArguments& arguments) : arguments_(arguments) {}
@@ -25,7 +26,7 @@ public:
     std::optional<std::int64_t> integer(const std::string& name) const;
     // An integer count argument kept inside its range (see CountRange).
     std::int64_t count(const std::string& name, const CountRange& range) const { return range.clamp(integer(name)); }
-    // Floating-point numbers only: an integer value counts as absent.
+    // A number of either JSON kind: 48 reads as 48.0.
     std::optional<double> number(const std::string& name) const;
     const JSONArray* array(const std::string& name) const;
     // The string elements of an array argument in order, other elements

@@ -31,8 +31,8 @@ std::optional<Coordinate> firstPosition(const JSONArray& entries) {
     const JSONValue& first = entries.front();
     const JSONValue* latitude = first.find("latitude");
     const JSONValue* longitude = first.find("longitude");
-    if (!latitude || !longitude || !latitude->doubleValue() || !longitude->doubleValue()) return std::nullopt;
-    return Coordinate{*latitude->doubleValue(), *longitude->doubleValue()};
+    if (!latitude || !longitude || !latitude->numberValue() || !longitude->numberValue()) return std::nullopt;
+    return Coordinate{*latitude->numberValue(), *longitude->numberValue()};
 }
 
 Coordinate positionOf(const JSONArray& entries, const std::string& role, const std::string& place) {

@@ -24,18 +24,18 @@ JSONValue getLibraryAlbumsSchema() {
     return S::object({S::property("search", "string",
                                   "Search term to filter albums by title or artist name (e.g., '苏云帆', 'Su Yunfan', "
                                   "'Nora Vellen')"),
-                      S::property("limit", "integer", "Maximum number of albums to return (optional, default: 50)")});
+                      S::property("limit", "integer", "Maximum number of albums to return (optional, default: 50, max: 100)")});
 }
 
 JSONValue getLibraryTracksSchema() {
     return S::object({S::property("search", "string", "Search term to filter tracks (optional)"),
-                      S::property("limit", "integer", "Maximum number of tracks to return (optional, default: 50)")});
+                      S::property("limit", "integer", "Maximum number of tracks to return (optional, default: 50, max: 100)")});
 }
 
 JSONValue getPlaylistsSchema() {
     return S::object({S::property("limit", "integer",
                                   "Maximum number of playlists to return when getting all playlists (optional, "
-                                  "default: 50)"),
+                                  "default: 50, max: 100)"),
                       S::property("playlist_id", "string",
                                   "The ID of a specific playlist to get detailed information for (optional)"),
                       S::property("playlist_name", "string",
@@ -46,7 +46,7 @@ JSONValue getPlaylistsSchema() {
                                   "all playlists, true for specific playlist)"),
                       S::property("track_limit", "integer",
                                   "Maximum number of tracks to return per playlist when include_tracks is true "
-                                  "(optional, default: 20)")});
+                                  "(optional, default: 20, max: 100)")});
 }
 
 JSONValue startPlaylistSchema() {
@@ -57,7 +57,7 @@ JSONValue startPlaylistSchema() {
 }
 
 JSONValue getCurrentQueueSchema() {
-    return S::object({S::property("limit", "integer", "Maximum number of tracks to return (optional, default: 20)"),
+    return S::object({S::property("limit", "integer", "Maximum number of tracks to return (optional, default: 20, max: 100)"),
                       S::property("include_current_index", "boolean",
                                   "Whether to include the current playing track index and next track info "
                                   "(optional, default: true)"),

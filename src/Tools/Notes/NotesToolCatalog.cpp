@@ -33,7 +33,7 @@ JSONValue updateNoteSchema() {
 
 JSONValue searchNotesSchema() {
     return S::object({S::property("query", "string", "Search query to find notes. If empty, returns all notes."),
-                      S::property("limit", "integer", "Maximum number of notes to return. Default is 50.")});
+                      S::property("limit", "integer", "Maximum number of notes to return (default: 50, max: 100)")});
 }
 
 JSONValue getNoteContentSchema() {

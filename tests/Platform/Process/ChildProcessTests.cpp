@@ -120,10 +120,15 @@ TEST(ChildProcessTests, ACutoffOnlyMovesEarlier) {
     EXPECT_TRUE(cutoff.hasPassed());
 }
 
-TEST(ChildProcessTests, AGrandchildHoldingTheOutputDoesNotKeepTheRunWaiting) {
-    const auto outcome = runShell("sleep 30 & echo done", std::nullopt, 60s);
+// The child has ended, but what it started is still its group's: that is
+// ended with the group, signalled while the ended child still holds the
+// group's id, and the child's own exit is what the outcome reports.
+TEST(ChildProcessTests, AGrandchildHoldingTheOutputDoesNotKeepTheRunWaitingAndEndsWithTheGroup) {
+    const auto outcome = runShell("sleep 30 & echo $!; exit 4", std::nullopt, 60s);
     EXPECT_EQ(outcome.termination, Termination::exited);
-    EXPECT_EQ(outcome.standardOutput, "done\n");
+    EXPECT_EQ(outcome.exitCode, 4);
+    const pid_t grandchild = static_cast<pid_t>(std::stol(outcome.standardOutput));
+    EXPECT_TRUE(hasEnded(grandchild)) << "the grandchild still runs";
 }
 
 TEST(ChildProcessTests, ASignalThatEndsTheChildIsReported) {

@@ -16,7 +16,8 @@ TEST(ToolArgumentReaderTest, ValuesOfAnotherKindCountAsAbsent) {
     EXPECT_EQ(reader.integer("integer"), 5);
     EXPECT_FALSE(reader.integer("number"));
     EXPECT_EQ(reader.number("number"), 5.0);
-    EXPECT_FALSE(reader.number("integer"));
+    EXPECT_EQ(reader.number("integer"), 5.0);  // a number of either kind
+    EXPECT_FALSE(reader.number("text"));
     EXPECT_EQ(reader.boolean("flag"), true);
     EXPECT_FALSE(reader.boolean("flagText"));
     EXPECT_EQ(reader.strings("list"), (std::vector<std::string>{"a", "b"}));

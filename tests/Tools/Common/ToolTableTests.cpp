@@ -146,6 +146,27 @@ TEST(ToolTableTest, EveryGroupListsItsToolsInCatalogueOrderWithTheirSchemas) {
         {MapKitTools::allTools(), "location_search", "limit", "type", "integer"},
         {MessagesTools::allTools(), "messages_send", "service_name", "enum", JSONArray{"iMessage", "SMS"}},
         {MessagesTools::allTools(), "messages_search_chats", "limit", "type", "integer"},
+        // Every count kept in a range says its largest value where a caller reads it.
+        {NotesTools::allTools(), "notes_search", "limit", "description",
+         "Maximum number of notes to return (default: 50, max: 100)"},
+        {MusicKitTools::allTools(), "music_get_library_albums", "limit", "description",
+         "Maximum number of albums to return (optional, default: 50, max: 100)"},
+        {MusicKitTools::allTools(), "music_get_library_tracks", "limit", "description",
+         "Maximum number of tracks to return (optional, default: 50, max: 100)"},
+        {MusicKitTools::allTools(), "music_get_playlists", "limit", "description",
+         "Maximum number of playlists to return when getting all playlists (optional, default: 50, max: 100)"},
+        {MusicKitTools::allTools(), "music_get_playlists", "track_limit", "description",
+         "Maximum number of tracks to return per playlist when include_tracks is true (optional, default: 20, max: "
+         "100)"},
+        {MusicKitTools::allTools(), "music_get_current_queue", "limit", "description",
+         "Maximum number of tracks to return (optional, default: 20, max: 100)"},
+        {MapKitTools::allTools(), "location_search", "limit", "description",
+         "Maximum number of results to return (default: 10, max: 50)"},
+        {MapKitTools::allTools(), "find_nearby", "limit", "description", "Maximum number of results (default: 10, max: 30)"},
+        {MessagesTools::allTools(), "messages_search_chats", "limit", "description",
+         "Maximum number of results to return (default: 10, max: 50)"},
+        {MessagesTools::allTools(), "messages_search_latest", "limit", "description",
+         "Maximum number of results to return (default: 20, max: 100)"},
     };
     for (const auto& c : properties) {
         const JSONValue* property = toolNamed(c.tools, c.tool).inputSchema.find("properties")->find(c.property);

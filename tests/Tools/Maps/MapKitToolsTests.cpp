@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "Platform/Location/LocationManager.h"
 #include "Platform/Logging/LogEntry.h"
 #include "Platform/MapKit/Directions.h"
@@ -29,19 +33,17 @@ TEST_F(MapKitToolsTest, MissingOrMistypedRequiredArgumentsAreRefusedBeforeAnyReq
         {"location_search", JSONObject{{"query", 5}}, "Missing required parameter: query"},
         {"find_nearby", JSONObject{{"latitude", 52.5}, {"longitude", 13.4}, {"category", ""}},
          "Missing required parameters: latitude, longitude, category"},
-        {"find_nearby", JSONObject{{"latitude", 52}, {"longitude", 13.4}, {"category", "cafe"}},
+        {"find_nearby", JSONObject{{"latitude", "52"}, {"longitude", 13.4}, {"category", "cafe"}},
          "Missing required parameters: latitude, longitude, category"},
         {"location_details", JSONObject{{"place_name", nullptr}}, "Missing required parameter: place_name"},
         {"location_autocomplete", JSONObject{{"region_lat", 1.0}}, "Missing required parameter: query"},
         {"geocode_address", JSONObject{{"address", ""}}, "Missing required parameter: address"},
         {"geocode_address", JSONObject{{"address", 12}}, "Missing required parameter: address"},
-        {"reverse_geocode", JSONObject{{"latitude", 48}, {"longitude", 2.35}},
-         "Missing required parameters: latitude, longitude"},
         {"reverse_geocode", JSONObject{{"latitude", "48.0"}, {"longitude", 2.35}},
          "Missing required parameters: latitude, longitude"},
         {"calculate_route", JSONObject{{"origin", "Berlin"}, {"destination", ""}},
          "Missing required parameters: origin, destination"},
-        {"calculate_distance", JSONObject{{"lat1", 52}, {"lng1", 13.0}, {"lat2", 48.0}, {"lng2", 2.0}},
+        {"calculate_distance", JSONObject{{"lat1", true}, {"lng1", 13.0}, {"lat2", 48.0}, {"lng2", 2.0}},
          "Missing required parameters: lat1, lng1, lat2, lng2"},
     };
     for (const auto& c : cases) {
@@ -144,7 +146,6 @@ TEST_F(MapKitToolsTest, FindNearbyClampsRadiusAndLimitAndSearchesTheCategory) {
         {JSONValue(20.0), 100, "13.249549549549549,52.50045045045045,13.250450450450451,52.49954954954955"},
         {JSONValue(80000.0), 50000, "13.024774774774775,52.72522522522522,13.475225225225225,52.27477477477478"},
         {std::nullopt, 5000, "13.227477477477477,52.52252252252252,13.272522522522523,52.47747747747748"},
-        {JSONValue(2000), 5000, "13.227477477477477,52.52252252252252,13.272522522522523,52.47747747747748"},
     };
     for (const auto& c : cases) {
         JSONObject arguments{{"latitude", 52.5}, {"longitude", 13.25}, {"category", "restaurant"}, {"limit", 50}};
@@ -158,6 +159,68 @@ TEST_F(MapKitToolsTest, FindNearbyClampsRadiusAndLimitAndSearchesTheCategory) {
         EXPECT_EQ(queryValue(target, "q"), "restaurant");
         EXPECT_EQ(queryValue(target, "viewbox"), c.viewbox);
     }
+}
+
+// JSON writers drop the fraction of a whole number: every number argument sent
+// as an integer is answered (and sent on) exactly as the same value written
+// with ".0", range checks and clamps included.
+TEST_F(MapKitToolsTest, AWholeNumberArgumentIsTheSameNumberWithoutItsFraction) {
+    service_.answer("/search", places(3));
+    service_.answer("/reverse", R"({"name": "", "lat": "48", "lon": "2", "address": {"city": "Paris"}})");
+    struct Case {
+        const char* tool;
+        JSONObject wholes;  // the number arguments, sent once as integers and once as doubles
+        JSONObject others;
+        const char* failure;  // none: the call succeeds
+    };
+    const Case cases[] = {
+        {"calculate_distance", {{"lat1", 48}, {"lng1", 2}, {"lat2", 49}, {"lng2", 3}}, {}, nullptr},
+        {"calculate_distance", {{"lat1", 0}, {"lng1", 0}, {"lat2", -90}, {"lng2", 180}}, {{"unit", "meters"}}, nullptr},
+        {"reverse_geocode", {{"latitude", 48}, {"longitude", 2}}, {}, nullptr},
+        {"reverse_geocode", {{"latitude", 91}, {"longitude", 2}}, {}, "Invalid latitude: must be between -90 and 90"},
+        {"reverse_geocode", {{"latitude", 0}, {"longitude", -181}}, {}, "Invalid longitude: must be between -180 and 180"},
+        {"reverse_geocode", {{"latitude", INT64_MIN}, {"longitude", 0}}, {}, "Invalid latitude: must be between -90 and 90"},
+        {"find_nearby", {{"latitude", 52}, {"longitude", 13}, {"radius", 2000}}, {{"category", "cafe"}}, nullptr},
+        {"find_nearby", {{"latitude", 52}, {"longitude", 13}, {"radius", 20}}, {{"category", "cafe"}}, nullptr},
+        {"find_nearby", {{"latitude", 52}, {"longitude", 13}, {"radius", INT64_MAX}}, {{"category", "cafe"}, {"limit", 2}},
+         nullptr},
+        {"location_search", {{"region_lat", 52}, {"region_lng", 13}, {"region_radius", 5000}}, {{"query", "museum"}},
+         nullptr},
+        {"location_autocomplete", {{"region_lat", 50}, {"region_lng", 8}}, {{"query", "Pla"}}, nullptr},
+    };
+    std::size_t seen = 0;
+    // The requests sent since the last look.
+    const auto takeTargets = [&] {
+        const std::vector<std::string> all = service_.targets();
+        std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end());
+        seen = all.size();
+        return fresh;
+    };
+    for (const auto& c : cases) {
+        JSONObject whole = c.others;
+        JSONObject fractional = c.others;
+        for (const auto& [name, value] : c.wholes) {
+            whole[name] = value;
+            fractional[name] = static_cast<double>(*value.intValue());
+        }
+        const std::string label = std::string(c.tool) + " " + JSONValue(c.wholes).description();
+        ToolResult answer = call(c.tool, whole);
+        const std::vector<std::string> sent = takeTargets();
+        EXPECT_EQ(answer, call(c.tool, fractional)) << label;
+        EXPECT_EQ(takeTargets(), sent) << label;
+        if (c.failure) {
+            EXPECT_EQ(answer, ToolResult::failure(c.failure)) << label;
+            EXPECT_TRUE(sent.empty()) << label;
+        } else {
+            EXPECT_FALSE(answer.isError) << label << ": " << answer.text;
+        }
+    }
+    // The radius is the one sent, inside its range.
+    auto nearby = json(call("find_nearby", JSONObject{{"latitude", 52}, {"longitude", 13}, {"category", "cafe"}, {"radius", 2000}}));
+    EXPECT_EQ(plain(member(nearby, "radius")), 2000);
+    EXPECT_EQ(plain(member(nearby, "center")), nlohmann::json::parse(R"({"latitude": 52, "longitude": 13})"));
+    nearby = json(call("find_nearby", JSONObject{{"latitude", 52}, {"longitude", 13}, {"category", "cafe"}, {"radius", INT64_MAX}}));
+    EXPECT_EQ(plain(member(nearby, "radius")), 50000);
 }
 
 TEST_F(MapKitToolsTest, LocationDetailsIsTheFirstPlaceOfAGlobalSearch) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Tools/Music/MusicToolsFixture.h"
 
@@ -297,7 +298,7 @@ TEST_F(MusicKitToolsTest, CurrentlyPlayingDescribesTheEntryAndThePlayer) {
 
 // MARK: - System output volume
 
-TEST_F(MusicKitToolsTest, SetVolumeTakesFloatingPointValuesWithinRangeAndTruncatesThePercentage) {
+TEST_F(MusicKitToolsTest, SetVolumeTakesNumbersOfEitherKindWithinRangeAndTruncatesThePercentage) {
     struct Case {
         ToolArguments arguments;
         ToolResult answer;
@@ -315,8 +316,11 @@ TEST_F(MusicKitToolsTest, SetVolumeTakesFloatingPointValuesWithinRangeAndTruncat
         {JSONObject{{"volume", 0.755}}, setTo("0.755", "75")},
         {JSONObject{{"volume", 0.0}}, setTo("0", "0")},
         {JSONObject{{"volume", 1.0}}, setTo("1", "100")},
-        {JSONObject{{"volume", 1}}, missing},
-        {JSONObject{{"volume", 0}}, missing},
+        {JSONObject{{"volume", 1}}, setTo("1", "100")},  // a whole number without its fraction is that number
+        {JSONObject{{"volume", 0}}, setTo("0", "0")},
+        {JSONObject{{"volume", 2}}, range},
+        {JSONObject{{"volume", -1}}, range},
+        {JSONObject{{"volume", INT64_MAX}}, range},
         {JSONObject{{"volume", "0.5"}}, missing},
         {JSONObject{}, missing},
         {std::nullopt, missing},
@@ -330,7 +334,7 @@ TEST_F(MusicKitToolsTest, SetVolumeTakesFloatingPointValuesWithinRangeAndTruncat
             EXPECT_EQ(volume_->writes, 0);
             continue;
         }
-        EXPECT_EQ(volume_->value, static_cast<float>(*c.arguments->at("volume").doubleValue()));
+        EXPECT_EQ(volume_->value, static_cast<float>(*c.arguments->at("volume").numberValue()));
     }
 }
 
