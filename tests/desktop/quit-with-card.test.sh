@@ -78,6 +78,7 @@ start_with_a_card() {
   CALENDAR_CALL=$!
   until_true 20 test -f "$E2E_DIR/scripts/script-1.applescript" || e2e_fail "$ROUND: the mail call runs its script"
   if until_true 20 xdotool search --onlyvisible --name '^Calendar Access$'; then
+    CARD_WINDOW=$(xdotool search --onlyvisible --name '^Calendar Access$' | head -n 1)
     e2e_pass "$ROUND: the calendar call opens its card"
   else
     e2e_fail "$ROUND: the calendar call opens its card"
@@ -135,10 +136,12 @@ window_geometry() {
     END { if (viewable) print x, y, w, h; else exit 1 }'
 }
 
-# brimlet_windows: the geometry and id of each of Brimlet's viewable windows, one a line.
+# brimlet_windows: the geometry and id of each of Brimlet's viewable windows but the
+# card, one a line.
 brimlet_windows() {
   local id geometry
   for id in $(xdotool search --pid "$E2E_PID" 2>/dev/null); do
+    [[ "$id" == "${CARD_WINDOW:-}" ]] && continue
     geometry=$(window_geometry "$id" 2>/dev/null) && echo "$geometry $id"
   done
 }

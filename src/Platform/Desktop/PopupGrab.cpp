@@ -20,11 +20,16 @@ void PopupGrab::release() {
     // The window system lets go of the application's grab whichever of its
     // windows asks; each popup's window asks, so that none of them still
     // counts as the grabbing one.
+    bool grabbing = false;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (window->type() != Qt::Popup || !window->isVisible()) continue;
         window->setKeyboardGrabEnabled(false);
         window->setMouseGrabEnabled(false);
+        grabbing = true;
     }
+    // An open popup had the keyboard by its grab: the topmost one keeps it by
+    // the focus instead (without a focus window Qt ends every popup).
+    if (grabbing) focus(QApplication::activePopupWidget());
 }
 
 void PopupGrab::restore() {

@@ -12,7 +12,8 @@ namespace brimlet {
 // lets it go does so again after each of those.
 class PopupGrab {
 public:
-    // Lets the pointer and the keyboard go; the popups stay open.
+    // Lets the pointer and the keyboard go; the popups stay open, and the
+    // topmost one keeps the keyboard by the focus.
     static void release();
     // Grabs both again for the topmost open popup, as Qt does when it opens,
     // and gives it the keyboard focus; does nothing when no popup is open.
