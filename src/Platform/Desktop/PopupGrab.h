@@ -15,8 +15,8 @@ public:
     // Lets the pointer and the keyboard go; the popups stay open, and the
     // topmost one keeps the keyboard by the focus.
     static void release();
-    // Grabs both again for the topmost open popup, as Qt does when it opens,
-    // and gives it the keyboard focus; does nothing when no popup is open.
+    // Grabs both again for the topmost open popup, as Qt does when it opens
+    // (the grab brings the keyboard along); does nothing when no popup is open.
     static void restore();
     // Gives a shown popup the keyboard focus of the window system, as a popup
     // without its grab needs for keys to reach it (the window manager does not
