@@ -19,6 +19,7 @@
 #include "Platform/Desktop/ActivationPolicy.h"
 #include "Platform/Desktop/ApplicationIcon.h"
 #include "Platform/Desktop/ConsentDialogPrompter.h"
+#include "Platform/Desktop/ConsentQuestionQueue.h"
 #include "Platform/Foundation/BackgroundWork.h"
 #include "Platform/Logging/ComponentLogger.h"
 #include "Platform/Privacy/AuthorizationStore.h"
@@ -149,11 +150,21 @@ void BrimletApp::makeShell() {
         [=] { return new ContentView(contentEnvironment(*manager, *onboarding, *fullDiskAccess)); });
 }
 
+// Every signal is taken, one wait after the other (so never two handlers at
+// once): the first stops Brimlet, a later one is logged while that stop, which
+// has its own bounds, goes on.
 void BrimletApp::watchTerminationSignals() {
-    terminationSignals_.async_wait([](const std::error_code& error, int signal) {
+    terminationSignals_.async_wait([this](const std::error_code& error, int signal) {
         if (error) return;
-        ComponentLogger::shared<"BrimletApp">().info("🛑 Received signal " + std::to_string(signal) + ", shutting down");
-        stopServiceAndQuit();
+        auto& logger = ComponentLogger::shared<"BrimletApp">();
+        if (stopping_) {
+            logger.info("🛑 Received signal " + std::to_string(signal) + ", already shutting down");
+        } else {
+            stopping_ = true;
+            logger.info("🛑 Received signal " + std::to_string(signal) + ", shutting down");
+            stopServiceAndQuit();
+        }
+        watchTerminationSignals();
     });
 }
 
@@ -162,8 +173,16 @@ void BrimletApp::stopServiceAndQuit() {
     asio::co_spawn(
         MCPServiceManager::shared().environment().mainExecutor,
         []() -> asio::awaitable<void> {
+            // The questions first: their callers answer as refused while the
+            // service still carries the answers, and no card stays to refuse the quit.
+            for (auto* questions :
+                 QCoreApplication::instance()->findChildren<ConsentQuestionQueue*>(Qt::FindDirectChildrenOnly))
+                questions->declineAll();
             co_await MCPServiceManager::shared().stopService();
+            // Quitting asks each window to close first; one that refuses must
+            // not keep Brimlet running, so the event loop ends in any case.
             QCoreApplication::quit();
+            QCoreApplication::exit(0);
         },
         asio::detached);
 }

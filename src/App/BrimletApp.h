@@ -30,9 +30,10 @@ public:
     // and the process must end at once (see main).
     bool stopServerCore();
 
-    // The way out of SIGTERM, SIGINT and the popover's Quit: stops the
-    // service (its listener closed, its connections ended), then ends the
-    // event loop; main then stops the server core's threads. Any thread.
+    // The way out of SIGTERM, SIGINT and the popover's Quit: declines every
+    // consent question this time (their cards close, nothing is stored),
+    // stops the service (its listener closed, its connections ended), then
+    // ends the event loop; main then stops the server core's threads. Any thread.
     static void stopServiceAndQuit();
 
     // Makes the tray icon with its popover and the controllers of the
@@ -55,6 +56,9 @@ private:
     ServiceRuntime runtime_;
     AppDelegate delegate_;
     asio::signal_set terminationSignals_;
+    // Set by the first termination signal; read and written by the signal
+    // handler alone, and its waits follow one another.
+    bool stopping_ = false;
 };
 
 }  // namespace brimlet

@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QProcess>
@@ -98,6 +99,21 @@ ConsentDialogView* shownCard() {
     return nullptr;
 }
 
+// Clicks a button of the card as a user does: once its buttons take input,
+// and again when a click only brought the card the keyboard (which holds its
+// buttons a moment once more), until the card is gone.
+bool answerByClicking(const QPointer<ConsentDialogView>& card, bool allow) {
+    QDeadlineTimer deadline(settleTimeoutMilliseconds);
+    while (card && !deadline.hasExpired()) {
+        if (!QTest::qWaitFor([&] { return !card || card->takesInput(); }, int(deadline.remainingTime()))) break;
+        if (!card) break;
+        StyledButton* button = allow ? card->allowButton() : card->denyButton();
+        if (!clickAt(button->mapToGlobal(button->rect().center()))) return false;
+        (void)QTest::qWaitFor([&] { return !card || !card->takesInput(); }, 1000);
+    }
+    return QTest::qWaitFor([&] { return !card; }, int(deadline.remainingTime()));
+}
+
 // The service a card asks about, read from its title.
 AuthorizationService serviceAskedBy(const ConsentDialogView* card) {
     for (auto service : {AuthorizationService::calendars, AuthorizationService::reminders,
@@ -183,6 +199,9 @@ private slots:
     void tabAndReturnOnDontAllowStoresARefusal();
     void aLocationRequestAsksFirstAndTheToolWaitsForTheAnswer();
     void grantAfterARefusalAsksAgain();
+    void aToolsCardLeavesTheKeyboardWithTheProgramTheUserTypesIn();
+    void keysInACardsFirstMomentAnswerNothing();
+    void aClickOnAnotherProgramReachesItUnderACardOverThePopover();
     void windowsCarryBrimletsIconAndDesktopFile();
     void alertsLieInsideASmallScreenAndCloseWithTheirView();
     void trayGlyphFollowsATrayHostRestartedOnAnotherPanel();
@@ -397,9 +416,7 @@ void DesktopSessionTests::consentDialogKeepsTheOptionsPopoverThatAsked() {
                                  settleTimeoutMilliseconds);
         expectOnScreen(dialog, QStringLiteral("the consent dialog"));
         if (service == AuthorizationService::reminders) shoot(QStringLiteral("consent-dialog"));
-        StyledButton* allow = dialog->allowButton();
-        QVERIFY(clickAt(allow->mapToGlobal(allow->rect().center())));
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog, settleTimeoutMilliseconds);
+        QVERIFY(answerByClicking(dialog, true));
         QCOMPARE(answer, std::optional<ConsentDialogView::Answer>(AuthorizationStatus::fullAccess));
         // Had the dialog taken the focus, its going would leave the application
         // without an active window, which ends every popup: Qt learns of it in the
@@ -645,6 +662,7 @@ void DesktopSessionTests::tabAndReturnOnDontAllowStoresARefusal() {
     QPointer<ConsentDialogView> first = shownCard();
     const AuthorizationService refused = serviceAskedBy(first);
     QTRY_VERIFY_WITH_TIMEOUT(first->allowButton()->isFocusRingVisible(), settleTimeoutMilliseconds);
+    QTRY_VERIFY_WITH_TIMEOUT(first->takesInput(), settleTimeoutMilliseconds);
     QVERIFY(pressKey(QStringLiteral("Tab")));
     QTRY_VERIFY_WITH_TIMEOUT(first->denyButton()->isFocusRingVisible(), settleTimeoutMilliseconds);
     QVERIFY(!first->allowButton()->isFocusRingVisible());
@@ -659,14 +677,14 @@ void DesktopSessionTests::tabAndReturnOnDontAllowStoresARefusal() {
     const AuthorizationService declined = serviceAskedBy(second);
     QTest::qWait(500);  // the time the window system takes to end a popup, if it would
     QVERIFY(second && second->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(second->takesInput(), settleTimeoutMilliseconds);
     QVERIFY(pressKey(QStringLiteral("Escape")));
     QTRY_VERIFY_WITH_TIMEOUT(!second, settleTimeoutMilliseconds);
 
     QTRY_VERIFY_WITH_TIMEOUT(shownCard() != nullptr, settleTimeoutMilliseconds);
     QPointer<ConsentDialogView> third = shownCard();
     const AuthorizationService allowed = serviceAskedBy(third);
-    StyledButton* allow = third->allowButton();
-    QVERIFY(clickAt(allow->mapToGlobal(allow->rect().center())));
+    QVERIFY(answerByClicking(third, true));
     QTRY_VERIFY_WITH_TIMEOUT(store.status(allowed) == ConsentDialogPrompter::grantedStatus(allowed),
                              settleTimeoutMilliseconds);
     QVERIFY(store.status(declined) == AuthorizationStatus::notDetermined);
@@ -698,8 +716,7 @@ void DesktopSessionTests::aLocationRequestAsksFirstAndTheToolWaitsForTheAnswer()
     expectOnScreen(card, QStringLiteral("the location card"));
     shoot(QStringLiteral("consent-location"));
     QVERIFY2(call.wait_for(std::chrono::milliseconds(500)) == std::future_status::timeout, "the tool did not wait");
-    StyledButton* allow = card->allowButton();
-    QVERIFY(clickAt(allow->mapToGlobal(allow->rect().center())));
+    QVERIFY(answerByClicking(card, true));
     QTRY_VERIFY_WITH_TIMEOUT(call.wait_for(std::chrono::seconds(0)) == std::future_status::ready,
                              settleTimeoutMilliseconds);
     const ToolResult answer = call.get();
@@ -742,13 +759,170 @@ void DesktopSessionTests::grantAfterARefusalAsksAgain() {
     QPointer<ConsentDialogView> card = shownCard();
     QCOMPARE(card->windowTitle(), QStringLiteral("Reminders Access"));
     shoot(QStringLiteral("consent-grant-again"));
-    StyledButton* allow = card->allowButton();
-    QVERIFY(clickAt(allow->mapToGlobal(allow->rect().center())));
+    QVERIFY(answerByClicking(card, true));
     QTRY_VERIFY_WITH_TIMEOUT(store.status(AuthorizationService::reminders) == AuthorizationStatus::fullAccess,
                              settleTimeoutMilliseconds);
     QTRY_VERIFY_WITH_TIMEOUT(remindersRow() && remindersRow()->isGranted(), settleTimeoutMilliseconds);
     view->setCurrentPage(0);
     QTRY_VERIFY_WITH_TIMEOUT(animationsDone(view), settleTimeoutMilliseconds);
+}
+
+// Sees every event the application delivers, before its receiver does.
+class EventWatcher : public QObject {
+public:
+    explicit EventWatcher(std::function<void(QObject*, QEvent*)> see) : see_(std::move(see)) {
+        qApp->installEventFilter(this);
+    }
+    ~EventWatcher() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        see_(receiver, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> see_;
+};
+
+// Another program's window on the left, away from the tray on the right,
+// that prints the events it gets (line-buffered, read as they come): xev.
+class OtherProgram {
+public:
+    OtherProgram() {
+        process_.start(QStringLiteral("stdbuf"),
+                       {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-geometry"),
+                        QStringLiteral("240x160+40+360"), QStringLiteral("-event"), QStringLiteral("structure"),
+                        QStringLiteral("-event"), QStringLiteral("button"), QStringLiteral("-event"),
+                        QStringLiteral("keyboard"), QStringLiteral("-event"), QStringLiteral("focus")});
+    }
+    ~OtherProgram() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+
+    // Started, mapped and placed by the window manager over `target()`.
+    bool isShown() {
+        if (process_.state() == QProcess::NotRunning && !process_.waitForStarted(10000)) return false;
+        if (!QTest::qWaitFor([this] { return events().contains(QStringLiteral("MapNotify")); },
+                             settleTimeoutMilliseconds))
+            return false;
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("Outer window is (0x[0-9a-f]+)")).match(events());
+        if (!match.hasMatch()) return false;
+        window_ = match.captured(1).toULongLong(nullptr, 16);
+        return QTest::qWaitFor([this] { return viewableGeometry(QString::number(window_)).contains(target()); },
+                               settleTimeoutMilliseconds);
+    }
+    static QPoint target() { return {160, 440}; }
+    // Everything it printed so far.
+    QString events() {
+        seen_ += QString::fromUtf8(process_.readAllStandardOutput());
+        return seen_;
+    }
+    // Whether the window system gives it the keyboard now.
+    bool hasTheKeyboard() const {
+        QString focused;
+        return runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, &focused) &&
+               focused.trimmed().toULongLong() == window_;
+    }
+
+private:
+    QProcess process_;
+    QString seen_;
+    quint64 window_ = 0;
+};
+
+void DesktopSessionTests::aToolsCardLeavesTheKeyboardWithTheProgramTheUserTypesIn() {
+    startAskingWithNoPermissions();
+    closePopover();
+    OtherProgram other;
+    QVERIFY(other.isShown());
+    QVERIFY(clickAt(OtherProgram::target()));  // the user moves to it and types there
+    QTRY_VERIFY_WITH_TIMEOUT(other.hasTheKeyboard(), settleTimeoutMilliseconds);
+    AuthorizationStore& store = AuthorizationStore::shared();
+    auto call = std::async(std::launch::async, [&store] { return store.requestAccess(AuthorizationService::location); });
+    const auto ending = qScopeGuard([&] {
+        endTheQuestions();
+        call.wait();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(shownCard() != nullptr, settleTimeoutMilliseconds);
+    QPointer<ConsentDialogView> card = shownCard();
+    shoot(QStringLiteral("consent-over-another-program"));
+    // Past the card's first moment: only where the keys go keeps them from it.
+    QTRY_VERIFY_WITH_TIMEOUT(card->takesInput(), settleTimeoutMilliseconds);
+    QVERIFY(other.hasTheKeyboard());
+    QVERIFY(pressKey(QStringLiteral("Return")));
+    QVERIFY(runTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("hello world")}));
+    // Every key reached the other program, the last one too.
+    QTRY_VERIFY_WITH_TIMEOUT(other.events().contains(QStringLiteral("keysym 0xff0d, Return")) &&
+                                 other.events().contains(QStringLiteral("keysym 0x20, space")) &&
+                                 other.events().contains(QStringLiteral("keysym 0x64, d")),
+                             settleTimeoutMilliseconds);
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
+    QVERIFY(other.hasTheKeyboard());
+    QVERIFY2(!std::filesystem::exists(store.path()), "a permission was stored");
+    QVERIFY2(call.wait_for(std::chrono::seconds(0)) == std::future_status::timeout, "the tool stopped waiting");
+    QCOMPARE(shownCard(), card.data());
+}
+
+void DesktopSessionTests::keysInACardsFirstMomentAnswerNothing() {
+    startAskingWithNoPermissions();
+    const auto ending = qScopeGuard([this] { endTheQuestions(); });
+    // Where each Return reached the card, whether the card took input then.
+    QPointer<ConsentDialogView> card;
+    std::vector<bool> returns;
+    EventWatcher watcher([&](QObject* receiver, QEvent* event) {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Return) return;
+        auto* widget = qobject_cast<QWidget*>(receiver);
+        if (card && widget != nullptr && widget->window() == card) returns.push_back(card->takesInput());
+    });
+    // The user's Request click: the card comes up with Brimlet's keyboard.
+    requestFromTheOptions();
+    if (QTest::currentTestFailed()) return;
+    card = shownCard();
+    const AuthorizationService asked = serviceAskedBy(card);
+    AuthorizationStore& store = AuthorizationStore::shared();
+    QVERIFY(pressKey(QStringLiteral("Return")));
+    QTRY_VERIFY_WITH_TIMEOUT(!returns.empty(), settleTimeoutMilliseconds);
+    QVERIFY2(!returns.front(), "the Return came after the card's first moment");
+    QCoreApplication::processEvents();
+    QVERIFY(card && card->isVisible());
+    QVERIFY(store.status(asked) == AuthorizationStatus::notDetermined);
+    // After it, the focused button (allow, at first) answers.
+    QTRY_VERIFY_WITH_TIMEOUT(card->takesInput(), settleTimeoutMilliseconds);
+    QVERIFY(pressKey(QStringLiteral("Return")));
+    QTRY_VERIFY_WITH_TIMEOUT(store.status(asked) == ConsentDialogPrompter::grantedStatus(asked),
+                             settleTimeoutMilliseconds);
+    QTRY_VERIFY_WITH_TIMEOUT(!card, settleTimeoutMilliseconds);
+}
+
+void DesktopSessionTests::aClickOnAnotherProgramReachesItUnderACardOverThePopover() {
+    startAskingWithNoPermissions();
+    const auto ending = qScopeGuard([this] { endTheQuestions(); });
+    OtherProgram other;
+    QVERIFY(other.isShown());
+    requestFromTheOptions();
+    if (QTest::currentTestFailed()) return;
+    auto& controller = StatusBarController::shared();
+    QPointer<ConsentDialogView> card = shownCard();
+    QVERIFY(card->opensOverPopover());
+    QVERIFY2(!controller.popOver().frameGeometry().contains(OtherProgram::target()) &&
+                 !card->frameGeometry().contains(OtherProgram::target()),
+             "Brimlet covers the other window");
+    QVERIFY(clickAt(OtherProgram::target()));
+    QTRY_VERIFY_WITH_TIMEOUT(other.events().contains(QStringLiteral("ButtonPress event")) &&
+                                 other.events().contains(QStringLiteral("ButtonRelease event")),
+                             settleTimeoutMilliseconds);
+    // It gets the keyboard too, and its keys.
+    QTRY_VERIFY_WITH_TIMEOUT(other.hasTheKeyboard(), settleTimeoutMilliseconds);
+    QVERIFY(pressKey(QStringLiteral("x")));
+    QTRY_VERIFY_WITH_TIMEOUT(other.events().contains(QStringLiteral("keysym 0x78, x")), settleTimeoutMilliseconds);
+    // The card stays, unanswered.
+    QTest::qWait(500);  // the time the window system takes to end a popup, if it would
+    QCOMPARE(shownCard(), card.data());
+    QVERIFY2(!std::filesystem::exists(AuthorizationStore::shared().path()), "a permission was stored");
 }
 
 void DesktopSessionTests::windowsCarryBrimletsIconAndDesktopFile() {

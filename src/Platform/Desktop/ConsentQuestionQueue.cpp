@@ -30,11 +30,10 @@ struct ConsentQuestionQueue::Caller {
 ConsentQuestionQueue::ConsentQuestionQueue(CardMaker makeCard, LateRecorder recordLate, QObject* parent)
     : QObject(parent), makeCard_(std::move(makeCard)), recordLate_(std::move(recordLate)) {
     if (QCoreApplication::instance() != nullptr)
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &ConsentQuestionQueue::abandonAll);
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &ConsentQuestionQueue::declineAll);
 }
 
-// A card left on screen answers nobody any more (its answer finds no queue).
-ConsentQuestionQueue::~ConsentQuestionQueue() { abandonAll(); }
+ConsentQuestionQueue::~ConsentQuestionQueue() { declineAll(); }
 
 ConsentQuestionQueue::Answer ConsentQuestionQueue::ask(AuthorizationService service,
                                                        std::chrono::milliseconds timeout) {
@@ -54,6 +53,10 @@ std::optional<AuthorizationService> ConsentQuestionQueue::shownService() const {
 }
 
 void ConsentQuestionQueue::enqueue(AuthorizationService service, std::shared_ptr<Caller> caller) {
+    if (declining_) {
+        caller->deliver(std::nullopt);
+        return;
+    }
     if (shown_ && shown_->service == service) {
         shown_->callers.push_back(std::move(caller));
         return;
@@ -104,7 +107,8 @@ void ConsentQuestionQueue::answerEveryone(Question& question, Answer answer) con
     if (!taken && answer && recordLate_) recordLate_(question.service, *answer);
 }
 
-void ConsentQuestionQueue::abandonAll() {
+void ConsentQuestionQueue::declineAll() {
+    declining_ = true;
     auto leave = [](const Question& question) {
         for (const auto& caller : question.callers) caller->deliver(std::nullopt);
     };
@@ -112,6 +116,14 @@ void ConsentQuestionQueue::abandonAll() {
     for (const auto& question : waiting_) leave(question);
     shown_.reset();
     waiting_.clear();
+    // The card goes unanswered: it refuses any close but the user's, so it is
+    // hidden at once (a quit waits for no window then) and deleted later.
+    if (QWidget* card = card_) {
+        card_ = nullptr;
+        disconnect(card, &QObject::destroyed, this, nullptr);
+        card->hide();
+        card->deleteLater();
+    }
 }
 
 }  // namespace brimlet

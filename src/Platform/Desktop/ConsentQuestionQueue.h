@@ -24,6 +24,8 @@ namespace brimlet {
 // already asked or waiting joins that one. Callers on other threads wait a
 // bounded time; a question whose callers all stopped waiting stays until
 // answered, and its answer is then recorded here, so that it still counts.
+// When the application quits, every question is declined this time: the card
+// shown goes, nothing is recorded, and the callers (later ones too) get none.
 class ConsentQuestionQueue : public QObject {
     Q_OBJECT
 
@@ -49,6 +51,10 @@ public:
     std::optional<AuthorizationService> shownService() const;
     std::size_t waitingCount() const { return waiting_.size(); }
 
+    // Declines every question this time, now and from now on: the card shown
+    // goes without an answer, every caller gets none. Quitting does it.
+    void declineAll();
+
 private:
     struct Caller;
     struct Question {
@@ -61,7 +67,6 @@ private:
     void showNext();
     void finish(std::uint64_t id, Answer answer);
     void answerEveryone(Question& question, Answer answer) const;
-    void abandonAll();
 
     CardMaker makeCard_;
     LateRecorder recordLate_;
@@ -69,6 +74,7 @@ private:
     std::optional<Question> shown_;
     QPointer<QWidget> card_;
     std::uint64_t nextId_ = 1;
+    bool declining_ = false;
 };
 
 }  // namespace brimlet

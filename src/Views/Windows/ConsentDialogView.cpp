@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include "Platform/Desktop/ConsentDialogPrompter.h"
+#include "Platform/Desktop/PopupGrab.h"
+#include "Platform/Desktop/PopupGrabRelease.h"
 #include "Platform/Desktop/ShellResources.h"
 #include "Platform/Desktop/WindowPlacement.h"
 #include "Platform/Desktop/WindowPresenter.h"
@@ -38,6 +41,15 @@ Qt::WindowFlags windowFlagsNow() {
     return Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 }
 
+// Whether one of Brimlet's windows has the keyboard now.
+bool brimletHasTheKeyboard() { return QGuiApplication::focusWindow() != nullptr; }
+
+bool aCardIsShown() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && qobject_cast<ConsentDialogView*>(window) != nullptr) return true;
+    return false;
+}
+
 QLabel* applicationIcon(QWidget* parent) {
     ShellResources::ensureLoaded();
     const qreal ratio = parent->devicePixelRatioF();
@@ -60,6 +72,11 @@ ConsentDialogView::ConsentDialogView(AuthorizationService service, std::function
     setObjectName(QStringLiteral("ConsentDialog"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Shown above the others without taking the keyboard from the program
+    // the user types in (the window system is told not to focus it).
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    inputDelay_.setSingleShot(true);
+    inputDelay_.setInterval(inputDelay);
     setWindowTitle(ConsentDialogPrompter::title(service));
     setFixedWidth(fixedWidth);
 
@@ -90,12 +107,17 @@ ConsentDialogView::ConsentDialogView(AuthorizationService service, std::function
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setFocusPolicy(Qt::StrongFocus);
         button->setShowsFocusRing(true);
+        button->installEventFilter(this);
         buttons->addWidget(button, 1);
     }
     column->addLayout(buttons);
     connect(deny_, &QAbstractButton::clicked, this, [this] { answer(AuthorizationStatus::denied); });
     connect(allow_, &QAbstractButton::clicked, this,
             [this] { answer(ConsentDialogPrompter::grantedStatus(service_)); });
+    // Brimlet gaining the keyboard (the user moving back to it) is the card's too.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && isVisible()) holdInput();
+    });
     adjustSize();
 }
 
@@ -106,12 +128,15 @@ void ConsentDialogView::present() {
             WindowPlacement::centredOrigin(QRectF(screen->availableGeometry()), QSizeF(frameGeometry().size()));
         move(origin.toPoint());
     }
+    // The keyboard is taken only from Brimlet itself: the user is in it
+    // already. Above a popover it was the popover's, through the grab the
+    // card lets go; the window manager manages no popup, so the card takes
+    // the focus itself.
+    const bool takeTheKeyboard = brimletHasTheKeyboard();
     show();
     raise();
-    // Above a popover the focus window stays the popover's (popups take the
-    // keys anyway): handing it to the dialog would leave the application
-    // without an active window when the dialog goes, and that ends every popup.
-    if (!opensOverPopover()) WindowPresenter::bringToFront(this);
+    if (opensOverPopover()) PopupGrab::focus(this);
+    else if (takeTheKeyboard) WindowPresenter::bringToFront(this);
     allow_->setFocus();
 }
 
@@ -136,7 +161,74 @@ void ConsentDialogView::resizeEvent(QResizeEvent* event) {
     DialogCard::updateMask(*this);
 }
 
+void ConsentDialogView::holdInput() {
+    inputDelay_.start();
+    // A press taken before stays without its click.
+    allow_->setDown(false);
+    deny_->setDown(false);
+}
+
+bool ConsentDialogView::holdsBack(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // The click that brings the keyboard to the card starts its moment.
+        if (!brimletHasTheKeyboard()) {
+            if (opensOverPopover()) PopupGrab::focus(this);
+            else activateWindow();
+            holdInput();
+        }
+        return watched != this && !takesInput();
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: return watched != this && !takesInput();
+    default: return false;
+    }
+}
+
+bool ConsentDialogView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == allow_ || watched == deny_) return holdsBack(watched, event);
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ConsentDialogView::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) holdInput();
+    return QWidget::event(event);
+}
+
+void ConsentDialogView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    holdInput();
+    // Opened above a popover, the card joins its popups, whose grab would
+    // keep every click and key of the desktop for Brimlet.
+    if (grabRelease_ == nullptr) grabRelease_ = new PopupGrabRelease(this);
+}
+
+void ConsentDialogView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    delete grabRelease_;
+    grabRelease_ = nullptr;
+    const bool hadTheKeyboard = windowHandle() != nullptr && QGuiApplication::focusWindow() == windowHandle();
+    // The popovers left open grab the pointer and the keyboard again, so that
+    // a click outside them closes them (and the grab keeps Brimlet active:
+    // without a focus window the application would end every popup); with the
+    // keyboard elsewhere by now, they close as such a click would have.
+    QTimer::singleShot(0, qApp, [hadTheKeyboard] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (aCardIsShown() || popup == nullptr) return;
+        if (hadTheKeyboard || brimletHasTheKeyboard()) {
+            PopupGrab::restore();
+        } else {
+            WindowPresenter::closePopovers();
+        }
+    });
+}
+
 void ConsentDialogView::keyPressEvent(QKeyEvent* event) {
+    if (!takesInput()) {
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         answer(std::nullopt);
         return;
@@ -151,12 +243,13 @@ void ConsentDialogView::keyPressEvent(QKeyEvent* event) {
 }
 
 void ConsentDialogView::mousePressEvent(QMouseEvent* event) {
-    // Above a popover the card holds the pointer and sees every click: one
+    // Above a popover the card sees every click on Brimlet's windows: one
     // outside it answers nothing and closes nothing, the popovers included.
     if (!rect().contains(event->position().toPoint())) {
         event->accept();
         return;
     }
+    holdsBack(this, event);  // a click on the card brings it the keyboard
     QWidget::mousePressEvent(event);
 }
 

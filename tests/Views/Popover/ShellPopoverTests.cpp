@@ -397,6 +397,7 @@ void ShellPopoverTests::consentDialogAnswersOnceAndKeepsTheAskingPopover() {
         QCOMPARE(dialog->messageLabel()->text(), QString::fromUtf8(c.message));
         QCOMPARE(dialog->denyButton()->text(), QStringLiteral("Don't Allow"));
         QCOMPARE(dialog->allowButton()->text(), QString::fromUtf8(c.allowText));
+        QTRY_VERIFY(dialog->takesInput());  // after the moment in which it takes no key
         if (QString(c.button).isEmpty()) QTest::keyClick(dialog, Qt::Key_Escape);
         else dialog->findChild<StyledButton*>(c.button)->click();
         QTRY_VERIFY(!dialog);

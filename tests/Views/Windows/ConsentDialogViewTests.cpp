@@ -1,6 +1,7 @@
 // The consent card, the queue of questions behind it and the requests of the
 // permissions overview, on the offscreen platform. On a real X server with a
 // window manager the desktop session test clicks and types at the card.
+#include <functional>
 #include <future>
 #include <vector>
 
@@ -49,6 +50,8 @@ class ConsentDialogViewTests : public QObject {
 private slots:
     void keysPressTheFocusedButtonWhichShowsItsRing();
     void onlyTheCardItselfAnswers();
+    void inputInTheCardsFirstMomentAnswersNothing();
+    void quittingDeclinesEveryQuestion();
     void questionsComeOneAtATimeEachUntilAnswered();
     void anAnswerAfterTheCallerStoppedWaitingIsRecorded();
     void requestsReportOnlyWhatTheUserAnswered();
@@ -77,6 +80,7 @@ void ConsentDialogViewTests::keysPressTheFocusedButtonWhichShowsItsRing() {
         QPointer<ConsentDialogView> dialog =
             ConsentDialogView::open(AuthorizationService::reminders, [&](Answer a) { answers.push_back(a); });
         QTRY_VERIFY2(dialog->allowButton()->hasFocus(), c.name);
+        QTRY_VERIFY2(dialog->takesInput(), c.name);
         QVERIFY(dialog->allowButton()->isFocusRingVisible());
         QVERIFY(ringDrawnAround(dialog->allowButton()));
         QVERIFY(!ringDrawnAround(dialog->denyButton()));
@@ -116,6 +120,64 @@ void ConsentDialogViewTests::onlyTheCardItselfAnswers() {
         QTRY_VERIFY(!dialog);
         QVERIFY(answers == std::vector<Answer>{AuthorizationStatus::denied});
     }
+}
+
+void ConsentDialogViewTests::inputInTheCardsFirstMomentAnswersNothing() {
+    using Send = std::function<void(ConsentDialogView*)>;
+    const std::pair<const char*, Send> inputs[] = {
+        {"Return", [](ConsentDialogView* card) { QTest::keyClick(card->allowButton(), Qt::Key_Return); }},
+        {"Space", [](ConsentDialogView* card) { QTest::keyClick(card->allowButton(), Qt::Key_Space); }},
+        {"Escape", [](ConsentDialogView* card) { QTest::keyClick(card, Qt::Key_Escape); }},
+        {"a click on allow", [](ConsentDialogView* card) { QTest::mouseClick(card->allowButton(), Qt::LeftButton); }},
+        {"a click on don't allow",
+         [](ConsentDialogView* card) { QTest::mouseClick(card->denyButton(), Qt::LeftButton); }},
+    };
+    for (const auto& [name, send] : inputs) {
+        std::vector<Answer> answers;
+        QPointer<ConsentDialogView> card =
+            ConsentDialogView::open(AuthorizationService::calendars, [&](Answer a) { answers.push_back(a); });
+        QVERIFY2(!card->takesInput(), name);
+        send(card);
+        QCoreApplication::processEvents();
+        QVERIFY2(card && card->isVisible() && answers.empty(), name);
+        QVERIFY2(!card->allowButton()->isDown() && !card->denyButton()->isDown(), name);
+        // The same input after the moment answers.
+        QTRY_VERIFY2(card->takesInput(), name);
+        send(card);
+        QTRY_VERIFY2(!card, name);
+        QVERIFY2(answers.size() == 1, name);
+    }
+}
+
+void ConsentDialogViewTests::quittingDeclinesEveryQuestion() {
+    std::vector<std::pair<AuthorizationService, AuthorizationStatus>> recorded;
+    ConsentQuestionQueue queue(
+        [](AuthorizationService service, std::function<void(Answer)> answer) {
+            return ConsentDialogView::open(service, std::move(answer));
+        },
+        [&](AuthorizationService service, AuthorizationStatus status) { recorded.emplace_back(service, status); });
+    auto ask = [&](AuthorizationService service) {
+        return std::async(std::launch::async,
+                          [&queue, service] { return queue.ask(service, std::chrono::milliseconds(waitMilliseconds * 3)); });
+    };
+    auto shown = ask(AuthorizationService::calendars);
+    QTRY_VERIFY(queue.shownService() == AuthorizationService::calendars);
+    auto waiting = ask(AuthorizationService::reminders);
+    QTRY_COMPARE_WITH_TIMEOUT(queue.waitingCount(), std::size_t{1}, waitMilliseconds);
+    QPointer<ConsentDialogView> card = visibleCards().front();
+    card->close();  // as a quit asks each window: the card refuses that
+    QVERIFY(card && card->isVisible());
+
+    queue.declineAll();
+    QVERIFY(!card || !card->isVisible());  // gone at once, before any quit asks the windows
+    QVERIFY(shown.get() == std::nullopt);
+    QVERIFY(waiting.get() == std::nullopt);
+    QTRY_VERIFY(!card);
+    // A question that comes during the stop gets no card and no answer.
+    QVERIFY(ask(AuthorizationService::location).get() == std::nullopt);
+    QCoreApplication::processEvents();
+    QVERIFY(visibleCards().empty());
+    QVERIFY(recorded.empty());
 }
 
 void ConsentDialogViewTests::questionsComeOneAtATimeEachUntilAnswered() {

@@ -1,0 +1,27 @@
+#pragma once
+
+class QWidget;
+
+namespace brimlet {
+
+// The hold Qt gives an open popup on the pointer and the keyboard: the first
+// popup of a stack takes both, so that a click anywhere reaches it and closes
+// it. While a window must not hold the desktop (a consent card is up), the
+// grab is let go: other programs get their clicks and keys, and the popups
+// stay open. Qt takes the grab again when a popup opens or closes, so whoever
+// lets it go does so again after each of those.
+class PopupGrab {
+public:
+    // Lets the pointer and the keyboard go; the popups stay open, and the
+    // topmost one keeps the keyboard by the focus.
+    static void release();
+    // Grabs both again for the topmost open popup, as Qt does when it opens
+    // (the grab brings the keyboard along); does nothing when no popup is open.
+    static void restore();
+    // Gives a shown popup the keyboard focus of the window system, as a popup
+    // without its grab needs for keys to reach it (the window manager does not
+    // manage popups, so it cannot be asked to).
+    static void focus(QWidget* popup);
+};
+
+}  // namespace brimlet
