@@ -220,7 +220,12 @@ private:
 
     testing::ShellTestEnvironment& environment_;
     QElapsedTimer sinceTrayShown_;
+    // The pass: the panel's colour, maybe followed by "-" and the pass's name.
     QString panel_ = qEnvironmentVariable("BRIMLET_DESKTOP_PANEL", QStringLiteral("dark"));
+    QString panelColour_ = panel_.section(QLatin1Char('-'), 0, 0);
+    // trayer's size options, as the script started it.
+    QStringList traySize_ = qEnvironmentVariable("BRIMLET_DESKTOP_TRAY", QStringLiteral("--widthtype percent --width 15 --height 28"))
+                                .split(QLatin1Char(' '), Qt::SkipEmptyParts);
     ConsentQuestionQueue* questions_ = nullptr;
 };
 
@@ -282,7 +287,7 @@ void DesktopSessionTests::initTestCase() {
 
 void DesktopSessionTests::trayGlyphSuitsThePanel() {
     auto& controller = StatusBarController::shared();
-    const auto expected = TrayIconAppearance::fromOverride(panel_);
+    const auto expected = TrayIconAppearance::fromOverride(panelColour_);
     QVERIFY(expected.has_value());
     const QRect icon = controller.statusBarItem()->geometry();
     QTRY_COMPARE_WITH_TIMEOUT(TrayIconAppearance::sampleScreen(icon), expected, settleTimeoutMilliseconds);
@@ -1064,7 +1069,7 @@ void DesktopSessionTests::alertsLieInsideASmallScreenAndCloseWithTheirView() {
 void DesktopSessionTests::trayGlyphFollowsATrayHostRestartedOnAnotherPanel() {
     auto& controller = StatusBarController::shared();
     closePopover();
-    const auto before = TrayIconAppearance::fromOverride(panel_);
+    const auto before = TrayIconAppearance::fromOverride(panelColour_);
     QVERIFY(before.has_value());
     QTRY_COMPARE_WITH_TIMEOUT(controller.iconPanel(), *before, settleTimeoutMilliseconds);
     // The readings that follow the icon's first showing (for ten seconds)
@@ -1079,14 +1084,14 @@ void DesktopSessionTests::trayGlyphFollowsATrayHostRestartedOnAnotherPanel() {
                      QStringLiteral("windowkill")}));
     QProcess tray;
     tray.start(QStringLiteral("trayer"),
-               {QStringLiteral("--edge"), wasDark ? QStringLiteral("top") : QStringLiteral("bottom"),
-                QStringLiteral("--align"), QStringLiteral("right"), QStringLiteral("--widthtype"),
-                QStringLiteral("percent"), QStringLiteral("--width"), QStringLiteral("15"), QStringLiteral("--height"),
-                QStringLiteral("28"), QStringLiteral("--tint"),
-                wasDark ? QStringLiteral("0xeeeeee") : QStringLiteral("0x202020"), QStringLiteral("--transparent"),
-                QStringLiteral("true"), QStringLiteral("--alpha"), QStringLiteral("0"), QStringLiteral("--SetDockType"),
-                QStringLiteral("true"), QStringLiteral("--SetPartialStrut"), QStringLiteral("true"),
-                QStringLiteral("--expand"), QStringLiteral("true")});
+               QStringList{QStringLiteral("--edge"), wasDark ? QStringLiteral("top") : QStringLiteral("bottom"),
+                           QStringLiteral("--align"), QStringLiteral("right")} +
+                   traySize_ +
+                   QStringList{QStringLiteral("--tint"), wasDark ? QStringLiteral("0xeeeeee") : QStringLiteral("0x202020"),
+                               QStringLiteral("--transparent"), QStringLiteral("true"), QStringLiteral("--alpha"),
+                               QStringLiteral("0"), QStringLiteral("--SetDockType"), QStringLiteral("true"),
+                               QStringLiteral("--SetPartialStrut"), QStringLiteral("true"), QStringLiteral("--expand"),
+                               QStringLiteral("true")});
     QVERIFY(tray.waitForStarted(10000));
     const auto stopTray = qScopeGuard([&tray] {
         tray.terminate();

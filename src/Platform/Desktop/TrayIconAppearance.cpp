@@ -1,11 +1,15 @@
 #include "Platform/Desktop/TrayIconAppearance.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
+#include <xcb/xcb.h>
 
 namespace brimlet {
 namespace {
@@ -13,6 +17,37 @@ namespace {
 // Relative luminance of sRGB values, without the gamma step: enough to tell
 // a dark panel from a light one.
 double luminance(QRgb pixel) { return 0.2126 * qRed(pixel) + 0.7152 * qGreen(pixel) + 0.0722 * qBlue(pixel); }
+
+// The window's place on the X server's root window, in its own pixels.
+std::optional<QRect> placedOnRoot(xcb_connection_t* connection, xcb_window_t window) {
+    using Geometry = std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)>;
+    using Translation = std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)>;
+    const Geometry geometry(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr),
+                            &std::free);
+    if (!geometry) return std::nullopt;
+    const Translation origin(
+        xcb_translate_coordinates_reply(connection,
+                                        xcb_translate_coordinates(connection, window, geometry->root, 0, 0), nullptr),
+        &std::free);
+    if (!origin) return std::nullopt;
+    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
+// The tray icon's own window, the window Qt placed at `icon`, as the X
+// server placed it; none off X11 or when no window lies there. Embedded in
+// the tray, that window has a parent Qt does not know, so it is no top-level
+// window of Qt's.
+std::optional<QRect> placedWindowAt(const QRect& icon) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (connection == nullptr) return std::nullopt;
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        if (!window->isVisible() || window->handle() == nullptr) continue;
+        if (QRect(window->mapToGlobal(QPoint(0, 0)), window->size()) != icon) continue;
+        return placedOnRoot(connection, static_cast<xcb_window_t>(window->winId()));
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -54,19 +89,32 @@ QString TrayIconAppearance::iconResource(Panel panel) {
     return panel == Panel::dark ? QStringLiteral(":/shell/MenubarLight.svg") : QStringLiteral(":/shell/Menubar.svg");
 }
 
+QRect TrayIconAppearance::nativeIconGeometry(const QRect& icon, const QScreen& screen) {
+    if (const auto placed = placedWindowAt(icon)) return *placed;
+    // Qt keeps each screen's origin as it is and scales the rest.
+    const QPoint origin = screen.geometry().topLeft();
+    const qreal factor = screen.devicePixelRatio();
+    return {origin + (icon.topLeft() - origin) * factor, icon.size() * factor};
+}
+
 std::optional<TrayIconAppearance::Panel> TrayIconAppearance::sampleScreen(const QRect& icon) {
     if (!icon.isValid() || icon.isEmpty()) return std::nullopt;
     QScreen* screen = QGuiApplication::screenAt(icon.center());
     if (screen == nullptr) return std::nullopt;
-    const QRect around = icon.adjusted(-sampleMargin, -sampleMargin, sampleMargin, sampleMargin)
-                             .intersected(screen->geometry());
     // The whole screen, then the piece: grabbing a small region of the root
-    // window at the screen's edge comes back empty on some X servers.
+    // window at the screen's edge comes back empty on some X servers. The
+    // grab holds the screen's own pixels; nothing is scaled, so no rounding
+    // moves the ring onto the icon or off the panel.
     const QPixmap grabbed = screen->grabWindow(0);
     if (grabbed.isNull()) return std::nullopt;
-    const QImage whole = grabbed.toImage().scaled(screen->geometry().size());
-    const QImage image = whole.copy(around.translated(-screen->geometry().topLeft()));
-    return fromSample(image, icon.translated(-around.topLeft()));
+    const QImage whole = grabbed.toImage();
+    const QRect nativeScreen(screen->geometry().topLeft(), whole.size());
+    const QRect nativeIcon = nativeIconGeometry(icon, *screen);
+    const QRect around =
+        nativeIcon.adjusted(-sampleMargin, -sampleMargin, sampleMargin, sampleMargin).intersected(nativeScreen);
+    if (around.isEmpty()) return std::nullopt;
+    const QImage image = whole.copy(around.translated(-nativeScreen.topLeft()));
+    return fromSample(image, nativeIcon.translated(-around.topLeft()));
 }
 
 }  // namespace brimlet

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+class QScreen;
+
 namespace brimlet {
 
 // Which of the two tray glyphs suits the panel the icon sits on: the dark
@@ -32,9 +34,18 @@ public:
     // The resource path of the glyph for `panel`.
     static QString iconResource(Panel panel);
 
-    // Reads the screen around the tray icon's global geometry `icon`; none
-    // where the platform cannot grab the screen.
+    // Reads the screen around the tray icon at the global geometry `icon`
+    // (device-independent, as Qt gives it); none where the platform cannot
+    // grab the screen. The ring read is `sampleMargin` of the screen's own
+    // pixels around the icon's window as the window system placed it (where
+    // that window can be found), so that a panel hardly larger than the icon
+    // is read alike at every scale factor.
     static std::optional<Panel> sampleScreen(const QRect& icon);
+
+    // The icon's place in the screen's own (native) pixels: the window at
+    // `icon` as the X server placed it, or else `icon` scaled by the screen's
+    // factor.
+    static QRect nativeIconGeometry(const QRect& icon, const QScreen& screen);
 
     static constexpr int sampleMargin = 2;
 };

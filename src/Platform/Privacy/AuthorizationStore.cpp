@@ -118,18 +118,22 @@ void AuthorizationStore::setStatus(AuthorizationService service, AuthorizationSt
 }
 
 AuthorizationStatus AuthorizationStore::requestAccess(AuthorizationService service, Asker asker) {
+    return request(service, asker).status;
+}
+
+AuthorizationStore::RequestOutcome AuthorizationStore::request(AuthorizationService service, Asker asker) {
     AuthorizationStatus current = status(service);
-    if (!mayAsk(service, current, asker)) return current;
+    if (!mayAsk(service, current, asker)) return {current};
     ConsentPrompter prompter;
     {
         std::lock_guard lock(mutex_);
         prompter = prompter_;
     }
-    if (!prompter) return current;
+    if (!prompter) return {current};
     auto answer = prompter(service);
-    if (!answer) return current;
+    if (!answer) return {current, true};
     setStatus(service, *answer);
-    return *answer;
+    return {*answer};
 }
 
 void AuthorizationStore::setConsentPrompter(ConsentPrompter prompter) {

@@ -39,9 +39,18 @@ public:
     std::map<AuthorizationService, AuthorizationStatus> statuses() const;
     void setStatus(AuthorizationService service, AuthorizationStatus status);
 
+    // What a request came to: the status in force afterwards, and whether a
+    // question was put that nobody answered (declined this time, not answered
+    // in time, nobody there to ask), which leaves the record as it was.
+    struct RequestOutcome {
+        AuthorizationStatus status;
+        bool unanswered = false;
+    };
+
     // When `asker` may ask (see Asker), asks through the prompter (when one is
     // installed) and records the answer; answers the status in force afterwards.
     AuthorizationStatus requestAccess(AuthorizationService service, Asker asker = Asker::tool);
+    RequestOutcome request(AuthorizationService service, Asker asker);
 
     // Installed by the application when it can show a dialog.
     void setConsentPrompter(ConsentPrompter prompter);

@@ -15,6 +15,11 @@ bool PermissionChecks::countsAsGranted(AuthorizationService service, Authorizati
     return false;
 }
 
+bool PermissionChecks::isRefusal(AuthorizationService service, AuthorizationStatus status) {
+    return status != AuthorizationStatus::notDetermined && status != AuthorizationStatus::restricted &&
+           !countsAsGranted(service, status);
+}
+
 PermissionFlags PermissionChecks::read(const AuthorizationStore& store, const std::string& privacyDatabasePath) {
     const auto statuses = store.statuses();
     auto granted = [&statuses](AuthorizationService service) {
@@ -26,6 +31,8 @@ PermissionFlags PermissionChecks::read(const AuthorizationStore& store, const st
     flags.locationAuthorized = granted(AuthorizationService::location);
     flags.musicAuthorized = granted(AuthorizationService::mediaLibrary);
     flags.fullDiskAccessGranted = FullDiskAccessProbe::hasFullDiskAccess(privacyDatabasePath);
+    flags.musicRefused = isRefusal(AuthorizationService::mediaLibrary, statuses.at(AuthorizationService::mediaLibrary));
+    flags.locationRefused = isRefusal(AuthorizationService::location, statuses.at(AuthorizationService::location));
     return flags;
 }
 

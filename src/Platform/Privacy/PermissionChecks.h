@@ -17,6 +17,9 @@ class AuthorizationStore;
 class PermissionChecks {
 public:
     static bool countsAsGranted(AuthorizationService service, AuthorizationStatus status);
+    // A stored answer that keeps the service out of reach and that the user
+    // can take back: anything decided but not granted, short of a restriction.
+    static bool isRefusal(AuthorizationService service, AuthorizationStatus status);
     static PermissionFlags read(const AuthorizationStore& store, const std::string& privacyDatabasePath);
 };
 

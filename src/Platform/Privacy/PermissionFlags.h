@@ -9,6 +9,10 @@ struct PermissionFlags {
     bool locationAuthorized = false;
     bool musicAuthorized = false;
     bool fullDiskAccessGranted = false;
+    // Stored refusals of the optional permissions, which the user's own
+    // Request or Grant asks about again.
+    bool musicRefused = false;
+    bool locationRefused = false;
 
     // Calendars and reminders are required; the rest are optional.
     bool fullyGranted() const { return calendarAuthorized && reminderAuthorized; }

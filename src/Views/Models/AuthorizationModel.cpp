@@ -1,5 +1,6 @@
 #include "Views/Models/AuthorizationModel.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <QCoreApplication>
@@ -23,8 +24,14 @@ void AuthorizationModel::requestAuthorizations() {
     requestInBackground(AuthorizationService::reminders);
     requestInBackground(AuthorizationService::calendars);
     requestInBackground(AuthorizationService::mediaLibrary);
+    // Location is asked when a tool first needs it; only a refusal is taken
+    // back from here.
+    if (PermissionChecks::isRefusal(AuthorizationService::location, store_.status(AuthorizationService::location)))
+        requestInBackground(AuthorizationService::location);
     setShowAuthorization(true);
 }
+
+void AuthorizationModel::requestAccess(AuthorizationService service) { requestInBackground(service); }
 
 void AuthorizationModel::requestInBackground(AuthorizationService service) {
     QPointer<AuthorizationModel> self(this);
@@ -32,23 +39,25 @@ void AuthorizationModel::requestInBackground(AuthorizationService service) {
     ++requestsOut_;
     BackgroundWork::shared().start([self, store, service](const std::atomic<bool>&) {
         // The user's own click: a refusal is asked about again.
-        AuthorizationStatus status = AuthorizationStatus::notDetermined;
+        AuthorizationStore::RequestOutcome outcome{AuthorizationStatus::notDetermined};
         std::optional<std::string> error;
         try {
-            status = store->requestAccess(service, AuthorizationStore::Asker::user);
+            outcome = store->request(service, AuthorizationStore::Asker::user);
         } catch (const std::exception& failure) {
             error = failure.what();
         }
-        bool granted = PermissionChecks::countsAsGranted(service, status);
-        // Still undetermined: nobody answered (no display, no answer in time,
-        // declined this time), and there is nothing to report.
-        bool answered = error || status != AuthorizationStatus::notDetermined;
+        bool granted = PermissionChecks::countsAsGranted(service, outcome.status);
+        // A question nobody answered (no answer in time, declined this time,
+        // even over an earlier refusal), or one that could not be put while
+        // undetermined (no display): there is nothing to report.
+        bool answered = error || (!outcome.unanswered && outcome.status != AuthorizationStatus::notDetermined);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, service, granted, answered, error] {
                 if (!self) return;
                 if (!answered) self->checkAuthorizations();
                 else if (service == AuthorizationService::mediaLibrary) self->musicRequestCompleted(granted);
+                else if (service == AuthorizationService::location) self->locationRequestCompleted(granted, error);
                 else self->eventKitRequestCompleted(service, granted, error);
                 self->requestEnded();
             },
@@ -59,6 +68,7 @@ void AuthorizationModel::requestInBackground(AuthorizationService service) {
 void AuthorizationModel::requestEnded() {
     if (--requestsOut_ > 0 || !alertHeld_) return;
     alertHeld_ = false;
+    heldRefusals_.clear();
     if (showAlert_) emit alertRequested();
 }
 
@@ -73,12 +83,27 @@ void AuthorizationModel::eventKitRequestCompleted(AuthorizationService service, 
 
 void AuthorizationModel::musicRequestCompleted(bool granted) {
     flags_.musicAuthorized = granted;
+    flags_.musicRefused =
+        !granted && PermissionChecks::isRefusal(AuthorizationService::mediaLibrary,
+                                                store_.status(AuthorizationService::mediaLibrary));
     emit changed();
     if (!granted) raiseAlert("Music access was not granted. Some music features may not work.");
 }
 
+void AuthorizationModel::locationRequestCompleted(bool granted, std::optional<std::string> error) {
+    checkAuthorizations();
+    if (granted) return;
+    raiseAlert(error ? *error : "Failed to get location access");
+}
+
 void AuthorizationModel::raiseAlert(std::string message) {
-    alertMessage_ = std::move(message);
+    // Alone, a refusal is the whole message; while requests are out, the
+    // held alert gathers each refusal of them once.
+    if (!alertHeld_) heldRefusals_.clear();
+    if (std::find(heldRefusals_.begin(), heldRefusals_.end(), message) == heldRefusals_.end())
+        heldRefusals_.push_back(std::move(message));
+    alertMessage_.clear();
+    for (const auto& refusal : heldRefusals_) alertMessage_ += (alertMessage_.empty() ? "" : "\n") + refusal;
     showAlert_ = true;
     emit changed();
     if (requestsOut_ > 0) alertHeld_ = true;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QObject>
 
@@ -28,20 +29,24 @@ public:
     const std::string& alertMessage() const { return alertMessage_; }
 
     void checkAuthorizations();
-    // Sends the reminders, calendars and music requests without waiting and
-    // opens the popover at once. Each asks again after a refusal (the user
-    // asked); one that nobody answered reads the states again and alerts
-    // nothing.
+    // Sends the reminders, calendars and music requests (and the location
+    // request after a refusal of location) without waiting and opens the
+    // popover at once. Each asks again after a refusal (the user asked); one
+    // that nobody answered reads the states again and alerts nothing.
     void requestAuthorizations();
+    // The user's request for one service alone (a refused row's "Request").
+    void requestAccess(AuthorizationService service);
     void setShowAuthorization(bool show);
     void toggleShowAuthorization() { setShowAuthorization(!showAuthorization_); }
     void dismissAlert();
 
     // The answers of the requests, as they arrive on the GUI thread. While
     // requests are still out (a consent card may be on screen), a failure's
-    // alert waits for the last of them, so that it never covers a question.
+    // alert waits for the last of them, so that it never covers a question,
+    // and then names every refusal that came in meanwhile, one per line.
     void eventKitRequestCompleted(AuthorizationService service, bool granted, std::optional<std::string> error);
     void musicRequestCompleted(bool granted);
+    void locationRequestCompleted(bool granted, std::optional<std::string> error);
 
 signals:
     void changed();
@@ -58,6 +63,8 @@ private:
     bool showAuthorization_ = false;
     bool showAlert_ = false;
     std::string alertMessage_;
+    // The refusals the held alert will name, in the order they came.
+    std::vector<std::string> heldRefusals_;
     int requestsOut_ = 0;
     bool alertHeld_ = false;
 };

@@ -14,6 +14,27 @@ PermissionRows::StatusRow statusRow(std::string symbol, std::string title, bool 
             .opensFullDiskAccessPanel = false};
 }
 
+// An optional permission the user refused: it reads as not granted, and the
+// user's Request asks about it again.
+constexpr const char* refusedText = "Not Granted";
+constexpr const char* refusedSymbol = "xmark.shield.fill";
+constexpr const char* refusedSubtitle = "Not allowed: Request asks again";
+
+PermissionRows::StatusRow optionalStatusRow(std::string symbol, std::string title, bool granted, bool refused,
+                                            AuthorizationService service) {
+    if (granted || !refused) return statusRow(std::move(symbol), std::move(title), granted, "When Needed", "info.circle.fill");
+    auto row = statusRow(std::move(symbol), std::move(title), false, refusedText, refusedSymbol);
+    row.asksAgain = service;
+    return row;
+}
+
+PermissionRows::RequestRow refusedRequestRow(PermissionRows::RequestRow row) {
+    row.subtitle = refusedSubtitle;
+    row.statusText = refusedText;
+    row.statusSymbol = refusedSymbol;
+    return row;
+}
+
 }  // namespace
 
 PermissionRows::ButtonLabel PermissionRows::buttonLabel(const PermissionFlags& flags) {
@@ -26,8 +47,10 @@ std::vector<PermissionRows::StatusRow> PermissionRows::statusRows(const Permissi
     std::vector<StatusRow> rows{
         statusRow("checklist.rtl", "Reminders", flags.reminderAuthorized, "Not Granted", "xmark.shield.fill"),
         statusRow("calendar", "Calendar", flags.calendarAuthorized, "Not Granted", "xmark.shield.fill"),
-        statusRow("music.note", "Apple Music", flags.musicAuthorized, "When Needed", "info.circle.fill"),
-        statusRow("location.fill", "Location", flags.locationAuthorized, "When Needed", "info.circle.fill"),
+        optionalStatusRow("music.note", "Apple Music", flags.musicAuthorized, flags.musicRefused,
+                          AuthorizationService::mediaLibrary),
+        optionalStatusRow("location.fill", "Location", flags.locationAuthorized, flags.locationRefused,
+                          AuthorizationService::location),
         statusRow("internaldrive", "Full Disk Access", flags.fullDiskAccessGranted, "Optional", "info.circle.fill"),
     };
     rows.back().opensFullDiskAccessPanel = !flags.fullDiskAccessGranted;
@@ -59,6 +82,8 @@ std::vector<PermissionRows::RequestRow> PermissionRows::requestRows(const Permis
                             flags.musicAuthorized ? std::nullopt : std::optional<std::string>("Requested on first use")),
         permissionStatusRow("location.fill", flags.locationAuthorized, false, "Location", "Requested when needed"),
     };
+    if (!flags.musicAuthorized && flags.musicRefused) rows[2] = refusedRequestRow(rows[2]);
+    if (!flags.locationAuthorized && flags.locationRefused) rows[3] = refusedRequestRow(rows[3]);
     if (flags.fullDiskAccessGranted) {
         rows.push_back(permissionStatusRow("internaldrive", true, false, "Full Disk Access", std::nullopt));
     } else {

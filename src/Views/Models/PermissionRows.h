@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Privacy/AuthorizationService.h"
 #include "Platform/Privacy/PermissionFlags.h"
 
 namespace brimlet {
 
 // What the permissions overview shows for a set of flags: the button's
-// label and the rows of the status and request popovers.
+// label and the rows of the status and request popovers. A stored refusal of
+// music or location reads as such in both, with the way to ask again.
 class PermissionRows {
 public:
     enum class Tint { primary, secondary, orange, blue };
@@ -30,6 +32,8 @@ public:
         std::string statusSymbol;
         Tint statusTint;
         bool opensFullDiskAccessPanel;  // pressing the row opens the help panel
+        // A stored refusal: the row's "Request" asks about this service again.
+        std::optional<AuthorizationService> asksAgain = std::nullopt;
     };
 
     struct RequestRow {

@@ -67,6 +67,11 @@ std::vector<PermissionsPage::Item> PermissionsPage::requiredPermissions() {
     if (enabledFeatures_.count(BrimletFeature::music))
         items.push_back({QStringLiteral("music.note"), QStringLiteral("Apple Music"), flags_.musicAuthorized,
                          [this] { requestStoreAccess(static_cast<int>(AuthorizationService::mediaLibrary), flags_.musicAuthorized); }});
+    // Location is asked when a tool first needs it; once refused, its row is
+    // the way back, and it stays for the page's life (granted, it reads so).
+    if (showsLocation_)
+        items.push_back({QStringLiteral("location.fill"), QStringLiteral("Location"), flags_.locationAuthorized,
+                         [this] { requestStoreAccess(static_cast<int>(AuthorizationService::location), flags_.locationAuthorized); }});
     if (enabledFeatures_.count(BrimletFeature::notes) || enabledFeatures_.count(BrimletFeature::messages))
         items.push_back({QStringLiteral("internaldrive"), QStringLiteral("Full Disk Access"), flags_.fullDiskAccessGranted,
                          [this] { requestFullDiskAccess(); }});
@@ -78,6 +83,7 @@ void PermissionsPage::checkPermissions() {
     // Rows are rebuilt only when a state changed, so a tick never disturbs a click.
     if (read == flags_) return;
     flags_ = read;
+    showsLocation_ = showsLocation_ || flags_.locationRefused;
     rebuildRows();
 }
 

@@ -19,9 +19,10 @@ class AuthorizationStore;
 class OnboardingPageHeader;
 
 // The onboarding's permissions page: the permissions the chosen groups need
-// (calendars and reminders always, the music library with music, Full Disk
-// Access with notes or messages), each with its state and a "Grant" button,
-// re-read every 2 s until all are granted. Continue is always available.
+// (calendars and reminders always, the music library with music, location
+// once it was refused, Full Disk Access with notes or messages), each with its
+// state and a "Grant" button, re-read every 2 s until all are granted.
+// Continue is always available.
 class PermissionsPage : public QWidget {
     Q_OBJECT
 
@@ -67,6 +68,7 @@ private:
     std::function<void()> onBack_;
     Environment environment_;
     PermissionFlags flags_;
+    bool showsLocation_ = false;
     OnboardingPageHeader* header_;
     QVBoxLayout* rows_;
     QTimer* recheck_;

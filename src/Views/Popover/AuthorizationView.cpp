@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "Platform/Desktop/AnchoredPopover.h"
+#include "Views/Controls/StyledButton.h"
 #include "Views/Controls/StyledRowButton.h"
 #include "Views/Controls/SymbolLabel.h"
 #include "Views/Controls/ThemedLabel.h"
@@ -54,7 +55,18 @@ void makeTransparentForClicks(QWidget* widget) {
     for (auto* child : widget->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-QWidget* statusRowWidget(const PermissionRows::StatusRow& row, const std::function<void()>& showHelp) {
+// The small "Request" of a refused row.
+StyledButton* askAgainButton(std::function<void()> ask) {
+    auto* button = new StyledButton(std::make_shared<SolidButtonStyle>(SolidButtonConfiguration::plain()));
+    button->setObjectName(QStringLiteral("askAgainButton"));
+    button->setText(QStringLiteral("Request"));
+    button->setLabelFont(ViewFonts::caption(QFont::Bold));
+    QObject::connect(button, &QAbstractButton::clicked, button, [ask = std::move(ask)] { ask(); });
+    return button;
+}
+
+QWidget* statusRowWidget(const PermissionRows::StatusRow& row, const std::function<void()>& showHelp,
+                         const std::function<void(AuthorizationService)>& askAgain) {
     QWidget* tile = nullptr;
     if (row.title == "Full Disk Access") {
         auto* button = new PlainRowButton();
@@ -73,6 +85,10 @@ QWidget* statusRowWidget(const PermissionRows::StatusRow& row, const std::functi
     layout->addWidget(new SymbolLabel(text(row.statusSymbol), 16, tintColor(row.statusTint)));
     card(ThemeColor::controlBackground(0.6)).apply(tile);
     makeTransparentForClicks(tile);
+    if (row.asksAgain) {
+        tile->setObjectName(QStringLiteral("refusedRow:") + text(row.title));
+        layout->addWidget(askAgainButton([askAgain, service = *row.asksAgain] { askAgain(service); }));
+    }
     return tile;
 }
 
@@ -167,8 +183,10 @@ QWidget* AuthorizationView::makePopoverContent() const {
     column->setSpacing(8);
     if (flags.fullyGranted()) {
         content->setFixedWidth(320);
+        AuthorizationModel* model = model_;
+        const auto askAgain = [model](AuthorizationService service) { model->requestAccess(service); };
         for (const auto& row : PermissionRows::statusRows(flags))
-            column->addWidget(statusRowWidget(row, showFullDiskAccessHelp_));
+            column->addWidget(statusRowWidget(row, showFullDiskAccessHelp_, askAgain));
         column->addWidget(otherPermissionsBox());
         return content;
     }

@@ -30,26 +30,31 @@ void runSQL(const std::string& path, const std::string& sql) {
     sqlite3_close(database);
 }
 
+// A refusal is what the user can take back: decided, not granted, not restricted.
 TEST(PermissionChecks, OnlyTheStrongestStatusOfEachServiceCountsAsGranted) {
-    struct Case { Service service; Status status; bool granted; };
+    struct Case { Service service; Status status; bool granted; bool refusal; };
     const Case cases[] = {
-        {Service::calendars, Status::fullAccess, true},
-        {Service::calendars, Status::writeOnly, false},
-        {Service::calendars, Status::denied, false},
-        {Service::calendars, Status::notDetermined, false},
-        {Service::reminders, Status::fullAccess, true},
-        {Service::reminders, Status::writeOnly, false},
-        {Service::reminders, Status::restricted, false},
-        {Service::location, Status::authorizedAlways, true},
-        {Service::location, Status::authorizedWhenInUse, false},
-        {Service::location, Status::denied, false},
-        {Service::mediaLibrary, Status::authorized, true},
-        {Service::mediaLibrary, Status::denied, false},
-        {Service::mediaLibrary, Status::notDetermined, false},
+        {Service::calendars, Status::fullAccess, true, false},
+        {Service::calendars, Status::writeOnly, false, true},
+        {Service::calendars, Status::denied, false, true},
+        {Service::calendars, Status::notDetermined, false, false},
+        {Service::reminders, Status::fullAccess, true, false},
+        {Service::reminders, Status::writeOnly, false, true},
+        {Service::reminders, Status::restricted, false, false},
+        {Service::location, Status::authorizedAlways, true, false},
+        {Service::location, Status::authorizedWhenInUse, false, true},
+        {Service::location, Status::denied, false, true},
+        {Service::location, Status::restricted, false, false},
+        {Service::mediaLibrary, Status::authorized, true, false},
+        {Service::mediaLibrary, Status::denied, false, true},
+        {Service::mediaLibrary, Status::notDetermined, false, false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(PermissionChecks::countsAsGranted(c.service, c.status), c.granted)
             << toString(c.service) << " " << toString(c.status);
+        EXPECT_EQ(PermissionChecks::isRefusal(c.service, c.status), c.refusal)
+            << toString(c.service) << " " << toString(c.status);
+    }
 }
 
 TEST(PermissionChecks, ReadsEveryFlagAfreshFromTheStoreAndTheProbe) {
@@ -75,6 +80,14 @@ TEST(PermissionChecks, ReadsEveryFlagAfreshFromTheStoreAndTheProbe) {
     EXPECT_FALSE(flags.fullyGranted());
     EXPECT_TRUE(flags.musicAuthorized);
     EXPECT_TRUE(flags.fullDiskAccessGranted);
+    EXPECT_TRUE(flags.locationRefused);  // when in use only: Request asks for more
+    EXPECT_FALSE(flags.musicRefused);
+
+    store.setStatus(Service::mediaLibrary, Status::denied);
+    store.setStatus(Service::location, Status::restricted);
+    flags = PermissionChecks::read(store, database);
+    EXPECT_TRUE(flags.musicRefused);
+    EXPECT_FALSE(flags.locationRefused);
     std::filesystem::remove_all(folder);
 }
 
@@ -145,6 +158,11 @@ TEST(AuthorizationStore, AsksAgainAfterARefusalOnlyForTheUser) {
         EXPECT_EQ(store.requestAccess(c.service, c.asker), c.after) << toString(c.service) << " " << toString(c.stored);
         EXPECT_EQ(asked, c.asks ? 1 : 0) << toString(c.service) << " " << toString(c.stored);
         EXPECT_EQ(store.status(c.service), c.after) << toString(c.service) << " " << toString(c.stored);
+        // Put and not answered: a refusal asked about again stays, and is no answer of this time.
+        store.setStatus(c.service, c.stored);
+        const auto outcome = store.request(c.service, c.asker);
+        EXPECT_EQ(outcome.status, c.after) << toString(c.service) << " " << toString(c.stored);
+        EXPECT_EQ(outcome.unanswered, c.asks && !c.reply) << toString(c.service) << " " << toString(c.stored);
     }
     std::filesystem::remove_all(folder);
 }

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -5,18 +6,21 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <nlohmann/json.hpp>
 
 #include "ClientSetup/ClientConfiguration.h"
 #include "OnboardingFixture.h"
+#include "Platform/Foundation/BackgroundWork.h"
 #include "Views/Controls/StyledButton.h"
 #include "Views/Onboarding/CompletionPage.h"
 #include "Views/Onboarding/EmptyMCPClientsView.h"
 #include "Views/Onboarding/FeaturesPage.h"
 #include "Views/Onboarding/MCPClientCard.h"
 #include "Views/Onboarding/MCPConfigPage.h"
+#include "Views/Onboarding/PermissionRow.h"
 #include "Views/Onboarding/PermissionsPage.h"
 #include "Views/Onboarding/WelcomePage.h"
 #include "Views/Popover/FeatureToggleRow.h"
@@ -172,6 +176,31 @@ private slots:
         auto* row = page.findChild<QWidget*>("permissionRow:Calendar");
         QCOMPARE(row->findChild<QLabel*>("permissionState")->text(), QStringLiteral("Access granted"));
         QVERIFY(!row->findChild<StyledButton*>("grantButton"));
+    }
+
+    // Location is asked when a tool needs it; once refused, the page offers
+    // it again, and the row stays when the new answer grants it.
+    void aRefusedLocationGetsARowThatAsksAgain() {
+        testing::OnboardingFixture fixture;
+        fixture.store().setStatus(AuthorizationService::location, AuthorizationStatus::denied);
+        std::atomic<int> asked = 0;
+        fixture.store().setConsentPrompter([&](AuthorizationService service) -> std::optional<AuthorizationStatus> {
+            if (service != AuthorizationService::location) return std::nullopt;
+            ++asked;
+            return AuthorizationStatus::authorizedAlways;
+        });
+        const auto ending = qScopeGuard([] { QVERIFY(BackgroundWork::shared().finish(std::chrono::seconds(30))); });
+        PermissionsPage page({BrimletFeature::weather}, {}, {}, {fixture.store(), fixture.home("privacy.db"), {}});
+        page.show();
+        auto row = [&page] { return page.findChild<PermissionRow*>("permissionRow:Location"); };
+        QVERIFY(row() && !row()->isGranted());
+        QCOMPARE(page.findChild<QLabel*>("pageSubtitle")->text(), QStringLiteral("3 permissions needed for selected features"));
+        row()->findChild<StyledButton*>("grantButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(row() && row()->isGranted(), 30000);
+        QCOMPARE(asked.load(), 1);
+        QVERIFY(fixture.store().status(AuthorizationService::location) == AuthorizationStatus::authorizedAlways);
+        page.checkPermissions();
+        QVERIFY(row() && row()->isGranted());
     }
 
     void fullDiskAccessGrantShowsTheHelpPanel() {

@@ -1,8 +1,11 @@
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 
 #include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -54,6 +57,8 @@ private slots:
     void statusPopoverRowsReportEachPermission();
     void requestPopoverRowsMarkRequiredAndOptional();
     void refusedRequestsAlertWithTheLastMessage();
+    void oneClicksAlertNamesEachRefusalAndADeclineReportsNothing();
+    void aRefusedRowInTheStatusPopoverAsksAgain();
     void readingsFollowThePermissionsFile();
     void checkForUpdatesRowFollowsTheUpdater();
     void consentDialogAnswersOnceAndKeepsTheAskingPopover();
@@ -232,6 +237,21 @@ void ShellPopoverTests::statusPopoverRowsReportEachPermission() {
         QCOMPARE(rows[i].statusTint, expected[i].tint);
     }
     QVERIFY(rows[4].opensFullDiskAccessPanel);
+    for (const auto& row : rows) QVERIFY(!row.asksAgain);
+    // A stored refusal reads as refused, with a way to ask again.
+    auto refused = onlyRequired;
+    refused.musicRefused = refused.locationRefused = true;
+    const auto refusedRows = PermissionRows::statusRows(refused);
+    const std::pair<size_t, AuthorizationService> asked[] = {{2, AuthorizationService::mediaLibrary},
+                                                              {3, AuthorizationService::location}};
+    for (const auto& [index, service] : asked) {
+        QCOMPARE(refusedRows[index].statusText, std::string("Not Granted"));
+        QCOMPARE(refusedRows[index].statusSymbol, std::string("xmark.shield.fill"));
+        QVERIFY(refusedRows[index].asksAgain == std::optional(service));
+    }
+    refused.musicAuthorized = true;  // granted since: no refusal shows
+    QCOMPARE(PermissionRows::statusRows(refused)[2].statusText, std::string("Granted"));
+    QVERIFY(!PermissionRows::statusRows(refused)[2].asksAgain);
     auto granted = onlyRequired;
     granted.fullDiskAccessGranted = true;
     QCOMPARE(PermissionRows::statusRows(granted)[4].statusText, std::string("Granted"));
@@ -267,6 +287,13 @@ void ShellPopoverTests::requestPopoverRowsMarkRequiredAndOptional() {
     QVERIFY(!grantedDisk.isFullDiskAccessButton);
     QCOMPARE(grantedDisk.statusText, std::string("Granted"));
     QCOMPARE(grantedDisk.subtitle, std::nullopt);
+    // A stored refusal of an optional permission says so and that Request asks again.
+    const auto refused = PermissionRows::requestRows({.musicRefused = true, .locationRefused = true});
+    for (size_t index : {size_t(2), size_t(3)}) {
+        QCOMPARE(refused[index].subtitle, std::optional<std::string>("Not allowed: Request asks again"));
+        QCOMPARE(refused[index].statusText, std::string("Not Granted"));
+        QCOMPARE(refused[index].statusSymbol, std::string("xmark.shield.fill"));
+    }
 }
 
 void ShellPopoverTests::refusedRequestsAlertWithTheLastMessage() {
@@ -306,6 +333,90 @@ void ShellPopoverTests::refusedRequestsAlertWithTheLastMessage() {
     // The granted calendars request may still be reading the store, which
     // this test owns: it must end before the store does.
     QVERIFY(BackgroundWork::shared().finish(std::chrono::seconds(30)));
+}
+
+// Every refusal of one click is named, in one alert once the last question
+// is over; a question declined this time (Escape), even about an entry
+// refused before, reports nothing.
+void ShellPopoverTests::oneClicksAlertNamesEachRefusalAndADeclineReportsNothing() {
+    AuthorizationStore store(scratch("click/permissions.json"));
+    std::mutex lock;
+    std::vector<AuthorizationService> asked;
+    std::optional<AuthorizationStatus> reply = AuthorizationStatus::denied;
+    store.setConsentPrompter([&](AuthorizationService service) {
+        std::lock_guard held(lock);
+        asked.push_back(service);
+        return reply;
+    });
+    store.setStatus(AuthorizationService::location, AuthorizationStatus::denied);
+    const auto ending = qScopeGuard([] { QVERIFY(BackgroundWork::shared().finish(std::chrono::seconds(30))); });
+    AuthorizationModel model(store, scratch("click/privacy.db"));
+    QSignalSpy alerts(&model, &AuthorizationModel::alertRequested);
+    model.requestAuthorizations();
+    QTRY_COMPARE_WITH_TIMEOUT(alerts.size(), 1, 30000);
+    QVERIFY(BackgroundWork::shared().finish(std::chrono::seconds(30)));
+    QCoreApplication::processEvents();
+    QCOMPARE(alerts.size(), 1);  // one alert, after the last answer
+    QStringList lines = QString::fromStdString(model.alertMessage()).split(QLatin1Char('\n'));
+    lines.sort();
+    QCOMPARE(lines, QStringList({QStringLiteral("Failed to get calendar access"),
+                                 QStringLiteral("Failed to get location access"),
+                                 QStringLiteral("Failed to get reminder access"),
+                                 QStringLiteral("Music access was not granted. Some music features may not work.")}));
+    {
+        std::lock_guard held(lock);
+        QCOMPARE(asked.size(), size_t(4));  // the refused location among them
+        QVERIFY(std::count(asked.begin(), asked.end(), AuthorizationService::location) == 1);
+        asked.clear();
+        reply = std::nullopt;
+    }
+    QVERIFY(model.flags().musicRefused && model.flags().locationRefused);
+    model.dismissAlert();
+
+    // The same four asked again, each declined this time: every refusal stays, nothing is reported.
+    model.requestAuthorizations();
+    QVERIFY(BackgroundWork::shared().finish(std::chrono::seconds(30)));
+    QCoreApplication::processEvents();
+    {
+        std::lock_guard held(lock);
+        QCOMPARE(asked.size(), size_t(4));
+    }
+    QCOMPARE(alerts.size(), 1);
+    QVERIFY(!model.showAlert());
+    QVERIFY(store.status(AuthorizationService::reminders) == AuthorizationStatus::denied);
+}
+
+// With calendars and reminders granted the popover only reports; a refused
+// optional permission's row still asks again, by the user's click.
+void ShellPopoverTests::aRefusedRowInTheStatusPopoverAsksAgain() {
+    AuthorizationStore store(scratch("status-rows/permissions.json"));
+    store.setStatus(AuthorizationService::reminders, AuthorizationStatus::fullAccess);
+    store.setStatus(AuthorizationService::calendars, AuthorizationStatus::fullAccess);
+    store.setStatus(AuthorizationService::mediaLibrary, AuthorizationStatus::denied);
+    std::promise<AuthorizationService> asked;
+    store.setConsentPrompter([&](AuthorizationService service) -> std::optional<AuthorizationStatus> {
+        asked.set_value(service);
+        return AuthorizationStatus::authorized;
+    });
+    const auto ending = qScopeGuard([] { QVERIFY(BackgroundWork::shared().finish(std::chrono::seconds(30))); });
+    AuthorizationView view(store, scratch("status-rows/privacy.db"));
+    view.show();
+    QCOMPARE(PermissionRows::buttonLabel(view.model().flags()).trailingText, std::string("Granted"));
+    std::unique_ptr<QWidget> content(view.makePopoverContent());
+    QVERIFY(!content->findChild<QWidget*>(QStringLiteral("refusedRow:Location")));  // never asked: no refusal
+    auto* row = content->findChild<QWidget*>(QStringLiteral("refusedRow:Apple Music"));
+    QVERIFY(row);
+    auto* request = row->findChild<StyledButton*>(QStringLiteral("askAgainButton"));
+    QVERIFY(request);
+    QCOMPARE(request->text(), QStringLiteral("Request"));
+    request->click();
+    auto answer = asked.get_future();
+    QTRY_VERIFY_WITH_TIMEOUT(answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 30000);
+    QVERIFY(answer.get() == AuthorizationService::mediaLibrary);
+    QTRY_VERIFY_WITH_TIMEOUT(view.model().flags().musicAuthorized, 30000);
+    QVERIFY(!view.model().showAlert());
+    std::unique_ptr<QWidget> after(view.makePopoverContent());
+    QVERIFY(!after->findChild<QWidget*>(QStringLiteral("refusedRow:Apple Music")));
 }
 
 void ShellPopoverTests::readingsFollowThePermissionsFile() {
