@@ -24,23 +24,23 @@
 namespace brimlet {
 namespace {
 
-constexpr int iconSide = 48;
+constexpr int alertIconSide = 48;
 
-Qt::WindowFlags windowFlagsNow() {
+Qt::WindowFlags alertWindowFlags() {
     if (QApplication::activePopupWidget() != nullptr) return Qt::Popup | Qt::FramelessWindowHint;
     return Qt::Dialog | Qt::FramelessWindowHint;
 }
 
-QLabel* applicationIcon(QWidget* parent) {
+QLabel* alertIcon(QWidget* parent) {
     ShellResources::ensureLoaded();
     auto* label = new QLabel(parent);
     label->setPixmap(QIcon(QStringLiteral(":/shell/AppIcon.svg"))
-                         .pixmap(QSize(iconSide, iconSide), parent->devicePixelRatioF()));
-    label->setFixedSize(iconSide, iconSide);
+                         .pixmap(QSize(alertIconSide, alertIconSide), parent->devicePixelRatioF()));
+    label->setFixedSize(alertIconSide, alertIconSide);
     return label;
 }
 
-StyledButton* makeButton(const QString& text, bool isDefault, QWidget* parent) {
+StyledButton* makeAlertButton(const QString& text, bool isDefault, QWidget* parent) {
     std::shared_ptr<const ButtonStyle> style;
     if (isDefault) style = std::make_shared<GradientButtonStyle>(GradientButtonConfiguration::blue());
     else style = std::make_shared<SolidButtonStyle>(SolidButtonConfiguration::plain());
@@ -54,7 +54,7 @@ StyledButton* makeButton(const QString& text, bool isDefault, QWidget* parent) {
 
 AlertDialogView::AlertDialogView(const QString& title, const QString& message, const QStringList& buttons,
                                  QWidget* opener, int width)
-    : QWidget(opener, windowFlagsNow()), openerWindow_(opener ? opener->window() : nullptr) {
+    : QWidget(opener, alertWindowFlags()), openerWindow_(opener ? opener->window() : nullptr) {
     setObjectName(QStringLiteral("AlertDialog"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -65,7 +65,7 @@ AlertDialogView::AlertDialogView(const QString& title, const QString& message, c
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(10);
-    column->addWidget(applicationIcon(this), 0, Qt::AlignHCenter);
+    column->addWidget(alertIcon(this), 0, Qt::AlignHCenter);
     title_ = new ThemedLabel(title, ViewFonts::headline(QFont::Bold));
     title_->setObjectName(QStringLiteral("alertTitle"));
     title_->setAlignment(Qt::AlignCenter);
@@ -81,7 +81,7 @@ AlertDialogView::AlertDialogView(const QString& title, const QString& message, c
     auto* row = new QHBoxLayout();
     row->setSpacing(8);
     for (qsizetype index = 0; index < buttons.size(); ++index) {
-        StyledButton* button = makeButton(buttons[index], index == buttons.size() - 1, this);
+        StyledButton* button = makeAlertButton(buttons[index], index == buttons.size() - 1, this);
         connect(button, &QAbstractButton::clicked, this, [this, index] { finish(static_cast<int>(index)); });
         row->addWidget(button, 1);
         buttons_.append(button);

@@ -14,6 +14,7 @@
 #include "Platform/Process/ChildProcess.h"
 #include "Platform/Process/ExecutableLookup.h"
 #include "support/TemporaryDirectory.h"
+#include "support/ProcessEnd.h"
 
 namespace brimlet {
 namespace {
@@ -24,20 +25,6 @@ using namespace std::chrono_literals;
 ProcessOutcome runShell(const std::string& command, std::optional<std::string> input = std::nullopt,
                         std::chrono::milliseconds timeout = 30s) {
     return ChildProcess::run(ProcessRequest{"sh", {"-c", command}, std::move(input), timeout});
-}
-
-// Whether a process is gone or a zombie, waiting (at most 20 s) for its end:
-// one killed with its parent's group is left to whoever reaps orphans.
-bool hasEnded(pid_t pid) {
-    for (int attempt = 0; attempt < 2000; ++attempt) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string fields;
-        if (!std::getline(stat, fields)) return true;
-        const auto close = fields.rfind(')');
-        if (close != std::string::npos && fields.compare(close, 4, ") Z ") == 0) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
 }
 
 TEST(ChildProcessTests, ArgumentsReachTheProgramVerbatimWithoutAShell) {
@@ -101,7 +88,7 @@ TEST(ChildProcessTests, ARunPastItsCutoffIsEndedWithItsChildrenAndLaterOnesAreNo
     EXPECT_EQ(outcome.termination, Termination::cutOff);
     EXPECT_TRUE(outcome.started);
     const pid_t grandchild = static_cast<pid_t>(std::stol(outcome.standardOutput));
-    EXPECT_TRUE(hasEnded(grandchild)) << "the grandchild still runs";
+    EXPECT_TRUE(processHasEnded(grandchild)) << "the grandchild still runs";
 
     const auto late = ChildProcess::run(ProcessRequest{"sh", {"-c", "touch " + marker}, std::nullopt, 60s, {}, cutoff});
     EXPECT_EQ(late.termination, Termination::cutOff);
@@ -128,7 +115,7 @@ TEST(ChildProcessTests, AGrandchildHoldingTheOutputDoesNotKeepTheRunWaitingAndEn
     EXPECT_EQ(outcome.termination, Termination::exited);
     EXPECT_EQ(outcome.exitCode, 4);
     const pid_t grandchild = static_cast<pid_t>(std::stol(outcome.standardOutput));
-    EXPECT_TRUE(hasEnded(grandchild)) << "the grandchild still runs";
+    EXPECT_TRUE(processHasEnded(grandchild)) << "the grandchild still runs";
 }
 
 TEST(ChildProcessTests, ASignalThatEndsTheChildIsReported) {

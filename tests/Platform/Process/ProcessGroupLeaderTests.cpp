@@ -15,6 +15,7 @@
 #include "Platform/Process/ProcessGroupLeader.h"
 #include "Platform/Process/SpawnSetup.h"
 #include "support/TemporaryDirectory.h"
+#include "support/ProcessEnd.h"
 
 namespace brimlet {
 namespace {
@@ -120,20 +121,6 @@ TEST(ProcessGroupLeaderTest, SignalsFromAnotherThreadNeverFollowTheReaping) {
     }
 }
 
-// Whether a process is gone or a zombie, waiting (at most 20 s) for its end:
-// one killed with its parent's group is left to whoever reaps orphans.
-bool hasEnded(pid_t pid) {
-    for (int attempt = 0; attempt < 2000; ++attempt) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string fields;
-        if (!std::getline(stat, fields)) return true;
-        const auto close = fields.rfind(')');
-        if (close != std::string::npos && fields.compare(close, 4, ") Z ") == 0) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
-}
-
 TEST(ProcessGroupLeaderTest, ALeaderLeftRunningIsKilledWithItsGroupAndReapedAtTheEnd) {
     testing::TemporaryDirectory folder;
     const std::string marker = folder.file("member");
@@ -154,7 +141,7 @@ TEST(ProcessGroupLeaderTest, ALeaderLeftRunningIsKilledWithItsGroupAndReapedAtTh
     errno = 0;
     EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
-    EXPECT_TRUE(hasEnded(member)) << "the group's other member still runs";
+    EXPECT_TRUE(processHasEnded(member)) << "the group's other member still runs";
 }
 
 }  // namespace
