@@ -180,7 +180,7 @@ TEST(RequestSpacerTest, PastItsBoundOfWaitingCallersACallerIsTurnedAwayAtOnce) {
 // call gives up without sending; and a later call then waits for no turn of
 // theirs.
 TEST(RequestSpacerTest, AbandonedCallsHoldNoThreadsAndNoTurns) {
-    constexpr auto interval = std::chrono::seconds(1);
+    constexpr auto interval = std::chrono::seconds(2);
     constexpr std::size_t poolBound = 64;
     constexpr int callCount = 200;
     auto spacer = std::make_shared<RequestSpacer>(interval);
@@ -206,22 +206,25 @@ TEST(RequestSpacerTest, AbandonedCallsHoldNoThreadsAndNoTurns) {
         << answered() << " answered, " << spacer->waiting() << " waiting";
     EXPECT_LE(pool.threadCount(), poolBound + RequestSpacer::defaultMaximumWaiting);
 
-    std::promise<void> emitted;
+    // The calls that took their turns before the clients left (on a slow
+    // machine the last calls may come after the first interval) are counted
+    // as they leave.
+    std::promise<int> sentWhenLeft;
     asio::post(runner.mainExecutor(), [&] {
+        sentWhenLeft.set_value(sent->load());
         for (auto& clientLeft : clientsLeft) clientLeft.emit(asio::cancellation_type::terminal);
-        emitted.set_value();
     });
-    emitted.get_future().wait();
+    const int sentBefore = sentWhenLeft.get_future().get();
     EXPECT_TRUE(eventually([&] { return answered() == callCount; }, std::chrono::seconds(10)))
         << callCount - answered() << " calls still wait for their turns";
-    EXPECT_EQ(sent->load(), 1) << "abandoned calls sent requests";
+    EXPECT_EQ(sent->load(), sentBefore) << "abandoned calls sent requests";
 
     const auto start = Clock::now();
     auto fresh = asio::co_spawn(runner.mainExecutor(), callOnWorker<Turn>(pool.executor(), body), asio::use_future);
     ASSERT_EQ(fresh.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(fresh.get(), Turn::taken);
-    EXPECT_LT(Clock::now() - start, interval * 3) << "a fresh call waited behind abandoned turns";
-    EXPECT_EQ(sent->load(), 2);
+    EXPECT_LT(Clock::now() - start, interval * 2) << "a fresh call waited behind abandoned turns";
+    EXPECT_EQ(sent->load(), sentBefore + 1);
 
     pool.stop();
     EXPECT_TRUE(pool.waitForThreadsToEnd(Clock::now() + std::chrono::seconds(20)));
