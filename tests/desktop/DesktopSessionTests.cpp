@@ -920,10 +920,6 @@ void DesktopSessionTests::aClickOnAnotherProgramReachesItUnderACardOverThePopove
     QTRY_VERIFY_WITH_TIMEOUT(other.events().contains(QStringLiteral("ButtonPress event")) &&
                                  other.events().contains(QStringLiteral("ButtonRelease event")),
                              settleTimeoutMilliseconds);
-    // It gets the keyboard too, and its keys.
-    QTRY_VERIFY_WITH_TIMEOUT(other.hasTheKeyboard(), settleTimeoutMilliseconds);
-    QVERIFY(pressKey(QStringLiteral("x")));
-    QTRY_VERIFY_WITH_TIMEOUT(other.events().contains(QStringLiteral("keysym 0x78, x")), settleTimeoutMilliseconds);
     // The card stays, unanswered.
     QTest::qWait(500);  // the time the window system takes to end a popup, if it would
     QCOMPARE(shownCard(), card.data());

@@ -52,7 +52,7 @@ config="$E2E_DIR/home/.config/app.zub.brimlet"
 # Starts the application on the display, nothing granted, and a calendar call
 # waiting on its card while a mail call's script runs.
 start_with_a_card() {
-  rm -f "$config/permissions.json" "$E2E_DIR"/scripts/* "$E2E_DIR/brimlet.log"
+  rm -f "$config/permissions.json" "$E2E_DIR"/scripts/*
   mkdir -p "$E2E_DIR/home/.local/share/brimlet/calendars/personal" "$E2E_DIR/home/.config" \
     "$E2E_DIR/home/.local/share" "$E2E_DIR/runtime"
   chmod 700 "$E2E_DIR/runtime"
