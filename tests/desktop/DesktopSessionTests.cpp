@@ -185,8 +185,8 @@ private slots:
     void grantAfterARefusalAsksAgain();
     void windowsCarryBrimletsIconAndDesktopFile();
     void alertsLieInsideASmallScreenAndCloseWithTheirView();
-    void trayGlyphFollowsATrayHostRestartedOnAnotherPanel();
     void aRefusedMusicOrLocationIsAskedAgainFromTheStatusPopover();
+    void trayGlyphFollowsATrayHostRestartedOnAnotherPanel();
     void cleanupTestCase();
     void init();
 
@@ -893,49 +893,6 @@ void DesktopSessionTests::alertsLieInsideASmallScreenAndCloseWithTheirView() {
     if (reserved) QTRY_VERIFY_WITH_TIMEOUT(!SmallWorkArea::inForce(), settleTimeoutMilliseconds);
 }
 
-// Last of the tests: it replaces the script's tray with one of its own.
-void DesktopSessionTests::trayGlyphFollowsATrayHostRestartedOnAnotherPanel() {
-    auto& controller = StatusBarController::shared();
-    closePopover();
-    const auto before = TrayIconAppearance::fromOverride(panelColour_);
-    QVERIFY(before.has_value());
-    QTRY_COMPARE_WITH_TIMEOUT(controller.iconPanel(), *before, settleTimeoutMilliseconds);
-    // The readings that follow the icon's first showing (for ten seconds)
-    // are over: what follows is the new dock's doing.
-    QTRY_VERIFY_WITH_TIMEOUT(sinceTrayShown_.hasExpired(11000), 30000);
-    const bool wasDark = *before == TrayIconAppearance::Panel::dark;
-    const auto after = wasDark ? TrayIconAppearance::Panel::light : TrayIconAppearance::Panel::dark;
-    // The tray host goes as in a crash (its connection to the X server is
-    // cut), and a new one starts on the same edge with the other colour.
-    QVERIFY(runTool(QStringLiteral("xdotool"),
-                    {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer"),
-                     QStringLiteral("windowkill")}));
-    QProcess tray;
-    tray.start(QStringLiteral("trayer"),
-               QStringList{QStringLiteral("--edge"), wasDark ? QStringLiteral("top") : QStringLiteral("bottom"),
-                           QStringLiteral("--align"), QStringLiteral("right")} +
-                   traySize_ +
-                   QStringList{QStringLiteral("--tint"), wasDark ? QStringLiteral("0xeeeeee") : QStringLiteral("0x202020"),
-                               QStringLiteral("--transparent"), QStringLiteral("true"), QStringLiteral("--alpha"),
-                               QStringLiteral("0"), QStringLiteral("--SetDockType"), QStringLiteral("true"),
-                               QStringLiteral("--SetPartialStrut"), QStringLiteral("true"), QStringLiteral("--expand"),
-                               QStringLiteral("true")});
-    QVERIFY(tray.waitForStarted(10000));
-    const auto stopTray = qScopeGuard([&tray] {
-        tray.terminate();
-        if (!tray.waitForFinished(10000)) tray.kill();
-        tray.waitForFinished(10000);
-    });
-    QTRY_COMPARE_WITH_TIMEOUT(TrayIconAppearance::sampleScreen(controller.statusBarItem()->geometry()),
-                              std::optional(after), settleTimeoutMilliseconds);
-    // Nobody clicks: the new dock alone has the glyph chosen again.
-    QTRY_COMPARE_WITH_TIMEOUT(controller.iconPanel(), after, settleTimeoutMilliseconds);
-    shoot(QStringLiteral("tray-restarted"));
-}
-
-// Any warning Qt writes (a painter's, an animation's) fails the test that caused it.
-void DesktopSessionTests::init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
-
 // Clicks the card's button until the card is gone: a card's buttons may
 // ignore clicks for a moment after it shows.
 bool DesktopSessionTests::answerCardUntilGone(ConsentDialogView* shown, bool allow) {
@@ -1000,6 +957,49 @@ void DesktopSessionTests::aRefusedMusicOrLocationIsAskedAgainFromTheStatusPopove
         QTRY_VERIFY_WITH_TIMEOUT(permissions->isShown() && refusedRow(title) == nullptr, settleTimeoutMilliseconds);
     }
 }
+
+// Last of the tests: it replaces the script's tray with one of its own.
+void DesktopSessionTests::trayGlyphFollowsATrayHostRestartedOnAnotherPanel() {
+    auto& controller = StatusBarController::shared();
+    closePopover();
+    const auto before = TrayIconAppearance::fromOverride(panelColour_);
+    QVERIFY(before.has_value());
+    QTRY_COMPARE_WITH_TIMEOUT(controller.iconPanel(), *before, settleTimeoutMilliseconds);
+    // The readings that follow the icon's first showing (for ten seconds)
+    // are over: what follows is the new dock's doing.
+    QTRY_VERIFY_WITH_TIMEOUT(sinceTrayShown_.hasExpired(11000), 30000);
+    const bool wasDark = *before == TrayIconAppearance::Panel::dark;
+    const auto after = wasDark ? TrayIconAppearance::Panel::light : TrayIconAppearance::Panel::dark;
+    // The tray host goes as in a crash (its connection to the X server is
+    // cut), and a new one starts on the same edge with the other colour.
+    QVERIFY(runTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer"),
+                     QStringLiteral("windowkill")}));
+    QProcess tray;
+    tray.start(QStringLiteral("trayer"),
+               QStringList{QStringLiteral("--edge"), wasDark ? QStringLiteral("top") : QStringLiteral("bottom"),
+                           QStringLiteral("--align"), QStringLiteral("right")} +
+                   traySize_ +
+                   QStringList{QStringLiteral("--tint"), wasDark ? QStringLiteral("0xeeeeee") : QStringLiteral("0x202020"),
+                               QStringLiteral("--transparent"), QStringLiteral("true"), QStringLiteral("--alpha"),
+                               QStringLiteral("0"), QStringLiteral("--SetDockType"), QStringLiteral("true"),
+                               QStringLiteral("--SetPartialStrut"), QStringLiteral("true"), QStringLiteral("--expand"),
+                               QStringLiteral("true")});
+    QVERIFY(tray.waitForStarted(10000));
+    const auto stopTray = qScopeGuard([&tray] {
+        tray.terminate();
+        if (!tray.waitForFinished(10000)) tray.kill();
+        tray.waitForFinished(10000);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(TrayIconAppearance::sampleScreen(controller.statusBarItem()->geometry()),
+                              std::optional(after), settleTimeoutMilliseconds);
+    // Nobody clicks: the new dock alone has the glyph chosen again.
+    QTRY_COMPARE_WITH_TIMEOUT(controller.iconPanel(), after, settleTimeoutMilliseconds);
+    shoot(QStringLiteral("tray-restarted"));
+}
+
+// Any warning Qt writes (a painter's, an animation's) fails the test that caused it.
+void DesktopSessionTests::init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
 void DesktopSessionTests::cleanupTestCase() {
     auto& onboarding = OnboardingWindowController::shared();
