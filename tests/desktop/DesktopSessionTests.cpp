@@ -204,6 +204,7 @@ private slots:
     void aClickOnAnotherProgramReachesItUnderACardOverThePopover();
     void windowsCarryBrimletsIconAndDesktopFile();
     void alertsLieInsideASmallScreenAndCloseWithTheirView();
+    void aRefusedMusicOrLocationIsAskedAgainFromTheStatusPopover();
     void trayGlyphFollowsATrayHostRestartedOnAnotherPanel();
     void cleanupTestCase();
     void init();
@@ -217,6 +218,7 @@ private:
     void startAskingWithNoPermissions();
     void requestFromTheOptions();
     void endTheQuestions();
+    bool answerCardUntilGone(ConsentDialogView* card, bool allow);
 
     testing::ShellTestEnvironment& environment_;
     QElapsedTimer sinceTrayShown_;
@@ -1059,6 +1061,71 @@ void DesktopSessionTests::alertsLieInsideASmallScreenAndCloseWithTheirView() {
         QTRY_VERIFY_WITH_TIMEOUT(!onWindow, settleTimeoutMilliseconds);
     }
     if (reserved) QTRY_VERIFY_WITH_TIMEOUT(!SmallWorkArea::inForce(), settleTimeoutMilliseconds);
+}
+
+// Clicks the card's button until the card is gone: a card's buttons may
+// ignore clicks for a moment after it shows.
+bool DesktopSessionTests::answerCardUntilGone(ConsentDialogView* shown, bool allow) {
+    QPointer<ConsentDialogView> card = shown;
+    QDeadlineTimer deadline(settleTimeoutMilliseconds);
+    while (card && card->isVisible() && !deadline.hasExpired()) {
+        StyledButton* button = allow ? card->allowButton() : card->denyButton();
+        if (!clickAt(button->mapToGlobal(button->rect().center()))) return false;
+        (void)QTest::qWaitFor([&] { return !card || !card->isVisible(); }, 500);
+    }
+    return !card || !card->isVisible();
+}
+
+// Calendars and reminders granted, music and location refused: the status
+// popover shows both refusals, and each row's own Request asks again.
+void DesktopSessionTests::aRefusedMusicOrLocationIsAskedAgainFromTheStatusPopover() {
+    startAskingWithNoPermissions();
+    const auto ending = qScopeGuard([this] { endTheQuestions(); });
+    AuthorizationStore& store = AuthorizationStore::shared();
+    store.setStatus(AuthorizationService::reminders, AuthorizationStatus::fullAccess);
+    store.setStatus(AuthorizationService::calendars, AuthorizationStatus::fullAccess);
+    store.setStatus(AuthorizationService::mediaLibrary, AuthorizationStatus::denied);
+    store.setStatus(AuthorizationService::location, AuthorizationStatus::denied);
+    openOptions();
+    if (QTest::currentTestFailed()) return;
+    AuthorizationView* authorization =
+        StatusBarController::shared().hostingController()->moreOptionsView()->authorizationView();
+    authorization->model().checkAuthorizations();
+    StyledRowButton* summary = authorization->button();
+    QVERIFY(clickAt(summary->mapToGlobal(summary->rect().center())));
+    AnchoredPopover* permissions = authorization->popover();
+    QTRY_VERIFY_WITH_TIMEOUT(permissions->isShown() && permissions->windowHandle()->isExposed(),
+                             settleTimeoutMilliseconds);
+    const auto refusedRow = [permissions](const QString& title) {
+        return permissions->contentWidget() ? permissions->contentWidget()->findChild<QWidget*>(
+                                                  QStringLiteral("refusedRow:") + title)
+                                            : nullptr;
+    };
+    for (const QString& title : {QStringLiteral("Apple Music"), QStringLiteral("Location")}) {
+        QWidget* row = refusedRow(title);
+        QVERIFY2(row, qPrintable(title));
+        QStringList texts;
+        for (const QLabel* label : row->findChildren<QLabel*>()) texts << label->text();
+        QVERIFY2(texts.contains(QStringLiteral("Not Granted")), qPrintable(texts.join(QLatin1Char('|'))));
+    }
+    shoot(QStringLiteral("status-popover-refusals"));
+    const std::pair<QString, AuthorizationService> asked[] = {{QStringLiteral("Apple Music"), AuthorizationService::mediaLibrary},
+                                                              {QStringLiteral("Location"), AuthorizationService::location}};
+    for (const auto& [title, service] : asked) {
+        auto* request = refusedRow(title)->findChild<StyledButton*>(QStringLiteral("askAgainButton"));
+        QVERIFY(request);
+        // A popover just rebuilt or moved may miss a click; a user clicks again.
+        for (int attempt = 0; attempt < 10 && shownCard() == nullptr; ++attempt) {
+            QVERIFY(clickAt(request->mapToGlobal(request->rect().center())));
+            (void)QTest::qWaitFor([] { return shownCard() != nullptr; }, 1000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(shownCard() != nullptr, settleTimeoutMilliseconds);
+        QCOMPARE(shownCard()->windowTitle(), ConsentDialogPrompter::title(service));
+        QVERIFY(answerCardUntilGone(shownCard(), true));
+        QTRY_VERIFY_WITH_TIMEOUT(store.status(service) == ConsentDialogPrompter::grantedStatus(service),
+                                 settleTimeoutMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(permissions->isShown() && refusedRow(title) == nullptr, settleTimeoutMilliseconds);
+    }
 }
 
 // Last of the tests: it replaces the script's tray with one of its own.

@@ -57,7 +57,11 @@ void makeTransparentForClicks(QWidget* widget) {
 
 // The small "Request" of a refused row.
 StyledButton* askAgainButton(std::function<void()> ask) {
-    auto* button = new StyledButton(std::make_shared<SolidButtonStyle>(SolidButtonConfiguration::plain()));
+    SolidButtonConfiguration compact = SolidButtonConfiguration::plain();
+    compact.cornerRadius = 8;
+    compact.horizontalPadding = 8;
+    compact.verticalPadding = 3;
+    auto* button = new StyledButton(std::make_shared<SolidButtonStyle>(compact));
     button->setObjectName(QStringLiteral("askAgainButton"));
     button->setText(QStringLiteral("Request"));
     button->setLabelFont(ViewFonts::caption(QFont::Bold));
@@ -82,7 +86,8 @@ QWidget* statusRowWidget(const PermissionRows::StatusRow& row, const std::functi
     layout->addWidget(new ThemedLabel(text(row.title), ViewFonts::body(QFont::Bold)));
     layout->addStretch(1);
     layout->addWidget(new ThemedLabel(text(row.statusText), ViewFonts::body(), ThemeColor::secondary()));
-    layout->addWidget(new SymbolLabel(text(row.statusSymbol), 16, tintColor(row.statusTint)));
+    // A refused row's "Request" takes the place of its symbol: the row's width holds no more.
+    if (!row.asksAgain) layout->addWidget(new SymbolLabel(text(row.statusSymbol), 16, tintColor(row.statusTint)));
     card(ThemeColor::controlBackground(0.6)).apply(tile);
     makeTransparentForClicks(tile);
     if (row.asksAgain) {
