@@ -1,5 +1,7 @@
 #include <fstream>
 
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <nlohmann/json.hpp>
@@ -16,6 +18,7 @@
 #include "Platform/Desktop/ActivationPolicy.h"
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Desktop/PopoverPlacement.h"
+#include "Platform/Desktop/QtMainThread.h"
 #include "Platform/Desktop/TrayIconAppearance.h"
 #include "Platform/Desktop/WindowPlacement.h"
 #include "Platform/Desktop/WindowPresenter.h"
@@ -49,6 +52,7 @@ private slots:
     void bringingToFrontRestoresAMinimisedWindow();
     void anchoredPopoverArrowFacesItsAnchor();
     void quitInThePopoverStopsTheServiceFirst();
+    void workQueuedOnTheGuiThreadIsDroppedWhenItsExecutorGoes();
 
 private:
     testing::ShellTestEnvironment& environment_;
@@ -368,6 +372,29 @@ int main(int argc, char** argv) {
     testing::ShellTestEnvironment environment;
     ShellControllersTests tests(environment);
     return QTest::qExec(&tests, argc, argv);
+}
+
+// A coroutine still queued on the GUI thread when its executor goes (a start
+// cut short by a signal) is dropped then, with what it holds, and nothing of
+// it stays queued: left for the application's end, Qt would delete it under
+// its lock of the queue while its clean-up waits for that lock.
+void ShellControllersTests::workQueuedOnTheGuiThreadIsDroppedWhenItsExecutorGoes() {
+    auto held = std::make_shared<int>(0);
+    bool ran = false;
+    {
+        QtMainThread mainThread;
+        asio::co_spawn(
+            mainThread.executor(),
+            [held, &ran]() -> asio::awaitable<void> {
+                ran = true;
+                co_return;
+            },
+            asio::detached);
+        QCOMPARE(held.use_count(), 2L);
+    }
+    QCOMPARE(held.use_count(), 1L);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!ran);
 }
 
 #include "ShellControllersTests.moc"

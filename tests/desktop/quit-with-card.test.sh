@@ -8,42 +8,10 @@
 # Usage: quit-with-card.test.sh <path-to-brimlet> <build-dir>
 source "$(dirname "$0")/../e2e/lib.sh"
 
-for tool in Xvfb openbox trayer xdotool xwininfo xprop; do
-  command -v "$tool" >/dev/null || { echo "quit-with-card: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
-done
-
-DISPLAY_PIDS=()
-stop_display() {
-  local pid
-  for pid in "${DISPLAY_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${DISPLAY_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  DISPLAY_PIDS=()
-}
-trap 'e2e_stop_app; stop_display; e2e_cleanup' EXIT
-
-# until_true SECONDS COMMAND...: polls COMMAND until it succeeds, at most SECONDS.
-until_true() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
-
-# Xvfb on a display number it picks itself, openbox and a tray on a dark panel at the top.
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
-DISPLAY_PIDS+=($!)
-until_true 30 grep -qx '[0-9]\+' "$E2E_DIR/display" || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(cat "$E2E_DIR/display")
-openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
-DISPLAY_PIDS+=($!)
-until_true 30 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-  { echo "FAIL: openbox did not start" >&2; exit 1; }
-trayer --edge top --align right --widthtype percent --width 15 --height 28 --tint 0x202020 --transparent true \
-  --alpha 0 --SetDockType true --SetPartialStrut true --expand true >"$E2E_DIR/trayer.log" 2>&1 &
-DISPLAY_PIDS+=($!)
-until_true 30 bash -c 'xdotool search --class trayer | grep -q .' || { echo "FAIL: trayer did not start" >&2; exit 1; }
+source "$(dirname "$0")/session-lib.sh"
+desktop_require_tools quit-with-card Xvfb openbox trayer xdotool xwininfo xprop || exit 1
+trap 'e2e_stop_app; desktop_stop_session; e2e_cleanup' EXIT
+desktop_start_session "$E2E_DIR" || exit 1
 
 e2e_use_slow_script_runner 30
 export TZ=Europe/Berlin
@@ -63,7 +31,7 @@ start_with_a_card() {
     XDG_RUNTIME_DIR="$E2E_DIR/runtime" QT_QPA_PLATFORM=xcb \
     "$E2E_BRIMLET" </dev/null >>"$E2E_DIR/brimlet.log" 2>&1 &
   E2E_PID=$!
-  until_true 30 e2e_port_answers "$E2E_PORT" || { echo "FAIL: brimlet did not serve" >&2; tail -n 40 "$E2E_DIR/brimlet.log" >&2; exit 1; }
+  desktop_wait_for 30 e2e_port_answers "$E2E_PORT" || { echo "FAIL: brimlet did not serve" >&2; tail -n 40 "$E2E_DIR/brimlet.log" >&2; exit 1; }
   local session
   session=$(e2e_open_session)
   local headers=(-H 'Content-Type: application/json' -H 'Accept: application/json, text/event-stream'
@@ -76,8 +44,8 @@ start_with_a_card() {
     --data-binary '{"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"calendar_list","arguments":{}}}' \
     "$E2E_URL" &
   CALENDAR_CALL=$!
-  until_true 20 test -f "$E2E_DIR/scripts/script-1.applescript" || e2e_fail "$ROUND: the mail call runs its script"
-  if until_true 20 xdotool search --onlyvisible --name '^Calendar Access$'; then
+  desktop_wait_for 20 test -f "$E2E_DIR/scripts/script-1.applescript" || e2e_fail "$ROUND: the mail call runs its script"
+  if desktop_wait_for 20 xdotool search --onlyvisible --name '^Calendar Access$'; then
     CARD_WINDOW=$(xdotool search --onlyvisible --name '^Calendar Access$' | head -n 1)
     e2e_pass "$ROUND: the calendar call opens its card"
   else
@@ -162,7 +130,7 @@ else
   for _ in 1 2 3 4 5; do
     click $((tx + tw / 2)) $((ty + th / 2))
     find_popover() { popover=$(brimlet_windows | awk '$3 == 320 { print; exit }'); [[ -n "$popover" ]]; }
-    until_true 3 find_popover && break
+    desktop_wait_for 3 find_popover && break
   done
   popover=$(brimlet_windows | awk '$3 == 320 { print; exit }')
   if [[ -z "$popover" ]]; then
@@ -175,7 +143,7 @@ else
       confirmation=$(brimlet_windows | awk -v py="$py" -v ph="$ph" '$3 != 320 && $3 > 100 && $2 > py + ph / 2 { print; exit }')
       [[ -n "$confirmation" ]]
     }
-    if until_true 5 find_confirmation; then
+    if desktop_wait_for 5 find_confirmation; then
       read -r cx cy cw ch _ <<<"$confirmation"
       # Its "Quit" is the last button, 16 px in from the panel's bottom right.
       STARTED_STOP=$SECONDS

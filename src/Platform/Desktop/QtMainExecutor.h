@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -12,11 +13,13 @@ namespace brimlet {
 
 // An Asio executor that runs work on the Qt GUI thread by posting it to the Qt
 // event loop: the main actor of the application. Coroutines spawned on it run
-// on the GUI thread and resume there after awaiting other executors.
+// on the GUI thread and resume there after awaiting other executors. Once
+// `closed` is set (the GUI thread's end), work handed to it is dropped at once
+// instead of queued.
 class QtMainExecutor {
 public:
-    QtMainExecutor(QObject* context, asio::execution_context* executionContext)
-        : context_(context), executionContext_(executionContext) {}
+    QtMainExecutor(QObject* context, asio::execution_context* executionContext, const std::atomic<bool>* closed)
+        : context_(context), executionContext_(executionContext), closed_(closed) {}
 
     asio::execution_context& query(asio::execution::context_t) const noexcept { return *executionContext_; }
 
@@ -28,6 +31,7 @@ public:
 
     template <class Function>
     void execute(Function function) const {
+        if (closed_->load()) return;
         // Asio's handlers are move-only; Qt's functor slots want a copyable callable.
         auto holder = std::make_shared<Function>(std::move(function));
         QMetaObject::invokeMethod(context_, [holder] { (*holder)(); }, Qt::QueuedConnection);
@@ -39,6 +43,7 @@ public:
 private:
     QObject* context_;
     asio::execution_context* executionContext_;
+    const std::atomic<bool>* closed_;
 };
 
 }  // namespace brimlet

@@ -1,0 +1,51 @@
+# Sourced by the desktop scripts that start the real application on a real X server: a
+# private session of Xvfb (on a display number it picks itself), openbox and trayer on a
+# dark panel at the top of a 1280x900 screen. desktop_stop_session stops what it started.
+
+DESKTOP_SESSION_PIDS=()
+
+# desktop_wait_for SECONDS COMMAND...: polls COMMAND until it succeeds, at most SECONDS.
+desktop_wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# desktop_require_tools NAME TOOL...: fails, naming the script, when a tool is missing.
+desktop_require_tools() {
+  local name=$1 tool
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null ||
+      { echo "$name: $tool is missing (scripts/install-deps.sh installs it)" >&2; return 1; }
+  done
+}
+
+# desktop_start_session DIR: starts the session, its logs in DIR, and exports its DISPLAY.
+desktop_start_session() {
+  local dir=$1
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+  DESKTOP_SESSION_PIDS+=($!)
+  desktop_wait_for 30 grep -qx '[0-9]\+' "$dir/display" || { echo "FAIL: Xvfb did not start" >&2; return 1; }
+  export DISPLAY=:$(cat "$dir/display")
+  openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+  DESKTOP_SESSION_PIDS+=($!)
+  desktop_wait_for 30 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    { echo "FAIL: openbox did not start" >&2; return 1; }
+  trayer --edge top --align right --widthtype percent --width 15 --height 28 --tint 0x202020 --transparent true \
+    --alpha 0 --SetDockType true --SetPartialStrut true --expand true >"$dir/trayer.log" 2>&1 &
+  DESKTOP_SESSION_PIDS+=($!)
+  desktop_wait_for 30 bash -c 'xdotool search --class trayer | grep -q .' ||
+    { echo "FAIL: trayer did not start" >&2; return 1; }
+}
+
+# desktop_stop_session: stops every process of the session that still runs.
+desktop_stop_session() {
+  local pid
+  for pid in "${DESKTOP_SESSION_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${DESKTOP_SESSION_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  DESKTOP_SESSION_PIDS=()
+}
