@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -75,7 +76,14 @@ void ConsentQuestionQueue::showNext() {
     if (shown_ || waiting_.empty()) return;
     shown_ = std::move(waiting_.front());
     waiting_.pop_front();
-    const std::uint64_t id = shown_->id;
+    presentCard(shown_->id);
+}
+
+// Makes the shown question's card and watches it: a card that goes without an
+// answer (deleted by someone else) ends its question unanswered, and one
+// hidden without an answer is shown again.
+void ConsentQuestionQueue::presentCard(std::uint64_t id) {
+    ++shown_->showings;
     QPointer<ConsentQuestionQueue> self(this);
     QWidget* card = makeCard_(shown_->service, [self, id](Answer answer) {
         if (self) self->finish(id, answer);
@@ -86,8 +94,37 @@ void ConsentQuestionQueue::showNext() {
     }
     if (!shown_ || shown_->id != id) return;  // answered already
     card_ = card;
-    // A card that goes without an answer (deleted by someone else) ends its question unanswered.
     connect(card, &QObject::destroyed, this, [this, id] { finish(id, std::nullopt); });
+    card->installEventFilter(this);
+}
+
+bool ConsentQuestionQueue::eventFilter(QObject* watched, QEvent* event) {
+    // An answer ends the question before its card hides; a hide that finds
+    // the question still shown took the card away unanswered.
+    if (event->type() == QEvent::Hide && shown_ && watched == card_.data()) {
+        const std::uint64_t id = shown_->id;
+        QTimer::singleShot(0, this, [this, id] { showAgain(id); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// The question's card, hidden unanswered, makes way for a new one. Once the
+// question has been shown this many times it ends unanswered instead, so that
+// a card that cannot stay on screen holds up no other question.
+void ConsentQuestionQueue::showAgain(std::uint64_t id) {
+    constexpr int maximumShowings = 3;
+    if (!shown_ || shown_->id != id || (card_ && card_->isVisible())) return;
+    if (QWidget* card = card_) {
+        card_ = nullptr;
+        disconnect(card, &QObject::destroyed, this, nullptr);
+        card->removeEventFilter(this);
+        card->deleteLater();
+    }
+    if (shown_->showings >= maximumShowings) {
+        finish(id, std::nullopt);
+        return;
+    }
+    presentCard(id);
 }
 
 void ConsentQuestionQueue::finish(std::uint64_t id, Answer answer) {

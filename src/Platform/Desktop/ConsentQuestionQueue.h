@@ -50,10 +50,17 @@ public:
     // The service whose card is shown; none when no card is.
     std::optional<AuthorizationService> shownService() const;
     std::size_t waitingCount() const { return waiting_.size(); }
+    // Callers waiting for the shown question's answer.
+    std::size_t shownCallerCount() const { return shown_ ? shown_->callers.size() : 0; }
 
     // Declines every question this time, now and from now on: the card shown
     // goes without an answer, every caller gets none. Quitting does it.
     void declineAll();
+
+protected:
+    // A shown card hidden without an answer (the popovers it opened over
+    // closed, taking it along) is shown again, as a card of its own.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Caller;
@@ -61,10 +68,13 @@ private:
         std::uint64_t id = 0;
         AuthorizationService service{};
         std::vector<std::shared_ptr<Caller>> callers;
+        int showings = 0;  // cards made for it
     };
 
     void enqueue(AuthorizationService service, std::shared_ptr<Caller> caller);
     void showNext();
+    void showAgain(std::uint64_t id);
+    void presentCard(std::uint64_t id);
     void finish(std::uint64_t id, Answer answer);
     void answerEveryone(Question& question, Answer answer) const;
 

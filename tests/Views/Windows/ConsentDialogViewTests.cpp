@@ -52,6 +52,7 @@ private slots:
     void onlyTheCardItselfAnswers();
     void inputInTheCardsFirstMomentAnswersNothing();
     void quittingDeclinesEveryQuestion();
+    void aCardHiddenUnansweredIsShownAgainAndAtLastEndsItsQuestion();
     void questionsComeOneAtATimeEachUntilAnswered();
     void anAnswerAfterTheCallerStoppedWaitingIsRecorded();
     void requestsReportOnlyWhatTheUserAnswered();
@@ -180,6 +181,45 @@ void ConsentDialogViewTests::quittingDeclinesEveryQuestion() {
     QVERIFY(recorded.empty());
 }
 
+// Popovers that close take a card opened over them along, unanswered: the
+// question gets a new card, and one that keeps going ends it unanswered, so
+// that no question stays shown with no card on screen.
+void ConsentDialogViewTests::aCardHiddenUnansweredIsShownAgainAndAtLastEndsItsQuestion() {
+    int made = 0;
+    ConsentQuestionQueue queue(
+        [&](AuthorizationService service, std::function<void(Answer)> answer) {
+            ++made;
+            return ConsentDialogView::open(service, std::move(answer));
+        },
+        {});
+    auto asked = std::async(std::launch::async, [&queue] {
+        return queue.ask(AuthorizationService::location, std::chrono::milliseconds(waitMilliseconds * 3));
+    });
+    QTRY_VERIFY(queue.shownService() == AuthorizationService::location && visibleCards().size() == 1);
+    visibleCards().front()->hide();
+    QTRY_VERIFY(made == 2 && visibleCards().size() == 1);
+    QVERIFY(queue.shownService() == AuthorizationService::location);
+    // Answered, the new card ends the question as any card does.
+    QPointer<ConsentDialogView> card = visibleCards().front();
+    QTRY_VERIFY(card->takesInput());
+    card->allowButton()->click();
+    QVERIFY(asked.get() == AuthorizationStatus::authorizedAlways);
+
+    auto again = std::async(std::launch::async, [&queue] {
+        return queue.ask(AuthorizationService::mediaLibrary, std::chrono::milliseconds(waitMilliseconds * 3));
+    });
+    for (int hidden = 0; hidden < 3; ++hidden) {
+        QTRY_VERIFY(visibleCards().size() == 1);
+        visibleCards().front()->hide();
+        QTRY_VERIFY(visibleCards().empty());
+    }
+    QTRY_VERIFY(!queue.shownService());
+    QVERIFY(again.get() == std::nullopt);
+    QCoreApplication::processEvents();
+    QVERIFY(visibleCards().empty());
+    QCOMPARE(made, 5);
+}
+
 void ConsentDialogViewTests::questionsComeOneAtATimeEachUntilAnswered() {
     std::vector<AuthorizationService> shown;
     ConsentQuestionQueue queue(
@@ -197,6 +237,7 @@ void ConsentDialogViewTests::questionsComeOneAtATimeEachUntilAnswered() {
     auto music = ask(AuthorizationService::mediaLibrary);
     auto remindersAgain = ask(AuthorizationService::reminders);  // joins the question shown
     QTRY_COMPARE_WITH_TIMEOUT(queue.waitingCount(), std::size_t{1}, waitMilliseconds);
+    QTRY_COMPARE_WITH_TIMEOUT(queue.shownCallerCount(), std::size_t{2}, waitMilliseconds);
     QCoreApplication::processEvents();
     QCOMPARE(visibleCards().size(), std::size_t{1});
 
