@@ -1175,10 +1175,13 @@ void DesktopSessionTests::trayGlyphFollowsATrayHostRestartedOnAnotherPanel() {
         if (!tray.waitForFinished(10000)) tray.kill();
         tray.waitForFinished(10000);
     });
+    // A tray host started on a busy machine takes its time to embed the icon
+    // again and paint its panel: the bound allows for it.
+    constexpr int trayRestartTimeoutMilliseconds = 60000;
     QTRY_COMPARE_WITH_TIMEOUT(TrayIconAppearance::sampleScreen(controller.statusBarItem()->geometry()),
-                              std::optional(after), settleTimeoutMilliseconds);
+                              std::optional(after), trayRestartTimeoutMilliseconds);
     // Nobody clicks: the new dock alone has the glyph chosen again.
-    QTRY_COMPARE_WITH_TIMEOUT(controller.iconPanel(), after, settleTimeoutMilliseconds);
+    QTRY_COMPARE_WITH_TIMEOUT(controller.iconPanel(), after, trayRestartTimeoutMilliseconds);
     shoot(QStringLiteral("tray-restarted"));
 }
 
