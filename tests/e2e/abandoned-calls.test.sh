@@ -14,30 +14,11 @@ silent_pid=""
 trap 'kill "$silent_pid" 2>/dev/null; e2e_cleanup' EXIT
 
 # A geocoder at 127.0.0.2: the loopback network, but not the loopback host the
-# app sends to without spacing. It accepts connections and never answers (the
-# TLS handshake never ends); it writes the time (CLOCK_MONOTONIC) of each one
-# to a file, a line each. Once the file "silent.close" exists it closes each
-# new connection at once.
-silent_port=$(e2e_free_port) || exit 1
-python3 - "$silent_port" "$E2E_DIR/silent" <<'PY' &
-import os, socket, sys, time
-server = socket.socket()
-server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-server.bind(("127.0.0.2", int(sys.argv[1])))
-server.listen(256)
-open(sys.argv[2] + ".ready", "w").close()
-held = []
-while True:
-    connection, _ = server.accept()
-    with open(sys.argv[2] + ".accepted", "a") as accepted:
-        accepted.write("%.3f\n" % time.monotonic())
-    if os.path.exists(sys.argv[2] + ".close"):
-        connection.close()
-    else:
-        held.append(connection)
-PY
-silent_pid=$!
-for _ in $(seq 1 100); do [[ -f "$E2E_DIR/silent.ready" ]] && break; sleep 0.1; done
+# app sends to without spacing. It never answers; "silent.close" makes it close
+# each new connection at once.
+e2e_start_silent_service 127.0.0.2 || exit 1
+silent_port=$E2E_SILENT_PORT
+silent_pid=$E2E_SILENT_PID
 # sent [SINCE]: the requests the geocoder received (since the CLOCK_MONOTONIC time SINCE).
 sent() { awk -v since="${1:-0}" '$1 > since { n++ } END { print n + 0 }' "$E2E_DIR/silent.accepted" 2>/dev/null || echo 0; }
 threads() { ls "/proc/$E2E_PID/task" 2>/dev/null | wc -l; }

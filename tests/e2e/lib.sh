@@ -122,6 +122,40 @@ e2e_free_port() {
   return 1
 }
 
+# A service that accepts connections and never answers (a TLS handshake never ends either):
+# e2e_start_silent_service ADDRESS. It writes the time (CLOCK_MONOTONIC) of each connection
+# to $E2E_DIR/silent.accepted, a line each; once $E2E_DIR/silent.close exists it closes each
+# new connection at once. Sets E2E_SILENT_PORT and E2E_SILENT_PID (the caller's EXIT trap
+# stops it); fails when it is not listening within 10 s.
+e2e_start_silent_service() {
+  E2E_SILENT_PORT=$(e2e_free_port) || return 1
+  python3 - "$1" "$E2E_SILENT_PORT" "$E2E_DIR/silent" <<'PY' &
+import os, socket, sys, time
+server = socket.socket()
+server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+server.bind((sys.argv[1], int(sys.argv[2])))
+server.listen(256)
+open(sys.argv[3] + ".ready", "w").close()
+held = []
+while True:
+    connection, _ = server.accept()
+    with open(sys.argv[3] + ".accepted", "a") as accepted:
+        accepted.write("%.3f\n" % time.monotonic())
+    if os.path.exists(sys.argv[3] + ".close"):
+        connection.close()
+    else:
+        held.append(connection)
+PY
+  E2E_SILENT_PID=$!
+  local attempt
+  for attempt in $(seq 1 100); do
+    [[ -f "$E2E_DIR/silent.ready" ]] && return 0
+    sleep 0.1
+  done
+  echo "FAIL: the silent service did not start on $1" >&2
+  return 1
+}
+
 # Serves the files of a folder over HTTP on 127.0.0.1, standing in for the map and weather
 # services: e2e_start_fake_web FOLDER. Sets E2E_FAKE_PORT and E2E_FAKE_PID (the caller's
 # EXIT trap stops it); fails when it does not answer within 10 s.

@@ -10,25 +10,11 @@ source "$(dirname "$0")/lib.sh"
 silent_pid=""
 trap 'kill "$silent_pid" 2>/dev/null; e2e_cleanup' EXIT
 
-# A service that accepts connections, holds them and never answers; it counts
-# them in a file.
-silent_port=$(e2e_free_port) || exit 1
-python3 - "$silent_port" "$E2E_DIR/silent" <<'PY' &
-import socket, sys
-server = socket.socket()
-server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-server.bind(("127.0.0.1", int(sys.argv[1])))
-server.listen(64)
-open(sys.argv[2] + ".ready", "w").close()
-held = []
-while True:
-    connection, _ = server.accept()
-    held.append(connection)
-    with open(sys.argv[2] + ".count", "w") as count:
-        count.write(str(len(held)))
-PY
-silent_pid=$!
-for _ in $(seq 1 100); do [[ -f "$E2E_DIR/silent.ready" ]] && break; sleep 0.1; done
+# A service that accepts connections, holds them and never answers.
+e2e_start_silent_service 127.0.0.1 || exit 1
+silent_port=$E2E_SILENT_PORT
+silent_pid=$E2E_SILENT_PID
+held() { cat "$E2E_DIR/silent.accepted" 2>/dev/null | wc -l; }
 
 e2e_use_slow_script_runner 30
 mkdir -p "$E2E_DIR/answers"
@@ -73,8 +59,8 @@ wait_for_calls() {
 }
 
 for index in 1 2 3 4; do call_in_background "geocode-$index" geocode_address '{"address":"Berlin"}'; done
-for _ in $(seq 1 200); do [[ "$(cat "$E2E_DIR/silent.count" 2>/dev/null)" == 4 ]] && break; sleep 0.1; done
-expect_eq "four geocoding calls wait on the silent service" 4 "$(cat "$E2E_DIR/silent.count" 2>/dev/null)"
+for _ in $(seq 1 200); do [[ "$(held)" == 4 ]] && break; sleep 0.1; done
+expect_eq "four geocoding calls wait on the silent service" 4 "$(held)"
 
 # The geocoding calls would wait 15 s for the service; the calendar call is
 # answered well within e2e_http's 10 s.
