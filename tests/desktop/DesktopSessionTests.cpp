@@ -922,6 +922,7 @@ void DesktopSessionTests::aClickOnAnotherProgramReachesItUnderACardOverThePopove
     QTRY_VERIFY_WITH_TIMEOUT(other.events().contains(QStringLiteral("ButtonPress event")) &&
                                  other.events().contains(QStringLiteral("ButtonRelease event")),
                              settleTimeoutMilliseconds);
+    QTRY_VERIFY_WITH_TIMEOUT(other.hasTheKeyboard(), settleTimeoutMilliseconds);
     // The card stays, unanswered.
     QTest::qWait(500);  // the time the window system takes to end a popup, if it would
     QCOMPARE(shownCard(), card.data());
@@ -1117,13 +1118,6 @@ void DesktopSessionTests::aRefusedMusicOrLocationIsAskedAgainFromTheStatusPopove
     const std::pair<QString, AuthorizationService> asked[] = {{QStringLiteral("Apple Music"), AuthorizationService::mediaLibrary},
                                                               {QStringLiteral("Location"), AuthorizationService::location}};
     for (const auto& [title, service] : asked) {
-        // Each question from a fresh opening of the popovers: answering a card
-        // over them can close them (the card took the keyboard, and its going
-        // leaves none).
-        if (service != AuthorizationService::mediaLibrary) {
-            endTheQuestions();
-            openPermissions();
-        }
         if (QTest::currentTestFailed()) return;
         QVERIFY2(refusedRow(title), qPrintable(title));
         auto* request = refusedRow(title)->findChild<StyledButton*>(QStringLiteral("askAgainButton"));
@@ -1139,6 +1133,12 @@ void DesktopSessionTests::aRefusedMusicOrLocationIsAskedAgainFromTheStatusPopove
         QTRY_VERIFY_WITH_TIMEOUT(store.status(service) == ConsentDialogPrompter::grantedStatus(service),
                                  settleTimeoutMilliseconds);
         QTRY_VERIFY_WITH_TIMEOUT(refusedRow(title) == nullptr, settleTimeoutMilliseconds);
+        // The popovers under the card stay open once it is answered (a Brimlet
+        // left without the keyboard would end them a moment later).
+        QGuiApplication::sync();
+        QTest::qWait(1000);
+        QVERIFY2(permissions->isShown(), qPrintable(title));
+        QVERIFY2(StatusBarController::shared().popOver().isShown(), qPrintable(title));
     }
 }
 
@@ -1178,6 +1178,13 @@ void DesktopSessionTests::trayGlyphFollowsATrayHostRestartedOnAnotherPanel() {
     // A tray host started on a busy machine takes its time to embed the icon
     // again and paint its panel: the bound allows for it.
     constexpr int trayRestartTimeoutMilliseconds = 60000;
+    const auto tellOnFailure = qScopeGuard([this, &controller] {
+        if (!QTest::currentTestFailed()) return;
+        const QRect icon = controller.statusBarItem()->geometry();
+        qInfo().noquote() << "icon at" << describe(icon) << "placed at"
+                          << describe(TrayIconAppearance::nativeIconGeometry(icon, *QGuiApplication::primaryScreen()));
+        shoot(QStringLiteral("tray-restart-failed"));
+    });
     QTRY_COMPARE_WITH_TIMEOUT(TrayIconAppearance::sampleScreen(controller.statusBarItem()->geometry()),
                               std::optional(after), trayRestartTimeoutMilliseconds);
     // Nobody clicks: the new dock alone has the glyph chosen again.

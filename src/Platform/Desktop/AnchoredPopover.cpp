@@ -30,13 +30,20 @@ void AnchoredPopover::setArrowSide(ArrowSide side) {
 
 QRect AnchoredPopover::panelRect() const { return rect().marginsRemoved(layout()->contentsMargins()); }
 
+// The new content comes in and shows before the old one goes: a shown popover
+// measured without any content would be empty, and the window system hides
+// an empty window (taking the keyboard from it, which ends every popover).
 void AnchoredPopover::setContentWidget(QWidget* content) {
-    if (content_ != nullptr) {
-        layout()->removeWidget(content_);
-        delete content_;
-    }
+    QWidget* old = content_;
     content_ = content;
-    if (content_ != nullptr) layout()->addWidget(content_);
+    if (content_ != nullptr) {
+        layout()->addWidget(content_);
+        if (isVisible()) content_->show();
+    }
+    if (old != nullptr) {
+        layout()->removeWidget(old);
+        delete old;
+    }
 }
 
 void AnchoredPopover::showRelativeTo(const QRect& anchor, PopoverPlacement::Edge edge) {
