@@ -1185,8 +1185,29 @@ void DesktopSessionTests::trayGlyphFollowsATrayHostRestartedOnAnotherPanel() {
                           << describe(TrayIconAppearance::nativeIconGeometry(icon, *QGuiApplication::primaryScreen()));
         shoot(QStringLiteral("tray-restart-failed"));
     });
-    QTRY_COMPARE_WITH_TIMEOUT(TrayIconAppearance::sampleScreen(controller.statusBarItem()->geometry()),
-                              std::optional(after), trayRestartTimeoutMilliseconds);
+    // The new panel is up and painted: a tray window is on screen around the
+    // icon, and two readings a moment apart agree. Before that the old panel's
+    // place shows the desktop for a while, whose pattern reads either way.
+    const auto newPanelReads = [&controller, after] {
+        const auto reading = [&controller] {
+            return TrayIconAppearance::sampleScreen(controller.statusBarItem()->geometry());
+        };
+        const QRect icon = TrayIconAppearance::nativeIconGeometry(controller.statusBarItem()->geometry(),
+                                                                  *QGuiApplication::primaryScreen());
+        QString trays;
+        if (!runTool(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer")}, &trays))
+            return false;
+        bool docked = false;
+        for (const QString& id : trays.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            docked = docked || viewableGeometry(id.trimmed()).contains(icon);
+        if (!docked || reading() != after) return false;
+        QTest::qWait(250);
+        return reading() == after;
+    };
+    // Once seen, it stays seen: the check after the wait does not read again.
+    bool painted = false;
+    QTRY_VERIFY_WITH_TIMEOUT(painted || (painted = newPanelReads()), trayRestartTimeoutMilliseconds);
     // Nobody clicks: the new dock alone has the glyph chosen again.
     QTRY_COMPARE_WITH_TIMEOUT(controller.iconPanel(), after, trayRestartTimeoutMilliseconds);
     shoot(QStringLiteral("tray-restarted"));
