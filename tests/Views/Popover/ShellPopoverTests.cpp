@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <nlohmann/json.hpp>
 
@@ -62,6 +63,7 @@ private slots:
     void readingsFollowThePermissionsFile();
     void checkForUpdatesRowFollowsTheUpdater();
     void consentDialogAnswersOnceAndKeepsTheAskingPopover();
+    void aShownPopoverKeepsItsWindowWhileItsContentIsReplaced();
     void welcomeScreenRowOpensTheOnboardingWindow();
 
 private:
@@ -519,6 +521,27 @@ void ShellPopoverTests::consentDialogAnswersOnceAndKeepsTheAskingPopover() {
     ConsentDialogView standalone(AuthorizationService::calendars, [](Answer) {});
     QVERIFY(!standalone.opensOverPopover());
     QCOMPARE(standalone.windowType(), Qt::Window);
+}
+
+// The permissions popover is rebuilt in place when a permission changes,
+// perhaps while a card over it has just gone: had its window hidden for a
+// moment (measured empty), it would lose the keyboard and every popover end.
+void ShellPopoverTests::aShownPopoverKeepsItsWindowWhileItsContentIsReplaced() {
+    AnchoredPopover popover;
+    popover.setContentWidget(new QLabel(QStringLiteral("Calendars")));
+    popover.showRelativeTo(QRect(100, 100, 20, 20));
+    QVERIFY(QTest::qWaitForWindowExposed(&popover));
+    int hidden = 0;
+    connect(popover.windowHandle(), &QWindow::visibleChanged, this, [&hidden](bool visible) { hidden += !visible; });
+    for (const char* text : {"Calendars\nReminders", "Music", "Calendars\nReminders\nMusic\nLocation"}) {
+        auto* content = new QLabel(QString::fromUtf8(text));
+        popover.setContentWidget(content);
+        QTest::qWait(50);  // the layout's posted request
+        QCOMPARE(hidden, 0);
+        QVERIFY(content->isVisible());
+        QVERIFY(popover.geometry().height() >= content->sizeHint().height());
+    }
+    popover.close();
 }
 
 void ShellPopoverTests::welcomeScreenRowOpensTheOnboardingWindow() {
