@@ -13,28 +13,19 @@ BUILD_DIR=$2
 WORK=$(mktemp -d)
 PIDS=()
 
+source "$(dirname "$0")/session-lib.sh"
+
 # stop_started: stops every process started here that still runs.
 stop_started() {
   local pid
   for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   PIDS=()
+  desktop_stop_session
 }
 trap 'stop_started; rm -rf "$WORK"' EXIT
 
-for tool in Xvfb openbox trayer xdotool xprop xdpyinfo; do
-  command -v "$tool" >/dev/null || { echo "desktop test: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
-done
-
-# wait_for SECONDS COMMAND...: polls COMMAND until it succeeds, at most SECONDS.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
+desktop_require_tools "desktop test" Xvfb openbox trayer xdotool xprop || exit 1
 
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$WORK/runtime"
@@ -42,28 +33,10 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 unset BRIMLET_TRAY_PANEL
 
 # start_display NAME SIZE: starts Xvfb with a screen of SIZE (WIDTHxHEIGHT) and openbox on
-# it, and exports its DISPLAY. Xvfb takes a free display number and writes it to
-# descriptor 3 once it accepts clients; only that server, while it runs, is used.
+# it, and exports its DISPLAY; only that server, while it runs, is used.
 start_display() {
-  local name=$1 size=$2 xvfb
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$WORK/display-$name" >"$WORK/xvfb-$name.log" 2>&1 &
-  xvfb=$!
-  PIDS+=("$xvfb")
-  xvfb_ready() { kill -0 "$xvfb" && grep -qx '[0-9]\+' "$WORK/display-$name"; }
-  if ! wait_for 30 xvfb_ready; then
-    echo "desktop test: Xvfb did not start" >&2
-    cat "$WORK/xvfb-$name.log" >&2
-    return 1
-  fi
-  export DISPLAY=:$(cat "$WORK/display-$name")
-  if ! xdpyinfo >/dev/null 2>&1 || ! kill -0 "$xvfb" 2>/dev/null; then
-    echo "desktop test: Xvfb does not answer on $DISPLAY" >&2
-    return 1
-  fi
-  openbox --sm-disable >"$WORK/openbox-$name.log" 2>&1 &
-  PIDS+=($!)
-  wait_for 30 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    { echo "desktop test: openbox did not start" >&2; return 1; }
+  mkdir -p "$WORK/$1"
+  desktop_start_display "$WORK/$1" "$2"
 }
 
 # run_on_panel PASS TINT EDGE SIZE [SCALE TRAY TEST...]: starts a display with a screen of SIZE
@@ -81,7 +54,7 @@ run_on_panel() {
   trayer --edge "$edge" --align right "${tray[@]}" --tint "$tint" --transparent true \
     --alpha 0 --SetDockType true --SetPartialStrut true --expand true >"$WORK/trayer-$pass.log" 2>&1 &
   PIDS+=($!)
-  wait_for 30 bash -c 'xdotool search --class trayer | grep -q .' ||
+  desktop_wait_for 30 bash -c 'xdotool search --class trayer | grep -q .' ||
     { echo "desktop test: trayer did not start" >&2; return 1; }
   echo "== $pass panel at the $edge of a $size screen, scale factor $scale"
   # QtTest writes Qt's warnings into its own log on standard output: both streams are read.

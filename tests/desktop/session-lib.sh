@@ -1,6 +1,7 @@
 # Sourced by the desktop scripts that start the real application on a real X server: a
 # private session of Xvfb (on a display number it picks itself), openbox and trayer on a
 # dark panel at the top of a 1280x900 screen. desktop_stop_session stops what it started.
+# desktop.test.sh starts its displays, of other sizes, with desktop_start_display.
 
 DESKTOP_SESSION_PIDS=()
 
@@ -24,17 +25,48 @@ desktop_require_tools() {
   done
 }
 
+# desktop_try_display DIR SIZE: starts Xvfb with a screen of SIZE (WIDTHxHEIGHT) and openbox
+# on it, their logs in DIR, and exports its DISPLAY; fails, showing their logs and stopping
+# both, when either does not come up. The server does not reset when its last client leaves,
+# so that a window manager connecting just then is not turned away.
+desktop_try_display() {
+  local dir=$1 size=$2 xvfb wm
+  rm -f "$dir/display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+  xvfb=$!
+  if desktop_wait_for 30 grep -qx '[0-9]\+' "$dir/display"; then
+    export DISPLAY=:$(cat "$dir/display")
+    openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+    wm=$!
+    if desktop_wait_for 20 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'; then
+      DESKTOP_SESSION_PIDS+=("$xvfb" "$wm")
+      return 0
+    fi
+    echo "desktop session: openbox did not start on $DISPLAY" >&2
+  else
+    echo "desktop session: Xvfb did not start" >&2
+  fi
+  tail -n 20 "$dir/xvfb.log" "$dir/openbox.log" >&2 2>/dev/null
+  kill ${wm:-} "$xvfb" 2>/dev/null
+  wait ${wm:-} "$xvfb" 2>/dev/null
+  return 1
+}
+
+# desktop_start_display DIR SIZE: desktop_try_display, up to three times.
+desktop_start_display() {
+  local attempt
+  for attempt in 1 2 3; do
+    desktop_try_display "$@" && return 0
+    echo "desktop session: starting the display again ($attempt of 3 failed)" >&2
+  done
+  echo "FAIL: the display did not start" >&2
+  return 1
+}
+
 # desktop_start_session DIR: starts the session, its logs in DIR, and exports its DISPLAY.
 desktop_start_session() {
   local dir=$1
-  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
-  DESKTOP_SESSION_PIDS+=($!)
-  desktop_wait_for 30 grep -qx '[0-9]\+' "$dir/display" || { echo "FAIL: Xvfb did not start" >&2; return 1; }
-  export DISPLAY=:$(cat "$dir/display")
-  openbox --sm-disable >"$dir/openbox.log" 2>&1 &
-  DESKTOP_SESSION_PIDS+=($!)
-  desktop_wait_for 30 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    { echo "FAIL: openbox did not start" >&2; return 1; }
+  desktop_start_display "$dir" 1280x900 || return 1
   trayer --edge top --align right --widthtype percent --width 15 --height 28 --tint 0x202020 --transparent true \
     --alpha 0 --SetDockType true --SetPartialStrut true --expand true >"$dir/trayer.log" 2>&1 &
   DESKTOP_SESSION_PIDS+=($!)
