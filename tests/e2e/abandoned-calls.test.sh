@@ -10,20 +10,15 @@
 # - a fresh client's call then gets its turn within about one interval.
 source "$(dirname "$0")/lib.sh"
 
-silent_pid=""
-trap 'kill "$silent_pid" 2>/dev/null; e2e_cleanup' EXIT
-
 # A geocoder at 127.0.0.2: the loopback network, but not the loopback host the
 # app sends to without spacing. It never answers; "silent.close" makes it close
 # each new connection at once.
 e2e_start_silent_service 127.0.0.2 || exit 1
-silent_port=$E2E_SILENT_PORT
-silent_pid=$E2E_SILENT_PID
 # sent [SINCE]: the requests the geocoder received (since the CLOCK_MONOTONIC time SINCE).
 sent() { awk -v since="${1:-0}" '$1 > since { n++ } END { print n + 0 }' "$E2E_DIR/silent.accepted" 2>/dev/null || echo 0; }
 threads() { ls "/proc/$E2E_PID/task" 2>/dev/null | wc -l; }
 
-export BRIMLET_NOMINATIM_URL="https://127.0.0.2:$silent_port"
+export BRIMLET_NOMINATIM_URL="https://127.0.0.2:$E2E_SILENT_PORT"
 e2e_start_app '["maps"]'
 session=$(e2e_open_session)
 threads_before=$(threads)

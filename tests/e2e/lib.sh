@@ -13,6 +13,7 @@ E2E_NAME=$(basename "$0" .test.sh)
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/brimlet-e2e-$E2E_NAME.XXXXXX")
 E2E_PORT=""
 E2E_PID=""
+E2E_SILENT_PID=""
 E2E_PASSED=0
 E2E_FAILED=0
 E2E_URL=""
@@ -41,6 +42,7 @@ e2e_require_node_modules() {
 
 e2e_cleanup() {
   e2e_stop_app
+  e2e_stop_silent_service
   rm -rf "$E2E_DIR"
 }
 trap e2e_cleanup EXIT
@@ -125,8 +127,8 @@ e2e_free_port() {
 # A service that accepts connections and never answers (a TLS handshake never ends either):
 # e2e_start_silent_service ADDRESS. It writes the time (CLOCK_MONOTONIC) of each connection
 # to $E2E_DIR/silent.accepted, a line each; once $E2E_DIR/silent.close exists it closes each
-# new connection at once. Sets E2E_SILENT_PORT and E2E_SILENT_PID (the caller's EXIT trap
-# stops it); fails when it is not listening within 10 s.
+# new connection at once. Sets E2E_SILENT_PORT and E2E_SILENT_PID; e2e_stop_silent_service
+# (or the exit) stops it. Fails when it is not listening within 10 s.
 e2e_start_silent_service() {
   E2E_SILENT_PORT=$(e2e_free_port) || return 1
   python3 - "$1" "$E2E_SILENT_PORT" "$E2E_DIR/silent" <<'PY' &
@@ -154,6 +156,13 @@ PY
   done
   echo "FAIL: the silent service did not start on $1" >&2
   return 1
+}
+
+e2e_stop_silent_service() {
+  [[ -n "$E2E_SILENT_PID" ]] || return 0
+  kill "$E2E_SILENT_PID" 2>/dev/null
+  wait "$E2E_SILENT_PID" 2>/dev/null
+  E2E_SILENT_PID=""
 }
 
 # Serves the files of a folder over HTTP on 127.0.0.1, standing in for the map and weather

@@ -7,18 +7,13 @@
 #   answers every waiting client that Brimlet quit before its script finished.
 source "$(dirname "$0")/lib.sh"
 
-silent_pid=""
-trap 'kill "$silent_pid" 2>/dev/null; e2e_cleanup' EXIT
-
 # A service that accepts connections, holds them and never answers.
 e2e_start_silent_service 127.0.0.1 || exit 1
-silent_port=$E2E_SILENT_PORT
-silent_pid=$E2E_SILENT_PID
 held() { cat "$E2E_DIR/silent.accepted" 2>/dev/null | wc -l; }
 
 e2e_use_slow_script_runner 30
 mkdir -p "$E2E_DIR/answers"
-export BRIMLET_NOMINATIM_URL="http://127.0.0.1:$silent_port"
+export BRIMLET_NOMINATIM_URL="http://127.0.0.1:$E2E_SILENT_PORT"
 
 config="$E2E_DIR/home/.config/app.zub.brimlet"
 mkdir -p "$config" "$E2E_DIR/home/.local/share/brimlet/calendars/personal"
@@ -70,9 +65,7 @@ expect_eq "a fifth client's calendar_list is answered meanwhile" 200 "$HTTP_STAT
 expect_answer "it lists the calendar" '.result.content[0].text | contains("Personal")' "$HTTP_BODY"
 
 # The silent service goes away: the geocoding calls fail at once.
-kill "$silent_pid" 2>/dev/null
-wait "$silent_pid" 2>/dev/null
-silent_pid=""
+e2e_stop_silent_service
 wait_for_calls
 
 for index in 1 2 3 4; do call_in_background "send-$index" mail_send '{"to":["ann@example.com"],"subject":"Hi","content":"Body"}'; done

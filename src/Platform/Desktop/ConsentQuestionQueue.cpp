@@ -114,12 +114,7 @@ bool ConsentQuestionQueue::eventFilter(QObject* watched, QEvent* event) {
 void ConsentQuestionQueue::showAgain(std::uint64_t id) {
     constexpr int maximumShowings = 3;
     if (!shown_ || shown_->id != id || (card_ && card_->isVisible())) return;
-    if (QWidget* card = card_) {
-        card_ = nullptr;
-        disconnect(card, &QObject::destroyed, this, nullptr);
-        card->removeEventFilter(this);
-        card->deleteLater();
-    }
+    dropCard();
     if (shown_->showings >= maximumShowings) {
         finish(id, std::nullopt);
         return;
@@ -153,14 +148,20 @@ void ConsentQuestionQueue::declineAll() {
     for (const auto& question : waiting_) leave(question);
     shown_.reset();
     waiting_.clear();
-    // The card goes unanswered: it refuses any close but the user's, so it is
-    // hidden at once (a quit waits for no window then) and deleted later.
-    if (QWidget* card = card_) {
-        card_ = nullptr;
-        disconnect(card, &QObject::destroyed, this, nullptr);
-        card->hide();
-        card->deleteLater();
-    }
+    dropCard();
+}
+
+// The card goes unanswered and unwatched: it refuses any close but the
+// user's, so it is hidden at once (a quit waits for no window then) and
+// deleted later.
+void ConsentQuestionQueue::dropCard() {
+    QWidget* card = card_;
+    if (card == nullptr) return;
+    card_ = nullptr;
+    disconnect(card, &QObject::destroyed, this, nullptr);
+    card->removeEventFilter(this);
+    card->hide();
+    card->deleteLater();
 }
 
 }  // namespace brimlet

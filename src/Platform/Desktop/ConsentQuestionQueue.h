@@ -75,6 +75,7 @@ private:
     void showNext();
     void showAgain(std::uint64_t id);
     void presentCard(std::uint64_t id);
+    void dropCard();
     void finish(std::uint64_t id, Answer answer);
     void answerEveryone(Question& question, Answer answer) const;
 

@@ -152,11 +152,9 @@ void ConsentDialogViewTests::inputInTheCardsFirstMomentAnswersNothing() {
 
 void ConsentDialogViewTests::quittingDeclinesEveryQuestion() {
     std::vector<std::pair<AuthorizationService, AuthorizationStatus>> recorded;
-    ConsentQuestionQueue queue(
-        [](AuthorizationService service, std::function<void(Answer)> answer) {
-            return ConsentDialogView::open(service, std::move(answer));
-        },
-        [&](AuthorizationService service, AuthorizationStatus status) { recorded.emplace_back(service, status); });
+    ConsentQuestionQueue queue(&ConsentDialogView::open, [&](AuthorizationService service, AuthorizationStatus status) {
+        recorded.emplace_back(service, status);
+    });
     auto ask = [&](AuthorizationService service) {
         return std::async(std::launch::async,
                           [&queue, service] { return queue.ask(service, std::chrono::milliseconds(waitMilliseconds * 3)); });
@@ -257,11 +255,9 @@ void ConsentDialogViewTests::questionsComeOneAtATimeEachUntilAnswered() {
 
 void ConsentDialogViewTests::anAnswerAfterTheCallerStoppedWaitingIsRecorded() {
     std::vector<std::pair<AuthorizationService, AuthorizationStatus>> recorded;
-    ConsentQuestionQueue queue(
-        [](AuthorizationService service, std::function<void(Answer)> answer) {
-            return ConsentDialogView::open(service, std::move(answer));
-        },
-        [&](AuthorizationService service, AuthorizationStatus status) { recorded.emplace_back(service, status); });
+    ConsentQuestionQueue queue(&ConsentDialogView::open, [&](AuthorizationService service, AuthorizationStatus status) {
+        recorded.emplace_back(service, status);
+    });
     auto late = std::async(std::launch::async,
                            [&queue] { return queue.ask(AuthorizationService::calendars, std::chrono::milliseconds(50)); });
     QTRY_COMPARE_WITH_TIMEOUT(visibleCards().size(), std::size_t{1}, waitMilliseconds);
