@@ -26,8 +26,9 @@ public:
         auto executor = asio::prefer(asio::get_associated_executor(handler),
                                      asio::execution::outstanding_work.tracked);
         resume_ = [handler = std::move(handler), executor](std::exception_ptr error, T value) mutable {
-            asio::post(executor, [handler = std::move(handler), error, value = std::move(value)]() mutable {
-                handler(error, std::move(value));
+            asio::post(executor, [handler = std::move(handler), error = std::move(error),
+                                  value = std::move(value)]() mutable {
+                handler(std::move(error), std::move(value));
             });
         };
     }
@@ -35,7 +36,9 @@ public:
     explicit operator bool() const { return static_cast<bool>(resume_); }
 
     void resume(T value) { take()(nullptr, std::move(value)); }
-    void resumeThrowing(std::exception_ptr error) { take()(error, T{}); }
+    // The error is handed over, not shared: the resuming thread keeps no
+    // reference to it, so the exception is freed on the waiter's side.
+    void resumeThrowing(std::exception_ptr error) { take()(std::move(error), T{}); }
 
 private:
     UniqueFunction<void(std::exception_ptr, T)> take() { return std::exchange(resume_, {}); }

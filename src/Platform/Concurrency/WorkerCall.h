@@ -46,11 +46,17 @@ asio::awaitable<T> callOnWorker(asio::any_io_executor worker, Function function)
                 return;
             }
             std::optional<T> value;
+            std::exception_ptr failure;
             try {
                 CallCancellation::Scope scope(abandoned->get_token());
                 value.emplace(function());
             } catch (...) {
-                waiter.resumeThrowing(std::current_exception());
+                failure = std::current_exception();
+            }
+            // Resumed outside the handler, so that this thread holds no share
+            // of the exception once the caller has it.
+            if (failure) {
+                waiter.resumeThrowing(std::move(failure));
                 return;
             }
             waiter.resume(std::move(value));
