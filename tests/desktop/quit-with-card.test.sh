@@ -127,12 +127,11 @@ if [[ -z "$tray" ]]; then
 else
   read -r tx ty tw th _ <<<"$tray"
   popover=""
+  find_popover() { popover=$(brimlet_windows | awk '$3 == 320 { print; exit }'); [[ -n "$popover" ]]; }
   for _ in 1 2 3 4 5; do
     click $((tx + tw / 2)) $((ty + th / 2))
-    find_popover() { popover=$(brimlet_windows | awk '$3 == 320 { print; exit }'); [[ -n "$popover" ]]; }
     desktop_wait_for 3 find_popover && break
   done
-  popover=$(brimlet_windows | awk '$3 == 320 { print; exit }')
   if [[ -z "$popover" ]]; then
     e2e_fail "Quit: the tray icon opens the popover" "$(brimlet_windows)"
   else

@@ -36,8 +36,6 @@ public:
     explicit operator bool() const { return static_cast<bool>(resume_); }
 
     void resume(T value) { take()(nullptr, std::move(value)); }
-    // The error is handed over, not shared: the resuming thread keeps no
-    // reference to it, so the exception is freed on the waiter's side.
     void resumeThrowing(std::exception_ptr error) { take()(std::move(error), T{}); }
 
 private:

@@ -46,17 +46,11 @@ asio::awaitable<T> callOnWorker(asio::any_io_executor worker, Function function)
                 return;
             }
             std::optional<T> value;
-            std::exception_ptr failure;
             try {
                 CallCancellation::Scope scope(abandoned->get_token());
                 value.emplace(function());
             } catch (...) {
-                failure = std::current_exception();
-            }
-            // Resumed outside the handler, so that this thread holds no share
-            // of the exception once the caller has it.
-            if (failure) {
-                waiter.resumeThrowing(std::move(failure));
+                waiter.resumeThrowing(std::current_exception());
                 return;
             }
             waiter.resume(std::move(value));

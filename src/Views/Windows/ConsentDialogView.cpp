@@ -168,26 +168,29 @@ void ConsentDialogView::holdInput() {
     deny_->setDown(false);
 }
 
-bool ConsentDialogView::holdsBack(QObject* watched, QEvent* event) {
+// The click that brings the keyboard to the card starts its moment.
+void ConsentDialogView::takeTheKeyboardOnClick() {
+    if (brimletHasTheKeyboard()) return;
+    if (opensOverPopover()) PopupGrab::focus(this);
+    else activateWindow();
+    holdInput();
+}
+
+bool ConsentDialogView::buttonHoldsBack(QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        // The click that brings the keyboard to the card starts its moment.
-        if (!brimletHasTheKeyboard()) {
-            if (opensOverPopover()) PopupGrab::focus(this);
-            else activateWindow();
-            holdInput();
-        }
-        return watched != this && !takesInput();
+        takeTheKeyboardOnClick();
+        [[fallthrough]];
     case QEvent::MouseButtonRelease:
     case QEvent::KeyPress:
-    case QEvent::KeyRelease: return watched != this && !takesInput();
+    case QEvent::KeyRelease: return !takesInput();
     default: return false;
     }
 }
 
 bool ConsentDialogView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == allow_ || watched == deny_) return holdsBack(watched, event);
+    if (watched == allow_ || watched == deny_) return buttonHoldsBack(event);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -249,7 +252,7 @@ void ConsentDialogView::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    holdsBack(this, event);  // a click on the card brings it the keyboard
+    takeTheKeyboardOnClick();
     QWidget::mousePressEvent(event);
 }
 

@@ -75,8 +75,11 @@ private:
     void answer(Answer value);
     // Starts the moment in which the buttons take nothing, again.
     void holdInput();
-    // Whether `event`, sent to the card or one of its buttons, must wait.
-    bool holdsBack(QObject* watched, QEvent* event);
+    // A click on the card or a button while Brimlet has no keyboard gives it
+    // the card, and starts the moment again.
+    void takeTheKeyboardOnClick();
+    // Whether `event`, sent to one of the buttons, must wait.
+    bool buttonHoldsBack(QEvent* event);
 
     AuthorizationService service_;
     std::function<void(Answer)> onAnswer_;
