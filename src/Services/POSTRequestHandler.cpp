@@ -157,9 +157,11 @@ asio::awaitable<HTTPResponse> POSTRequestHandler::passRequest(const std::string&
         throw;
     }
     session->endRequest(clientId);
-    // Nothing answers without a protocol server, and the answer of a session
-    // that ended meanwhile (DELETE, disconnect) is not delivered.
-    if (!handler || response.empty() || session->isEnded()) throw TransportError::connectionClosed();
+    // Nothing answers without a protocol server. A request still running when
+    // its session ended (DELETE, an idle or least recently used end) is
+    // answered all the same: it may have taken effect, and a client told
+    // otherwise would do it again.
+    if (!handler || response.empty()) throw TransportError::connectionClosed();
     logger_.info("✅ Received response for request " + clientId.printed() + ", sending to client.");
     co_return jsonAnswer(200, std::move(headers), std::move(response));
 }

@@ -40,22 +40,11 @@ std::size_t SessionContext::pendingRequestCount() const {
     return pendingIds_.size();
 }
 
-void SessionContext::cleanup() {
-    {
-        std::lock_guard lock(mutex_);
-        isEnded_ = true;
-    }
-    notifications_->finish();
-}
+void SessionContext::cleanup() { notifications_->finish(); }
 
 void SessionContext::notify(Message message) { notifications_->push(std::move(message)); }
 
 asio::awaitable<std::optional<Message>> SessionContext::nextNotification() { return notifications_->next(); }
-
-bool SessionContext::isEnded() const {
-    std::lock_guard lock(mutex_);
-    return isEnded_;
-}
 
 void SessionContext::touch(Clock::time_point now) {
     std::lock_guard lock(mutex_);

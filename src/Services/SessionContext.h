@@ -41,11 +41,10 @@ public:
     void endRequest(const RequestId& id);
     std::size_t pendingRequestCount() const;
 
-    // Ends the session: later answers of its requests are not delivered and
-    // the notification stream ends (after what is buffered has been read).
-    // May be called more than once.
+    // Ends the session: the notification stream ends (after what is buffered
+    // has been read); requests being answered still get their answers. May be
+    // called more than once.
     void cleanup();
-    bool isEnded() const;
 
     // Notes that a request used the session now.
     void touch(Clock::time_point now = Clock::now());
@@ -73,7 +72,6 @@ private:
     mutable std::mutex mutex_;
     bool isInitialized_ = false;
     bool isEventStreamOpen_ = false;
-    bool isEnded_ = false;
     std::set<std::string> pendingIds_;
     std::size_t uses_ = 0;
     Clock::time_point lastUse_ = Clock::now();

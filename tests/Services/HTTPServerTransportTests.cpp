@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <asio/steady_timer.hpp>
+#include <asio/this_coro.hpp>
+
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <set>
@@ -300,7 +304,7 @@ TEST_F(HTTPServerTransportTests, OpensOneEventStreamPerSession) {
     EXPECT_EQ(thrownStatus(HTTPMethod::GET, withSession(HTTPMethod::GET, sessionId)), 409);
 }
 
-TEST_F(HTTPServerTransportTests, FailsAWaitingRequestWhenItsSessionIsDeleted) {
+TEST_F(HTTPServerTransportTests, AnswersARequestStillRunningWhenItsSessionIsDeleted) {
     attachHandler();
     std::string sessionId = openSession();
     auto waiting = postInBackground(R"({"jsonrpc":"2.0","id":9,"method":"tools/list"})", sessionId);
@@ -311,10 +315,60 @@ TEST_F(HTTPServerTransportTests, FailsAWaitingRequestWhenItsSessionIsDeleted) {
     auto again = handle(HTTPMethod::POST, post(R"({"jsonrpc":"2.0","id":9,"method":"ping"})", sessionId));
     EXPECT_EQ(nlohmann::json::parse(bodyOf(again))["error"]["message"], "Request ID 9 is already pending in this session");
     handle(HTTPMethod::DELETE, withSession(HTTPMethod::DELETE, sessionId));
+    EXPECT_EQ(thrownStatus(HTTPMethod::GET, withSession(HTTPMethod::GET, sessionId)), 404) << "the session has ended";
     released->resolve(R"({"jsonrpc":"2.0","id":9,"result":{}})");
     ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_EQ(waiting.get(), 0) << "the waiting POST fails with connectionClosed";
+    EXPECT_EQ(waiting.get(), 200) << "a request already running gets its answer";
     EXPECT_EQ(transport->pendingRequestCount(), 0u);
+}
+
+// Calls over the network whose session is deleted while they run, or as they
+// arrive: each call has taken effect and is answered 200 with its answer, never
+// 500 (a call that arrives after the end opens a session of its own). Half the
+// rounds delete once the tool body runs; the others race the call's arrival.
+TEST_F(HTTPServerTransportTests, ACallRacingTheDeleteOfItsSessionIsAnsweredOnceItTookEffect) {
+    const int port = testing::freeLoopbackPort();
+    transport = HTTPServerTransport::make(runner.networkExecutor(), port, "/mcp");
+    auto started = std::make_shared<std::atomic<int>>(0);
+    auto effects = std::make_shared<std::atomic<int>>(0);
+    // A slow tool body: its effect comes 30 ms after it starts.
+    transport->setMessageHandler([started, effects](nlohmann::json message) -> asio::awaitable<std::string> {
+        ++*started;
+        asio::steady_timer body(co_await asio::this_coro::executor, std::chrono::milliseconds(30));
+        co_await body.async_wait(asio::use_awaitable);
+        ++*effects;
+        co_return nlohmann::json{{"jsonrpc", "2.0"}, {"id", message["id"]}, {"result", {{"done", true}}}}.dump();
+    });
+    runner.run(transport->connect());
+    const auto send = [port](const char* method, const std::string& sessionId, const std::string& body = {}) {
+        testing::HTTPTestClient client(static_cast<unsigned short>(port));
+        return client.request(testing::rawRequest(method, "/mcp",
+                                                  {{"Host", "localhost:" + std::to_string(port)},
+                                                   {"Content-Type", "application/json"},
+                                                   {"Mcp-Session-Id", sessionId}},
+                                                  body));
+    };
+    constexpr int rounds = 20;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string sessionId = openSession();
+        const int startedBefore = started->load();
+        const std::string call = R"({"jsonrpc":"2.0","id":)" + std::to_string(round) + R"(,"method":"tools/call"})";
+        auto answer = std::async(std::launch::async, [&] { return send("POST", sessionId, call); });
+        if (round % 2 == 0) {
+            for (int wait = 0; wait < 2000 && started->load() == startedBefore; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(round % 7));
+        }
+        EXPECT_EQ(send("DELETE", sessionId).status, 200);
+        const testing::HTTPTestResponse answered = answer.get();
+        ASSERT_EQ(answered.status, 200) << answered.body;
+        EXPECT_EQ(nlohmann::json::parse(answered.body)["id"], round);
+        EXPECT_EQ(send("GET", sessionId).status, 404) << "a request after the end finds no session";
+    }
+    EXPECT_EQ(effects->load(), rounds);
+    runner.run(transport->disconnect());
 }
 
 TEST_F(HTTPServerTransportTests, KeepsAtMostItsMaximumOfSessionsEndingTheLeastRecentlyUsedIdleOne) {
@@ -430,7 +484,9 @@ TEST_F(HTTPServerTransportTests, RefusesBodiesWithMoreElementsThanAllowedUnparse
 }
 
 // A disconnect ends the sessions only once their requests in progress are
-// answered, or the grace period is over: then the waiting POST fails.
+// answered, or the grace period is over; a request that ends later is still
+// answered, as when its session is deleted (the server closes the connections
+// left once the grace period is over).
 TEST_F(HTTPServerTransportTests, ADisconnectLetsRequestsInProgressAnswerWithinTheGracePeriod) {
     for (bool answeredInTime : {true, false}) {
         released = OneShot<std::string>::make(runner.networkExecutor());
@@ -450,7 +506,7 @@ TEST_F(HTTPServerTransportTests, ADisconnectLetsRequestsInProgressAnswerWithinTh
         ASSERT_EQ(disconnected.wait_for(std::chrono::seconds(20)), std::future_status::ready);
         if (!answeredInTime) released->resolve(R"({"jsonrpc":"2.0","id":7,"result":{}})");
         ASSERT_EQ(waiting.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-        EXPECT_EQ(waiting.get(), answeredInTime ? 200 : 0) << "answered in time: " << answeredInTime;
+        EXPECT_EQ(waiting.get(), 200) << "answered in time: " << answeredInTime;
     }
 }
 

@@ -221,7 +221,7 @@ TEST(MCPServiceManagerTests, AnswersOtherSessionsWhileASlowToolRuns) {
     EXPECT_EQ(slow.join(), 200);
 }
 
-TEST(MCPServiceManagerTests, ARequestWhoseSessionEndsWhileItsToolRunsIsAnswered500) {
+TEST(MCPServiceManagerTests, ARequestWhoseSessionEndsWhileItsToolRunsIsAnswered) {
     testing::ScriptDouble scripts;
     scripts.addReply({.output = "", .sleepSeconds = 3});
     RunningService service;
@@ -232,7 +232,7 @@ TEST(MCPServiceManagerTests, ARequestWhoseSessionEndsWhileItsToolRunsIsAnswered5
     SlowCall slow(service, scripts, sessionId);
     ASSERT_FALSE(scripts.scripts().empty()) << "the slow script started";
     EXPECT_EQ(service.deleteSession(sessionId).status, 200);
-    EXPECT_EQ(slow.join(), 500);
+    EXPECT_EQ(slow.join(), 200) << "the call went on and is answered";
 }
 
 TEST(MCPServiceManagerTests, BroadcastsReachEventStreamsAndAClosedStreamMayBeReopened) {
