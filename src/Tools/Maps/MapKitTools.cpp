@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <optional>
 
 #include "Platform/Foundation/DomainError.h"
+#include "Platform/Location/Coordinate.h"
 #include "Platform/Location/GeodesicDistance.h"
 #include "Platform/Logging/ComponentLogger.h"
 #include "Tools/Common/ToolArgumentReader.h"
@@ -54,6 +57,17 @@ std::optional<Coordinate> readCenter(const ToolArgumentReader& reader, const std
     auto lng = reader.number(longitude);
     if (!lat || !lng) return std::nullopt;
     return Coordinate{*lat, *lng};
+}
+
+// The refusal of points off the earth's coordinate ranges, the latitudes
+// judged first; none when every point is within them.
+std::optional<ToolResult> rangeRefusal(std::initializer_list<Coordinate> points) {
+    for (const Coordinate& point : points)
+        if (!(std::fabs(point.latitude) <= 90)) return ToolResult::failure("Invalid latitude: must be between -90 and 90");
+    for (const Coordinate& point : points)
+        if (!(std::fabs(point.longitude) <= 180))
+            return ToolResult::failure("Invalid longitude: must be between -180 and 180");
+    return std::nullopt;
 }
 
 JSONObject coordinates(double latitude, double longitude) {
@@ -180,8 +194,7 @@ ToolResult MapKitTools::executeReverseGeocode(const ToolArguments& arguments) co
     auto longitude = reader.number("longitude");
     if (reader.isEmpty() || !latitude || !longitude)
         return ToolResult::failure("Missing required parameters: latitude, longitude");
-    if (!(std::fabs(*latitude) <= 90)) return ToolResult::failure("Invalid latitude: must be between -90 and 90");
-    if (!(std::fabs(*longitude) <= 180)) return ToolResult::failure("Invalid longitude: must be between -180 and 180");
+    if (auto refusal = rangeRefusal({{*latitude, *longitude}})) return *refusal;
     try {
         JSONObject address = GeocodingLookup(*services_.geocoder).reverseGeocode(*latitude, *longitude);
         return ToolJSONAnswer::make(
@@ -226,6 +239,7 @@ ToolResult MapKitTools::executeCalculateDistance(const ToolArguments& arguments)
     auto lng2 = reader.number("lng2");
     if (reader.isEmpty() || !lat1 || !lng1 || !lat2 || !lng2)
         return ToolResult::failure("Missing required parameters: lat1, lng1, lat2, lng2");
+    if (auto refusal = rangeRefusal({{*lat1, *lng1}, {*lat2, *lng2}})) return *refusal;
     std::string unit = reader.string("unit").value_or("kilometers");
     double metres = GeodesicDistance::metres({*lat1, *lng1}, {*lat2, *lng2});
     return ToolJSONAnswer::make(JSONObject{{"point1", coordinates(*lat1, *lng1)},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Tools/Maps/MapsFixture.h"
 #include "support/TestLogging.h"
 
@@ -159,9 +161,22 @@ TEST_F(MapKitRouteTest, DistanceIsGeodesicInTheChosenUnit) {
     EXPECT_EQ(plain(same.find("distance")), 0);
 }
 
-TEST_F(MapKitRouteTest, ADistanceThatIsNoNumberIsAFailureNotAnAnswer) {
-    EXPECT_EQ(call("calculate_distance", JSONObject{{"lat1", 95.0}, {"lng1", 0.0}, {"lat2", 0.0}, {"lng2", 0.0}}),
-              ToolResult::failure("Error formatting response"));
+// A point off the coordinate ranges has no distance: refused as
+// "reverse_geocode" refuses it, latitudes judged first, bounds inclusive.
+TEST_F(MapKitRouteTest, APointOffTheCoordinateRangesIsRefusedAsReverseGeocodeRefusesIt) {
+    const char* latitude = "Invalid latitude: must be between -90 and 90";
+    const char* longitude = "Invalid longitude: must be between -180 and 180";
+    const std::tuple<JSONObject, const char*> refused[] = {
+        {{{"lat1", 91.0}, {"lng1", 0.0}, {"lat2", 0.0}, {"lng2", 0.0}}, latitude},
+        {{{"lat1", 0.0}, {"lng1", 0.0}, {"lat2", -90.5}, {"lng2", 0.0}}, latitude},
+        {{{"lat1", 0.0}, {"lng1", 200.0}, {"lat2", 91.0}, {"lng2", 0.0}}, latitude},
+        {{{"lat1", 0.0}, {"lng1", 0.0}, {"lat2", 0.0}, {"lng2", -180.5}}, longitude},
+        {{{"lat1", 0.0}, {"lng1", std::numeric_limits<double>::infinity()}, {"lat2", 0.0}, {"lng2", 0.0}}, longitude},
+    };
+    for (const auto& [points, text] : refused)
+        EXPECT_EQ(call("calculate_distance", points), ToolResult::failure(text)) << JSONValue(points).description();
+    auto edges = json(call("calculate_distance", JSONObject{{"lat1", 90.0}, {"lng1", -180.0}, {"lat2", -90.0}, {"lng2", 180.0}}));
+    EXPECT_NEAR(*edges.find("distance")->doubleValue(), 20003.93, 0.01) << "pole to pole, in kilometres";
 }
 
 }  // namespace
