@@ -101,8 +101,17 @@ std::optional<std::chrono::sys_seconds> DateText::parse(std::string_view text) {
     return localDateTime(text);
 }
 
+// An offset in ISO 8601 has no seconds, while local mean time before a zone's
+// standard time has some (Berlin +00:53:28): the offset is written rounded to
+// the nearest whole minute, beside the wall clock of that offset, so that the
+// text names the same instant (up to 30 s off the zone's own clock, never off
+// the moment).
 std::string DateText::local(std::chrono::sys_seconds moment) {
-    if (auto fields = LocalTimeZone::fields(moment)) return format(fields->dateTime, fields->offsetSeconds);
+    auto fields = LocalTimeZone::fields(moment);
+    if (!fields) return utc(moment);
+    const long seconds = fields->offsetSeconds;
+    const std::chrono::seconds offset((seconds + (seconds < 0 ? -30 : 30)) / 60 * 60);
+    if (auto shifted = CivilDateTime::fromUTC(moment + offset)) return format(*shifted, offset.count());
     return utc(moment);
 }
 

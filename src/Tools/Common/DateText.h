@@ -18,7 +18,8 @@ public:
     static std::optional<std::chrono::sys_seconds> parse(std::string_view text);
 
     // The moment in the current time zone with its offset
-    // ("2024-01-15T11:00:00+01:00"; "Z" for a zero offset).
+    // ("2024-01-15T11:00:00+01:00"; "Z" for a zero offset); parse reads it
+    // back as the same moment, also where the offset has seconds.
     static std::string local(std::chrono::sys_seconds moment);
     // The moment in UTC ("2024-01-15T10:00:00Z").
     static std::string utc(std::chrono::sys_seconds moment);

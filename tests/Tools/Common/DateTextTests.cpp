@@ -82,5 +82,29 @@ TEST_F(DateTextTest, WritesMomentsInTheCurrentZoneWithOffset) {
     EXPECT_EQ(DateText::local(utc(2024, 1, 15, 10, 0)), "2024-01-15T06:30:00-03:30");
 }
 
+// Before standard time a zone keeps local mean time, whose offset has seconds;
+// an ISO 8601 offset has none. What is written reads back as the moment it
+// names, here and in a standard reader (an offset of whole minutes).
+TEST_F(DateTextTest, AMomentBeforeStandardTimeReadsBackAsItself) {
+    struct Case {
+        const char* zone;
+        std::chrono::sys_seconds moment;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", utc(5, 1, 1, 0, 0), "0005-01-01T00:53:00+00:53"},       // +00:53:28
+        {"Europe/Berlin", utc(1890, 6, 1, 11, 59, 59), "1890-06-01T12:52:59+00:53"},
+        {"Europe/Dublin", utc(1900, 1, 1, 0, 0), "1899-12-31T23:35:00-00:25"},    // -00:25:21
+        {"Africa/Monrovia", utc(1970, 1, 1, 12, 0), "1970-01-01T11:15:00-00:45"},  // -00:44:30
+    };
+    for (const auto& c : cases) {
+        ::setenv("TZ", c.zone, 1);
+        ::tzset();
+        const std::string text = DateText::local(c.moment);
+        EXPECT_EQ(text, c.text) << c.zone;
+        EXPECT_EQ(DateText::parse(text), c.moment) << c.zone << " " << text;
+    }
+}
+
 }  // namespace
 }  // namespace brimlet
