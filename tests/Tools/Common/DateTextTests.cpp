@@ -102,7 +102,9 @@ TEST_F(DateTextTest, AMomentBeforeStandardTimeReadsBackAsItself) {
         ::tzset();
         const std::string text = DateText::local(c.moment);
         EXPECT_EQ(text, c.text) << c.zone;
-        EXPECT_EQ(DateText::parse(text), c.moment) << c.zone << " " << text;
+        auto read = DateText::parse(text);
+        ASSERT_TRUE(read) << c.zone << " " << text;
+        EXPECT_EQ((*read - c.moment).count(), 0) << c.zone << " " << text << ": seconds past the moment";
     }
 }
 
