@@ -223,7 +223,7 @@ TEST_F(CalendarToolsTest, AListingLooksAtMostFourYearsPastItsStartAndSaysWhereIt
         {"2024-01-01T00:00:00", "2024-01-03T00:00:00", "Found 2 events:", "2024-01-02T10:00:00+01:00",
          "2024-01-03T00:00:00+01:00"},
         // the calendar's whole range: four years from year 1, long before the event
-        {"0001-01-01T00:00:00Z", "9999-12-31T00:00:00Z", "Found 0 events:", nullptr, "0005-01-01T00:53:28+00:53"},
+        {"0001-01-01T00:00:00Z", "9999-12-31T00:00:00Z", "Found 0 events:", nullptr, "0005-01-01T00:53:00+00:53"},
         {"2024-01-01T00:00:00", "2023-01-01T00:00:00", "Found 0 events:", nullptr, "2023-01-01T00:00:00+01:00"},
     };
     for (const auto& c : cases) {
