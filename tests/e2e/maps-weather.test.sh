@@ -77,4 +77,7 @@ expect_eq "a whole coordinate out of range is refused for its range" "Invalid la
 call calculate_distance '{"lat1":48,"lng1":2,"lat2":49,"lng2":3}'
 expect_jq "whole coordinates give a distance" '.result.content[0].text | fromjson | (.distance > 133 and .distance < 134)' "$HTTP_BODY"
 
+call calculate_distance '{"lat1":91,"lng1":2,"lat2":49,"lng2":3}'
+expect_eq "a latitude out of range is refused as reverse_geocode refuses it" "Invalid latitude: must be between -90 and 90" "$(answer)"
+
 e2e_finish
