@@ -19,11 +19,12 @@ namespace brimlet {
 // event stream: its body writer, run by the connection, writes each broadcast
 // of the session as one event until the session ends or the client leaves.
 // DELETE ends a session: it is forgotten and its event stream ends; its
-// requests still running are answered on their own connections. Both run where their request arrived. Used by
-// the transport that owns it, which outlives every request it serves. At most
-// `maximumStreams` event streams are open at once; a GET over that number is
-// answered 503 and its connection closed, so that streams can never take the
-// descriptors that new clients need.
+// requests still running are answered on their own connections. Both run
+// where their request arrived. Used by the transport that owns it, which
+// outlives every request it serves. At most `maximumStreams` event streams
+// are open at once; a GET over that number is answered 503 and its connection
+// closed, so that streams can never take the descriptors that new clients
+// need.
 class EventStreamHandler {
 public:
     EventStreamHandler(const ComponentLogger& logger, SessionTable& sessions, const TransportHooks& hooks,
