@@ -59,14 +59,19 @@ std::optional<Coordinate> readCenter(const ToolArgumentReader& reader, const std
     return Coordinate{*lat, *lng};
 }
 
-// The refusal of points off the earth's coordinate ranges, the latitudes
-// judged first; none when every point is within them.
-std::optional<ToolResult> rangeRefusal(std::initializer_list<Coordinate> points) {
+// The refusal of points whose latitude is off the earth's range (no distance
+// or place exists there); none when every latitude is within it.
+std::optional<ToolResult> latitudeRefusal(std::initializer_list<Coordinate> points) {
     for (const Coordinate& point : points)
         if (!(std::fabs(point.latitude) <= 90)) return ToolResult::failure("Invalid latitude: must be between -90 and 90");
-    for (const Coordinate& point : points)
-        if (!(std::fabs(point.longitude) <= 180))
-            return ToolResult::failure("Invalid longitude: must be between -180 and 180");
+    return std::nullopt;
+}
+
+// The refusal of a place looked up off the coordinate ranges, the latitude
+// judged first; none when the point is within them.
+std::optional<ToolResult> rangeRefusal(const Coordinate& point) {
+    if (auto refusal = latitudeRefusal({point})) return refusal;
+    if (!(std::fabs(point.longitude) <= 180)) return ToolResult::failure("Invalid longitude: must be between -180 and 180");
     return std::nullopt;
 }
 
@@ -194,7 +199,7 @@ ToolResult MapKitTools::executeReverseGeocode(const ToolArguments& arguments) co
     auto longitude = reader.number("longitude");
     if (reader.isEmpty() || !latitude || !longitude)
         return ToolResult::failure("Missing required parameters: latitude, longitude");
-    if (auto refusal = rangeRefusal({{*latitude, *longitude}})) return *refusal;
+    if (auto refusal = rangeRefusal({*latitude, *longitude})) return *refusal;
     try {
         JSONObject address = GeocodingLookup(*services_.geocoder).reverseGeocode(*latitude, *longitude);
         return ToolJSONAnswer::make(
@@ -239,7 +244,8 @@ ToolResult MapKitTools::executeCalculateDistance(const ToolArguments& arguments)
     auto lng2 = reader.number("lng2");
     if (reader.isEmpty() || !lat1 || !lng1 || !lat2 || !lng2)
         return ToolResult::failure("Missing required parameters: lat1, lng1, lat2, lng2");
-    if (auto refusal = rangeRefusal({{*lat1, *lng1}, {*lat2, *lng2}})) return *refusal;
+    // A longitude past ±180 still names a meridian, so only the latitudes are judged.
+    if (auto refusal = latitudeRefusal({{*lat1, *lng1}, {*lat2, *lng2}})) return *refusal;
     std::string unit = reader.string("unit").value_or("kilometers");
     double metres = GeodesicDistance::metres({*lat1, *lng1}, {*lat2, *lng2});
     return ToolJSONAnswer::make(JSONObject{{"point1", coordinates(*lat1, *lng1)},
