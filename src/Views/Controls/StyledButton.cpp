@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QVariantAnimation>
+#include <QWindow>
 
 #include "Views/Controls/SymbolImage.h"
 #include "Views/Style/ButtonPainting.h"
@@ -39,6 +41,11 @@ StyledButton::StyledButton(std::shared_ptr<const ButtonStyle> style, QWidget* pa
     });
     connect(this, &QAbstractButton::pressed, this, [this] { animatePressed(true); });
     connect(this, &QAbstractButton::released, this, [this] { animatePressed(false); });
+    // Another window taking the keyboard leaves the focus widget as it is
+    // while popups are open, and then sends the button no focus event.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        if (showsFocusRing_) update();
+    });
 }
 
 StyledButton::~StyledButton() = default;
@@ -76,6 +83,11 @@ void StyledButton::setShowsFocusRing(bool shows) {
     showsFocusRing_ = shows;
     updateGeometry();
     update();
+}
+
+bool StyledButton::isFocusRingVisible() const {
+    const QWindow* holder = window()->windowHandle();
+    return showsFocusRing_ && hasFocus() && holder != nullptr && holder == QGuiApplication::focusWindow();
 }
 
 void StyledButton::setHoverScale(double scale) {
