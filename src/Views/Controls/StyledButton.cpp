@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QEnterEvent>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <QWindow>
@@ -19,6 +19,16 @@ namespace {
 // The focus ring: its width and its distance from the shape.
 constexpr double focusRingWidth = 2.5;
 constexpr double focusRingGap = 1;
+
+// Whether keys typed now reach `window`: Brimlet has the keyboard, and while
+// popups are open Qt hands every key to the topmost one, whichever of its
+// windows the window system gave the keyboard.
+bool keysReach(const QWidget* window) {
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (focus == nullptr) return false;
+    if (const QWidget* popup = QApplication::activePopupWidget()) return popup == window;
+    return focus == window->windowHandle();
+}
 
 }  // namespace
 
@@ -41,7 +51,7 @@ StyledButton::StyledButton(std::shared_ptr<const ButtonStyle> style, QWidget* pa
     });
     connect(this, &QAbstractButton::pressed, this, [this] { animatePressed(true); });
     connect(this, &QAbstractButton::released, this, [this] { animatePressed(false); });
-    // Another window taking the keyboard leaves the focus widget as it is
+    // Another program taking the keyboard leaves the focus widget as it is
     // while popups are open, and then sends the button no focus event.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
         if (showsFocusRing_) update();
@@ -85,10 +95,7 @@ void StyledButton::setShowsFocusRing(bool shows) {
     update();
 }
 
-bool StyledButton::isFocusRingVisible() const {
-    const QWindow* holder = window()->windowHandle();
-    return showsFocusRing_ && hasFocus() && holder != nullptr && holder == QGuiApplication::focusWindow();
-}
+bool StyledButton::isFocusRingVisible() const { return showsFocusRing_ && hasFocus() && keysReach(window()); }
 
 void StyledButton::setHoverScale(double scale) {
     hoverScale_ = scale;

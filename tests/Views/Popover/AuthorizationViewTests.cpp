@@ -113,6 +113,10 @@ void AuthorizationViewTests::theAlertGrowsWithTheRefusalsItNames() {
     });
     const auto ending = qScopeGuard([] { QVERIFY(BackgroundWork::shared().finish(std::chrono::seconds(30))); });
     AuthorizationView view(store, scratch(folder + QStringLiteral("privacy.db")));
+    // Closed before the view goes, which an open alert would outlive.
+    const auto closing = qScopeGuard([&view] {
+        if (view.alert()) view.alert()->close();
+    });
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.model().requestAuthorizations();
@@ -136,7 +140,6 @@ void AuthorizationViewTests::theAlertGrowsWithTheRefusalsItNames() {
     for (const StyledButton* button : alert->buttons())
         QVERIFY(alert->rect().contains(button->geometry()));
     if (!overAShownAlert) save(*alert, QStringLiteral("alert-four-refusals-%1.png").arg(scaleSuffix(*alert)));
-    alert->close();
 }
 
 void AuthorizationViewTests::theAlertGrowsWithTheRefusalsItNamesAtScaleTwo() {

@@ -101,9 +101,9 @@ void ConsentDialogViewTests::keysPressTheFocusedButtonWhichShowsItsRing() {
     }
 }
 
-// The ring shows where keys would go: while another window has the keyboard
-// (another program's stands in), the card draws none, also above a popover,
-// whose popups keep their focus widget whatever window is active.
+// The ring shows where keys would go: while another program has the
+// keyboard the card draws none, also above a popover, whose popups keep their
+// focus widget whatever window is active.
 void ConsentDialogViewTests::theRingShowsOnlyWhileTheCardHasTheKeyboard() {
     for (bool overPopover : {false, true}) {
         AnchoredPopover asking;
@@ -118,14 +118,19 @@ void ConsentDialogViewTests::theRingShowsOnlyWhileTheCardHasTheKeyboard() {
         StyledButton* allow = dialog->allowButton();
         QTRY_VERIFY(ringDrawnAround(allow));
         {
+            // Another program's window takes the keyboard: one of this
+            // process, activated and then gone, leaves Brimlet without it.
             QWindow elsewhere;
             elsewhere.resize(200, 100);
             elsewhere.show();
             elsewhere.requestActivate();
             QTRY_COMPARE(QGuiApplication::focusWindow(), &elsewhere);
+            elsewhere.destroy();
+            QCOMPARE(QGuiApplication::focusWindow(), nullptr);
             QVERIFY(dialog && dialog->isVisible());
-            QVERIFY(!allow->isFocusRingVisible());
-            QVERIFY(!ringDrawnAround(allow));
+            const char* where = overPopover ? "over a popover" : "on its own";
+            QVERIFY2(!allow->isFocusRingVisible(), where);
+            QVERIFY2(!ringDrawnAround(allow), where);
             dialog->windowHandle()->requestActivate();  // the user moves back to the card
             QTRY_VERIFY(ringDrawnAround(allow));
         }
