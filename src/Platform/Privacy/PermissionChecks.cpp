@@ -33,6 +33,8 @@ PermissionFlags PermissionChecks::read(const AuthorizationStore& store, const st
     flags.fullDiskAccessGranted = FullDiskAccessProbe::hasFullDiskAccess(privacyDatabasePath);
     flags.musicRefused = isRefusal(AuthorizationService::mediaLibrary, statuses.at(AuthorizationService::mediaLibrary));
     flags.locationRefused = isRefusal(AuthorizationService::location, statuses.at(AuthorizationService::location));
+    flags.reminderRefused = isRefusal(AuthorizationService::reminders, statuses.at(AuthorizationService::reminders));
+    flags.calendarRefused = isRefusal(AuthorizationService::calendars, statuses.at(AuthorizationService::calendars));
     return flags;
 }
 

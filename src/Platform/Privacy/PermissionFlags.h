@@ -9,10 +9,11 @@ struct PermissionFlags {
     bool locationAuthorized = false;
     bool musicAuthorized = false;
     bool fullDiskAccessGranted = false;
-    // Stored refusals of the optional permissions, which the user's own
-    // Request or Grant asks about again.
+    // Stored refusals, which the user's own Request or Grant asks about again.
     bool musicRefused = false;
     bool locationRefused = false;
+    bool reminderRefused = false;
+    bool calendarRefused = false;
 
     // Calendars and reminders are required; the rest are optional.
     bool fullyGranted() const { return calendarAuthorized && reminderAuthorized; }

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QPainter>
 #include <QVariantAnimation>
+#include <QWindow>
 
 #include "Views/Controls/SymbolImage.h"
 #include "Views/Style/ButtonPainting.h"
@@ -17,6 +19,16 @@ namespace {
 // The focus ring: its width and its distance from the shape.
 constexpr double focusRingWidth = 2.5;
 constexpr double focusRingGap = 1;
+
+// Whether keys typed now reach `window`: Brimlet has the keyboard, and while
+// popups are open Qt hands every key to the topmost one, whichever of its
+// windows the window system gave the keyboard.
+bool keysReach(const QWidget* window) {
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (focus == nullptr) return false;
+    if (const QWidget* popup = QApplication::activePopupWidget()) return popup == window;
+    return focus == window->windowHandle();
+}
 
 }  // namespace
 
@@ -39,6 +51,11 @@ StyledButton::StyledButton(std::shared_ptr<const ButtonStyle> style, QWidget* pa
     });
     connect(this, &QAbstractButton::pressed, this, [this] { animatePressed(true); });
     connect(this, &QAbstractButton::released, this, [this] { animatePressed(false); });
+    // Another program taking the keyboard leaves the focus widget as it is
+    // while popups are open, and then sends the button no focus event.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        if (showsFocusRing_) update();
+    });
 }
 
 StyledButton::~StyledButton() = default;
@@ -77,6 +94,8 @@ void StyledButton::setShowsFocusRing(bool shows) {
     updateGeometry();
     update();
 }
+
+bool StyledButton::isFocusRingVisible() const { return showsFocusRing_ && hasFocus() && keysReach(window()); }
 
 void StyledButton::setHoverScale(double scale) {
     hoverScale_ = scale;

@@ -36,11 +36,12 @@ public:
     // Scale while hovered (1 = none), reached with a springy animation.
     void setHoverScale(double scale);
     bool isHovering() const { return hovering_; }
-    // Draws a ring around the shape while the button has the keyboard focus.
+    // Draws a ring around the shape while the button has the keyboard focus
+    // and its window the keyboard.
     void setShowsFocusRing(bool shows);
     bool showsFocusRing() const { return showsFocusRing_; }
     // Whether the ring is drawn now.
-    bool isFocusRingVisible() const { return showsFocusRing_ && hasFocus(); }
+    bool isFocusRingVisible() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -22,10 +22,16 @@ QLabel* gradientCheckMark(QWidget* parent) {
     return label;
 }
 
+// The line under the title; a refusal reads as the options' popovers show it.
+QString stateText(bool isGranted, bool isRefused) {
+    if (isGranted) return QStringLiteral("Access granted");
+    return isRefused ? QStringLiteral("Not Granted") : QStringLiteral("Tap to grant access");
+}
+
 }  // namespace
 
-PermissionRow::PermissionRow(const QString& icon, const QString& title, bool isGranted, std::function<void()> onRequest,
-                             QWidget* parent)
+PermissionRow::PermissionRow(const QString& icon, const QString& title, bool isGranted, bool isRefused,
+                             std::function<void()> onRequest, QWidget* parent)
     : QWidget(parent), isGranted_(isGranted) {
     setObjectName(QStringLiteral("permissionRow:") + title);
     auto* row = new QHBoxLayout(this);
@@ -36,8 +42,7 @@ PermissionRow::PermissionRow(const QString& icon, const QString& title, bool isG
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     texts->addWidget(ViewLabels::text(title, ViewFonts::body(QFont::DemiBold), ThemeColor::primary(), this));
-    auto* state = ViewLabels::text(isGranted ? QStringLiteral("Access granted") : QStringLiteral("Tap to grant access"),
-                                   ViewFonts::caption(), ThemeColor::secondary(), this);
+    auto* state = ViewLabels::text(stateText(isGranted, isRefused), ViewFonts::caption(), ThemeColor::secondary(), this);
     state->setObjectName(QStringLiteral("permissionState"));
     texts->addWidget(state);
     row->addLayout(texts, 1);

@@ -7,13 +7,14 @@
 namespace brimlet {
 
 // One permission on the onboarding's permissions page: its symbol, title,
-// whether it is granted, and a "Grant" button while it is not.
+// whether it is granted (or was refused), and a "Grant" button while it is
+// not granted.
 class PermissionRow : public QWidget {
     Q_OBJECT
 
 public:
-    PermissionRow(const QString& icon, const QString& title, bool isGranted, std::function<void()> onRequest,
-                  QWidget* parent = nullptr);
+    PermissionRow(const QString& icon, const QString& title, bool isGranted, bool isRefused,
+                  std::function<void()> onRequest, QWidget* parent = nullptr);
 
     bool isGranted() const { return isGranted_; }
 

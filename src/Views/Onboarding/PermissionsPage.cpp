@@ -59,22 +59,34 @@ PermissionsPage::PermissionsPage(std::set<BrimletFeature> enabledFeatures, std::
 
 std::vector<PermissionsPage::Item> PermissionsPage::requiredPermissions() {
     std::vector<Item> items{
-        {QStringLiteral("calendar"), QStringLiteral("Calendar"), flags_.calendarAuthorized,
-         [this] { requestStoreAccess(static_cast<int>(AuthorizationService::calendars), flags_.calendarAuthorized); }},
-        {QStringLiteral("checklist.rtl"), QStringLiteral("Reminders"), flags_.reminderAuthorized,
-         [this] { requestStoreAccess(static_cast<int>(AuthorizationService::reminders), flags_.reminderAuthorized); }},
+        {QStringLiteral("calendar"), QStringLiteral("Calendar"), flags_.calendarAuthorized, flags_.calendarRefused,
+         [this] {
+             requestStoreAccess(static_cast<int>(AuthorizationService::calendars), flags_.calendarAuthorized,
+                                flags_.calendarRefused);
+         }},
+        {QStringLiteral("checklist.rtl"), QStringLiteral("Reminders"), flags_.reminderAuthorized, flags_.reminderRefused,
+         [this] {
+             requestStoreAccess(static_cast<int>(AuthorizationService::reminders), flags_.reminderAuthorized,
+                                flags_.reminderRefused);
+         }},
     };
     if (enabledFeatures_.count(BrimletFeature::music))
         items.push_back({QStringLiteral("music.note"), QStringLiteral("Apple Music"), flags_.musicAuthorized,
-                         [this] { requestStoreAccess(static_cast<int>(AuthorizationService::mediaLibrary), flags_.musicAuthorized); }});
+                         flags_.musicRefused, [this] {
+                             requestStoreAccess(static_cast<int>(AuthorizationService::mediaLibrary),
+                                                flags_.musicAuthorized, flags_.musicRefused);
+                         }});
     // Location is asked when a tool first needs it; once refused, its row is
     // the way back, and it stays for the page's life (granted, it reads so).
     if (showsLocation_)
         items.push_back({QStringLiteral("location.fill"), QStringLiteral("Location"), flags_.locationAuthorized,
-                         [this] { requestStoreAccess(static_cast<int>(AuthorizationService::location), flags_.locationAuthorized); }});
+                         flags_.locationRefused, [this] {
+                             requestStoreAccess(static_cast<int>(AuthorizationService::location),
+                                                flags_.locationAuthorized, flags_.locationRefused);
+                         }});
     if (enabledFeatures_.count(BrimletFeature::notes) || enabledFeatures_.count(BrimletFeature::messages))
         items.push_back({QStringLiteral("internaldrive"), QStringLiteral("Full Disk Access"), flags_.fullDiskAccessGranted,
-                         [this] { requestFullDiskAccess(); }});
+                         false, [this] { requestFullDiskAccess(); }});
     return items;
 }
 
@@ -105,23 +117,26 @@ void PermissionsPage::rebuildRows() {
     const auto items = requiredPermissions();
     header_->setSubtitle(QString::number(items.size()) + QStringLiteral(" permissions needed for selected features"));
     for (const auto& item : items)
-        rows_->addWidget(new PermissionRow(item.icon, item.title, item.isGranted, item.request));
+        rows_->addWidget(new PermissionRow(item.icon, item.title, item.isGranted, item.isRefused, item.request));
 }
 
-void PermissionsPage::requestStoreAccess(int service, bool& grantedState) {
+void PermissionsPage::requestStoreAccess(int service, bool& grantedState, bool& refusedState) {
     // Asking may show a dialog and wait for the answer, so it runs off the
     // GUI thread; the answer comes back here.
     QPointer<PermissionsPage> page(this);
     bool* state = &grantedState;
+    bool* refused = &refusedState;
     AuthorizationStore* store = &environment_.store;
-    BackgroundWork::shared().start([page, state, store, service](const std::atomic<bool>&) {
+    BackgroundWork::shared().start([page, state, refused, store, service](const std::atomic<bool>&) {
         const auto which = static_cast<AuthorizationService>(service);
         // The user's own click: a refusal is asked about again.
         const AuthorizationStatus status = store->requestAccess(which, AuthorizationStore::Asker::user);
         const bool answer = PermissionChecks::countsAsGranted(which, status);
-        QMetaObject::invokeMethod(qApp, [page, state, answer] {
+        const bool refusal = PermissionChecks::isRefusal(which, status);
+        QMetaObject::invokeMethod(qApp, [page, state, refused, answer, refusal] {
             if (!page) return;
             *state = answer;
+            *refused = refusal;
             page->rebuildRows();
         }, Qt::QueuedConnection);
     });

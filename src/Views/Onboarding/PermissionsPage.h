@@ -21,7 +21,8 @@ class OnboardingPageHeader;
 // The onboarding's permissions page: the permissions the chosen groups need
 // (calendars and reminders always, the music library with music, location
 // once it was refused, Full Disk Access with notes or messages), each with its
-// state and a "Grant" button, re-read every 2 s until all are granted.
+// state (a stored refusal reads as such) and a "Grant" button, re-read every
+// 2 s until all are granted.
 // Continue is always available.
 class PermissionsPage : public QWidget {
     Q_OBJECT
@@ -31,6 +32,7 @@ public:
         QString icon;
         QString title;
         bool isGranted;
+        bool isRefused;
         std::function<void()> request;
     };
 
@@ -59,7 +61,7 @@ protected:
 
 private:
     void rebuildRows();
-    void requestStoreAccess(int service, bool& granted);
+    void requestStoreAccess(int service, bool& granted, bool& refused);
     void requestFullDiskAccess();
     void startRecheckTimer();
 

@@ -121,7 +121,12 @@ QWidget* requestRowWidget(const PermissionRows::RequestRow& row, const std::func
     auto* titles = new QVBoxLayout();
     titles->setSpacing(2);
     titles->addWidget(new ThemedLabel(text(row.title), ViewFonts::body(QFont::Bold)));
-    if (row.subtitle) titles->addWidget(new ThemedLabel(text(*row.subtitle), ViewFonts::system(9), ThemeColor::secondary()));
+    if (row.subtitle) {
+        // The popover's width leaves a long subtitle less than a line.
+        auto* subtitle = new ThemedLabel(text(*row.subtitle), ViewFonts::system(9), ThemeColor::secondary());
+        subtitle->setWordWrap(true);
+        titles->addWidget(subtitle);
+    }
     layout->addLayout(titles);
     layout->addStretch(1);
     layout->addWidget(new ThemedLabel(text(row.statusText), ViewFonts::caption(), tintColor(row.statusTextTint)));

@@ -88,16 +88,23 @@ AlertDialogView::AlertDialogView(const QString& title, const QString& message, c
     }
     column->addLayout(row);
     if (openerWindow_ && openerWindow_ != this) openerWindow_->installEventFilter(this);
-    adjustSize();
+    fitHeight();
 }
 
 void AlertDialogView::setMessage(const QString& message) {
     message_->setText(message);
-    adjustSize();
+    fitHeight();
+}
+
+// A window's size hint wraps its lines at a width of its own choosing, not at
+// the alert's: the height is asked for the width the alert has.
+void AlertDialogView::fitHeight() {
+    layout()->activate();
+    resize(width(), layout()->totalHeightForWidth(width()));
 }
 
 void AlertDialogView::present() {
-    adjustSize();
+    fitHeight();
     QRectF around = openerWindow_ && openerWindow_->isVisible() ? QRectF(openerWindow_->frameGeometry()) : QRectF();
     QScreen* screen = around.isValid() ? QGuiApplication::screenAt(around.center().toPoint()) : nullptr;
     if (screen == nullptr) screen = WindowPresenter::targetScreen();

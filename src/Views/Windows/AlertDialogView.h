@@ -52,6 +52,8 @@ protected:
 
 private:
     void finish(int button);
+    // Takes the height its wrapped lines need at its width.
+    void fitHeight();
 
     QPointer<QWidget> openerWindow_;
     QLabel* title_;

@@ -82,6 +82,11 @@ TEST(PermissionChecks, ReadsEveryFlagAfreshFromTheStoreAndTheProbe) {
     EXPECT_TRUE(flags.fullDiskAccessGranted);
     EXPECT_TRUE(flags.locationRefused);  // when in use only: Request asks for more
     EXPECT_FALSE(flags.musicRefused);
+    EXPECT_TRUE(flags.calendarRefused);  // write only: Grant asks for full access
+    EXPECT_FALSE(flags.reminderRefused);
+
+    store.setStatus(Service::reminders, Status::denied);
+    EXPECT_TRUE(PermissionChecks::read(store, database).reminderRefused);
 
     store.setStatus(Service::mediaLibrary, Status::denied);
     store.setStatus(Service::location, Status::restricted);

@@ -203,6 +203,39 @@ private slots:
         QVERIFY(row() && row()->isGranted());
     }
 
+    // A stored refusal reads as refused, not as a question never asked, and
+    // keeps its "Grant"; a "Don't Allow" given through a row's "Grant" turns
+    // it so with the answer, before any re-reading.
+    void aRefusedPermissionReadsAsRefused() {
+        testing::OnboardingFixture fixture;
+        fixture.store().setStatus(AuthorizationService::calendars, AuthorizationStatus::denied);
+        fixture.store().setStatus(AuthorizationService::mediaLibrary, AuthorizationStatus::denied);
+        fixture.store().setStatus(AuthorizationService::location, AuthorizationStatus::denied);
+        fixture.store().setConsentPrompter(
+            [](AuthorizationService) -> std::optional<AuthorizationStatus> { return AuthorizationStatus::denied; });
+        const auto ending = qScopeGuard([] { QVERIFY(BackgroundWork::shared().finish(std::chrono::seconds(30))); });
+        // Not shown, so no timer reads the store again.
+        PermissionsPage page({BrimletFeature::music}, {}, {}, {fixture.store(), fixture.home("privacy.db"), {}});
+        page.checkPermissions();
+        auto row = [&page](const QString& title) { return page.findChild<PermissionRow*>("permissionRow:" + title); };
+        auto state = [&row](const QString& title) { return row(title)->findChild<QLabel*>("permissionState")->text(); };
+        const QString refused = QStringLiteral("Not Granted");
+        const std::pair<QString, QString> expected[] = {
+            {"Calendar", refused},
+            {"Reminders", QStringLiteral("Tap to grant access")},
+            {"Apple Music", refused},
+            {"Location", refused},
+        };
+        for (const auto& [title, text] : expected) {
+            QVERIFY2(row(title), qPrintable(title));
+            QCOMPARE(state(title), text);
+            QVERIFY(row(title)->findChild<StyledButton*>("grantButton"));
+        }
+        row("Reminders")->findChild<StyledButton*>("grantButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(state("Reminders"), refused, 30000);
+        QVERIFY(row("Reminders")->findChild<StyledButton*>("grantButton"));
+    }
+
     void fullDiskAccessGrantShowsTheHelpPanel() {
         testing::OnboardingFixture fixture;
         OnboardingView view(fixture.environment());

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Desktop/ConsentQuestionQueue.h"
@@ -49,6 +50,7 @@ class ConsentDialogViewTests : public QObject {
 
 private slots:
     void keysPressTheFocusedButtonWhichShowsItsRing();
+    void theRingShowsOnlyWhileTheCardHasTheKeyboard();
     void onlyTheCardItselfAnswers();
     void inputInTheCardsFirstMomentAnswersNothing();
     void quittingDeclinesEveryQuestion();
@@ -96,6 +98,46 @@ void ConsentDialogViewTests::keysPressTheFocusedButtonWhichShowsItsRing() {
         }
         QTRY_VERIFY2(!dialog, c.name);
         QVERIFY2(answers == std::vector<Answer>{c.expected}, c.name);
+    }
+}
+
+// The ring shows where keys would go: while another program has the
+// keyboard the card draws none, also above a popover, whose popups keep their
+// focus widget whatever window is active.
+void ConsentDialogViewTests::theRingShowsOnlyWhileTheCardHasTheKeyboard() {
+    for (bool overPopover : {false, true}) {
+        AnchoredPopover asking;
+        if (overPopover) {
+            asking.setContentWidget(new QLabel(QStringLiteral("Required Permissions")));
+            asking.showRelativeTo(QRect(100, 100, 20, 20));
+        }
+        std::vector<Answer> answers;
+        QPointer<ConsentDialogView> dialog =
+            ConsentDialogView::open(AuthorizationService::reminders, [&](Answer a) { answers.push_back(a); });
+        QCOMPARE(dialog->opensOverPopover(), overPopover);
+        StyledButton* allow = dialog->allowButton();
+        QTRY_VERIFY(ringDrawnAround(allow));
+        {
+            // Another program's window takes the keyboard: one of this
+            // process, activated and then gone, leaves Brimlet without it.
+            QWindow elsewhere;
+            elsewhere.resize(200, 100);
+            elsewhere.show();
+            elsewhere.requestActivate();
+            QTRY_COMPARE(QGuiApplication::focusWindow(), &elsewhere);
+            elsewhere.destroy();
+            QCOMPARE(QGuiApplication::focusWindow(), nullptr);
+            QVERIFY(dialog && dialog->isVisible());
+            const char* where = overPopover ? "over a popover" : "on its own";
+            QVERIFY2(!allow->isFocusRingVisible(), where);
+            QVERIFY2(!ringDrawnAround(allow), where);
+            dialog->windowHandle()->requestActivate();  // the user moves back to the card
+            QTRY_VERIFY(ringDrawnAround(allow));
+        }
+        QTRY_VERIFY(dialog->takesInput());
+        dialog->denyButton()->click();
+        QTRY_VERIFY(!dialog);
+        QVERIFY(answers == std::vector<Answer>{AuthorizationStatus::denied});
     }
 }
 
