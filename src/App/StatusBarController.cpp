@@ -8,8 +8,10 @@
 #include <QTimer>
 
 #include "App/SharedInstance.h"
+#include "Platform/Desktop/ActiveWindowWatcher.h"
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Desktop/TrayHostWatcher.h"
+#include "Platform/Desktop/WindowPresenter.h"
 #include "Platform/Foundation/EnvironmentSettings.h"
 #include "Views/Popover/ContentView.h"
 
@@ -30,6 +32,11 @@ constexpr int panelReadingDelaysMilliseconds[] = {250, 1000, 3000, 10000};
 StatusBarController::StatusBarController(std::function<ContentView*()> makeContentView)
     : makeContentView_(std::move(makeContentView)), popOver_(new AnchoredPopover()) {
     connect(popOver_, &AnchoredPopover::closed, this, [this] { sinceClosed_.start(); });
+    // The popovers hold the keyboard (a popup's grab): another program's
+    // window becoming the active one is where the user went, and they close
+    // as a click there would close them.
+    connect(new ActiveWindowWatcher(this), &ActiveWindowWatcher::otherWindowActivated, this,
+            &WindowPresenter::dismissPopovers);
     setupStatusBar();
     watchPanelChanges();
 }

@@ -13,6 +13,7 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
+#include "Platform/Desktop/AllWorkspaces.h"
 #include "Platform/Desktop/ConsentDialogPrompter.h"
 #include "Platform/Desktop/PopupGrab.h"
 #include "Platform/Desktop/PopupGrabRelease.h"
@@ -133,6 +134,8 @@ void ConsentDialogView::present() {
     // card lets go; the window manager manages no popup, so the card takes
     // the focus itself.
     const bool takeTheKeyboard = brimletHasTheKeyboard();
+    // A workspace switch leaves no card behind.
+    if (!opensOverPopover()) AllWorkspaces::place(this);
     show();
     raise();
     if (opensOverPopover()) PopupGrab::focus(this);
