@@ -55,7 +55,9 @@ keys_of() { grep -c '^KeyPress event' "$E2E_DIR/$1.events"; }
 # has_keyboard WINDOW: whether the window system gives WINDOW the keyboard.
 has_keyboard() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]; }
 
-# activate WINDOW: the window manager activates it, as `xdotool windowactivate` asks.
+# activate WINDOW: the window manager activates it, as `xdotool windowactivate` asks. The
+# scenes activate another window than the one that was active when the popover opened: the
+# window manager announces no activation of the window that is active already.
 activate() {
   xdotool windowactivate "$1" 2>/dev/null
   desktop_wait_for 5 has_keyboard "$1"
@@ -256,10 +258,10 @@ else
 fi
 
 SCENE="a card over the popover when another window is activated"
-activate "$editor" || e2e_fail "$SCENE: the window manager activates it"
-before=$(keys_of editor)
+activate "$terminal" || e2e_fail "$SCENE: the window manager activates it"
+before=$(keys_of terminal)
 type_for 3
-expect_every_key "$SCENE" editor "$before"
+expect_every_key "$SCENE" terminal "$before"
 expect_popover_closes "$SCENE"
 card_is_shown "Calendar Access" && e2e_pass "$SCENE: the card stays, unanswered" ||
   e2e_fail "$SCENE: the card stays, unanswered" "$(brimlet_windows)"
