@@ -286,4 +286,26 @@ card_is_shown "Calendar Access" && e2e_pass "$SCENE: the card stays in sight" ||
 xdotool set_desktop 0
 expect_nothing_stored "$SCENE"
 
+# The user answers a card over the popover: the keyboard stays in Brimlet, where the user
+# is, so the popover stays, and the next question comes over it.
+SCENE="a card over the popover answered"
+xdotool windowunmap "$(shown_card "Calendar Access")"
+desktop_wait_for 5 card_is_hidden "Calendar Access" || e2e_fail "$SCENE: it is taken off the screen"
+open_popover
+desktop_wait_for 5 card_is_shown "Calendar Access" || e2e_fail "$SCENE: the card comes back over the popover"
+sleep 1.5  # the card's first second
+read -r cx cy cw ch < <(window_geometry "$(shown_card "Calendar Access")")
+xdotool mousemove $((cx + cw / 4)) $((cy + ch - 30)) click 1  # "Don't Allow"
+if desktop_wait_for 5 grep -q '"calendars" : "denied"' "$config/permissions.json"; then
+  e2e_pass "$SCENE: the refusal is stored"
+else
+  e2e_fail "$SCENE: the refusal is stored" "$(cat "$config/permissions.json" 2>/dev/null)"
+fi
+desktop_wait_for 5 card_is_shown "Reminders Access" && e2e_pass "$SCENE: the next card comes" ||
+  e2e_fail "$SCENE: the next card comes" "$(brimlet_windows)"
+sleep 1
+popover_is_open && e2e_pass "$SCENE: the popover stays" || e2e_fail "$SCENE: the popover stays" "$(brimlet_windows)"
+grep -q '"reminders"' "$config/permissions.json" && e2e_fail "$SCENE: nothing else is stored" "$(cat "$config/permissions.json")" ||
+  e2e_pass "$SCENE: nothing else is stored"
+
 e2e_finish

@@ -271,6 +271,17 @@ void ConsentDialogView::closeEvent(QCloseEvent* event) {
         answered_ = true;
         if (onAnswer_) onAnswer_(std::nullopt);
     }
+    // Above a popover, the card hands the keyboard back to a popover before
+    // it goes: left to the window system, the keyboard would fall to the
+    // desktop, the window manager would give it to another program, and the
+    // popovers would close for that program.
+    if (opensOverPopover() && PopupGrab::hasFocus(this)) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window == this || !window->isVisible() || window->windowType() != Qt::Popup) continue;
+            PopupGrab::focus(window);
+            break;
+        }
+    }
     QWidget::closeEvent(event);
 }
 
