@@ -119,8 +119,8 @@ bool ConsentQuestionQueue::eventFilter(QObject* watched, QEvent* event) {
         const std::uint64_t id = shown_->id;
         QTimer::singleShot(0, this, [this, id] { showAgain(id); });
     }
-    if (event->type() == QEvent::Expose && card_ && watched == card_->windowHandle() && card_->windowHandle()->isExposed())
-        cardWasExposed_ = true;
+    if (event->type() == QEvent::Expose && card_ && watched == card_->windowHandle())
+        cardWasExposed_ = cardWasExposed_ || card_->windowHandle()->isExposed();
     // A popover opening is the user's click in Brimlet; it is open once shown.
     if (event->type() == QEvent::Show && shown_ && watched != card_.data()) {
         auto* widget = qobject_cast<QWidget*>(watched);

@@ -51,6 +51,18 @@ bool aCardIsShown() {
     return false;
 }
 
+// A card above a popover that holds the keyboard hands it back before it
+// goes: left to the window system, the keyboard would fall to the desktop,
+// the window manager would give it to another program, and the popovers
+// would close for that program.
+void handTheKeyboardToAPopoverUnder(const QWidget* card) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == card || !window->isVisible() || window->windowType() != Qt::Popup) continue;
+        PopupGrab::focus(window);
+        return;
+    }
+}
+
 QLabel* applicationIcon(QWidget* parent) {
     ShellResources::ensureLoaded();
     const qreal ratio = parent->devicePixelRatioF();
@@ -271,17 +283,7 @@ void ConsentDialogView::closeEvent(QCloseEvent* event) {
         answered_ = true;
         if (onAnswer_) onAnswer_(std::nullopt);
     }
-    // Above a popover, the card hands the keyboard back to a popover before
-    // it goes: left to the window system, the keyboard would fall to the
-    // desktop, the window manager would give it to another program, and the
-    // popovers would close for that program.
-    if (opensOverPopover() && PopupGrab::hasFocus(this)) {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window == this || !window->isVisible() || window->windowType() != Qt::Popup) continue;
-            PopupGrab::focus(window);
-            break;
-        }
-    }
+    if (opensOverPopover() && PopupGrab::hasFocus(this)) handTheKeyboardToAPopoverUnder(this);
     QWidget::closeEvent(event);
 }
 
