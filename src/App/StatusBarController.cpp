@@ -10,6 +10,7 @@
 #include "App/SharedInstance.h"
 #include "Platform/Desktop/ActiveWindowWatcher.h"
 #include "Platform/Desktop/AnchoredPopover.h"
+#include "Platform/Desktop/PopupGrab.h"
 #include "Platform/Desktop/TrayHostWatcher.h"
 #include "Platform/Desktop/WindowPresenter.h"
 #include "Platform/Foundation/EnvironmentSettings.h"
@@ -137,6 +138,10 @@ void StatusBarController::togglePopover() {
     if (!hostingController_) setupPopover();
     updateIconForPanel();  // the tray has surely placed the icon by the time it is clicked
     popOver_->showRelativeTo(anchorRect());
+    // The popover takes the keyboard by its grab; the window system's focus
+    // comes along, so that the window manager counts no other window active
+    // while it is open, and any window it activates then is a change.
+    PopupGrab::focus(popOver_);
 }
 
 }  // namespace brimlet

@@ -55,9 +55,7 @@ keys_of() { grep -c '^KeyPress event' "$E2E_DIR/$1.events"; }
 # has_keyboard WINDOW: whether the window system gives WINDOW the keyboard.
 has_keyboard() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]; }
 
-# activate WINDOW: the window manager activates it, as `xdotool windowactivate` asks. The
-# scenes activate another window than the one that was active when the popover opened: the
-# window manager announces no activation of the window that is active already.
+# activate WINDOW: the window manager activates it, as `xdotool windowactivate` asks.
 activate() {
   xdotool windowactivate "$1" 2>/dev/null
   desktop_wait_for 5 has_keyboard "$1"
@@ -199,6 +197,15 @@ expect_every_key "$SCENE" terminal "$before"
 expect_popover_closes "$SCENE"
 
 SCENE="a window activated over the popover"
+open_popover
+activate "$editor" || e2e_fail "$SCENE: the window manager activates it"
+before=$(keys_of editor)
+type_for 3
+expect_every_key "$SCENE" editor "$before"
+expect_popover_closes "$SCENE"
+
+# The user came from the editor, the window manager's active window, to the popover.
+SCENE="the window the user came from activated again over the popover"
 open_popover
 activate "$editor" || e2e_fail "$SCENE: the window manager activates it"
 before=$(keys_of editor)
