@@ -10,8 +10,10 @@
 #   another window is activated;
 # - the card hidden by the window manager (minimised, the desktop shown, unmapped) comes
 #   back within seconds, unanswered, when another question comes or the user opens the
-#   popover; a workspace switch leaves it in sight.
-# Nothing is stored in permissions.json, and every key typed for xev reaches it.
+#   popover; a workspace switch leaves it in sight;
+# - the user answers a card over the popover: the popover stays, and the next card comes.
+# Nothing is stored in permissions.json but that answer, and every key typed for xev
+# reaches it.
 #
 # Usage: window-manager.test.sh <path-to-brimlet> <build-dir>
 source "$(dirname "$0")/../e2e/lib.sh"
@@ -63,7 +65,7 @@ activate() {
 
 # type_for SECONDS: types words, a space after each, and Returns every few hundred
 # milliseconds, wherever the keyboard goes; writes how many keys it typed to
-# $E2E_DIR/typed. Runs in the background (TYPING_PID); wait_for_typing ends it.
+# $E2E_DIR/typed. Runs in the background (TYPING_PID); expect_every_key waits for it.
 type_for() {
   rm -f "$E2E_DIR/typed"
   (
