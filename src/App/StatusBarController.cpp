@@ -8,8 +8,11 @@
 #include <QTimer>
 
 #include "App/SharedInstance.h"
+#include "Platform/Desktop/ActiveWindowWatcher.h"
 #include "Platform/Desktop/AnchoredPopover.h"
+#include "Platform/Desktop/PopupGrab.h"
 #include "Platform/Desktop/TrayHostWatcher.h"
+#include "Platform/Desktop/WindowPresenter.h"
 #include "Platform/Foundation/EnvironmentSettings.h"
 #include "Views/Popover/ContentView.h"
 
@@ -30,6 +33,11 @@ constexpr int panelReadingDelaysMilliseconds[] = {250, 1000, 3000, 10000};
 StatusBarController::StatusBarController(std::function<ContentView*()> makeContentView)
     : makeContentView_(std::move(makeContentView)), popOver_(new AnchoredPopover()) {
     connect(popOver_, &AnchoredPopover::closed, this, [this] { sinceClosed_.start(); });
+    // The popovers hold the keyboard (a popup's grab): another program's
+    // window becoming the active one is where the user went, and they close
+    // as a click there would close them.
+    connect(new ActiveWindowWatcher(this), &ActiveWindowWatcher::otherWindowActivated, this,
+            &WindowPresenter::dismissPopovers);
     setupStatusBar();
     watchPanelChanges();
 }
@@ -130,6 +138,10 @@ void StatusBarController::togglePopover() {
     if (!hostingController_) setupPopover();
     updateIconForPanel();  // the tray has surely placed the icon by the time it is clicked
     popOver_->showRelativeTo(anchorRect());
+    // The popover takes the keyboard by its grab; the window system's focus
+    // comes along, so that the window manager counts no other window active
+    // while it is open, and any window it activates then is a change.
+    PopupGrab::focus(popOver_);
 }
 
 }  // namespace brimlet

@@ -923,9 +923,14 @@ void DesktopSessionTests::aClickOnAnotherProgramReachesItUnderACardOverThePopove
                                  other.events().contains(QStringLiteral("ButtonRelease event")),
                              settleTimeoutMilliseconds);
     QTRY_VERIFY_WITH_TIMEOUT(other.hasTheKeyboard(), settleTimeoutMilliseconds);
-    // The card stays, unanswered.
+    // The other program is the active window: the popovers close, and the
+    // question stays on screen, unanswered, as a card of its own.
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.popOver().isShown(), settleTimeoutMilliseconds);
+    const AuthorizationService asked = questions_->shownService().value_or(AuthorizationService::location);
+    QTRY_VERIFY_WITH_TIMEOUT(shownCard() != nullptr && !shownCard()->opensOverPopover(), settleTimeoutMilliseconds);
     QTest::qWait(500);  // the time the window system takes to end a popup, if it would
-    QCOMPARE(shownCard(), card.data());
+    QVERIFY(shownCard() != nullptr && serviceAskedBy(shownCard()) == asked);
+    QVERIFY(other.hasTheKeyboard());
     QVERIFY2(!std::filesystem::exists(AuthorizationStore::shared().path()), "a permission was stored");
 }
 

@@ -8,6 +8,10 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include "Platform/Desktop/ShownDesktop.h"
+#include "Platform/Desktop/ViewableWindow.h"
 
 namespace brimlet {
 
@@ -58,6 +62,8 @@ void ConsentQuestionQueue::enqueue(AuthorizationService service, std::shared_ptr
         caller->deliver(std::nullopt);
         return;
     }
+    // Whatever it asks, the question shown must be on screen.
+    bringBackHiddenCard();
     if (shown_ && shown_->service == service) {
         shown_->callers.push_back(std::move(caller));
         return;
@@ -84,6 +90,8 @@ void ConsentQuestionQueue::showNext() {
 // hidden without an answer is shown again.
 void ConsentQuestionQueue::presentCard(std::uint64_t id) {
     ++shown_->showings;
+    // While the desktop is shown the window manager would keep the card hidden.
+    ShownDesktop::end();
     QPointer<ConsentQuestionQueue> self(this);
     QWidget* card = makeCard_(shown_->service, [self, id](Answer answer) {
         if (self) self->finish(id, answer);
@@ -94,8 +102,14 @@ void ConsentQuestionQueue::presentCard(std::uint64_t id) {
     }
     if (!shown_ || shown_->id != id) return;  // answered already
     card_ = card;
+    cardWasExposed_ = false;
     connect(card, &QObject::destroyed, this, [this, id] { finish(id, std::nullopt); });
     card->installEventFilter(this);
+    if (QWindow* window = card->windowHandle()) {
+        window->installEventFilter(this);
+        cardWasExposed_ = window->isExposed();
+    }
+    watchPopovers(true);
 }
 
 bool ConsentQuestionQueue::eventFilter(QObject* watched, QEvent* event) {
@@ -105,7 +119,41 @@ bool ConsentQuestionQueue::eventFilter(QObject* watched, QEvent* event) {
         const std::uint64_t id = shown_->id;
         QTimer::singleShot(0, this, [this, id] { showAgain(id); });
     }
+    if (event->type() == QEvent::Expose && card_ && watched == card_->windowHandle())
+        cardWasExposed_ = cardWasExposed_ || card_->windowHandle()->isExposed();
+    // A popover opening is the user's click in Brimlet; it is open once shown.
+    if (event->type() == QEvent::Show && shown_ && watched != card_.data()) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && widget->isWindow() && widget->windowType() == Qt::Popup)
+            QTimer::singleShot(0, this, &ConsentQuestionQueue::bringBackHiddenCard);
+    }
     return QObject::eventFilter(watched, event);
+}
+
+bool ConsentQuestionQueue::cardIsHiddenByWindowManager() const {
+    if (!shown_ || !card_ || !card_->isVisible()) return false;
+    // Minimised, or off the screen after it was on it: the desktop shown,
+    // another workspace, another program's unmapping. (A new card is not on
+    // the screen either until the window manager has placed it.)
+    return card_->isMinimized() || (cardWasExposed_ && !ViewableWindow::isViewable(card_));
+}
+
+// A window the window manager minimised comes back activated when mapped
+// again; a new card shows above the others without taking the keyboard from
+// the program the user types in. Brought back this way, it may be hidden and
+// shown again as often as a new card.
+void ConsentQuestionQueue::bringBackHiddenCard() {
+    if (!cardIsHiddenByWindowManager()) return;
+    dropCard();
+    shown_->showings = 0;
+    presentCard(shown_->id);
+}
+
+void ConsentQuestionQueue::watchPopovers(bool watch) {
+    if (watch == watchingPopovers_ || QCoreApplication::instance() == nullptr) return;
+    watchingPopovers_ = watch;
+    if (watch) QCoreApplication::instance()->installEventFilter(this);
+    else QCoreApplication::instance()->removeEventFilter(this);
 }
 
 // The question's card, hidden unanswered, makes way for a new one. Once the
@@ -126,6 +174,7 @@ void ConsentQuestionQueue::finish(std::uint64_t id, Answer answer) {
     if (!shown_ || shown_->id != id) return;
     Question question = std::move(*shown_);
     shown_.reset();
+    watchPopovers(false);
     if (card_) disconnect(card_, &QObject::destroyed, this, nullptr);
     card_ = nullptr;
     answerEveryone(question, answer);
@@ -148,6 +197,7 @@ void ConsentQuestionQueue::declineAll() {
     for (const auto& question : waiting_) leave(question);
     shown_.reset();
     waiting_.clear();
+    watchPopovers(false);
     dropCard();
 }
 
@@ -160,6 +210,7 @@ void ConsentQuestionQueue::dropCard() {
     card_ = nullptr;
     disconnect(card, &QObject::destroyed, this, nullptr);
     card->removeEventFilter(this);
+    if (QWindow* window = card->windowHandle()) window->removeEventFilter(this);
     card->hide();
     card->deleteLater();
 }

@@ -26,6 +26,9 @@ namespace brimlet {
 // answered, and its answer is then recorded here, so that it still counts.
 // When the application quits, every question is declined this time: the card
 // shown goes, nothing is recorded, and the callers (later ones too) get none.
+// A card the window manager hid (minimised, the desktop shown, unmapped) is
+// shown again, as a new card, when another question comes and when a popover
+// opens (the user's Request, or a click that opens the popover listing it).
 class ConsentQuestionQueue : public QObject {
     Q_OBJECT
 
@@ -59,7 +62,9 @@ public:
 
 protected:
     // A shown card hidden without an answer (the popovers it opened over
-    // closed, taking it along) is shown again, as a card of its own.
+    // closed, taking it along) is shown again, as a card of its own. Also
+    // sees the card's window exposed, and, while a question is shown, the
+    // popovers that open.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -74,6 +79,12 @@ private:
     void enqueue(AuthorizationService service, std::shared_ptr<Caller> caller);
     void showNext();
     void showAgain(std::uint64_t id);
+    // Whether the shown question's card is off the screen by the window
+    // manager's doing, though Qt still counts it shown.
+    bool cardIsHiddenByWindowManager() const;
+    // Replaces such a card with a new one.
+    void bringBackHiddenCard();
+    void watchPopovers(bool watch);
     void presentCard(std::uint64_t id);
     void dropCard();
     void finish(std::uint64_t id, Answer answer);
@@ -84,6 +95,8 @@ private:
     std::deque<Question> waiting_;
     std::optional<Question> shown_;
     QPointer<QWidget> card_;
+    bool cardWasExposed_ = false;  // its window has been on screen
+    bool watchingPopovers_ = false;
     std::uint64_t nextId_ = 1;
     bool declining_ = false;
 };

@@ -1,5 +1,7 @@
 #include "Platform/Desktop/PopupGrab.h"
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
@@ -49,6 +51,16 @@ void PopupGrab::focus(QWidget* popup) {
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(popup->winId()),
                         XCB_CURRENT_TIME);
     xcb_flush(connection);
+}
+
+bool PopupGrab::hasFocus(QWidget* popup) {
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr || popup == nullptr || !popup->isVisible()) return false;
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const bool focused = reply != nullptr && reply->focus == static_cast<xcb_window_t>(popup->winId());
+    std::free(reply);
+    return focused;
 }
 
 }  // namespace brimlet

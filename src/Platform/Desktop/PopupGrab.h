@@ -22,6 +22,9 @@ public:
     // without its grab needs for keys to reach it (the window manager does not
     // manage popups, so it cannot be asked to).
     static void focus(QWidget* popup);
+    // Whether the window system's keyboard focus is on the shown popup (Qt's
+    // own focus window, in popup mode, may name another of the popups).
+    static bool hasFocus(QWidget* popup);
 };
 
 }  // namespace brimlet

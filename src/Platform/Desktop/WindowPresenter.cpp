@@ -41,6 +41,16 @@ void WindowPresenter::closePopovers() {
     }
 }
 
+void WindowPresenter::dismissPopovers() {
+    // Each pass ends the topmost popup; the bound keeps a popup that neither
+    // closes nor hides from holding the loop.
+    constexpr int mostPopups = 32;
+    QWidget* popup = QApplication::activePopupWidget();
+    for (int left = mostPopups; popup != nullptr && left > 0; --left, popup = QApplication::activePopupWidget()) {
+        if (!popup->close()) popup->hide();
+    }
+}
+
 QScreen* WindowPresenter::targetScreen() {
     const auto screens = QGuiApplication::screens();
     QList<QRectF> frames;

@@ -41,6 +41,11 @@ public:
     // Closes every open popup, the topmost first: a window brought to the
     // front would otherwise stay under a popover.
     static void closePopovers();
+    // Closes every open popup, the topmost first, as a click outside them
+    // would: another program's window became the active one. A popup that
+    // refuses to close (a consent card, which only its answer ends) is hidden
+    // instead, and its owner shows it again as a window of its own.
+    static void dismissPopovers();
 };
 
 }  // namespace brimlet

@@ -13,6 +13,7 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
+#include "Platform/Desktop/AllWorkspaces.h"
 #include "Platform/Desktop/ConsentDialogPrompter.h"
 #include "Platform/Desktop/PopupGrab.h"
 #include "Platform/Desktop/PopupGrabRelease.h"
@@ -48,6 +49,18 @@ bool aCardIsShown() {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && qobject_cast<ConsentDialogView*>(window) != nullptr) return true;
     return false;
+}
+
+// A card above a popover that holds the keyboard hands it back before it
+// goes: left to the window system, the keyboard would fall to the desktop,
+// the window manager would give it to another program, and the popovers
+// would close for that program.
+void handTheKeyboardToAPopoverUnder(const QWidget* card) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == card || !window->isVisible() || window->windowType() != Qt::Popup) continue;
+        PopupGrab::focus(window);
+        return;
+    }
 }
 
 QLabel* applicationIcon(QWidget* parent) {
@@ -133,6 +146,8 @@ void ConsentDialogView::present() {
     // card lets go; the window manager manages no popup, so the card takes
     // the focus itself.
     const bool takeTheKeyboard = brimletHasTheKeyboard();
+    // A workspace switch leaves no card behind.
+    if (!opensOverPopover()) AllWorkspaces::place(this);
     show();
     raise();
     if (opensOverPopover()) PopupGrab::focus(this);
@@ -268,6 +283,7 @@ void ConsentDialogView::closeEvent(QCloseEvent* event) {
         answered_ = true;
         if (onAnswer_) onAnswer_(std::nullopt);
     }
+    if (opensOverPopover() && PopupGrab::hasFocus(this)) handTheKeyboardToAPopoverUnder(this);
     QWidget::closeEvent(event);
 }
 

@@ -15,6 +15,7 @@
 
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Desktop/ConsentQuestionQueue.h"
+#include "Platform/Desktop/WindowPresenter.h"
 #include "Platform/Foundation/BackgroundWork.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Views/Controls/StyledButton.h"
@@ -55,6 +56,8 @@ private slots:
     void inputInTheCardsFirstMomentAnswersNothing();
     void quittingDeclinesEveryQuestion();
     void aCardHiddenUnansweredIsShownAgainAndAtLastEndsItsQuestion();
+    void aCardTheWindowManagerHidComesBackUnanswered();
+    void anotherWindowActivatedClosesThePopoversAndLeavesTheCard();
     void questionsComeOneAtATimeEachUntilAnswered();
     void anAnswerAfterTheCallerStoppedWaitingIsRecorded();
     void requestsReportOnlyWhatTheUserAnswered();
@@ -258,6 +261,73 @@ void ConsentDialogViewTests::aCardHiddenUnansweredIsShownAgainAndAtLastEndsItsQu
     QCoreApplication::processEvents();
     QVERIFY(visibleCards().empty());
     QCOMPARE(made, 5);
+}
+
+// A card the window manager hid (minimised here; on X also unmapped, the
+// desktop shown) is made anew when another question comes and when a popover
+// opens, unanswered; the later question waits behind it.
+void ConsentDialogViewTests::aCardTheWindowManagerHidComesBackUnanswered() {
+    int made = 0;
+    ConsentQuestionQueue queue(
+        [&](AuthorizationService service, std::function<void(Answer)> answer) {
+            ++made;
+            return ConsentDialogView::open(service, std::move(answer));
+        },
+        {});
+    const auto ask = [&queue](AuthorizationService service) {
+        return std::async(std::launch::async, [&queue, service] {
+            return queue.ask(service, std::chrono::milliseconds(waitMilliseconds * 3));
+        });
+    };
+    const auto cardOnScreen = [] {
+        const auto cards = visibleCards();
+        return cards.size() == 1 && !cards.front()->isMinimized() ? cards.front() : nullptr;
+    };
+    auto calendars = ask(AuthorizationService::calendars);
+    QTRY_VERIFY(cardOnScreen() != nullptr);
+    cardOnScreen()->showMinimized();
+    QCoreApplication::processEvents();
+    QCOMPARE(made, 1);
+    auto reminders = ask(AuthorizationService::reminders);
+    QTRY_VERIFY_WITH_TIMEOUT(cardOnScreen() != nullptr, waitMilliseconds);
+    QCOMPARE(cardOnScreen()->windowTitle(), QStringLiteral("Calendar Access"));
+    QTRY_COMPARE_WITH_TIMEOUT(queue.waitingCount(), std::size_t{1}, waitMilliseconds);
+
+    cardOnScreen()->showMinimized();
+    AnchoredPopover popover;
+    popover.setContentWidget(new QLabel(QStringLiteral("Options")));
+    popover.showRelativeTo(QRect(100, 100, 20, 20));
+    QTRY_VERIFY_WITH_TIMEOUT(cardOnScreen() != nullptr, waitMilliseconds);
+    QCOMPARE(cardOnScreen()->windowTitle(), QStringLiteral("Calendar Access"));
+    QCOMPARE(made, 3);
+    QVERIFY(calendars.wait_for(std::chrono::milliseconds(0)) == std::future_status::timeout);
+    queue.declineAll();
+    QVERIFY(calendars.get() == std::nullopt);
+    QVERIFY(reminders.get() == std::nullopt);
+}
+
+// Another program's window became the active one: the popovers close as a
+// click outside them would, and the card that was over them stays, unanswered,
+// as a window of its own.
+void ConsentDialogViewTests::anotherWindowActivatedClosesThePopoversAndLeavesTheCard() {
+    ConsentQuestionQueue queue(&ConsentDialogView::open, {});
+    AnchoredPopover popover;
+    popover.setContentWidget(new QLabel(QStringLiteral("Options")));
+    popover.showRelativeTo(QRect(100, 100, 20, 20));
+    QTRY_VERIFY(QApplication::activePopupWidget() == &popover);
+    auto asked = std::async(std::launch::async, [&queue] {
+        return queue.ask(AuthorizationService::calendars, std::chrono::milliseconds(waitMilliseconds * 3));
+    });
+    QTRY_VERIFY(visibleCards().size() == 1 && visibleCards().front()->opensOverPopover());
+    WindowPresenter::dismissPopovers();
+    QVERIFY(!popover.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(visibleCards().size() == 1 && !visibleCards().front()->opensOverPopover(),
+                             waitMilliseconds);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QVERIFY(queue.shownService() == AuthorizationService::calendars);
+    QVERIFY(asked.wait_for(std::chrono::milliseconds(0)) == std::future_status::timeout);
+    queue.declineAll();
+    QVERIFY(asked.get() == std::nullopt);
 }
 
 void ConsentDialogViewTests::questionsComeOneAtATimeEachUntilAnswered() {

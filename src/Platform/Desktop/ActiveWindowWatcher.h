@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+
+namespace brimlet {
+
+// Tells when another program's window becomes the active one: the window
+// manager names the active window in the root window's _NET_ACTIVE_WINDOW
+// (EWMH), and each change of it to a window that is none of Brimlet's own
+// signals. X11 only; elsewhere, or without such a window manager, it never
+// signals. Main thread only.
+class ActiveWindowWatcher : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
+
+public:
+    explicit ActiveWindowWatcher(QObject* parent = nullptr);
+    ~ActiveWindowWatcher() override;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+signals:
+    void otherWindowActivated();
+
+private:
+    void activeWindowChanged();
+
+    std::uint32_t activeWindowAtom_ = 0;
+    std::uint32_t activeWindow_ = 0;
+};
+
+}  // namespace brimlet

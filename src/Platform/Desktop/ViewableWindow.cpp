@@ -1,0 +1,27 @@
+#include "Platform/Desktop/ViewableWindow.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <xcb/xcb.h>
+
+namespace brimlet {
+
+bool ViewableWindow::isViewable(const QWidget* window) {
+    const QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
+    if (handle == nullptr || !window->isVisible()) return false;
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) return handle->isExposed();
+    // Hiding the frame (the desktop shown, another workspace) leaves the
+    // window itself mapped: only the server knows it is off the screen.
+    auto cookie = xcb_get_window_attributes(connection, static_cast<xcb_window_t>(handle->winId()));
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(connection, cookie, nullptr), &std::free);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+}  // namespace brimlet
