@@ -13,8 +13,8 @@ namespace brimlet {
 // its EXDATEs, as original start values in the event's own form.
 class EventRecurrence {
 public:
-    // No rule is followed further than this many instances, so every
-    // expansion ends.
+    // No rule is followed further than this many instances from where it
+    // starts, so every expansion ends.
     static constexpr std::size_t maximumInstances = 100000;
 
     static bool isRecurring(icalcomponent* master);
@@ -22,9 +22,10 @@ public:
     static std::vector<icaltimetype> originalStarts(icalcomponent* master, std::chrono::sys_seconds until);
     // The same, but only starts of occurrences that can overlap a window
     // from `from` on are wanted, `reach` being how long an occurrence lasts:
-    // a rule without COUNT is followed from `from` less `reach` (its earlier
-    // starts may be missing from the answer), a rule with COUNT from its
-    // first instance, since only that walk counts its instances. Each rule
+    // a rule is followed from `from` less `reach` (its earlier starts may be
+    // missing from the answer) where libical can start it there, and from
+    // its first instance otherwise: with COUNT, which only that walk counts,
+    // and finer than daily with INTERVAL or BY parts. Each rule
     // is followed only until it gave `wanted` starts at or after `from` (its
     // excluded starts not counted), which holds the first `wanted`
     // occurrences from there on. `leftOut`, when given, is set to the first
