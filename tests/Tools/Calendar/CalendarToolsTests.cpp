@@ -304,6 +304,13 @@ TEST_F(CalendarToolsTest, ChangedOccurrencesCountTowardsTheCapAndARuleCutByItsIn
     // A secondly rule from two days before: it is followed from the window
     // on, not from its first instance, and keeps its first 1,500 there.
     addItem("calendars", "other", "early.ics", repeating("early", "FREQ=SECONDLY", "20231230T000000Z", "20231230T000001Z"));
+    // Every other second from four days before: a rule with an interval
+    // finer than daily is followed from its first instance, no further than
+    // its instance limit (about 56 hours), short of the first of January;
+    // the listing says so and ends at its start.
+    std::string limited = addCalendar("limited", "Limited");
+    addItem("calendars", "limited", "limited.ics",
+            repeating("limited", "FREQ=SECONDLY;INTERVAL=2", "20231228T000000Z", "20231228T000001Z"));
     struct Case {
         const std::string& calendar;
         const char* start;
@@ -316,6 +323,7 @@ TEST_F(CalendarToolsTest, ChangedOccurrencesCountTowardsTheCapAndARuleCutByItsIn
         {work, "2024-01-01T00:00:00Z", "2024-01-02T01:00:01Z", 1500, true},
         {other, "2023-12-30T00:00:00Z", "2023-12-30T00:00:05Z", 5, false},
         {other, "2024-01-01T00:00:00Z", "2024-01-02T00:00:00Z", 1500, true},
+        {limited, "2024-01-01T00:00:00Z", "2024-01-02T00:00:00Z", 0, true},
     };
     for (const auto& c : cases) {
         JSONObject arguments = range(c.start, c.end);
@@ -324,6 +332,9 @@ TEST_F(CalendarToolsTest, ChangedOccurrencesCountTowardsTheCapAndARuleCutByItsIn
         EXPECT_EQ(answer.find("events")->arrayValue()->size(), c.count) << c.start << " " << c.end;
         ASSERT_TRUE(answer.find("truncated")) << c.start;
         EXPECT_EQ(*answer.find("truncated"), JSONValue(c.truncated)) << c.start << " " << c.end;
+        if (c.count == 0) {
+            EXPECT_EQ(*answer.find("search_end_date"), JSONValue("2024-01-01T01:00:00+01:00"));
+        }
     }
 }
 
