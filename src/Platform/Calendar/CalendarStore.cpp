@@ -281,7 +281,8 @@ std::optional<icaltimetype> occurrenceStart(icalcomponent* master, const std::st
     icaltimetype named = icaltime_from_string(occurrence.c_str());
     auto until = ICalTime::moment(named);
     if (!until) return std::nullopt;
-    for (const auto& original : EventRecurrence::originalStarts(master, *until, *until, SIZE_MAX, std::chrono::seconds(0)))
+    auto originals = EventRecurrence::originalStarts(master, *until, *until, SIZE_MAX, std::chrono::seconds(0));
+    for (const auto& original : originals)
         if (ICalTime::occurrenceText(original) == occurrence) return original;
     return std::nullopt;
 }
@@ -533,7 +534,8 @@ EventSearch CalendarStore::searchEvents(sys_seconds start, sys_seconds end, cons
         }
     }
     std::stable_sort(findings.events.begin(), findings.events.end(), listedBefore);
-    if (findings.events.size() > maximumEventsPerSearch) findings.cut(findings.events[maximumEventsPerSearch].startDate);
+    if (findings.events.size() > maximumEventsPerSearch)
+        findings.cut(findings.events[maximumEventsPerSearch].startDate);
     EventSearch search{std::move(findings.events), findings.truncated ? findings.end : searchedEnd, findings.truncated};
     // A cut listing ends before the first start left out, so that a listing
     // from there answers each event once (the ones still running there
