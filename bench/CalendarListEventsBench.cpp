@@ -8,6 +8,7 @@
 // difference in MiB. StoreEvents times the store's part alone.
 // ListNeverEndingEvents lists events that repeat without end over a thousand
 // years (median_ms, and answer_MiB for the size of the answer text).
+// ListLongAgoEvents lists one day of 2025 among events begun years earlier.
 // Targets: median under 20 ms for 1,000 and under 200 ms for 10,000 events;
 // RSS after the calls within 20 MiB of the RSS before them.
 #include <benchmark/benchmark.h>
@@ -203,6 +204,49 @@ void ListManyHourlyEvents(benchmark::State& state) {
     std::error_code error;
     std::filesystem::remove_all(root, error);
 }
+
+// Events that began long ago, one day of 2025 listed: 200 hourly events
+// (second argument 0) or 300 daily ones (1), begun on 7 January of the year
+// given first. A listing follows each rule from its window, so the figure
+// for events begun in 2014 or 1995 should stay near the one for 2024.
+void ListLongAgoEvents(benchmark::State& state) {
+    ::setenv("TZ", "Europe/Berlin", 1);
+    bool hourly = state.range(1) == 0;
+    std::string begun = std::to_string(state.range(0)) + "0107T103000Z";
+    std::string ended = std::to_string(state.range(0)) + "0107T110000Z";
+    auto root = makeCalendar(hourly ? 200 : 300, [&](int index) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\nBEGIN:VEVENT\r\nUID:begun-" +
+               std::to_string(index) + "\r\nDTSTAMP:20261201T090000Z\r\nDTSTART:" + begun + "\r\nDTEND:" + ended +
+               "\r\nRRULE:FREQ=" + (hourly ? "HOURLY" : "DAILY") + "\r\nSUMMARY:Begun " + std::to_string(index) +
+               "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    });
+    CalendarTools calendar(root);
+    ToolBody body = calendar.tools.bodyFor("calendar_list_events");
+    ToolArguments arguments = JSONObject{{"start_date", "2025-06-15T00:00:00"}, {"end_date", "2025-06-16T00:00:00"}};
+    std::string expected = "Found " + std::to_string(hourly ? 200 * 24 : 300) + " events:";
+    std::vector<double> calls;
+    std::string headline;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        auto result = body(arguments);
+        calls.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        headline = result.text.substr(0, result.text.find('\n'));
+    }
+    if (headline != expected) state.SkipWithError(("not every occurrence listed: " + headline).c_str());
+    std::sort(calls.begin(), calls.end());
+    state.counters["median_ms"] = calls.empty() ? 0 : calls[calls.size() / 2];
+    state.SetLabel(headline);
+    std::error_code error;
+    std::filesystem::remove_all(root, error);
+}
+
+BENCHMARK(ListLongAgoEvents)
+    ->Args({2014, 0})
+    ->Args({2024, 0})
+    ->Args({1995, 1})
+    ->Args({2024, 1})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(ListNeverEndingEvents)->Arg(0)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
 

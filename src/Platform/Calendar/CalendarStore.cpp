@@ -199,7 +199,23 @@ struct Findings {
         end = std::min(end, std::max(start, firstLeftOut->startDate + std::chrono::seconds(1)));
         truncated = true;
     }
+
+    // An occurrence starting at `leftOut` was left out: the window ends
+    // there (never before its start), and nothing from there on is answered.
+    void cut(sys_seconds leftOut) {
+        end = std::min(end, std::max(start, leftOut));
+        truncated = true;
+    }
 };
+
+// How long an occurrence of a recurring event can last: a day more for an
+// all-day event, whose days follow the local clock.
+std::chrono::seconds reachOf(icalcomponent* master) {
+    auto event = ICalEventCodec::read(master);
+    if (!event) return std::chrono::seconds(0);
+    auto length = event->endDate - event->startDate;
+    return event->isAllDay ? length + std::chrono::days(1) : length;
+}
 
 // The first maximumOccurrencesPerSearch occurrences of a recurring event
 // that overlap the window, less the overridden ones, which count among them
@@ -208,9 +224,10 @@ struct Findings {
 void collectOccurrences(icalcomponent* master, const std::string& calendarIdentifier, const std::string& uid,
                         const std::set<std::string>& overridden, Findings& findings) {
     constexpr std::size_t cap = CalendarStore::maximumOccurrencesPerSearch;
-    bool limited = false;
-    auto originals = EventRecurrence::originalStarts(master, findings.start, findings.end, cap + 1, &limited);
-    if (limited) findings.truncated = true;
+    std::optional<sys_seconds> leftOut;
+    auto originals =
+        EventRecurrence::originalStarts(master, findings.start, findings.end, cap + 1, reachOf(master), &leftOut);
+    if (leftOut) findings.cut(*leftOut);
     std::size_t counted = 0;
     for (const auto& original : originals) {
         auto text = ICalTime::occurrenceText(original);
@@ -218,7 +235,7 @@ void collectOccurrences(icalcomponent* master, const std::string& calendarIdenti
         auto event = ICalEventCodec::read(master, original);
         if (!event || !overlaps(*event, findings.start, findings.end)) continue;
         if (counted == cap) {
-            findings.truncated = true;
+            findings.cut(event->startDate);
             break;
         }
         ++counted;
@@ -264,7 +281,8 @@ std::optional<icaltimetype> occurrenceStart(icalcomponent* master, const std::st
     icaltimetype named = icaltime_from_string(occurrence.c_str());
     auto until = ICalTime::moment(named);
     if (!until) return std::nullopt;
-    for (const auto& original : EventRecurrence::originalStarts(master, *until))
+    auto originals = EventRecurrence::originalStarts(master, *until, *until, SIZE_MAX, std::chrono::seconds(0));
+    for (const auto& original : originals)
         if (ICalTime::occurrenceText(original) == occurrence) return original;
     return std::nullopt;
 }
@@ -515,13 +533,20 @@ EventSearch CalendarStore::searchEvents(sys_seconds start, sys_seconds end, cons
             }
         }
     }
-    EventSearch search{std::move(findings.events), searchedEnd, findings.truncated};
-    std::stable_sort(search.events.begin(), search.events.end(), listedBefore);
-    if (search.events.size() > maximumEventsPerSearch) {
-        search.end = std::min(search.end, search.events[maximumEventsPerSearch].startDate);
-        search.truncated = true;
-        search.events.resize(maximumEventsPerSearch);
+    std::stable_sort(findings.events.begin(), findings.events.end(), listedBefore);
+    if (findings.events.size() > maximumEventsPerSearch)
+        findings.cut(findings.events[maximumEventsPerSearch].startDate);
+    EventSearch search{std::move(findings.events), findings.truncated ? findings.end : searchedEnd, findings.truncated};
+    // A cut listing ends before the first start left out, so that a listing
+    // from there answers each event once (the ones still running there
+    // again) and no group of events with one start is split; only a cut at
+    // the listing's own start keeps the first ones, as it cannot end sooner.
+    if (search.truncated && search.end > start) {
+        auto from = std::lower_bound(search.events.begin(), search.events.end(), search.end,
+                                     [](const CalendarEvent& event, sys_seconds end) { return event.startDate < end; });
+        search.events.erase(from, search.events.end());
     }
+    if (search.events.size() > maximumEventsPerSearch) search.events.resize(maximumEventsPerSearch);
     freedMemory_.noteListing(search.events.size());
     return search;
 }

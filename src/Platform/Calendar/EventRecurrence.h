@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include <libical/ical.h>
@@ -12,22 +13,28 @@ namespace brimlet {
 // its EXDATEs, as original start values in the event's own form.
 class EventRecurrence {
 public:
-    // No rule is followed further than this many instances, so every
-    // expansion ends.
+    // No rule is followed further than this many instances from where it
+    // starts, so every expansion ends.
     static constexpr std::size_t maximumInstances = 100000;
 
     static bool isRecurring(icalcomponent* master);
     // Original starts up to and including `until`, ascending, each once.
     static std::vector<icaltimetype> originalStarts(icalcomponent* master, std::chrono::sys_seconds until);
-    // The same, but each rule is followed only until it gave `wanted` starts
-    // at or after `from` (its excluded starts not counted), which holds the
-    // first `wanted` occurrences from there on; a rule finer than daily need
-    // not run to its instance limit for them. `limited`, when given, is set to
-    // whether a rule reached that limit with starts up to `until` still to
-    // come, which are then missing.
+    // The same, but only starts of occurrences that can overlap a window
+    // from `from` on are wanted, `reach` being how long an occurrence lasts:
+    // a rule is followed from `from` less `reach` (its earlier starts may be
+    // missing from the answer) where libical can start it there, and from
+    // its first instance otherwise: with COUNT, which only that walk counts,
+    // and finer than daily with INTERVAL or BY parts. Each rule
+    // is followed only until it gave `wanted` starts at or after `from` (its
+    // excluded starts not counted), which holds the first `wanted`
+    // occurrences from there on. `leftOut`, when given, is set to the first
+    // start up to `until` that a rule's instance limit left out, the
+    // earliest one over all rules; none when nothing was left out.
     static std::vector<icaltimetype> originalStarts(icalcomponent* master, std::chrono::sys_seconds from,
                                                     std::chrono::sys_seconds until, std::size_t wanted,
-                                                    bool* limited = nullptr);
+                                                    std::chrono::seconds reach,
+                                                    std::optional<std::chrono::sys_seconds>* leftOut = nullptr);
 };
 
 }  // namespace brimlet

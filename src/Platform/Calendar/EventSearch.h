@@ -12,9 +12,13 @@ struct EventSearch {
     // The events and occurrences found, ordered by start.
     std::vector<CalendarEvent> events;
     // Where the search stopped: the end asked for, or the start plus the
-    // store's search span when that comes first, or, when the search reached
-    // its total of events, the start of the first one it left out (every
-    // event that starts before this moment is in `events`).
+    // store's search span when that comes first, or, when the search left
+    // events out (an event's occurrence cap or its rule's instance limit,
+    // or the total), the earliest start it left out, never before the start
+    // asked for. Every event and occurrence that starts before this moment
+    // and overlaps the span is in `events`, and none that starts at or after
+    // it unless it is the start asked for (a cut there keeps the first
+    // events, as it cannot end sooner).
     std::chrono::sys_seconds end{};
     // Events of the span searched were left out: a recurring event had more
     // occurrences than one search answers, or the search reached its total.

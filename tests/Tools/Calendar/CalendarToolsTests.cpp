@@ -258,8 +258,10 @@ TEST_F(CalendarToolsTest, RulesFinerThanDailyAnswerAtMostTheOccurrenceCapEachAnd
         {"2024-01-01T00:01:00Z", 60, 1, false},
         {"2024-01-01T00:25:00Z", cap, 1, false},  // the cap's last occurrence is the window's last one
         {"2024-01-01T00:25:01Z", cap, 1, true},  // one more in the window
-        {"2024-01-08T00:00:00Z", cap, 168, true},  // a week: 604,800 seconds
-        {"2028-01-01T00:00:00Z", cap, cap, true},  // four years: 35,064 hours
+        // A week and four years: the listing ends where the secondly event's
+        // first occurrence left out starts, at 00:25.
+        {"2024-01-08T00:00:00Z", cap, 1, true},
+        {"2028-01-01T00:00:00Z", cap, 1, true},
     };
     for (const auto& c : cases) {
         auto answer = answerJSON(call("calendar_list_events", range("2024-01-01T00:00:00Z", c.end)));
@@ -280,9 +282,9 @@ TEST_F(CalendarToolsTest, RulesFinerThanDailyAnswerAtMostTheOccurrenceCapEachAnd
     ASSERT_EQ(starts["secondly"].size(), CalendarStore::maximumOccurrencesPerSearch);
     EXPECT_EQ(starts["secondly"].front(), "2024-01-01T01:00:00+01:00");
     EXPECT_EQ(starts["secondly"].back(), "2024-01-01T01:24:59+01:00");  // 1,499 seconds on
-    ASSERT_EQ(starts["minutely"].size(), CalendarStore::maximumOccurrencesPerSearch);
+    ASSERT_EQ(starts["minutely"].size(), 24u);  // minutes 0 and 2 to 24
     EXPECT_EQ(starts["minutely"][1], "2024-01-01T01:02:00+01:00");
-    EXPECT_EQ(starts["minutely"].back(), "2024-01-02T02:00:00+01:00");  // 1,500 minutes on
+    EXPECT_EQ(*week.find("search_end_date"), JSONValue("2024-01-01T01:25:00+01:00"));
 }
 
 TEST_F(CalendarToolsTest, ChangedOccurrencesCountTowardsTheCapAndARuleCutByItsInstanceLimitSaysSo) {
@@ -299,9 +301,16 @@ TEST_F(CalendarToolsTest, ChangedOccurrencesCountTowardsTheCapAndARuleCutByItsIn
     std::string minutely = repeating("minutely", "FREQ=MINUTELY", "20240101T000000Z", "20240101T000001Z");
     minutely.insert(minutely.find("END:VCALENDAR"), changed);
     addItem("calendars", "work", "minutely.ics", minutely);
-    // A secondly rule from two days before: it is followed no further than
-    // its instance limit (about 28 hours), short of the first of January.
+    // A secondly rule from two days before: it is followed from the window
+    // on, not from its first instance, and keeps its first 1,500 there.
     addItem("calendars", "other", "early.ics", repeating("early", "FREQ=SECONDLY", "20231230T000000Z", "20231230T000001Z"));
+    // Every other second from four days before: a rule with an interval
+    // finer than daily is followed from its first instance, no further than
+    // its instance limit (about 56 hours), short of the first of January;
+    // the listing says so and ends at its start.
+    std::string limited = addCalendar("limited", "Limited");
+    addItem("calendars", "limited", "limited.ics",
+            repeating("limited", "FREQ=SECONDLY;INTERVAL=2", "20231228T000000Z", "20231228T000001Z"));
     struct Case {
         const std::string& calendar;
         const char* start;
@@ -313,7 +322,8 @@ TEST_F(CalendarToolsTest, ChangedOccurrencesCountTowardsTheCapAndARuleCutByItsIn
         {work, "2024-01-01T00:00:00Z", "2024-01-02T01:00:00Z", 1500, false},  // minutes 0 to 1,499
         {work, "2024-01-01T00:00:00Z", "2024-01-02T01:00:01Z", 1500, true},
         {other, "2023-12-30T00:00:00Z", "2023-12-30T00:00:05Z", 5, false},
-        {other, "2024-01-01T00:00:00Z", "2024-01-02T00:00:00Z", 0, true},
+        {other, "2024-01-01T00:00:00Z", "2024-01-02T00:00:00Z", 1500, true},
+        {limited, "2024-01-01T00:00:00Z", "2024-01-02T00:00:00Z", 0, true},
     };
     for (const auto& c : cases) {
         JSONObject arguments = range(c.start, c.end);
@@ -322,6 +332,9 @@ TEST_F(CalendarToolsTest, ChangedOccurrencesCountTowardsTheCapAndARuleCutByItsIn
         EXPECT_EQ(answer.find("events")->arrayValue()->size(), c.count) << c.start << " " << c.end;
         ASSERT_TRUE(answer.find("truncated")) << c.start;
         EXPECT_EQ(*answer.find("truncated"), JSONValue(c.truncated)) << c.start << " " << c.end;
+        if (c.count == 0) {
+            EXPECT_EQ(*answer.find("search_end_date"), JSONValue("2024-01-01T01:00:00+01:00"));
+        }
     }
 }
 
@@ -343,20 +356,23 @@ TEST_F(CalendarToolsTest, AListingOverTheTotalKeepsItsFirstEventsAndSaysWhereItS
     const auto total = CalendarStore::maximumEventsPerSearch;
     auto result = call("calendar_list_events", range("2024-01-01T00:00:00Z", "2024-01-08T00:00:00Z"));
     ASSERT_FALSE(result.isError) << result.text.substr(0, 300);
-    EXPECT_EQ(headline(result), "Found " + std::to_string(total) + " events:");
+    // 499 minutes of twenty occurrences each and the single event: the
+    // 500th minute, whose last occurrence is the first one left out, is left
+    // out whole, so that a listing from there answers it once.
+    const std::size_t listed = 499 * 20 + 1;
+    ASSERT_LT(listed, total);
+    EXPECT_EQ(headline(result), "Found " + std::to_string(listed) + " events:");
     auto answer = answerJSON(result);
     const auto& events = *answer.find("events")->arrayValue();
-    ASSERT_EQ(events.size(), total);
-    EXPECT_EQ(*answer.find("count"), JSONValue(static_cast<std::int64_t>(total)));
-    // 499 minutes of twenty occurrences each, the single event, and the 500th
-    // minute but its last occurrence, which is the first one left out.
+    ASSERT_EQ(events.size(), listed);
+    EXPECT_EQ(*answer.find("count"), JSONValue(static_cast<std::int64_t>(listed)));
     ASSERT_TRUE(answer.find("search_end_date"));
     EXPECT_EQ(*answer.find("search_end_date"), JSONValue("2024-01-01T09:19:00+01:00"));
     EXPECT_EQ(*answer.find("truncated"), JSONValue(true));
     EXPECT_EQ(*events.front().find("start_date"), JSONValue("2024-01-01T01:00:00+01:00"));
     EXPECT_EQ(*events.front().find("title"), JSONValue("every-00"));
-    EXPECT_EQ(*events.back().find("start_date"), JSONValue("2024-01-01T09:19:00+01:00"));
-    EXPECT_EQ(*events.back().find("title"), JSONValue("every-18"));
+    EXPECT_EQ(*events.back().find("start_date"), JSONValue("2024-01-01T09:18:30+01:00"));
+    EXPECT_EQ(*events.back().find("title"), JSONValue("single"));
     std::int64_t single = 0;
     for (const auto& event : events) single += *event.find("title") == JSONValue("single");
     EXPECT_EQ(single, 1);

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Tools/Calendar/CalendarFixture.h"
+#include "Tools/Common/DateText.h"
+
+namespace brimlet::testing {
+namespace {
+
+using CalendarListingTest = CalendarFixture;
+using std::chrono::sys_seconds;
+
+// One VEVENT (no VCALENDAR around it); `more` holds further properties.
+std::string vevent(const std::string& uid, const std::string& start, const std::string& more) {
+    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20140101T000000Z\r\nDTSTART" + start + "\r\n" + more +
+           "SUMMARY:" + uid + "\r\nEND:VEVENT\r\n";
+}
+
+std::string calendarOf(const std::string& events) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + events + "END:VCALENDAR\r\n";
+}
+
+std::map<std::string, int> countByTitle(const JSONValue& answer) {
+    std::map<std::string, int> counted;
+    for (const auto& event : *answer.find("events")->arrayValue()) ++counted[*event.find("title")->stringValue()];
+    return counted;
+}
+
+TEST_F(CalendarListingTest, ADayListedLongAfterRecurringEventsBeganHoldsEveryOccurrence) {
+    std::string work = addCalendar("work", "Work");
+    // Hourly from 2014, in UTC and in a zone: over 100,000 instances before
+    // 2030, the limit of a walk from the first one.
+    for (int index = 0; index < 20; ++index)
+        addItem("calendars", "work", "hourly-" + std::to_string(index) + ".ics",
+                calendarOf(vevent("hourly-" + std::to_string(index), ":20140107T103000Z",
+                                  "DTEND:20140107T110000Z\r\nRRULE:FREQ=HOURLY\r\n")));
+    // In Berlin, less one instance, with one more and one moved.
+    addItem("calendars", "work", "zoned.ics",
+            calendarOf(vevent("zoned", ";TZID=Europe/Berlin:20140107T113000",
+                              "DTEND;TZID=Europe/Berlin:20140107T120000\r\nRRULE:FREQ=HOURLY\r\n"
+                              "EXDATE;TZID=Europe/Berlin:20300615T123000\r\n"
+                              "RDATE;TZID=Europe/Berlin:20300615T124500\r\n") +
+                       "BEGIN:VEVENT\r\nUID:zoned\r\nDTSTAMP:20140101T000000Z\r\n"
+                       "RECURRENCE-ID;TZID=Europe/Berlin:20300615T143000\r\n"
+                       "DTSTART;TZID=Europe/Berlin:20300615T144000\r\nDTEND;TZID=Europe/Berlin:20300615T150000\r\n"
+                       "SUMMARY:moved\r\nEND:VEVENT\r\n"));
+    // Daily from 1995: every day, every third day (in step with its first),
+    // all day every third day, weekly on two days, and a daily one that
+    // ended in 2020.
+    addItem("calendars", "work", "daily.ics",
+            calendarOf(vevent("daily", ":19950101T080000Z", "DTEND:19950101T090000Z\r\nRRULE:FREQ=DAILY\r\n") +
+                       vevent("third", ":19950101T080000Z",
+                              "DTEND:19950101T090000Z\r\nRRULE:FREQ=DAILY;INTERVAL=3\r\n") +
+                       vevent("all-day", ";VALUE=DATE:19950102",
+                              "DTEND;VALUE=DATE:19950103\r\nRRULE:FREQ=DAILY;INTERVAL=3\r\n") +
+                       vevent("weekly", ";TZID=Europe/Berlin:19950102T090000",
+                              "DTEND;TZID=Europe/Berlin:19950102T100000\r\nRRULE:FREQ=WEEKLY;BYDAY=SA,MO\r\n") +
+                       vevent("ended", ":19950101T080000Z",
+                              "DTEND:19950101T090000Z\r\nRRULE:FREQ=DAILY;UNTIL=20200101T000000Z\r\n")));
+    // A rule with COUNT counts from its first instance: 30 hours from noon
+    // of the day before.
+    addItem("calendars", "work", "counted.ics",
+            calendarOf(vevent("counted", ":20300614T100000Z",
+                              "DTEND:20300614T101500Z\r\nRRULE:FREQ=HOURLY;COUNT=30\r\n")));
+
+    auto begun = std::chrono::steady_clock::now();
+    auto result = call("calendar_list_events", range("2030-06-15T00:00:00", "2030-06-16T00:00:00"));
+    // A bound far above the listing's cost, to catch a walk through the
+    // rules' sixteen years only.
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(60));
+    ASSERT_FALSE(result.isError) << result.text.substr(0, 300);
+    auto answer = answerJSON(result);
+    EXPECT_EQ(*answer.find("truncated"), JSONValue(false));
+    EXPECT_EQ(*answer.find("search_end_date"), JSONValue("2030-06-16T00:00:00+02:00"));
+    auto counted = countByTitle(answer);
+    for (int index = 0; index < 20; ++index) EXPECT_EQ(counted["hourly-" + std::to_string(index)], 24) << index;
+    EXPECT_EQ(counted["zoned"], 23);  // 24, less the excluded one and the moved one, with the added one
+    EXPECT_EQ(counted["moved"], 1);
+    EXPECT_EQ(counted["daily"], 1);
+    EXPECT_EQ(counted["third"], 0);  // 12,949 days after its first: not in step
+    EXPECT_EQ(counted["all-day"], 1);
+    EXPECT_EQ(counted["weekly"], 1);  // a Saturday
+    EXPECT_EQ(counted["ended"], 0);
+    EXPECT_EQ(counted["counted"], 18);  // from 22:00 UTC, the 13th to 30th
+    EXPECT_EQ(*answer.find("count"), JSONValue(std::int64_t{20 * 24 + 23 + 1 + 1 + 1 + 1 + 18}));
+
+    // An occurrence found there is found by its identifier too.
+    for (const auto& event : *answer.find("events")->arrayValue()) {
+        if (*event.find("title") != JSONValue("hourly-3")) continue;
+        auto found = store_->eventWithIdentifier(*event.find("id")->stringValue());
+        ASSERT_TRUE(found);
+        EXPECT_EQ(DateText::local(found->startDate), *event.find("start_date")->stringValue());
+        break;
+    }
+}
+
+// Each listing is continued from its "search_end_date" while it is
+// truncated: every occurrence (by identifier) is answered once, save that a
+// continuation answers again the ones still running at its start, and no
+// continuation starts before the one before it or the start asked for.
+TEST_F(CalendarListingTest, ContinuingACutListingReachesEveryOccurrenceOnceAndNeverGoesBack) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        const char* start;
+        const char* end;
+        std::size_t occurrences;  // 0: the listing cannot move past its start
+    };
+    std::vector<std::string> sameStart;
+    for (int index = 0; index < 300; ++index)
+        sameStart.push_back(calendarOf(vevent("group-" + std::to_string(index), ":20240101T000000Z",
+                                              "DTEND:20240101T003000Z\r\nRRULE:FREQ=HOURLY\r\n")));
+    std::vector<std::string> twoYears, tenYears;
+    for (int index = 0; index < 7; ++index) {
+        twoYears.push_back(calendarOf(vevent("long-" + std::to_string(index), ":20200101T120000Z",
+                                             "DURATION:P730D\r\nRRULE:FREQ=DAILY\r\n")));
+        tenYears.push_back(calendarOf(vevent("decade-" + std::to_string(index), ":20200101T120000Z",
+                                             "DURATION:P3650D\r\nRRULE:FREQ=DAILY\r\n")));
+    }
+    const Case cases[] = {
+        // One minutely event over two days: cut by its 1,500 occurrences.
+        {"cap",
+         {calendarOf(vevent("minutely", ":20240101T000000Z", "DTEND:20240101T000030Z\r\nRRULE:FREQ=MINUTELY\r\n"))},
+         "2024-01-01T00:00:00Z",
+         "2024-01-03T00:00:00Z",
+         2880},
+        // 300 hourly events with one start over two days: cut by the total
+        // inside a group of 300.
+        {"same start", sameStart, "2024-01-01T00:00:00Z", "2024-01-03T00:00:00Z", 300 * 48},
+        // Seven daily events lasting two years over two years: 730 of each
+        // running at any moment, cut by the total.
+        {"long running", twoYears, "2030-01-01T00:00:00Z", "2032-01-01T00:00:00Z", 7 * (730 + 730)},
+        // Seven daily events lasting ten years over one day: more of each
+        // running at the start than one listing answers.
+        {"running past the cap", tenYears, "2030-06-01T00:00:00Z", "2030-06-02T00:00:00Z", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string folder = "case-" + std::to_string(&c - cases);
+        std::string calendar = addCalendar(folder, c.name);
+        for (std::size_t index = 0; index < c.files.size(); ++index)
+            addItem("calendars", folder, "item-" + std::to_string(index) + ".ics", c.files[index]);
+
+        std::set<std::string> found;
+        std::string from = c.start;
+        auto asked = DateText::parse(c.start);
+        bool stuck = false;
+        for (int page = 0; page < 20; ++page) {
+            JSONObject arguments = range(from, c.end);
+            arguments["calendar_ids"] = JSONArray{calendar};
+            auto result = call("calendar_list_events", arguments);
+            ASSERT_FALSE(result.isError) << result.text.substr(0, 300);
+            auto answer = answerJSON(result);
+            auto pageStart = DateText::parse(from);
+            auto searchEnd = DateText::parse(*answer.find("search_end_date")->stringValue());
+            ASSERT_TRUE(pageStart && searchEnd);
+            EXPECT_GE(*searchEnd, *asked) << "page " << page;
+            EXPECT_GE(*searchEnd, *pageStart) << "page " << page;
+            for (const auto& event : *answer.find("events")->arrayValue()) {
+                std::string id = *event.find("id")->stringValue();
+                auto startDate = DateText::parse(*event.find("start_date")->stringValue());
+                ASSERT_TRUE(startDate);
+                EXPECT_LT(*startDate, std::max(*searchEnd, *pageStart + std::chrono::seconds(1))) << id;
+                bool again = !found.insert(id).second;
+                // Only an event running at the page's start comes again.
+                if (again) {
+                    EXPECT_LT(*startDate, *pageStart) << "page " << page << " repeats " << id;
+                }
+            }
+            if (*answer.find("truncated") == JSONValue(false)) break;
+            if (*searchEnd == *pageStart) {
+                stuck = true;
+                break;
+            }
+            from = *answer.find("search_end_date")->stringValue();
+        }
+        if (c.occurrences == 0) {
+            EXPECT_TRUE(stuck);
+        } else {
+            EXPECT_FALSE(stuck);
+            EXPECT_EQ(found.size(), c.occurrences);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace brimlet::testing
