@@ -15,38 +15,67 @@ expect_below() {
 }
 
 # ---- answers nobody reads ---------------------------------------------------
-# With a hard limit of 256 files, 300 clients with a 4 KB receive buffer each send
-# twenty pipelined tools/list requests and read nothing. Their answers stall once the
-# kernel's buffers are full; the write deadline (30 s without progress) closes their
-# connections, and a new client is answered within it and a few seconds.
+# With a hard limit of 256 files and every feature on, 300 clients with a 4 KB receive
+# buffer each send 300 pipelined tools/list requests of one session (7 MB of answers)
+# and read nothing. Their answers stall once the kernel's buffers are full; the write
+# deadline (30 s without progress) closes their connections, and a new client is
+# answered within it and a few seconds.
 write_deadline=30
-log_lines_before=$(wc -l <"$E2E_DIR/brimlet.log" 2>/dev/null || echo 0)
-e2e_start_app_with_file_limit 256
-# The connections go out fifty at a time, each fifty sent (or 5 s gone) before the next.
-python3 - "$E2E_PORT" "$E2E_DIR/unread.ready" "$E2E_DIR/unread.done" <<'PY' &
+all_features='["calendar", "reminders", "music", "weather", "notes", "mail", "maps", "messages"]'
+e2e_start_app_with_file_limit 256 "$all_features"
+session=$(e2e_open_session)
+# The connections go out fifty at a time, each fifty connected (or 5 s gone) before the
+# next; then their requests are sent as far as brimlet takes them.
+python3 - "$E2E_PORT" "$session" "$E2E_DIR/unread.ready" "$E2E_DIR/unread.done" <<'PY' &
 import json, os, resource, select, socket, sys, time
-port, ready, done = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+port, session, ready, done = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
 soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
 resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 4096), hard))
-body = json.dumps({"jsonrpc": "2.0", "id": 1, "method": "tools/list"})
-request = (f"POST /mcp HTTP/1.1\r\nHost: localhost:{port}\r\nContent-Type: application/json\r\n"
-           f"Accept: application/json, text/event-stream\r\nContent-Length: {len(body)}\r\n\r\n{body}").encode()
+# Every request has an id of its own: the session answers a repeated id in progress
+# with a short error.
+def requests(first):
+    text = b""
+    for number in range(first, first + 300):
+        body = json.dumps({"jsonrpc": "2.0", "id": number, "method": "tools/list"})
+        text += (f"POST /mcp HTTP/1.1\r\nHost: localhost:{port}\r\nContent-Type: application/json\r\n"
+                 f"Accept: application/json, text/event-stream\r\nMcp-Session-Id: {session}\r\n"
+                 f"Content-Length: {len(body)}\r\n\r\n{body}").encode()
+    return memoryview(text)
+data, sent = {}, {}
+poller = select.poll()
 sockets = []
 for _ in range(6):
-    poller, pending = select.poll(), {}
+    connecting, pending = select.poll(), set()
     for _ in range(50):
         s = socket.socket()
         s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
         s.setblocking(False)
         s.connect_ex(("127.0.0.1", port))
         sockets.append(s)
+        sent[s.fileno()] = 0
+        data[s.fileno()] = requests(len(sockets) * 1000)
+        connecting.register(s, select.POLLOUT)
         poller.register(s, select.POLLOUT)
-        pending[s.fileno()] = s
+        pending.add(s.fileno())
     until = time.time() + 5
     while pending and time.time() < until:
-        for fd, _ in poller.poll(max(0.0, until - time.time()) * 1000):
+        for fd, _ in connecting.poll(200):
+            connecting.unregister(fd)
+            pending.discard(fd)
+quiet_since, until = time.time(), time.time() + 20
+while time.time() - quiet_since < 1.0 and time.time() < until:
+    for fd, events in poller.poll(200):
+        try:
+            count = os.write(fd, data[fd][sent[fd]:])
+        except BlockingIOError:
+            continue
+        except OSError:
             poller.unregister(fd)
-            pending.pop(fd).send(request * 20)
+            continue
+        sent[fd] += count
+        quiet_since = time.time()
+        if sent[fd] >= len(data[fd]):
+            poller.unregister(fd)
 open(ready, "w").close()
 deadline = time.time() + 120
 while not os.path.exists(done) and time.time() < deadline:
@@ -64,15 +93,6 @@ else
   e2e_fail "the helper opens 300 connections that read nothing"
 fi
 ready_at=$SECONDS
-out_of_descriptors=no
-for _ in $(seq 1 200); do
-  if tail -n "+$((log_lines_before + 1))" "$E2E_DIR/brimlet.log" | grep -qF "Accepting an HTTP connection failed"; then
-    out_of_descriptors=yes
-    break
-  fi
-  sleep 0.1
-done
-expect_eq "the unread answers use up brimlet's descriptors" yes "$out_of_descriptors"
 held_files=$(open_files)
 newcomer_started=$SECONDS
 curl -s -o /dev/null --max-time $((write_deadline + 8)) -w '%{http_code}' -H 'Content-Type: application/json' \
@@ -91,6 +111,9 @@ while ((SECONDS - ready_at < write_deadline + 15)); do
 done
 wait "$newcomer_pid"
 echo "open files while held: $held_files; closed after $closed_after s; the new client was answered after $((SECONDS - newcomer_started)) s"
+out_of_descriptors=no
+grep -qF "Accepting an HTTP connection failed" "$E2E_DIR/brimlet.log" && out_of_descriptors=yes
+expect_eq "the unread answers use up brimlet's descriptors" yes "$out_of_descriptors"
 if [[ "$closed_after" != none ]] && ((closed_after >= write_deadline - 5 && closed_after <= write_deadline + 10)); then
   e2e_pass "connections whose answers nobody reads are closed near the write deadline"
 else
