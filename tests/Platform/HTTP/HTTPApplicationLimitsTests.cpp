@@ -30,10 +30,12 @@ HTTPResponse textResponse(std::string text) {
 // An answer larger than what the kernel's buffers of a connection take.
 constexpr std::size_t largeAnswerSize = 16 * 1024 * 1024;
 
-// What "/flood" saw: when its last piece was taken and when a write failed.
-struct FloodRecord {
+// What "/flood" saw (when its last piece was taken and when a write failed),
+// and whether "/hold" may end.
+struct RouteRecord {
     std::mutex mutex;
     std::chrono::steady_clock::time_point lastWritten, failed;
+    std::atomic<bool> holdReleased{false};
 };
 
 asio::awaitable<void> pause(std::chrono::milliseconds duration) {
@@ -43,10 +45,11 @@ asio::awaitable<void> pause(std::chrono::milliseconds duration) {
 }
 
 // "/hello", "/echo" (the body back), "/drip": a streamed body of two pieces
-// 600 ms apart, "/hold": one piece, then another 1.5 s later, "/large" (GET
-// or POST): a body of `largeAnswerSize`, and "/flood": a streamed body that
-// writes until a write fails, noting the times in `flood`.
-HTTPHandler routes(std::shared_ptr<FloodRecord> flood = std::make_shared<FloodRecord>()) {
+// 600 ms apart, "/hold": one piece, then another once `record` releases it
+// (10 s at most), "/large" (GET or POST): a body of `largeAnswerSize`, and
+// "/flood": a streamed body that writes until a write fails, noting the times
+// in `record`.
+HTTPHandler routes(std::shared_ptr<RouteRecord> record = std::make_shared<RouteRecord>()) {
     HTTPRouter router;
     router.add(HTTPMethod::GET, "/hello", [](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
         co_return textResponse("hello");
@@ -65,11 +68,11 @@ HTTPHandler routes(std::shared_ptr<FloodRecord> flood = std::make_shared<FloodRe
         };
         co_return response;
     });
-    router.add(HTTPMethod::GET, "/hold", [](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
+    router.add(HTTPMethod::GET, "/hold", [record](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
         HTTPResponse response;
-        response.body = [](HTTPResponseBodyWriter& writer) -> asio::awaitable<void> {
+        response.body = [record](HTTPResponseBodyWriter& writer) -> asio::awaitable<void> {
             co_await writer.write("held");
-            co_await pause(1500ms);
+            for (int i = 0; i < 500 && !record->holdReleased; ++i) co_await pause(20ms);
             co_await writer.write("done");
         };
         co_return response;
@@ -79,20 +82,20 @@ HTTPHandler routes(std::shared_ptr<FloodRecord> flood = std::make_shared<FloodRe
             co_return textResponse(std::string(largeAnswerSize, 'a'));
         });
     }
-    router.add(HTTPMethod::GET, "/flood", [flood](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
+    router.add(HTTPMethod::GET, "/flood", [record](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
         HTTPResponse response;
-        response.body = [flood](HTTPResponseBodyWriter& writer) -> asio::awaitable<void> {
+        response.body = [record](HTTPResponseBodyWriter& writer) -> asio::awaitable<void> {
             const std::string piece(64 * 1024, 'f');
             for (;;) {
                 try {
                     co_await writer.write(piece);
                 } catch (const std::exception&) {
-                    std::lock_guard lock(flood->mutex);
-                    flood->failed = std::chrono::steady_clock::now();
+                    std::lock_guard lock(record->mutex);
+                    record->failed = std::chrono::steady_clock::now();
                     co_return;
                 }
-                std::lock_guard lock(flood->mutex);
-                flood->lastWritten = std::chrono::steady_clock::now();
+                std::lock_guard lock(record->mutex);
+                record->lastWritten = std::chrono::steady_clock::now();
             }
         };
         co_return response;
@@ -251,7 +254,7 @@ protected:
     void SetUp() override { ASSERT_EQ(server.start(), nullptr); }
     void TearDown() override { EXPECT_TRUE(server.stop()); }
 
-    std::shared_ptr<FloodRecord> flood = std::make_shared<FloodRecord>();
+    std::shared_ptr<RouteRecord> flood = std::make_shared<RouteRecord>();
     HTTPTestServer server{routes(flood), [](HTTPApplication::Configuration& configuration) {
                               configuration.headTimeout = timeout;
                               configuration.bodyTimeout = timeout;
@@ -378,7 +381,8 @@ TEST_F(HTTPApplicationTimeoutTest, KeepsAConnectionWhoseAnswerIsStillStreaming) 
 // a whole pipelined request at the size limit (16 MiB) however long it tries.
 // Once the stream ends, the pipelined request is read and answered.
 TEST(HTTPApplicationReadAhead, LeavesWhatAClientSendsAheadInTheKernelAndServesItLater) {
-    HTTPTestServer server(routes());
+    auto record = std::make_shared<RouteRecord>();
+    HTTPTestServer server(routes(record));
     ASSERT_EQ(server.start(), nullptr);
     HTTPTestClient client(server.port());
     client.send(rawRequest("GET", "/hold"));
@@ -390,6 +394,7 @@ TEST(HTTPApplicationReadAhead, LeavesWhatAClientSendsAheadInTheKernelAndServesIt
     std::size_t sent = client.sendWhileTaken(pipelined, 300ms);
     // The kernel's buffers of both ends take a few megabytes.
     EXPECT_LT(sent, 10u * 1024 * 1024);
+    record->holdReleased = true;
     EXPECT_EQ(client.readChunk(), "done");
     EXPECT_EQ(client.readChunk(), "");
     client.send(std::string_view(pipelined).substr(sent));
