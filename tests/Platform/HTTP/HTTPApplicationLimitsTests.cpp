@@ -325,8 +325,9 @@ TEST_F(HTTPApplicationTimeoutTest, ClosesAConnectionWhoseClientDoesNotReadItsAns
         client.send(raw);
         std::this_thread::sleep_for(5 * timeout);
         expectServesOthers(server);
-        // The rest of what the server had handed to the kernel, then the end.
-        EXPECT_TRUE(client.peerClosesWithin(5s));
+        // What the server had handed to the kernel, then the end: the answer
+        // is cut short.
+        EXPECT_THROW(client.readResponse(), std::runtime_error);
     }
 
     HTTPTestClient client(server.port());
