@@ -20,8 +20,12 @@ expect_below() {
 # and read nothing. Their answers stall once the kernel's buffers are full (brimlet
 # works through the requests its buffers hold first, some seconds on a busy machine);
 # the write deadline (30 s without progress) closes their connections, and a new client
-# is answered within it and some seconds.
+# is answered within it and the time brimlet takes to get there.
 write_deadline=30
+# How long after the helper's last request brimlet may still be working through the
+# requests its buffers hold: longer under the sanitizers, which slow it several times.
+slack=20
+[[ "${BRIMLET_E2E_SANITIZED:-0}" == 1 ]] && slack=60
 all_features='["calendar", "reminders", "music", "weather", "notes", "mail", "maps", "messages"]'
 e2e_start_app_with_file_limit 256 "$all_features"
 session=$(e2e_open_session)
@@ -96,14 +100,14 @@ fi
 ready_at=$SECONDS
 held_files=$(open_files)
 newcomer_started=$SECONDS
-curl -s -o /dev/null --max-time $((write_deadline + 20)) -w '%{http_code}' -H 'Content-Type: application/json' \
+curl -s -o /dev/null --max-time $((write_deadline + slack)) -w '%{http_code}' -H 'Content-Type: application/json' \
   -H 'Accept: application/json, text/event-stream' --data-binary '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{}}' \
   "$E2E_URL" >"$E2E_DIR/newcomer.code" &
 newcomer_pid=$!
 # The connections accepted first are closed together once their answers have made no
 # progress for the write deadline: brimlet's open files fall by more than a hundred.
 closed_after=none
-while ((SECONDS - ready_at < write_deadline + 25)); do
+while ((SECONDS - ready_at < write_deadline + slack + 5)); do
   if (($(open_files) < held_files - 100)); then
     closed_after=$((SECONDS - ready_at))
     break
@@ -115,12 +119,12 @@ echo "open files while held: $held_files; closed after $closed_after s; the new 
 out_of_descriptors=no
 grep -qF "Accepting an HTTP connection failed" "$E2E_DIR/brimlet.log" && out_of_descriptors=yes
 expect_eq "the unread answers use up brimlet's descriptors" yes "$out_of_descriptors"
-if [[ "$closed_after" != none ]] && ((closed_after >= write_deadline - 5 && closed_after <= write_deadline + 20)); then
+if [[ "$closed_after" != none ]] && ((closed_after >= write_deadline - 5 && closed_after <= write_deadline + slack)); then
   e2e_pass "connections whose answers nobody reads are closed near the write deadline"
 else
   e2e_fail "connections whose answers nobody reads are closed near the write deadline" "closed after: $closed_after s"
 fi
-expect_eq "with 300 unread answers a new client is answered within the write deadline and 20 s" 200 \
+expect_eq "with 300 unread answers a new client is answered within the write deadline and $slack s" 200 \
   "$(cat "$E2E_DIR/newcomer.code")"
 touch "$E2E_DIR/unread.done"
 wait "$unread_pid"
