@@ -231,9 +231,9 @@ wait "$push_pid"
 e2e_stop_app
 expect_eq "brimlet exits with status 0 on SIGTERM" 0 "$E2E_EXIT_STATUS"
 
-# Bodies held unfinished: requests hold at most 64 MiB of input in all, so of 60
-# connections each sending 16 MiB less a byte of a 16 MiB body, three keep theirs and
-# the others are answered 503 (unbounded, they took 1 GB for the body deadline).
+# Bodies held unfinished: requests hold at most 128 MiB of input in all, so of 60
+# connections each sending 16 MiB less a byte of a 16 MiB body, at most seven keep theirs
+# and the others are answered 503 (unbounded, they took 1 GB for the body deadline).
 e2e_start_app
 baseline_kib=$(proc_kib VmRSS)
 push_ahead 60 "$E2E_DIR/bodies" body
@@ -241,12 +241,12 @@ read -r pushed refused <"$E2E_DIR/bodies/result"
 rss_kib=$(proc_kib VmRSS)
 peak_kib=$(proc_kib VmHWM)
 echo "60 bodies of 16 MiB less a byte: $pushed MiB sent, $refused answered 503; RSS $baseline_kib kB before, $rss_kib kB while held, peak $peak_kib kB"
-if ((refused >= 57)); then
-  e2e_pass "of 60 unfinished 16 MiB bodies, at most three are kept and the others are answered 503"
+if ((refused >= 53)); then
+  e2e_pass "of 60 unfinished 16 MiB bodies, at most seven are kept and the others are answered 503"
 else
-  e2e_fail "of 60 unfinished 16 MiB bodies, at most three are kept and the others are answered 503" "answered 503: $refused"
+  e2e_fail "of 60 unfinished 16 MiB bodies, at most seven are kept and the others are answered 503" "answered 503: $refused"
 fi
-expect_below "60 unfinished 16 MiB bodies raise the peak RSS by less than 128 MiB" $((128 * 1024)) $((peak_kib - baseline_kib))
+expect_below "60 unfinished 16 MiB bodies raise the peak RSS by less than 256 MiB" $((256 * 1024)) $((peak_kib - baseline_kib))
 code=$(curl -s -o /dev/null --max-time 15 -w '%{http_code}' -H 'Content-Type: application/json' \
   -H 'Accept: application/json, text/event-stream' --data-binary '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{}}' "$E2E_URL")
 expect_eq "with the bodies held a new client is served" 200 "$code"

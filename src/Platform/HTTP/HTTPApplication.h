@@ -60,7 +60,9 @@ public:
         // pass it is answered 503 and its connection closed. Each connection
         // also keeps up to 16 KiB that its client sent ahead of the request
         // being answered; the rest waits in the kernel.
-        std::size_t inputBudget = std::size_t{64} << 20;
+        // 128 MiB: eight bodies of 15 MB at once fit, as a client sending
+        // large batches in parallel may send them.
+        std::size_t inputBudget = std::size_t{128} << 20;
         // Asked about a request's head before its body is read; false answers
         // 403 without reading the body. Unset: every head is admitted.
         std::function<bool(const HTTPRequest&)> admitsHead;
