@@ -48,6 +48,8 @@ std::shared_ptr<const HTTPConnection::Context> makeConnectionContext(HTTPHandler
         .headTimeout = configuration.headTimeout,
         .bodyTimeout = configuration.bodyTimeout,
         .idleTimeout = configuration.idleTimeout,
+        .writeTimeout = configuration.writeTimeout,
+        .inputBudget = HTTPInputBudget::make(configuration.inputBudget),
         .admitsHead = configuration.admitsHead,
     });
 }
@@ -213,5 +215,7 @@ void HTTPApplication::requestGracefulShutdown() {
 }
 
 unsigned short HTTPApplication::boundPort() const { return state_->boundPort.load(); }
+
+std::size_t HTTPApplication::inputHeld() const { return state_->context->inputBudget->held(); }
 
 }  // namespace brimlet

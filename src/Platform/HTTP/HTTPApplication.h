@@ -51,6 +51,18 @@ public:
         // for a body at the size limit on a slow machine.
         std::chrono::milliseconds bodyTimeout{30000};
         std::chrono::milliseconds idleTimeout{60000};
+        // A connection whose answer (or event stream) makes no progress this
+        // long, its client reading none of it, is closed.
+        std::chrono::milliseconds writeTimeout{30000};
+        // The bytes that requests hold at once over all connections, from
+        // their first byte until they are answered: heads and bodies still
+        // arriving, and those being answered. A request whose bytes would
+        // pass it is answered 503 and its connection closed. Each connection
+        // also keeps up to 16 KiB that its client sent ahead of the request
+        // being answered; the rest waits in the kernel.
+        // 128 MiB: eight bodies of 15 MB at once fit, as a client sending
+        // large batches in parallel may send them.
+        std::size_t inputBudget = std::size_t{128} << 20;
         // Asked about a request's head before its body is read; false answers
         // 403 without reading the body. Unset: every head is admitted.
         std::function<bool(const HTTPRequest&)> admitsHead;
@@ -69,6 +81,8 @@ public:
 
     // The port actually bound, 0 before binding.
     unsigned short boundPort() const;
+    // The bytes that requests hold now (see `inputBudget`); safe from any thread.
+    std::size_t inputHeld() const;
 
 private:
     struct State;

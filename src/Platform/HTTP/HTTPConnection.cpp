@@ -1,9 +1,14 @@
 #include "Platform/HTTP/HTTPConnection.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
+#include <tuple>
+
+#include <poll.h>
 
 #include <asio/bind_cancellation_slot.hpp>
+#include <asio/completion_condition.hpp>
 #include <asio/cancellation_signal.hpp>
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -27,6 +32,9 @@ bool closesConnection(const HTTPResponse& response) {
     return connection && HTTPFields::namesMatch(*connection, "close");
 }
 
+// A request whose bytes do not fit in the budget that all connections share.
+HTTPResponse tooMuchInput() { return makeHTTPErrorResponse(503, "Too much request data in progress"); }
+
 std::string peerAddress(const asio::ip::tcp::socket& socket) {
     std::error_code error;
     auto endpoint = socket.remote_endpoint(error);
@@ -40,14 +48,18 @@ HTTPConnection::HTTPConnection(asio::ip::tcp::socket socket, std::shared_ptr<con
       context_(std::move(context)),
       parser_(context_->limits),
       remoteAddress_(peerAddress(socket_)),
+      requestInput_(context_->inputBudget->hold()),
       deadlineTimer_(socket_.get_executor()),
-      deadline_(std::chrono::steady_clock::now() + context_->headTimeout) {}
+      deadline_(std::chrono::steady_clock::now() + context_->headTimeout),
+      writeDeadline_(noDeadline) {}
 
 asio::awaitable<void> HTTPConnection::serve() {
     watchDeadline();
     for (;;) {
         std::optional<HTTPRequest> request = co_await readRequest();
         if (!request) break;
+        // The request's bytes stay counted until it has been answered.
+        HTTPInputBudget::Hold input = std::exchange(requestInput_, context_->inputBudget->hold());
         request->remoteAddress = remoteAddress_;
         bool keepAlive = parser_.keepAlive();
         HTTPResponse response = co_await respondWatchingPeer(*request);
@@ -78,12 +90,6 @@ void HTTPConnection::close() {
     deadlineTimer_.cancel();
 }
 
-// What a peer may send ahead while an answer is streamed: one request at the
-// limits; a peer that sends more is closed.
-std::size_t HTTPConnection::keptBytesBound() const {
-    return context_->limits.maximumHeadSize + context_->limits.maximumBodySize;
-}
-
 bool HTTPConnection::isIdle() const { return waitingForRequest_ && !parser_.inRequest() && unparsed_.empty(); }
 
 void HTTPConnection::setDeadline(std::chrono::steady_clock::time_point deadline) {
@@ -95,20 +101,35 @@ void HTTPConnection::setDeadlineAfter(std::chrono::milliseconds timeout) {
     setDeadline(std::chrono::steady_clock::now() + timeout);
 }
 
-// Closes the connection once its deadline passes; ends when it is closed.
+// Closes the connection once its deadline or its write's deadline passes;
+// ends when it is closed.
 void HTTPConnection::watchDeadline() {
     auto watch = [self = shared_from_this()]() -> asio::awaitable<void> {
         while (!self->closed_) {
-            if (std::chrono::steady_clock::now() >= self->deadline_) {
+            auto now = std::chrono::steady_clock::now();
+            if (now >= self->writeDeadline_) {
+                self->context_->logger.debug("Closing an HTTP connection whose client does not read its answer");
+                self->close();
+                break;
+            }
+            if (now >= self->deadline_) {
                 self->context_->logger.debug("Closing an HTTP connection that timed out");
                 self->close();
                 break;
             }
-            self->deadlineTimer_.expires_at(self->deadline_);
+            self->deadlineTimer_.expires_at(std::min(self->deadline_, self->writeDeadline_));
             co_await self->deadlineTimer_.async_wait(asTuple);
         }
     };
     asio::co_spawn(socket_.get_executor(), std::move(watch), asio::detached);
+}
+
+// A write's deadline runs from its start, and again from each piece of it the
+// peer takes. Moving it later needs no wake-up: the watcher looks again when
+// the earlier time comes.
+void HTTPConnection::startWriteDeadline() {
+    writeDeadline_ = std::chrono::steady_clock::now() + context_->writeTimeout;
+    if (writeDeadline_ < deadlineTimer_.expiry()) deadlineTimer_.cancel();
 }
 
 // The next complete request; nullopt when the connection ended or the request
@@ -121,6 +142,10 @@ asio::awaitable<std::optional<HTTPRequest>> HTTPConnection::readRequest() {
                 setDeadlineAfter(context_->headTimeout);
             }
             auto progress = feedParser();
+            if (!holdsInput(progress)) {
+                co_await answerAndClose(tooMuchInput());
+                co_return std::nullopt;
+            }
             updateDeadline(progress);
             switch (progress.status) {
             case HTTPRequestParser::Status::complete:
@@ -161,9 +186,19 @@ HTTPRequestParser::Progress HTTPConnection::feedParser() {
     return progress;
 }
 
+// Counts the bytes the parser took for the request in progress against the
+// budget all connections share; false when they do not fit.
+bool HTTPConnection::holdsInput(const HTTPRequestParser::Progress& progress) {
+    if (requestInput_.grow(progress.consumed)) return true;
+    context_->logger.debug("Refusing an HTTP request: requests in progress hold " +
+                           std::to_string(context_->inputBudget->held()) + " bytes");
+    return false;
+}
+
 // The head's deadline ends with the head; the body's runs from there, once per
-// request. With the whole request read, no time limit applies until the
-// answer is written: a tool call may take long.
+// request. With the whole request read, no time limit applies while its
+// answer is made (a tool call may take long); writing it has a deadline of
+// its own.
 void HTTPConnection::updateDeadline(const HTTPRequestParser::Progress& progress) {
     if (progress.status == HTTPRequestParser::Status::complete) {
         if (deadline_ != noDeadline) setDeadline(noDeadline);
@@ -327,32 +362,49 @@ asio::awaitable<bool> HTTPConnection::streamBody(HTTPStreamedBody body) {
     co_return written;
 }
 
-// Reads while a streamed body is written: the peer leaving (end of stream or
-// an error) closes the connection; bytes it sends meanwhile are kept for the
-// next request. Ends when the read is cancelled or the connection closes.
+// Reads while an answer is made or a streamed body is written: the peer
+// leaving (end of stream or an error) closes the connection; bytes it sends
+// meanwhile are kept for the next request, up to a read buffer's worth. What
+// it sends beyond that waits in the kernel, and only its leaving is looked
+// for. Ends when the read is cancelled or the connection closes.
 std::shared_ptr<AsyncEvent> HTTPConnection::watchForPeerClose() {
     auto done = std::make_shared<AsyncEvent>(socket_.get_executor());
     watchingPeer_ = true;
     auto watch = [self = shared_from_this(), done]() -> asio::awaitable<void> {
-        // A read that completed just before the cancel comes back with data:
-        // the flag, not the cancel, ends the watch then.
+        // A read or wait that completed just before the cancel comes back
+        // without an error: the flag, not the cancel, ends the watch then.
         while (!self->closed_ && self->watchingPeer_) {
-            auto [error, count] = co_await self->socket_.async_read_some(asio::buffer(self->readBuffer_), asTuple);
+            std::size_t room = self->readBuffer_.size() - std::min(self->unparsed_.size(), self->readBuffer_.size());
+            if (room == 0 && self->peerHungUp()) {
+                self->close();
+                break;
+            }
+            std::error_code error;
+            std::size_t count = 0;
+            if (room == 0) {
+                std::tie(error) = co_await self->socket_.async_wait(asio::socket_base::wait_read, asTuple);
+            } else {
+                std::tie(error, count) =
+                    co_await self->socket_.async_read_some(asio::buffer(self->readBuffer_.data(), room), asTuple);
+            }
             if (error == asio::error::operation_aborted) break;
             if (error) {
                 self->close();
                 break;
             }
             self->unparsed_.append(self->readBuffer_.data(), count);
-            if (self->unparsed_.size() > self->keptBytesBound()) {
-                self->close();
-                break;
-            }
         }
         done->notify();
     };
     asio::co_spawn(socket_.get_executor(), std::move(watch), asio::detached);
     return done;
+}
+
+// Whether the peer has ended its sending side or the connection failed, seen
+// without reading the bytes that wait before the end.
+bool HTTPConnection::peerHungUp() {
+    pollfd entry{socket_.native_handle(), POLLRDHUP, 0};
+    return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 asio::awaitable<void> HTTPConnection::writeChunk(std::string_view piece) {
@@ -362,7 +414,7 @@ asio::awaitable<void> HTTPConnection::writeChunk(std::string_view piece) {
     int length = std::snprintf(sizeLine.data(), sizeLine.size(), "%zx\r\n", piece.size());
     std::array<asio::const_buffer, 3> buffers{asio::buffer(sizeLine.data(), static_cast<std::size_t>(length)),
                                               asio::buffer(piece), asio::buffer("\r\n", 2)};
-    auto [error, count] = co_await asio::async_write(socket_, buffers, asTuple);
+    std::error_code error = co_await writeTimed(buffers);
     if (error) {
         close();
         throw std::system_error(error, "Writing to the HTTP connection failed");
@@ -371,10 +423,27 @@ asio::awaitable<void> HTTPConnection::writeChunk(std::string_view piece) {
 
 asio::awaitable<bool> HTTPConnection::writeAll(std::string_view first, std::string_view second) {
     if (closed_) co_return false;
-    std::array<asio::const_buffer, 2> buffers{asio::buffer(first), asio::buffer(second)};
-    auto [error, count] = co_await asio::async_write(socket_, buffers, asTuple);
+    std::array<asio::const_buffer, 3> buffers{asio::buffer(first), asio::buffer(second), asio::const_buffer()};
+    std::error_code error = co_await writeTimed(buffers);
     if (error) close();
     co_return !error;
+}
+
+// Writes the buffers whole, under the write deadline.
+asio::awaitable<std::error_code> HTTPConnection::writeTimed(const std::array<asio::const_buffer, 3>& buffers) {
+    startWriteDeadline();
+    std::size_t taken = 0;
+    auto onProgress = [this, &taken](const std::error_code& error, std::size_t written) -> std::size_t {
+        if (written > taken) {
+            taken = written;
+            startWriteDeadline();
+        }
+        return asio::transfer_all()(error, written);
+    };
+    auto operation = asio::async_write(socket_, buffers, onProgress, asTuple);
+    auto [error, count] = co_await std::move(operation);
+    writeDeadline_ = noDeadline;
+    co_return error;
 }
 
 }  // namespace brimlet

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include <asio/awaitable.hpp>
 #include <asio/cancellation_signal.hpp>
@@ -14,6 +15,7 @@
 #include <asio/steady_timer.hpp>
 
 #include "Platform/HTTP/AsyncEvent.h"
+#include "Platform/HTTP/HTTPInputBudget.h"
 #include "Platform/HTTP/HTTPRequestParser.h"
 #include "Platform/HTTP/HTTPRouter.h"
 #include "Platform/Logging/ComponentLogger.h"
@@ -40,6 +42,12 @@ public:
         // read is closed; bytes that keep coming do not move the deadline.
         std::chrono::milliseconds bodyTimeout{30000};
         std::chrono::milliseconds idleTimeout{60000};
+        // A write of an answer that makes no progress this long (its client
+        // reads nothing) closes the connection; event streams included.
+        std::chrono::milliseconds writeTimeout{30000};
+        // The bytes of requests that all connections hold at once; a request
+        // whose bytes do not fit is answered 503 and its connection closed.
+        std::shared_ptr<HTTPInputBudget> inputBudget;
         // Asked once a head is read while its body is still to come; a head it
         // refuses is answered 403 and the connection closed, the body unread.
         std::function<bool(const HTTPRequest&)> admitsHead;
@@ -65,12 +73,13 @@ public:
 
 private:
     bool isIdle() const;
-    std::size_t keptBytesBound() const;
     void setDeadline(std::chrono::steady_clock::time_point deadline);
     void setDeadlineAfter(std::chrono::milliseconds timeout);
     void watchDeadline();
+    void startWriteDeadline();
     asio::awaitable<std::optional<HTTPRequest>> readRequest();
     HTTPRequestParser::Progress feedParser();
+    bool holdsInput(const HTTPRequestParser::Progress& progress);
     void updateDeadline(const HTTPRequestParser::Progress& progress);
     bool headIsRefused();
     asio::awaitable<bool> receiveMore();
@@ -83,20 +92,26 @@ private:
     asio::awaitable<bool> send(HTTPResponse& response, const HTTPRequest& request, bool keepAlive);
     asio::awaitable<bool> streamBody(HTTPStreamedBody body);
     std::shared_ptr<AsyncEvent> watchForPeerClose();
+    bool peerHungUp();
     asio::awaitable<bool> writeAll(std::string_view first, std::string_view second = {});
+    asio::awaitable<std::error_code> writeTimed(const std::array<asio::const_buffer, 3>& buffers);
 
     asio::ip::tcp::socket socket_;
     std::shared_ptr<const Context> context_;
     HTTPRequestParser parser_;
     std::string remoteAddress_;
-    std::string unparsed_;       // bytes read but not yet taken by the parser
+    std::string unparsed_;       // bytes read but not yet taken by the parser (at most a read buffer's worth)
     std::string_view fresh_;     // bytes just read, still in readBuffer_
     std::array<char, 16 * 1024> readBuffer_{};
+    // The bytes of the request being read, taken from the shared budget.
+    HTTPInputBudget::Hold requestInput_;
     std::shared_ptr<AsyncEvent> streamEnd_;
     // Cancels the responder in progress when the connection closes.
     std::shared_ptr<asio::cancellation_signal> responseStop_;
     asio::steady_timer deadlineTimer_;
     std::chrono::steady_clock::time_point deadline_;
+    // Moved on by each piece of an answer the peer takes; none between writes.
+    std::chrono::steady_clock::time_point writeDeadline_;
     bool waitingForRequest_ = false;
     bool awaitingNextRequest_ = false;
     bool headChecked_ = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <set>
@@ -26,9 +27,29 @@ HTTPResponse textResponse(std::string text) {
     return response;
 }
 
-// "/hello", "/echo" (the body back) and "/drip": a streamed body of two
-// pieces 600 ms apart.
-HTTPHandler routes() {
+// An answer larger than what the kernel's buffers of a connection take.
+constexpr std::size_t largeAnswerSize = 16 * 1024 * 1024;
+
+// What "/flood" saw (when its last piece was taken and when a write failed),
+// and whether "/hold" may end.
+struct RouteRecord {
+    std::mutex mutex;
+    std::chrono::steady_clock::time_point lastWritten, failed;
+    std::atomic<bool> holdReleased{false};
+};
+
+asio::awaitable<void> pause(std::chrono::milliseconds duration) {
+    auto executor = co_await asio::this_coro::executor;
+    asio::steady_timer timer(executor, duration);
+    co_await timer.async_wait(asio::use_awaitable);
+}
+
+// "/hello", "/echo" (the body back), "/drip": a streamed body of two pieces
+// 600 ms apart, "/hold": one piece, then another once `record` releases it
+// (10 s at most), "/large" (GET or POST): a body of `largeAnswerSize`, and
+// "/flood": a streamed body that writes until a write fails, noting the times
+// in `record`.
+HTTPHandler routes(std::shared_ptr<RouteRecord> record = std::make_shared<RouteRecord>()) {
     HTTPRouter router;
     router.add(HTTPMethod::GET, "/hello", [](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
         co_return textResponse("hello");
@@ -44,6 +65,38 @@ HTTPHandler routes() {
             asio::steady_timer pause(executor, 600ms);
             co_await pause.async_wait(asio::use_awaitable);
             co_await writer.write("two");
+        };
+        co_return response;
+    });
+    router.add(HTTPMethod::GET, "/hold", [record](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
+        HTTPResponse response;
+        response.body = [record](HTTPResponseBodyWriter& writer) -> asio::awaitable<void> {
+            co_await writer.write("held");
+            for (int i = 0; i < 500 && !record->holdReleased; ++i) co_await pause(20ms);
+            co_await writer.write("done");
+        };
+        co_return response;
+    });
+    for (auto method : {HTTPMethod::GET, HTTPMethod::POST}) {
+        router.add(method, "/large", [](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
+            co_return textResponse(std::string(largeAnswerSize, 'a'));
+        });
+    }
+    router.add(HTTPMethod::GET, "/flood", [record](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
+        HTTPResponse response;
+        response.body = [record](HTTPResponseBodyWriter& writer) -> asio::awaitable<void> {
+            const std::string piece(64 * 1024, 'f');
+            for (;;) {
+                try {
+                    co_await writer.write(piece);
+                } catch (const std::exception&) {
+                    std::lock_guard lock(record->mutex);
+                    record->failed = std::chrono::steady_clock::now();
+                    co_return;
+                }
+                std::lock_guard lock(record->mutex);
+                record->lastWritten = std::chrono::steady_clock::now();
+            }
         };
         co_return response;
     });
@@ -192,7 +245,8 @@ TEST(HTTPApplicationShards, ServesEachConnectionOnOneOfItsNetworkThreads) {
     }
 }
 
-// Head, body and idle timeouts of 300 ms; each check waits a few times that.
+// Head, body, idle and write timeouts of 300 ms; each check waits a few
+// times that.
 class HTTPApplicationTimeoutTest : public ::testing::Test {
 protected:
     static constexpr auto timeout = 300ms;
@@ -200,10 +254,12 @@ protected:
     void SetUp() override { ASSERT_EQ(server.start(), nullptr); }
     void TearDown() override { EXPECT_TRUE(server.stop()); }
 
-    HTTPTestServer server{routes(), [](HTTPApplication::Configuration& configuration) {
+    std::shared_ptr<RouteRecord> flood = std::make_shared<RouteRecord>();
+    HTTPTestServer server{routes(flood), [](HTTPApplication::Configuration& configuration) {
                               configuration.headTimeout = timeout;
                               configuration.bodyTimeout = timeout;
                               configuration.idleTimeout = timeout;
+                              configuration.writeTimeout = timeout;
                           }};
 };
 
@@ -256,11 +312,216 @@ TEST_F(HTTPApplicationTimeoutTest, ClosesAnIdleKeepAliveConnection) {
     EXPECT_TRUE(client.peerClosed());
 }
 
+// A client that asks and then reads nothing: its connection is closed once
+// the answer's write has made no progress for the write timeout, whether the
+// answer is one buffer or a stream (as an event stream is), and others are
+// served meanwhile.
+TEST_F(HTTPApplicationTimeoutTest, ClosesAConnectionWhoseClientDoesNotReadItsAnswer) {
+    const std::vector<std::string> requests{rawRequest("GET", "/large"),
+                                            rawRequest("POST", "/large", {}, std::string(4096, 'b'))};
+    for (const auto& raw : requests) {
+        SCOPED_TRACE(raw.substr(0, raw.find('\r')));
+        HTTPTestClient client(server.port());
+        client.send(raw);
+        std::this_thread::sleep_for(5 * timeout);
+        expectServesOthers(server);
+        // What the server had handed to the kernel, then the end: the answer
+        // is cut short.
+        EXPECT_THROW(client.readResponse(), std::runtime_error);
+    }
+
+    HTTPTestClient client(server.port());
+    const auto asked = std::chrono::steady_clock::now();
+    client.send(rawRequest("GET", "/flood"));
+    std::chrono::steady_clock::time_point lastWritten, failed;
+    for (int i = 0; i < 100 && failed == decltype(failed){}; ++i) {
+        std::this_thread::sleep_for(100ms);
+        std::lock_guard lock(flood->mutex);
+        lastWritten = flood->lastWritten;
+        failed = flood->failed;
+    }
+    ASSERT_NE(failed, decltype(failed){}) << "the stream is still written 10 s after its client stopped reading";
+    using std::chrono::duration_cast, std::chrono::milliseconds;
+    EXPECT_GE(failed - std::max(lastWritten, asked), timeout);
+    EXPECT_LE(failed - asked, 10 * timeout) << duration_cast<milliseconds>(failed - asked).count() << " ms";
+}
+
+// The write timeout bounds a stall, not the whole answer: a client that reads
+// a large answer slowly, a piece now and then, gets all of it.
+TEST(HTTPApplicationWriteTimeout, GivesALargeAnswerToAClientThatReadsSlowlyButOn) {
+    constexpr auto timeout = 1000ms;
+    HTTPTestServer server(routes(), [timeout](HTTPApplication::Configuration& configuration) {
+        configuration.writeTimeout = timeout;
+    });
+    ASSERT_EQ(server.start(), nullptr);
+    HTTPTestClient client(server.port());
+    client.send(rawRequest("GET", "/large"));
+    auto head = client.readHead();
+    ASSERT_EQ(head.header("Content-Length"), std::to_string(largeAnswerSize));
+    const auto started = std::chrono::steady_clock::now();
+    constexpr std::size_t piece = 1024 * 1024;
+    std::size_t received = 0;
+    while (received < largeAnswerSize) {
+        std::this_thread::sleep_for(250ms);
+        received += client.readBytes(std::min(piece, largeAnswerSize - received)).size();
+    }
+    EXPECT_GT(std::chrono::steady_clock::now() - started, 3 * timeout);
+    EXPECT_EQ(client.request(rawRequest("GET", "/hello")).body, "hello");
+    EXPECT_TRUE(server.stop());
+}
+
 TEST_F(HTTPApplicationTimeoutTest, KeepsAConnectionWhoseAnswerIsStillStreaming) {
     HTTPTestClient client(server.port());
     auto response = client.request(rawRequest("GET", "/drip"));
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.body, "onetwo");
+}
+
+// While an answer is streamed, the server keeps only a little of what its
+// client sends ahead: the rest waits in the kernel, so the client cannot push
+// a whole pipelined request at the size limit (16 MiB) however long it tries.
+// Once the stream ends, the pipelined request is read and answered.
+TEST(HTTPApplicationReadAhead, LeavesWhatAClientSendsAheadInTheKernelAndServesItLater) {
+    auto record = std::make_shared<RouteRecord>();
+    HTTPTestServer server(routes(record));
+    ASSERT_EQ(server.start(), nullptr);
+    HTTPTestClient client(server.port());
+    client.send(rawRequest("GET", "/hold"));
+    auto head = client.readHead();
+    ASSERT_EQ(head.status, 200);
+    ASSERT_EQ(client.readChunk(), "held");
+    const std::string body(16 * 1024 * 1024 - 1024, 'x');
+    const std::string pipelined = rawRequest("POST", "/echo", {}, body);
+    std::size_t sent = client.sendWhileTaken(pipelined, 300ms);
+    // The kernel's buffers of both ends take a few megabytes.
+    EXPECT_LT(sent, 10u * 1024 * 1024);
+    record->holdReleased = true;
+    EXPECT_EQ(client.readChunk(), "done");
+    EXPECT_EQ(client.readChunk(), "");
+    client.send(std::string_view(pipelined).substr(sent));
+    auto echoed = client.readResponse();
+    EXPECT_EQ(echoed.status, 200);
+    EXPECT_EQ(echoed.body.size(), body.size());
+    EXPECT_TRUE(server.stop());
+}
+
+// A shared budget of 200 KiB for the bytes of requests in progress; a body
+// may have up to 160 KiB and take 1.5 s; an answer's write may stall 300 ms.
+class HTTPApplicationInputBudgetTest : public ::testing::Test {
+protected:
+    static constexpr std::size_t budget = 200 * 1024;
+    static constexpr std::size_t bodyLimit = 160 * 1024;
+    static constexpr auto timeout = 300ms;
+
+    void SetUp() override { ASSERT_EQ(server.start(), nullptr); }
+    void TearDown() override { EXPECT_TRUE(server.stop()); }
+
+    // A POST head announcing `length` bytes of body.
+    static std::string postHead(std::size_t length) {
+        return "POST /echo HTTP/1.1\r\nHost: localhost\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+    }
+    // A GET whose head takes `size` bytes.
+    static std::string getOfSize(std::size_t size) {
+        std::string raw = rawRequest("GET", "/hello", {{"X-Pad", ""}});
+        return raw.insert(raw.find("X-Pad: ") + 7, size - raw.size(), 'p');
+    }
+    // True once what requests hold meets `condition`, looked at for up to 5 s.
+    bool heldSoon(const std::function<bool(std::size_t)>& condition) {
+        for (int i = 0; i < 500 && !condition(server.application().inputHeld()); ++i) std::this_thread::sleep_for(10ms);
+        return condition(server.application().inputHeld());
+    }
+    bool holdsAtLeast(std::size_t bytes) {
+        return heldSoon([bytes](std::size_t held) { return held >= bytes; });
+    }
+    // True once a body at the limit is served: nothing is held any more. What
+    // a connection held is given back once it has ended, so this waits a little.
+    bool servesABodyAtTheLimit() {
+        for (int i = 0; i < 100; ++i) {
+            HTTPTestClient client(server.port());
+            if (client.request(rawRequest("POST", "/echo", {}, std::string(bodyLimit, 'l'))).status == 200) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    HTTPTestServer server{routes(), [](HTTPApplication::Configuration& configuration) {
+                              configuration.inputBudget = budget;
+                              configuration.limits.maximumBodySize = bodyLimit;
+                              configuration.bodyTimeout = 1500ms;
+                              configuration.writeTimeout = timeout;
+                          }};
+};
+
+// Bodies still arriving count as they arrive: with 150 KiB of one held, a
+// newcomer whose head would pass the budget is answered 503 and closed, one
+// that fits is served, and the held body is answered once it is complete.
+TEST_F(HTTPApplicationInputBudgetTest, RefusesANewcomerWhoseBytesWouldPassWhatRequestsHold) {
+    HTTPTestClient holder(server.port());
+    holder.send(postHead(bodyLimit) + std::string(150 * 1024, 'h'));
+    ASSERT_TRUE(holdsAtLeast(150 * 1024));
+    HTTPTestClient newcomer(server.port());
+    auto response = newcomer.request(getOfSize(60 * 1024));
+    EXPECT_EQ(response.status, 503);
+    EXPECT_EQ(response.body, R"({"error":{"message":"Too much request data in progress"}})");
+    EXPECT_EQ(response.header("Connection"), "close");
+    EXPECT_TRUE(newcomer.peerClosed());
+    // What the refused head had taken is held until its connection is gone.
+    EXPECT_TRUE(heldSoon([](std::size_t held) { return held < 151 * 1024; }));
+    HTTPTestClient small(server.port());
+    EXPECT_EQ(small.request(rawRequest("GET", "/hello")).body, "hello");
+    holder.send(std::string(bodyLimit - 150 * 1024, 'h'));
+    EXPECT_EQ(holder.readResponse().body.size(), bodyLimit);
+    EXPECT_TRUE(servesABodyAtTheLimit());
+}
+
+// However a request ends, what it held is given back: after each way out (its
+// client still there) a body at the limit, which fits only when at most 40 KiB
+// are held, is served.
+TEST_F(HTTPApplicationInputBudgetTest, GivesBackWhatARequestHeldOnEveryWayOut) {
+    const std::string part(100 * 1024, 'w');
+    struct Case {
+        const char* name;
+        std::function<void(HTTPTestClient&)> run;
+    };
+    const std::vector<Case> cases{
+        {"answered", [&](HTTPTestClient& client) { EXPECT_EQ(client.request(rawRequest("POST", "/echo", {}, part)).status, 200); }},
+        {"refused 413 as its chunked body crosses the limit",
+         [&](HTTPTestClient& client) {
+             std::string chunk = "19000\r\n" + part + "\r\n";
+             client.send("POST /echo HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk + chunk);
+             EXPECT_EQ(client.readResponse().status, 413);
+         }},
+        {"left inside its body",
+         [&](HTTPTestClient& client) {
+             client.send(postHead(bodyLimit) + part);
+             EXPECT_TRUE(holdsAtLeast(part.size()));
+             client.leaveWithReset();
+         }},
+        {"closed at the body deadline",
+         [&](HTTPTestClient& client) {
+             client.send(postHead(bodyLimit) + part);
+             EXPECT_TRUE(client.peerClosed());
+         }},
+        {"closed at the write deadline, its answer unread",
+         [&](HTTPTestClient& client) {
+             client.send(rawRequest("POST", "/large", {}, part));
+             std::this_thread::sleep_for(5 * timeout);
+         }},
+        {"refused 503 beside another body",
+         [&](HTTPTestClient& client) {
+             HTTPTestClient other(server.port());
+             other.send(postHead(bodyLimit) + part);
+             EXPECT_TRUE(holdsAtLeast(part.size()));
+             client.send(postHead(bodyLimit) + part + part.substr(0, 60 * 1024));
+             EXPECT_EQ(client.readResponse().status, 503);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HTTPTestClient client(server.port());
+        c.run(client);
+        EXPECT_TRUE(servesABodyAtTheLimit());
+    }
 }
 
 }  // namespace

@@ -82,6 +82,19 @@ void HTTPTestClient::send(std::string_view bytes) {
     }
 }
 
+std::size_t HTTPTestClient::sendWhileTaken(std::string_view bytes, std::chrono::milliseconds stall) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        pollfd entry{socket_, POLLOUT, 0};
+        if (::poll(&entry, 1, static_cast<int>(stall.count())) <= 0) break;
+        ssize_t count = ::send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (count <= 0) throw std::runtime_error("send() failed");
+        sent += static_cast<std::size_t>(count);
+    }
+    return sent;
+}
+
 bool HTTPTestClient::fill() {
     char chunk[4096];
     ssize_t received = ::recv(socket_, chunk, sizeof chunk, 0);

@@ -41,6 +41,11 @@ public:
     HTTPTestResponse readHead();
     // The data of the next chunk; the empty text for the terminating chunk.
     std::string readChunk();
+    // The next `count` bytes as they come, whatever they are.
+    std::string readBytes(std::size_t count) { return readExactly(count); }
+    // Sends what of `bytes` the peer takes until it takes nothing more for
+    // `stall`; answers how many bytes went.
+    std::size_t sendWhileTaken(std::string_view bytes, std::chrono::milliseconds stall);
     // True when the server closed the connection (no more bytes arrive).
     bool peerClosed();
     // True when the server closes the connection within `wait`; what it sends
