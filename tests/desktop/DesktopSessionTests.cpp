@@ -32,6 +32,7 @@
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Desktop/ConsentDialogPrompter.h"
 #include "Platform/Desktop/ConsentQuestionQueue.h"
+#include "Platform/Desktop/RecentUserInput.h"
 #include "Platform/Foundation/BackgroundWork.h"
 #include "Platform/MapKit/NominatimClient.h"
 #include "Platform/Privacy/AuthorizationStore.h"
@@ -274,6 +275,7 @@ void DesktopSessionTests::initTestCase() {
         QCOMPARE(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()),
                  qEnvironmentVariable("BRIMLET_DESKTOP_SCREEN"));
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), settleTimeoutMilliseconds);
+    RecentUserInput::shared();  // as the application makes it at launch
     BrimletApp::makeShell();
     auto& controller = StatusBarController::shared();
     controller.setupStatusBar();  // as the delegate does at launch, now that the tray is there
