@@ -132,6 +132,18 @@ open_popover() {
   return 1
 }
 
+# request_from_the_options: the popover's options, then "Request" on their Authorization row.
+request_from_the_options() {
+  open_popover || return 1
+  # The options button is the bar's first, 24 px in from the panel's bottom left; the
+  # Authorization row is the options' first, 76 px below the panel's top.
+  local px py pw ph
+  read -r px py pw ph _ <<<"$POPOVER"
+  click $((px + 24)) $((py + ph - 24))
+  sleep 1.5
+  click $((px + pw / 2)) $((py + 76))
+}
+
 # ---- the other program and the typing --------------------------------------------
 
 start_other() {
@@ -214,13 +226,7 @@ start_other
 # ---- the alert that ends a Request's wait ------------------------------------------
 SCENE="alert after a timed-out Request"
 start_brimlet BRIMLET_CONSENT_TIMEOUT=8
-if open_popover; then
-  # The options button is the bar's first, 24 px in from the panel's bottom left; the
-  # Authorization row is the options' first, 76 px below the panel's top.
-  read -r px py pw ph _ <<<"$POPOVER"
-  click $((px + 24)) $((py + ph - 24))
-  sleep 1.5
-  click $((px + pw / 2)) $((py + 76))
+if request_from_the_options; then
   if desktop_wait_for 10 any_card; then
     first=$(any_card)
     first_title=$(xdotool getwindowname "${first##* }")
@@ -266,6 +272,25 @@ if open_popover; then
   sleep 6
   expect_every_key_reached_other
   expect_stored "typing elsewhere answers no card" '{}'
+fi
+end_scene
+
+# ---- Return held down from a card's first moment ---------------------------------
+# The card the user asked for has the keyboard; Return goes down before its second is
+# over and repeats long past it.
+SCENE="Return held on a requested card"
+start_brimlet
+if request_from_the_options; then
+  if desktop_wait_for 10 any_card; then
+    xdotool keydown Return
+    sleep 4
+    xdotool keyup Return
+    sleep 1
+    expect_stored "Return held answers no card" '{}'
+    any_card >/dev/null && e2e_pass "$SCENE: the card is still up" || e2e_fail "$SCENE: the card is still up"
+  else
+    e2e_fail "$SCENE: Request shows a card" "$(brimlet_windows)"
+  fi
 fi
 end_scene
 
