@@ -37,9 +37,11 @@ std::vector<ConsentDialogView*> visibleCards() {
     return cards;
 }
 
-// Sends a key as the window system hands it over: to the focused widget.
-void sendKey(ConsentDialogView* card, QEvent::Type type, Qt::Key key, bool autoRepeat = false) {
+// Sends a key as the window system hands it over: to the focused widget, at
+// the server time `time`.
+void sendKey(ConsentDialogView* card, QEvent::Type type, Qt::Key key, bool autoRepeat = false, quint64 time = 0) {
     QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+    event.setTimestamp(time);
     QWidget* focused = card->focusWidget();
     QApplication::sendEvent(focused != nullptr ? focused : card, &event);
 }
@@ -187,9 +189,14 @@ void ConsentDialogViewTests::theSecondStartsAgainWhenTheKeyboardMoves() {
              QWidget popup(nullptr, Qt::Popup);
              popup.resize(40, 40);
              popup.show();
+             // Keys go to the popup: the card's second passes without it.
              QVERIFY(!card->holdsTheKeyboard() && !card->takesInput());
+             QTest::qWait(int(ConsentDialogView::inputDelay.count()) + 200);
+             QVERIFY(!card->takesInput());
              popup.close();
-             QTRY_VERIFY(card->holdsTheKeyboard());
+             // The test platform hands the focus on as the popup goes: back to the card.
+             card->activateWindow();
+             QVERIFY(QTest::qWaitForWindowActive(card));
          }},
         {"a click on the card while another window has the keyboard",
          [](ConsentDialogView* card) {
@@ -221,7 +228,9 @@ void ConsentDialogViewTests::theSecondStartsAgainWhenTheKeyboardMoves() {
 }
 
 // A key pressed before the card's second began answers nothing, however long
-// it is held and repeats; nor does a repeat alone.
+// it is held and repeats; nor does a repeat alone. The X server repeats a
+// held key as a release and a press at the same time, which Qt flags as
+// auto-repeated only when it reads both at once: both kinds come here.
 void ConsentDialogViewTests::aKeyHeldDownOrRepeatingNeverAnswers() {
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
         const QByteArray name = QKeySequence(key).toString().toUtf8();
@@ -233,11 +242,12 @@ void ConsentDialogViewTests::aKeyHeldDownOrRepeatingNeverAnswers() {
         QVERIFY2(!card->takesInput(), name);
         sendKey(card, QEvent::KeyPress, key);  // down before the second began
         QTRY_VERIFY2(card->takesInput(), name);
-        for (int repeat = 0; repeat < 3; ++repeat) {
-            sendKey(card, QEvent::KeyRelease, key, true);
-            sendKey(card, QEvent::KeyPress, key, true);
+        for (quint64 time = 1000; time < 1300; time += 50) {
+            const bool flagged = time % 100 == 0;
+            sendKey(card, QEvent::KeyRelease, key, flagged, time);
+            sendKey(card, QEvent::KeyPress, key, flagged, time);
         }
-        sendKey(card, QEvent::KeyRelease, key);
+        sendKey(card, QEvent::KeyRelease, key, false, 1400);
         // Repeats alone, without their first press.
         sendKey(card, QEvent::KeyPress, key, true);
         sendKey(card, QEvent::KeyRelease, key, true);
@@ -245,8 +255,8 @@ void ConsentDialogViewTests::aKeyHeldDownOrRepeatingNeverAnswers() {
         QVERIFY2(card && card->isVisible() && answers.empty(), name);
         QVERIFY2(!card->allowButton()->isDown(), name);
         // A fresh press, released, answers.
-        sendKey(card, QEvent::KeyPress, key);
-        sendKey(card, QEvent::KeyRelease, key);
+        sendKey(card, QEvent::KeyPress, key, false, 2000);
+        sendKey(card, QEvent::KeyRelease, key, false, 2100);
         QTRY_VERIFY2(!card, name);
         QVERIFY2(answers == std::vector<Answer>{AuthorizationStatus::fullAccess}, name);
     }
