@@ -214,11 +214,6 @@ bool ConsentDialogView::buttonHoldsBack(QEvent* event) {
 
 bool ConsentDialogView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == allow_ || watched == deny_) return buttonHoldsBack(event);
-    // Another popup opening or closing moves the keyboard to or from the card.
-    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched != this) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget != nullptr && widget->isWindow() && widget->windowType() == Qt::Popup) holdInput();
-    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -230,15 +225,17 @@ bool ConsentDialogView::event(QEvent* event) {
 void ConsentDialogView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     holdInput();
-    qApp->installEventFilter(this);
     // Opened above a popover, the card joins its popups, whose grab would
-    // keep every click and key of the desktop for Brimlet.
-    if (grabRelease_ == nullptr) grabRelease_ = new PopupGrabRelease(this);
+    // keep every click and key of the desktop for Brimlet. Another popup
+    // opening or closing moves the keyboard to or from the card.
+    if (grabRelease_ == nullptr) {
+        grabRelease_ = new PopupGrabRelease(this);
+        connect(grabRelease_, &PopupGrabRelease::popupsChanged, this, &ConsentDialogView::holdInput);
+    }
 }
 
 void ConsentDialogView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    qApp->removeEventFilter(this);
     delete grabRelease_;
     grabRelease_ = nullptr;
     const bool hadTheKeyboard = windowHandle() != nullptr && QGuiApplication::focusWindow() == windowHandle();
