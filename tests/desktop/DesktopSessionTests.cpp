@@ -619,7 +619,8 @@ void DesktopSessionTests::endTheQuestions() {
     while (!deadline.hasExpired()) {
         if (ConsentDialogView* card = shownCard()) {
             // A card without the keyboard takes no key: a click on its title gives it the keyboard.
-            if (!card->holdsTheKeyboard()) (void)clickAt(card->titleLabel()->mapToGlobal(card->titleLabel()->rect().center()));
+            QLabel* title = card->titleLabel();
+            if (!card->holdsTheKeyboard()) (void)clickAt(title->mapToGlobal(title->rect().center()));
             else if (card->takesInput()) QTest::keyClick(card, Qt::Key_Escape);
             QTest::qWait(200);
         } else if (!questions_->shownService() && questions_->waitingCount() == 0 &&

@@ -30,7 +30,8 @@ void focusWindow(xcb_connection_t* connection, xcb_window_t window) {
 // Whether the window system's keyboard focus is on one of Brimlet's windows
 // (asked of the server: focus given just now counts, before its events come).
 bool theFocusIsBrimlets(xcb_connection_t* connection) {
-    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
     if (reply == nullptr) return false;
     const xcb_window_t focused = reply->focus;
     std::free(reply);
