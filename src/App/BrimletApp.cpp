@@ -20,6 +20,7 @@
 #include "Platform/Desktop/ApplicationIcon.h"
 #include "Platform/Desktop/ConsentDialogPrompter.h"
 #include "Platform/Desktop/ConsentQuestionQueue.h"
+#include "Platform/Desktop/RecentUserInput.h"
 #include "Platform/Foundation/BackgroundWork.h"
 #include "Platform/Logging/ComponentLogger.h"
 #include "Platform/Privacy/AuthorizationStore.h"
@@ -96,6 +97,8 @@ BrimletApp::BrimletApp()
     };
     MCPServiceManager::installShared(MCPServiceManager::make(environment, "/mcp"));
     watchTerminationSignals();
+    // Whether the user just asked for a window is known from the first click on.
+    RecentUserInput::shared();
     ConsentDialogPrompter::install(AuthorizationStore::shared(), QCoreApplication::instance(), &ConsentDialogView::open);
     ActivationPolicy::shared().setObserver([](ActivationPolicy::Policy policy) {
         ComponentLogger::shared<"BrimletApp">().info("Activation policy: " + ActivationPolicy::describe(policy));

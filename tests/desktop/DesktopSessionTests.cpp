@@ -32,6 +32,7 @@
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Desktop/ConsentDialogPrompter.h"
 #include "Platform/Desktop/ConsentQuestionQueue.h"
+#include "Platform/Desktop/RecentUserInput.h"
 #include "Platform/Foundation/BackgroundWork.h"
 #include "Platform/MapKit/NominatimClient.h"
 #include "Platform/Privacy/AuthorizationStore.h"
@@ -100,16 +101,19 @@ ConsentDialogView* shownCard() {
 }
 
 // Clicks a button of the card as a user does: once its buttons take input,
-// and again when a click only brought the card the keyboard (which holds its
-// buttons a moment once more), until the card is gone.
+// or at once when the card does not hold the keyboard, and again when a click
+// only brought the card the keyboard (which holds its buttons a second once
+// more), until the card is gone.
 bool answerByClicking(const QPointer<ConsentDialogView>& card, bool allow) {
     QDeadlineTimer deadline(settleTimeoutMilliseconds);
     while (card && !deadline.hasExpired()) {
-        if (!QTest::qWaitFor([&] { return !card || card->takesInput(); }, int(deadline.remainingTime()))) break;
+        if (!QTest::qWaitFor([&] { return !card || card->takesInput() || !card->holdsTheKeyboard(); },
+                             int(deadline.remainingTime())))
+            break;
         if (!card) break;
         StyledButton* button = allow ? card->allowButton() : card->denyButton();
         if (!clickAt(button->mapToGlobal(button->rect().center()))) return false;
-        (void)QTest::qWaitFor([&] { return !card || !card->takesInput(); }, 1000);
+        (void)QTest::qWaitFor([&] { return !card || (card->holdsTheKeyboard() && !card->takesInput()); }, 1000);
     }
     return QTest::qWaitFor([&] { return !card; }, int(deadline.remainingTime()));
 }
@@ -274,6 +278,7 @@ void DesktopSessionTests::initTestCase() {
         QCOMPARE(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()),
                  qEnvironmentVariable("BRIMLET_DESKTOP_SCREEN"));
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), settleTimeoutMilliseconds);
+    RecentUserInput::shared();  // as the application makes it at launch
     BrimletApp::makeShell();
     auto& controller = StatusBarController::shared();
     controller.setupStatusBar();  // as the delegate does at launch, now that the tray is there
@@ -612,8 +617,13 @@ void DesktopSessionTests::requestFromTheOptions() {
 void DesktopSessionTests::endTheQuestions() {
     QDeadlineTimer deadline(settleTimeoutMilliseconds);
     while (!deadline.hasExpired()) {
-        if (ConsentDialogView* card = shownCard()) QTest::keyClick(card, Qt::Key_Escape);
-        else if (!questions_->shownService() && questions_->waitingCount() == 0 &&
+        if (ConsentDialogView* card = shownCard()) {
+            // A card without the keyboard takes no key: a click on its title gives it the keyboard.
+            QLabel* title = card->titleLabel();
+            if (!card->holdsTheKeyboard()) (void)clickAt(title->mapToGlobal(title->rect().center()));
+            else if (card->takesInput()) QTest::keyClick(card, Qt::Key_Escape);
+            QTest::qWait(200);
+        } else if (!questions_->shownService() && questions_->waitingCount() == 0 &&
                  BackgroundWork::shared().runningCount() == 0)
             break;
         QTest::qWait(50);
@@ -856,8 +866,9 @@ void DesktopSessionTests::aToolsCardLeavesTheKeyboardWithTheProgramTheUserTypesI
     QTRY_VERIFY_WITH_TIMEOUT(shownCard() != nullptr, settleTimeoutMilliseconds);
     QPointer<ConsentDialogView> card = shownCard();
     shoot(QStringLiteral("consent-over-another-program"));
-    // Past the card's first moment: only where the keys go keeps them from it.
-    QTRY_VERIFY_WITH_TIMEOUT(card->takesInput(), settleTimeoutMilliseconds);
+    // Past the card's second: the card did not take the keyboard.
+    QTest::qWait(int(ConsentDialogView::inputDelay.count()) + 200);
+    QVERIFY(!card->holdsTheKeyboard() && !card->takesInput());
     QVERIFY(other.hasTheKeyboard());
     QVERIFY(pressKey(QStringLiteral("Return")));
     QVERIFY(runTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("hello world")}));

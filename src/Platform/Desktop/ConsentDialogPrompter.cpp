@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "Platform/Desktop/ConsentQuestionQueue.h"
+#include "Platform/Foundation/EnvironmentSettings.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 
 namespace brimlet {
@@ -22,11 +23,12 @@ ConsentQuestionQueue* ConsentDialogPrompter::install(AuthorizationStore& store, 
     };
     auto* queue = new ConsentQuestionQueue(std::move(makeDialog), recordLate, guiContext);
     QPointer<ConsentQuestionQueue> questions(queue);
-    store.setConsentPrompter([questions](AuthorizationService service) -> Answer {
+    const std::chrono::milliseconds timeout = EnvironmentSettings::consentTimeout(answerTimeout);
+    store.setConsentPrompter([questions, timeout](AuthorizationService service) -> Answer {
         if (!canAsk() || !questions) return std::nullopt;
         // The GUI thread must never wait on itself; requests come from workers.
         if (QThread::currentThread() == questions->thread()) return std::nullopt;
-        return questions->ask(service, answerTimeout);
+        return questions->ask(service, timeout);
     });
     return queue;
 }

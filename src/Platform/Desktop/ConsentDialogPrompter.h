@@ -20,9 +20,10 @@ class ConsentQuestionQueue;
 // The consent dialog behind AuthorizationStore::requestAccess: asks the user
 // whether Brimlet may use a kind of data. Requests come from worker threads;
 // the cards are shown on the GUI thread, one at a time, each until the user
-// answers it (ConsentQuestionQueue). The caller waits at most `answerTimeout`
-// (then, or when the application quits, or without a display, the service
-// stays undetermined; an answer given later is still recorded).
+// answers it (ConsentQuestionQueue). The caller waits at most `answerTimeout`,
+// or the shorter time BRIMLET_CONSENT_TIMEOUT gives (then, or when the
+// application quits, or without a display, the service stays undetermined; an
+// answer given later is still recorded).
 class ConsentDialogPrompter {
 public:
     using Answer = std::optional<AuthorizationStatus>;

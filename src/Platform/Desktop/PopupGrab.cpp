@@ -9,11 +9,36 @@
 
 #include <xcb/xcb.h>
 
+#include "Platform/Desktop/RecentUserInput.h"
+
 namespace brimlet {
 namespace {
 
 // The grabs are the X server's; elsewhere popups hold nothing this way.
 bool onX11() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+
+xcb_connection_t* x11Connection() {
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+void focusWindow(xcb_connection_t* connection, xcb_window_t window) {
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+}
+
+// Whether the window system's keyboard focus is on one of Brimlet's windows
+// (asked of the server: focus given just now counts, before its events come).
+bool theFocusIsBrimlets(xcb_connection_t* connection) {
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    if (reply == nullptr) return false;
+    const xcb_window_t focused = reply->focus;
+    std::free(reply);
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->handle() != nullptr && static_cast<xcb_window_t>(window->winId()) == focused) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -29,9 +54,20 @@ void PopupGrab::release() {
         window->setMouseGrabEnabled(false);
         grabbing = true;
     }
-    // An open popup had the keyboard by its grab: the topmost one keeps it by
-    // the focus instead (without a focus window Qt ends every popup).
-    if (grabbing) focus(QApplication::activePopupWidget());
+    // A popup that had the keyboard by its grab keeps it by the focus instead
+    // (without a focus window Qt ends every popup): the window that had it,
+    // not a popup that opened since (a card the user did not ask for takes
+    // no keyboard). Where the keyboard is elsewhere, it stays there.
+    xcb_connection_t* connection = x11Connection();
+    if (!grabbing || connection == nullptr || theFocusIsBrimlets(connection)) return;
+    QWindow* holder = QGuiApplication::focusWindow();
+    if (holder == nullptr || !holder->isVisible()) {
+        // A popover the user just opened has the keyboard by the grab Qt took
+        // for it, before Qt hears of it.
+        QWidget* popup = RecentUserInput::shared().justNow() ? QApplication::activePopupWidget() : nullptr;
+        holder = popup != nullptr ? popup->windowHandle() : nullptr;
+    }
+    if (holder != nullptr) focusWindow(connection, static_cast<xcb_window_t>(holder->winId()));
 }
 
 void PopupGrab::restore() {
@@ -44,13 +80,10 @@ void PopupGrab::restore() {
 }
 
 void PopupGrab::focus(QWidget* popup) {
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (connection == nullptr || popup == nullptr || !popup->isVisible()) return;
     // Mapped by now: the map request went before on the same connection.
-    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(popup->winId()),
-                        XCB_CURRENT_TIME);
-    xcb_flush(connection);
+    focusWindow(connection, static_cast<xcb_window_t>(popup->winId()));
 }
 
 bool PopupGrab::hasFocus(QWidget* popup) {

@@ -13,7 +13,8 @@ namespace brimlet {
 class PopupGrab {
 public:
     // Lets the pointer and the keyboard go; the popups stay open, and the
-    // topmost one keeps the keyboard by the focus.
+    // window of Brimlet that had the keyboard keeps it by the focus (none
+    // takes it when another program has it).
     static void release();
     // Grabs both again for the topmost open popup, as Qt does when it opens
     // (the grab brings the keyboard along); does nothing when no popup is open.

@@ -23,8 +23,10 @@ bool PopupGrabRelease::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = qobject_cast<QWidget*>(watched);
         // Qt grabs for a popup that opens, and for the one left when another
         // closes, after the event: the grab goes once it is taken.
-        if (widget != nullptr && widget->isWindow() && widget->windowType() == Qt::Popup)
+        if (widget != nullptr && widget->isWindow() && widget->windowType() == Qt::Popup) {
             QTimer::singleShot(0, this, [] { PopupGrab::release(); });
+            emit popupsChanged();
+        }
     }
     return QObject::eventFilter(watched, event);
 }

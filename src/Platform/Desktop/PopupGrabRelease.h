@@ -14,6 +14,10 @@ public:
     explicit PopupGrabRelease(QObject* parent = nullptr);
     ~PopupGrabRelease() override;
 
+signals:
+    // A popup opened or closed: the keyboard may have moved to it or from it.
+    void popupsChanged();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

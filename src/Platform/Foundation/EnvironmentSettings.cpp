@@ -82,6 +82,13 @@ std::chrono::milliseconds EnvironmentSettings::scriptTimeout() {
     return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
 }
 
+std::chrono::milliseconds EnvironmentSettings::consentTimeout(std::chrono::milliseconds fallback) {
+    const auto longest = std::chrono::duration<double>(fallback).count();
+    const auto seconds = number("BRIMLET_CONSENT_TIMEOUT", 0, longest);
+    if (!seconds) return fallback;
+    return std::chrono::milliseconds(static_cast<long long>(*seconds * 1000));
+}
+
 std::string EnvironmentSettings::notesFolder() {
     return path("BRIMLET_NOTES_DIR").value_or(XDGPaths::home() + "/Library/Group Containers/group.com.apple.notes");
 }

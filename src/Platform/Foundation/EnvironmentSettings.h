@@ -36,6 +36,9 @@ namespace brimlet {
 //                                   "osascript" on PATH
 //   BRIMLET_SCRIPT_TIMEOUT  number  seconds one script run may take, above 0 and below 86400;
 //                                   default 60
+//   BRIMLET_CONSENT_TIMEOUT number  seconds a request waits for the user's answer on a consent
+//                                   card, above 0 and below 120 (for tests, which shorten it);
+//                                   default 120
 //   BRIMLET_NOTES_DIR       path    folder holding the Notes database NoteStore.sqlite; default
 //                                   ~/Library/Group Containers/group.com.apple.notes
 //   BRIMLET_MESSAGES_DIR    path    folder holding the Messages database chat.db; default
@@ -65,6 +68,7 @@ public:
     static std::string weatherURL();
     static std::string scriptRunner();
     static std::chrono::milliseconds scriptTimeout();
+    static std::chrono::milliseconds consentTimeout(std::chrono::milliseconds fallback);
     static std::string notesFolder();
     static std::string messagesFolder();
     static std::string privacyDatabase();

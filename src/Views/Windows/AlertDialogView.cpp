@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "Platform/Desktop/RecentUserInput.h"
 #include "Platform/Desktop/ShellResources.h"
 #include "Platform/Desktop/WindowPlacement.h"
 #include "Platform/Desktop/WindowPresenter.h"
@@ -115,9 +116,16 @@ void AlertDialogView::present() {
         const QRectF wanted(WindowPlacement::centredOrigin(around, size), size);
         move(WindowPlacement::originWithin(visible, wanted).toPoint());
     }
+    // Only the user's own input in Brimlet, just now, brings an alert the
+    // keyboard; one that comes otherwise (at the end of a wait) shows above
+    // the others without it, and blocks no window (a modal one would be
+    // activated).
+    const bool asked = RecentUserInput::shared().justNow() && QGuiApplication::focusWindow() != nullptr;
+    setAttribute(Qt::WA_ShowWithoutActivating, !asked);
+    if (!isPopup() && !asked) setWindowModality(Qt::NonModal);
     show();
     raise();
-    if (!isPopup()) activateWindow();
+    if (!isPopup() && asked) activateWindow();
     if (!buttons_.isEmpty()) buttons_.back()->setFocus();
 }
 

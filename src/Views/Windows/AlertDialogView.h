@@ -18,7 +18,10 @@ class StyledButton;
 // view's window and kept inside the screen's visible area, and closes when
 // that window hides or goes. Opened while a popover shows, it is a popup
 // itself (a window of its own would end the popover); otherwise a dialog
-// modal to the opener's window. It deletes itself once closed.
+// modal to the opener's window. It takes the keyboard only when the user's own
+// input in Brimlet just asked for it; otherwise (an alert at the end of a
+// wait) it shows above the others without the keyboard, and modal to no
+// window. It deletes itself once closed.
 class AlertDialogView : public QWidget {
     Q_OBJECT
 

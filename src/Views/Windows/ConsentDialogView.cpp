@@ -12,11 +12,13 @@
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "Platform/Desktop/AllWorkspaces.h"
 #include "Platform/Desktop/ConsentDialogPrompter.h"
 #include "Platform/Desktop/PopupGrab.h"
 #include "Platform/Desktop/PopupGrabRelease.h"
+#include "Platform/Desktop/RecentUserInput.h"
 #include "Platform/Desktop/ShellResources.h"
 #include "Platform/Desktop/WindowPlacement.h"
 #include "Platform/Desktop/WindowPresenter.h"
@@ -44,6 +46,8 @@ Qt::WindowFlags windowFlagsNow() {
 
 // Whether one of Brimlet's windows has the keyboard now.
 bool brimletHasTheKeyboard() { return QGuiApplication::focusWindow() != nullptr; }
+
+bool isReturn(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
 
 bool aCardIsShown() {
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -127,9 +131,14 @@ ConsentDialogView::ConsentDialogView(AuthorizationService service, std::function
     connect(deny_, &QAbstractButton::clicked, this, [this] { answer(AuthorizationStatus::denied); });
     connect(allow_, &QAbstractButton::clicked, this,
             [this] { answer(ConsentDialogPrompter::grantedStatus(service_)); });
-    // Brimlet gaining the keyboard (the user moving back to it) is the card's too.
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive && isVisible()) holdInput();
+    // Any move of the keyboard, to the card, away from it or between other
+    // windows, starts its second again. The user moving to the card gives it
+    // the keyboard; moving to another program takes it away.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+        if (!isVisible()) return;
+        if (focus == nullptr) keyboardGiven_ = false;
+        else if (focus == windowHandle()) keyboardGiven_ = true;
+        holdInput();
     });
     adjustSize();
 }
@@ -141,16 +150,18 @@ void ConsentDialogView::present() {
             WindowPlacement::centredOrigin(QRectF(screen->availableGeometry()), QSizeF(frameGeometry().size()));
         move(origin.toPoint());
     }
-    // The keyboard is taken only from Brimlet itself: the user is in it
-    // already. Above a popover it was the popover's, through the grab the
-    // card lets go; the window manager manages no popup, so the card takes
-    // the focus itself.
-    const bool takeTheKeyboard = brimletHasTheKeyboard();
+    // The keyboard is taken only when the user's own input in Brimlet just
+    // asked for the card (a click on Request), and only from Brimlet itself.
+    // Above a popover it was the popover's, through the grab the card lets
+    // go; the window manager manages no popup, so the card takes the focus
+    // itself.
+    const bool takeTheKeyboard = RecentUserInput::shared().justNow() && brimletHasTheKeyboard();
+    keyboardGiven_ = takeTheKeyboard;
     // A workspace switch leaves no card behind.
     if (!opensOverPopover()) AllWorkspaces::place(this);
     show();
     raise();
-    if (opensOverPopover()) PopupGrab::focus(this);
+    if (takeTheKeyboard && opensOverPopover()) PopupGrab::focus(this);
     else if (takeTheKeyboard) WindowPresenter::bringToFront(this);
     allow_->setFocus();
 }
@@ -176,30 +187,42 @@ void ConsentDialogView::resizeEvent(QResizeEvent* event) {
     DialogCard::updateMask(*this);
 }
 
+bool ConsentDialogView::holdsTheKeyboard() const {
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (!keyboardGiven_ || focus == nullptr || windowHandle() == nullptr) return false;
+    // Keys go to the topmost popup, whichever of Brimlet's windows has the
+    // focus (a popover under a card may take the focus back as it opens).
+    QWidget* popup = QApplication::activePopupWidget();
+    return popup != nullptr ? popup == this : focus == windowHandle();
+}
+
 void ConsentDialogView::holdInput() {
     inputDelay_.start();
     // A press taken before stays without its click.
     allow_->setDown(false);
     deny_->setDown(false);
+    returnDown_ = false;
 }
 
-// The click that brings the keyboard to the card starts its moment.
-void ConsentDialogView::takeTheKeyboardOnClick() {
-    if (brimletHasTheKeyboard()) return;
+// A click on the card while it does not hold the keyboard only brings it the
+// keyboard, which starts its second.
+bool ConsentDialogView::takeTheKeyboardOnClick() {
+    if (holdsTheKeyboard()) return false;
+    keyboardGiven_ = true;
     if (opensOverPopover()) PopupGrab::focus(this);
     else activateWindow();
     holdInput();
+    return true;
 }
 
 bool ConsentDialogView::buttonHoldsBack(QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        takeTheKeyboardOnClick();
-        [[fallthrough]];
-    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: return takeTheKeyboardOnClick() || !takesInput();
+    // A press held back left the button up: its release clicks nothing.
+    case QEvent::MouseButtonRelease: return !takesInput();
     case QEvent::KeyPress:
-    case QEvent::KeyRelease: return !takesInput();
+    case QEvent::KeyRelease: return repeats_.isRepeat(static_cast<QKeyEvent*>(event)) || !takesInput();
     default: return false;
     }
 }
@@ -218,8 +241,12 @@ void ConsentDialogView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     holdInput();
     // Opened above a popover, the card joins its popups, whose grab would
-    // keep every click and key of the desktop for Brimlet.
-    if (grabRelease_ == nullptr) grabRelease_ = new PopupGrabRelease(this);
+    // keep every click and key of the desktop for Brimlet. Another popup
+    // opening or closing moves the keyboard to or from the card.
+    if (grabRelease_ == nullptr) {
+        grabRelease_ = new PopupGrabRelease(this);
+        connect(grabRelease_, &PopupGrabRelease::popupsChanged, this, &ConsentDialogView::holdInput);
+    }
 }
 
 void ConsentDialogView::hideEvent(QHideEvent* event) {
@@ -243,7 +270,8 @@ void ConsentDialogView::hideEvent(QHideEvent* event) {
 }
 
 void ConsentDialogView::keyPressEvent(QKeyEvent* event) {
-    if (!takesInput()) {
+    // A key held down since before the card's second, repeating, answers nothing.
+    if (repeats_.isRepeat(event) || !takesInput()) {
         event->accept();
         return;
     }
@@ -251,13 +279,24 @@ void ConsentDialogView::keyPressEvent(QKeyEvent* event) {
         answer(std::nullopt);
         return;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // The focused button answers, as Space does; with the focus elsewhere nothing does.
-        QWidget* focused = focusWidget();
-        if (focused == deny_ || focused == allow_) static_cast<StyledButton*>(focused)->click();
+    if (isReturn(event)) {
+        returnDown_ = true;  // answers once released, as Space does
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void ConsentDialogView::keyReleaseEvent(QKeyEvent* event) {
+    if (repeats_.isRepeat(event) || !isReturn(event)) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    const bool pressedHere = returnDown_;
+    returnDown_ = false;
+    if (!pressedHere || !takesInput()) return;
+    // The focused button answers; with the focus elsewhere nothing does.
+    QWidget* focused = focusWidget();
+    if (focused == deny_ || focused == allow_) static_cast<StyledButton*>(focused)->click();
 }
 
 void ConsentDialogView::mousePressEvent(QMouseEvent* event) {
@@ -267,7 +306,7 @@ void ConsentDialogView::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    takeTheKeyboardOnClick();
+    (void)takeTheKeyboardOnClick();
     QWidget::mousePressEvent(event);
 }
 

@@ -35,6 +35,7 @@ TEST(EnvironmentSettingsTest, ReadsEveryKindOfSettingByOneRule) {
     const auto privacy = [] { return EnvironmentSettings::privacyDatabase(); };
     const auto osrm = [] { return EnvironmentSettings::osrmURL(); };
     const auto timeout = [] { return text(EnvironmentSettings::scriptTimeout()); };
+    const auto consent = [] { return text(EnvironmentSettings::consentTimeout(std::chrono::seconds(120))); };
     const auto location = [] { return EnvironmentSettings::fixedLocation(&isPair).value_or("none"); };
     const auto searchPath = [] { return EnvironmentSettings::value("PATH").value_or("none"); };
     const auto configHome = [] { return EnvironmentSettings::path("XDG_CONFIG_HOME").value_or("none"); };
@@ -68,6 +69,9 @@ TEST(EnvironmentSettingsTest, ReadsEveryKindOfSettingByOneRule) {
         {"BRIMLET_SCRIPT_TIMEOUT", "0", timeout, "60000ms", true},
         {"BRIMLET_SCRIPT_TIMEOUT", "86400", timeout, "60000ms", true},
         {"BRIMLET_SCRIPT_TIMEOUT", "inf", timeout, "60000ms", true},
+        {"BRIMLET_CONSENT_TIMEOUT", std::nullopt, consent, "120000ms", false},
+        {"BRIMLET_CONSENT_TIMEOUT", "4", consent, "4000ms", false},
+        {"BRIMLET_CONSENT_TIMEOUT", "120", consent, "120000ms", true},
         {"BRIMLET_LOCATION", "", location, "none", false},
         {"BRIMLET_LOCATION", "Berlin", location, "none", true},
         {"BRIMLET_LOCATION", "52.5,13.4", location, "52.5,13.4", false},

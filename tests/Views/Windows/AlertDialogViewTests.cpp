@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "Platform/Desktop/RecentUserInput.h"
 #include "Views/Controls/StyledButton.h"
 #include "Views/Windows/AlertDialogView.h"
 
@@ -15,6 +16,7 @@ class AlertDialogViewTests : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void staysInsideTheScreenWhereverItsOpenerIs_data();
     void staysInsideTheScreenWhereverItsOpenerIs();
     void buttonsAndKeysAnswerOnce_data();
@@ -35,6 +37,9 @@ AlertDialogView* restartAlert(QWidget* opener) {
 
 }  // namespace
 
+// Watches for the user's own input from the start, as the application does.
+void AlertDialogViewTests::initTestCase() { RecentUserInput::shared(); }
+
 void AlertDialogViewTests::staysInsideTheScreenWhereverItsOpenerIs_data() {
     QTest::addColumn<QPoint>("openerCorner");  // relative to the screen's bottom-right corner
     QTest::addColumn<QSize>("openerSize");
@@ -53,6 +58,7 @@ void AlertDialogViewTests::staysInsideTheScreenWhereverItsOpenerIs() {
     opener.show();
     QVERIFY(QTest::qWaitForWindowExposed(&opener));
     QPointer<AlertDialogView> alert = restartAlert(&opener);
+    QTest::mouseClick(&opener, Qt::LeftButton);  // the user's click that asks for the alert
     alert->present();
     QVERIFY(QTest::qWaitForWindowExposed(alert));
     QVERIFY2(available().contains(alert->frameGeometry()),

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
@@ -37,6 +39,22 @@ std::vector<ConsentDialogView*> visibleCards() {
     return cards;
 }
 
+// Sends a key as the window system hands it over: to the focused widget, at
+// the server time `time`.
+void sendKey(ConsentDialogView* card, QEvent::Type type, Qt::Key key, bool autoRepeat = false, quint64 time = 0) {
+    QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+    event.setTimestamp(time);
+    QWidget* focused = card->focusWidget();
+    QApplication::sendEvent(focused != nullptr ? focused : card, &event);
+}
+
+// Another of Brimlet's windows, shown and holding the keyboard.
+void moveTheKeyboardTo(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
 // Whether the pixels just outside the button's shape, left of its middle, are the ring's blue.
 bool ringDrawnAround(StyledButton* button) {
     const QImage image = button->grab().toImage();
@@ -54,6 +72,8 @@ private slots:
     void theRingShowsOnlyWhileTheCardHasTheKeyboard();
     void onlyTheCardItselfAnswers();
     void inputInTheCardsFirstMomentAnswersNothing();
+    void theSecondStartsAgainWhenTheKeyboardMoves();
+    void aKeyHeldDownOrRepeatingNeverAnswers();
     void quittingDeclinesEveryQuestion();
     void aCardHiddenUnansweredIsShownAgainAndAtLastEndsItsQuestion();
     void aCardTheWindowManagerHidComesBackUnanswered();
@@ -192,6 +212,98 @@ void ConsentDialogViewTests::inputInTheCardsFirstMomentAnswersNothing() {
         send(card);
         QTRY_VERIFY2(!card, name);
         QVERIFY2(answers.size() == 1, name);
+    }
+}
+
+// Any move of the keyboard starts the card's second again: each row moves it,
+// then a Return pressed and released at once answers nothing, and one after
+// the second does.
+void ConsentDialogViewTests::theSecondStartsAgainWhenTheKeyboardMoves() {
+    using Step = std::function<void(ConsentDialogView*)>;
+    const std::pair<const char*, Step> steps[] = {
+        {"the keyboard goes to another window and comes back",
+         [](ConsentDialogView* card) {
+             QWidget other;
+             moveTheKeyboardTo(other);
+             QVERIFY(!card->holdsTheKeyboard() && !card->takesInput());
+             card->activateWindow();
+             QVERIFY(QTest::qWaitForWindowActive(card));
+         }},
+        {"a popup opens above the card and closes",
+         [](ConsentDialogView* card) {
+             QWidget popup(nullptr, Qt::Popup);
+             popup.resize(40, 40);
+             popup.show();
+             // Keys go to the popup: the card's second passes without it.
+             QVERIFY(!card->holdsTheKeyboard() && !card->takesInput());
+             QTest::qWait(int(ConsentDialogView::inputDelay.count()) + 200);
+             QVERIFY(!card->takesInput());
+             popup.close();
+             // The test platform hands the focus on as the popup goes: back to the card.
+             card->activateWindow();
+             QVERIFY(QTest::qWaitForWindowActive(card));
+         }},
+        {"a click on the card while another window has the keyboard",
+         [](ConsentDialogView* card) {
+             QWidget other;
+             moveTheKeyboardTo(other);
+             QTest::mouseClick(card->allowButton(), Qt::LeftButton);  // only brings the keyboard
+             QTRY_VERIFY(card->holdsTheKeyboard());
+         }},
+    };
+    for (const auto& [name, step] : steps) {
+        std::vector<Answer> answers;
+        QPointer<ConsentDialogView> card =
+            ConsentDialogView::open(AuthorizationService::calendars, [&](Answer a) { answers.push_back(a); });
+        card->activateWindow();
+        QVERIFY2(QTest::qWaitForWindowActive(card), name);
+        QTRY_VERIFY2(card->takesInput(), name);
+        step(card);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(card && card->holdsTheKeyboard() && !card->takesInput(), name);
+        QTest::keyClick(card->allowButton(), Qt::Key_Return);
+        QTest::keyClick(card->allowButton(), Qt::Key_Space);
+        QCoreApplication::processEvents();
+        QVERIFY2(card && card->isVisible() && answers.empty(), name);
+        QTRY_VERIFY2(card->takesInput(), name);
+        QTest::keyClick(card->allowButton(), Qt::Key_Return);
+        QTRY_VERIFY2(!card, name);
+        QVERIFY2(answers == std::vector<Answer>{AuthorizationStatus::fullAccess}, name);
+    }
+}
+
+// A key pressed before the card's second began answers nothing, however long
+// it is held and repeats; nor does a repeat alone. The X server repeats a
+// held key as a release and a press at the same time, which Qt flags as
+// auto-repeated only when it reads both at once: both kinds come here.
+void ConsentDialogViewTests::aKeyHeldDownOrRepeatingNeverAnswers() {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        const QByteArray name = QKeySequence(key).toString().toUtf8();
+        std::vector<Answer> answers;
+        QPointer<ConsentDialogView> card =
+            ConsentDialogView::open(AuthorizationService::reminders, [&](Answer a) { answers.push_back(a); });
+        card->activateWindow();
+        QVERIFY2(QTest::qWaitForWindowActive(card), name);
+        QVERIFY2(!card->takesInput(), name);
+        sendKey(card, QEvent::KeyPress, key);  // down before the second began
+        QTRY_VERIFY2(card->takesInput(), name);
+        for (quint64 time = 1000; time < 1300; time += 50) {
+            const bool flagged = time % 100 == 0;
+            sendKey(card, QEvent::KeyRelease, key, flagged, time);
+            sendKey(card, QEvent::KeyPress, key, flagged, time);
+        }
+        sendKey(card, QEvent::KeyRelease, key, false, 1400);
+        // Repeats alone, without their first press.
+        sendKey(card, QEvent::KeyPress, key, true);
+        sendKey(card, QEvent::KeyRelease, key, true);
+        QCoreApplication::processEvents();
+        QVERIFY2(card && card->isVisible() && answers.empty(), name);
+        QVERIFY2(!card->allowButton()->isDown(), name);
+        // A fresh press, released, answers.
+        sendKey(card, QEvent::KeyPress, key, false, 2000);
+        sendKey(card, QEvent::KeyRelease, key, false, 2100);
+        QTRY_VERIFY2(!card, name);
+        QVERIFY2(answers == std::vector<Answer>{AuthorizationStatus::fullAccess}, name);
     }
 }
 

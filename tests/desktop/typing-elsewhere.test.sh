@@ -1,0 +1,318 @@
+#!/usr/bin/env bash
+# A person types into another program (xev) while Brimlet's windows come and go, on a real
+# X server (a private Xvfb, openbox, trayer) with the real application. They type words,
+# spaces and Returns every few hundred milliseconds, and now and then hold Return down.
+# Scenes:
+# - the alert that ends a Request's wait: Options → Authorization → "Request", "Don't Allow"
+#   on the first card, the next card left up, the user back in xev; the questions left time
+#   out (BRIMLET_CONSENT_TIMEOUT shortens the wait) and the alert comes;
+# - four questions of tools queued over the open popover, Return held down for 6 s;
+# - a tool's card up while the user is in xev; the user opens the popover and clicks the
+#   card's allow button once: that click only brings the card the keyboard.
+# In each, nothing is stored but what the scene clicked deliberately, every key typed for
+# xev reaches it, and xev keeps the keyboard.
+#
+# Usage: typing-elsewhere.test.sh <path-to-brimlet> <build-dir>
+source "$(dirname "$0")/../e2e/lib.sh"
+
+source "$(dirname "$0")/session-lib.sh"
+desktop_require_tools typing-elsewhere Xvfb openbox trayer xdotool xwininfo xprop xev stdbuf jq || exit 1
+
+TYPER=""
+OTHER=""
+CALLS=()
+stop_typing() {
+  [[ -n "$TYPER" ]] || return 0
+  touch "$E2E_DIR/stop-typing"
+  wait "$TYPER" 2>/dev/null
+  TYPER=""
+}
+end_scene() {
+  stop_typing
+  local call
+  for call in "${CALLS[@]}"; do kill "$call" 2>/dev/null; wait "$call" 2>/dev/null; done
+  CALLS=()
+  e2e_stop_app
+}
+trap 'end_scene; [[ -n "$OTHER" ]] && kill "$OTHER"; desktop_stop_session; e2e_cleanup' EXIT
+desktop_start_session "$E2E_DIR" || exit 1
+
+export TZ=Europe/Berlin
+config="$E2E_DIR/home/.config/app.zub.brimlet"
+
+# start_brimlet [ENV=VALUE...]: the application on the display, nothing granted, with the
+# features that ask: calendars, reminders, music and location.
+start_brimlet() {
+  rm -f "$config/permissions.json"
+  mkdir -p "$E2E_DIR/home/.local/share/brimlet/calendars/personal" \
+    "$E2E_DIR/home/.local/share/brimlet/reminders/inbox" "$E2E_DIR/runtime"
+  chmod 700 "$E2E_DIR/runtime"
+  E2E_PORT=$(e2e_free_port) || exit 1
+  E2E_URL="http://localhost:$E2E_PORT/mcp"
+  e2e_write_defaults '["calendar", "reminders", "music", "maps"]'
+  env "$@" HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config" \
+    XDG_DATA_HOME="$E2E_DIR/home/.local/share" XDG_RUNTIME_DIR="$E2E_DIR/runtime" QT_QPA_PLATFORM=xcb \
+    BRIMLET_LOCATION=52.52,13.405 MPD_HOST=127.0.0.1 MPD_PORT=9 \
+    "$E2E_BRIMLET" </dev/null >>"$E2E_DIR/brimlet.log" 2>&1 &
+  E2E_PID=$!
+  desktop_wait_for 30 e2e_port_answers "$E2E_PORT" ||
+    { echo "FAIL: brimlet did not serve" >&2; tail -n 40 "$E2E_DIR/brimlet.log" >&2; exit 1; }
+  desktop_wait_for 20 tray_icon || { echo "FAIL: the tray icon is not shown" >&2; exit 1; }
+}
+
+# call TOOL: a client's tool call, left running in the background.
+call() {
+  [[ -n "${SESSION:-}" && "${SESSION_PORT:-}" == "$E2E_PORT" ]] || { SESSION=$(e2e_open_session); SESSION_PORT=$E2E_PORT; }
+  curl -s -o /dev/null --max-time 180 -H 'Content-Type: application/json' \
+    -H 'Accept: application/json, text/event-stream' -H "Mcp-Session-Id: $SESSION" \
+    --data-binary "{\"jsonrpc\":\"2.0\",\"id\":$RANDOM,\"method\":\"tools/call\",\"params\":{\"name\":\"$1\",\"arguments\":{}}}" \
+    "$E2E_URL" &
+  CALLS+=($!)
+}
+
+# window_geometry ID: prints "X Y WIDTH HEIGHT" of a viewable window.
+window_geometry() {
+  xwininfo -id "$1" | awk '/Map State:/ { viewable = ($3 == "IsViewable") }
+    /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+    /Width:/ { w = $2 } /Height:/ { h = $2 }
+    END { if (viewable) print x, y, w, h; else exit 1 }'
+}
+
+# brimlet_windows: the geometry and id of each of Brimlet's viewable windows, one a line.
+brimlet_windows() {
+  local id geometry
+  for id in $(xdotool search --pid "$E2E_PID" 2>/dev/null); do
+    geometry=$(window_geometry "$id" 2>/dev/null) && echo "$geometry $id"
+  done
+}
+
+tray_icon() { TRAY=$(brimlet_windows | awk '$3 <= 48 && $4 <= 48 && $2 < 40 { print; exit }'); [[ -n "$TRAY" ]]; }
+
+# named_window TITLE: the geometry and id of Brimlet's viewable window of that title.
+named_window() {
+  local id geometry
+  for id in $(xdotool search --name "^$1\$" 2>/dev/null); do
+    geometry=$(window_geometry "$id" 2>/dev/null) && { echo "$geometry $id"; return 0; }
+  done
+  return 1
+}
+
+# any_card: the geometry and id of the consent card on screen.
+any_card() {
+  local title
+  for title in "Calendar Access" "Reminders Access" "Music Access" "Location Access"; do
+    named_window "$title" && return 0
+  done
+  return 1
+}
+
+# click X Y
+click() { xdotool mousemove "$1" "$2" click 1; }
+
+# click_card_button allow|deny: a click on a button of the card on screen.
+click_card_button() {
+  local card x y w h
+  card=$(any_card) || { e2e_fail "$SCENE: a card is on screen to click"; return 1; }
+  read -r x y w h _ <<<"$card"
+  # Two buttons side by side, 20 px in from the card's sides and 16 px above its bottom.
+  if [[ $1 == allow ]]; then click $((x + w * 3 / 4 - 5)) $((y + h - 40)); else click $((x + w / 4 + 5)) $((y + h - 40)); fi
+}
+
+# open_popover: a click on the tray icon, until the popover shows.
+popover() { POPOVER=$(brimlet_windows | awk '$3 == 320 && $2 > 20 && $2 < 40 { print; exit }'); [[ -n "$POPOVER" ]]; }
+open_popover() {
+  local tx ty tw th
+  tray_icon || return 1
+  read -r tx ty tw th _ <<<"$TRAY"
+  for _ in 1 2 3 4 5; do
+    click $((tx + tw / 2)) $((ty + th / 2))
+    desktop_wait_for 3 popover && return 0
+  done
+  e2e_fail "$SCENE: the tray icon opens the popover" "$(brimlet_windows)"
+  return 1
+}
+
+# request_from_the_options: the popover's options, then "Request" on their Authorization row.
+request_from_the_options() {
+  open_popover || return 1
+  # The options button is the bar's first, 24 px in from the panel's bottom left; the
+  # Authorization row is the options' first, 76 px below the panel's top.
+  local px py pw ph
+  read -r px py pw ph _ <<<"$POPOVER"
+  click $((px + 24)) $((py + ph - 24))
+  sleep 1.5
+  click $((px + pw / 2)) $((py + 76))
+}
+
+# ---- the other program and the typing --------------------------------------------
+
+start_other() {
+  stdbuf -oL xev -geometry 300x200+40+420 -event keyboard -event focus -event structure >"$E2E_DIR/xev.log" 2>&1 &
+  OTHER=$!
+  desktop_wait_for 20 grep -q MapNotify "$E2E_DIR/xev.log" || { echo "FAIL: xev did not start" >&2; exit 1; }
+  OTHER_WINDOW=$(($(sed -n 's/.*Outer window is \(0x[0-9a-f]*\).*/\1/p' "$E2E_DIR/xev.log" | head -n 1)))
+}
+
+other_has_the_keyboard() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$OTHER_WINDOW" ]]; }
+
+# focus_other: the user clicks into xev.
+focus_other() {
+  click 190 520
+  desktop_wait_for 5 other_has_the_keyboard || e2e_fail "$SCENE: a click gives xev the keyboard"
+}
+
+# start_typing: words, spaces and Returns every few hundred milliseconds, Return now and
+# then held down for a second, until stop_typing; counts the lines typed.
+start_typing() {
+  rm -f "$E2E_DIR/stop-typing"
+  TYPED_FROM=$(wc -l <"$E2E_DIR/xev.log")
+  (
+    lines=0
+    while [[ ! -f "$E2E_DIR/stop-typing" ]]; do
+      xdotool type --delay 40 "hello world"
+      sleep 0.2
+      if ((lines % 3 == 2)); then
+        xdotool keydown Return; sleep 1.2; xdotool keyup Return
+      else
+        xdotool key Return
+      fi
+      lines=$((lines + 1))
+      echo "$lines" >"$E2E_DIR/typed"
+      sleep 0.3
+    done
+  ) &
+  TYPER=$!
+}
+
+# typed_in_other: the text xev got since start_typing, from its key presses, one line for
+# each run of Returns.
+typed_in_other() {
+  tail -n +"$((TYPED_FROM + 1))" "$E2E_DIR/xev.log" | awk '
+    /^KeyPress event/ { pressed = 1; next }
+    /^[A-Za-z]+ event/ { pressed = 0; next }
+    pressed && /keysym 0x/ {
+      name = $0; sub(/.*keysym 0x[0-9a-f]+, /, "", name); sub(/\).*/, "", name)
+      if (name == "space") printf " "; else if (name == "Return") printf "\n"; else printf "%s", name
+      pressed = 0
+    }' | tr -s '\n'
+}
+
+# expect_every_key_reached_other: stops the typing and compares what xev got.
+expect_every_key_reached_other() {
+  stop_typing
+  sleep 0.5
+  local lines expected got
+  lines=$(cat "$E2E_DIR/typed" 2>/dev/null || echo 0)
+  expected=$(for ((i = 0; i < lines; i++)); do echo "hello world"; done)
+  got=$(typed_in_other)
+  if ((lines > 0)) && [[ "$got" == "$expected" ]]; then
+    e2e_pass "$SCENE: every key typed for xev reached it ($lines lines)"
+  else
+    e2e_fail "$SCENE: every key typed for xev reached it" "typed $lines lines of \"hello world\"; xev got:" "$got"
+  fi
+  if other_has_the_keyboard; then e2e_pass "$SCENE: xev keeps the keyboard"; else
+    e2e_fail "$SCENE: xev keeps the keyboard" "focus on $(xdotool getwindowfocus 2>/dev/null), xev is $OTHER_WINDOW"; fi
+}
+
+# expect_stored DESCRIPTION JSON: permissions.json holds exactly JSON ({} for nothing stored).
+expect_stored() {
+  local stored='{}'
+  [[ -f "$config/permissions.json" ]] && stored=$(jq -cS . "$config/permissions.json")
+  expect_eq "$SCENE: $1" "$(jq -cS . <<<"$2")" "$stored"
+}
+
+start_other
+
+# ---- the alert that ends a Request's wait ------------------------------------------
+SCENE="alert after a timed-out Request"
+start_brimlet BRIMLET_CONSENT_TIMEOUT=8
+if request_from_the_options; then
+  if desktop_wait_for 10 any_card; then
+    first=$(any_card)
+    first_title=$(xdotool getwindowname "${first##* }")
+    sleep 1.5
+    click_card_button deny
+    case "$first_title" in
+      "Calendar Access") refused=calendars ;; "Reminders Access") refused=reminders ;;
+      "Music Access") refused=mediaLibrary ;; *) refused=location ;;
+    esac
+    desktop_wait_for 5 bash -c "! xdotool search --onlyvisible --name '^$first_title\$'" || e2e_fail "$SCENE: Don't Allow answers the first card"
+    desktop_wait_for 5 any_card || e2e_fail "$SCENE: the next card shows"
+    focus_other
+    start_typing
+    if desktop_wait_for 20 named_window "Authorization Request"; then
+      e2e_pass "$SCENE: the alert comes once the questions left time out"
+    else
+      e2e_fail "$SCENE: the alert comes once the questions left time out" "$(brimlet_windows)"
+    fi
+    sleep 6
+    expect_every_key_reached_other
+    expect_stored "only the refusal clicked is stored" "{\"$refused\": \"denied\"}"
+  else
+    e2e_fail "$SCENE: Request shows a card" "$(brimlet_windows)"
+  fi
+fi
+end_scene
+
+# ---- four questions over the open popover, Return held -----------------------------
+SCENE="four cards, Return held"
+start_brimlet
+if open_popover; then
+  sleep 1.5
+  for tool in calendar_list reminder_list_lists music_get_currently_playing get_current_location; do call "$tool"; done
+  desktop_wait_for 10 any_card || e2e_fail "$SCENE: the first question shows a card"
+  xdotool keydown Return
+  sleep 6
+  xdotool keyup Return
+  sleep 1
+  expect_stored "Return held answers no card" '{}'
+  any_card >/dev/null && e2e_pass "$SCENE: a card is still up" || e2e_fail "$SCENE: a card is still up"
+  focus_other
+  start_typing
+  sleep 6
+  expect_every_key_reached_other
+  expect_stored "typing elsewhere answers no card" '{}'
+fi
+end_scene
+
+# ---- Return held down from a card's first moment ---------------------------------
+# The card the user asked for has the keyboard; Return goes down before its second is
+# over and repeats long past it.
+SCENE="Return held on a requested card"
+start_brimlet
+if request_from_the_options; then
+  if desktop_wait_for 10 any_card; then
+    xdotool keydown Return
+    sleep 4
+    xdotool keyup Return
+    sleep 1
+    expect_stored "Return held answers no card" '{}'
+    any_card >/dev/null && e2e_pass "$SCENE: the card is still up" || e2e_fail "$SCENE: the card is still up"
+  else
+    e2e_fail "$SCENE: Request shows a card" "$(brimlet_windows)"
+  fi
+fi
+end_scene
+
+# ---- one click through the open popover on an unfocused card -----------------------
+SCENE="a click through the popover"
+start_brimlet
+focus_other
+start_typing
+call calendar_list
+desktop_wait_for 10 any_card || e2e_fail "$SCENE: the calendar call shows a card"
+sleep 3
+expect_every_key_reached_other
+if open_popover; then
+  sleep 1.5
+  click_card_button allow
+  sleep 1.5
+  expect_stored "one click on allow only brings the card the keyboard" '{}'
+  # The card has held the keyboard since that click: a deliberate click now answers it.
+  click_card_button allow
+  desktop_wait_for 5 test -f "$config/permissions.json"
+  expect_stored "a click on the card that holds the keyboard answers it" '{"calendars": "fullAccess"}'
+fi
+end_scene
+
+e2e_finish
