@@ -11,6 +11,7 @@
 #include "Platform/Desktop/ActiveWindowWatcher.h"
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Desktop/PopupGrab.h"
+#include "Platform/Desktop/RecentUserInput.h"
 #include "Platform/Desktop/TrayHostWatcher.h"
 #include "Platform/Desktop/WindowPresenter.h"
 #include "Platform/Foundation/EnvironmentSettings.h"
@@ -36,8 +37,12 @@ StatusBarController::StatusBarController(std::function<ContentView*()> makeConte
     // The popovers hold the keyboard (a popup's grab): another program's
     // window becoming the active one is where the user went, and they close
     // as a click there would close them.
-    connect(new ActiveWindowWatcher(this), &ActiveWindowWatcher::otherWindowActivated, this,
-            &WindowPresenter::dismissPopovers);
+    // The user went to another program: a press made in Brimlet before that no
+    // longer asks for a window, so a card shown again as the popovers close
+    // leaves the keyboard where the user took it.
+    auto* activeWindow = new ActiveWindowWatcher(this);
+    connect(activeWindow, &ActiveWindowWatcher::otherWindowActivated, this, [] { RecentUserInput::shared().forget(); });
+    connect(activeWindow, &ActiveWindowWatcher::otherWindowActivated, this, &WindowPresenter::dismissPopovers);
     setupStatusBar();
     watchPanelChanges();
 }

@@ -302,8 +302,10 @@ xdotool windowunmap "$(shown_card "Calendar Access")"
 desktop_wait_for 5 card_is_hidden "Calendar Access" || e2e_fail "$SCENE: it is taken off the screen"
 open_popover
 desktop_wait_for 5 card_is_shown "Calendar Access" || e2e_fail "$SCENE: the card comes back over the popover"
-sleep 1.5  # the card's first second
 read -r cx cy cw ch < <(window_geometry "$(shown_card "Calendar Access")")
+# A click on the card's title gives it the keyboard; its buttons answer after its second.
+xdotool mousemove $((cx + cw / 2)) $((cy + 20)) click 1
+sleep 1.5
 xdotool mousemove $((cx + cw / 4)) $((cy + ch - 30)) click 1  # "Don't Allow"
 if desktop_wait_for 5 grep -q '"calendars" : "denied"' "$config/permissions.json"; then
   e2e_pass "$SCENE: the refusal is stored"

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -37,9 +38,20 @@ bool RecentUserInput::isFreshPress(const QEvent* event) {
     }
 }
 
+// Whether a mouse press lies on the window or widget it is offered to. A
+// popup is offered the clicks outside it too (a click on another program
+// while a popover is open), which are no input in Brimlet.
+bool RecentUserInput::landsOn(const QObject* watched, const QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) return true;
+    const QPoint at = static_cast<const QMouseEvent*>(event)->position().toPoint();
+    if (const auto* window = qobject_cast<const QWindow*>(watched)) return QRect(QPoint(), window->size()).contains(at);
+    if (const auto* widget = qobject_cast<const QWidget*>(watched)) return widget->rect().contains(at);
+    return false;
+}
+
 bool RecentUserInput::eventFilter(QObject* watched, QEvent* event) {
     // The same press passes each widget it is offered to, and its window first.
-    if ((watched->isWidgetType() || watched->isWindowType()) && isFreshPress(event))
+    if ((watched->isWidgetType() || watched->isWindowType()) && isFreshPress(event) && landsOn(watched, event))
         lastPress_ = std::chrono::steady_clock::now();
     return QObject::eventFilter(watched, event);
 }

@@ -28,12 +28,16 @@ public:
     // Whether a fresh press came within `window`.
     bool justNow() const;
 
+    // Forgets the last press: the user has since gone to another program.
+    void forget() { lastPress_.reset(); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     RecentUserInput();
     bool isFreshPress(const QEvent* event);
+    static bool landsOn(const QObject* watched, const QEvent* event);
 
     KeyRepeatDetector repeats_;
     std::optional<std::chrono::steady_clock::time_point> lastPress_;
