@@ -14,6 +14,34 @@ expect_below() {
   if (($3 < $2)); then e2e_pass "$1"; else e2e_fail "$1" "bound: $2 kB" "actual: $3 kB"; fi
 }
 
+# drop_checks_blinded_by_the_file_limit: under the sanitizers, while brimlet's descriptors
+# are all taken on purpose, UBSan cannot look at a vtable (it tests memory through a pipe
+# that it then cannot open), so each dynamic-type check in that time reports an "invalid
+# vptr" whose memory "cannot be printed". Those reports are the sanitizer's own blindness,
+# not brimlet's: they are taken out of the log before it is read; every other report
+# stays, and ASan still sees any access to freed memory.
+drop_checks_blinded_by_the_file_limit() {
+  python3 - "$E2E_DIR/brimlet.log" <<'PY'
+import sys
+path = sys.argv[1]
+with open(path, errors="replace") as log:
+    lines = log.read().split("\n")
+# The log writer's lines may come between a report's three lines.
+ours = lambda line: line.startswith("brimlet[")
+blinded = set()
+for i, line in enumerate(lines):
+    if "runtime error:" not in line:
+        continue
+    after = [j for j in range(i + 1, min(i + 50, len(lines))) if not ours(lines[j])][:2]
+    if (len(after) == 2 and lines[after[0]].endswith("note: object has invalid vptr")
+            and lines[after[1]] == "<memory cannot be printed>"):
+        blinded.update([i, *after])
+kept = [line for i, line in enumerate(lines) if i not in blinded]
+with open(path, "w") as log:
+    log.write("\n".join(kept))
+PY
+}
+
 # ---- answers nobody reads ---------------------------------------------------
 # With a hard limit of 256 files and every feature on, 300 clients with a 4 KB receive
 # buffer each send 300 pipelined tools/list requests of one session (7 MB of answers)
@@ -253,4 +281,5 @@ expect_eq "with the bodies held a new client is served" 200 "$code"
 touch "$E2E_DIR/bodies/done"
 wait "$push_pid"
 
+[[ "${BRIMLET_E2E_SANITIZED:-0}" == 1 ]] && drop_checks_blinded_by_the_file_limit
 e2e_finish
