@@ -51,9 +51,11 @@ PY
 # is answered within it and the time brimlet takes to get there.
 write_deadline=30
 # How long after the helper's last request brimlet may still be working through the
-# requests its buffers hold: longer under the sanitizers, which slow it several times.
+# requests its buffers hold: far longer under the sanitizers, which slow it several times
+# and more so on a busy machine (there the scene looks for the sanitizers' reports; the
+# plain build checks the timing closely).
 slack=20
-[[ "${BRIMLET_E2E_SANITIZED:-0}" == 1 ]] && slack=60
+[[ "${BRIMLET_E2E_SANITIZED:-0}" == 1 ]] && slack=150
 all_features='["calendar", "reminders", "music", "weather", "notes", "mail", "maps", "messages"]'
 e2e_start_app_with_file_limit 256 "$all_features"
 session=$(e2e_open_session)
@@ -165,6 +167,7 @@ expect_eq "brimlet exits with status 0 on SIGTERM" 0 "$E2E_EXIT_STATUS"
 # figures say nothing about Brimlet's own: this part runs in the plain build only.
 if [[ "${BRIMLET_E2E_SANITIZED:-0}" == 1 ]]; then
   echo "memory for input: not measured under the sanitizers"
+  drop_checks_blinded_by_the_file_limit
   e2e_finish
 fi
 
@@ -281,5 +284,4 @@ expect_eq "with the bodies held a new client is served" 200 "$code"
 touch "$E2E_DIR/bodies/done"
 wait "$push_pid"
 
-[[ "${BRIMLET_E2E_SANITIZED:-0}" == 1 ]] && drop_checks_blinded_by_the_file_limit
 e2e_finish
