@@ -96,14 +96,6 @@ for signal in TERM INT; do
   expect_end
 done
 
-# window_geometry ID: prints "X Y WIDTH HEIGHT" of a viewable window.
-window_geometry() {
-  xwininfo -id "$1" | awk '/Map State:/ { viewable = ($3 == "IsViewable") }
-    /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-    /Width:/ { w = $2 } /Height:/ { h = $2 }
-    END { if (viewable) print x, y, w, h; else exit 1 }'
-}
-
 # brimlet_windows: the geometry and id of each of Brimlet's viewable windows but the
 # card, one a line.
 brimlet_windows() {

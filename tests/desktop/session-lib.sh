@@ -81,3 +81,20 @@ desktop_stop_session() {
   for pid in "${DESKTOP_SESSION_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   DESKTOP_SESSION_PIDS=()
 }
+
+# window_geometry ID: prints "X Y WIDTH HEIGHT" of a viewable window.
+window_geometry() {
+  xwininfo -id "$1" | awk '/Map State:/ { viewable = ($3 == "IsViewable") }
+    /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+    /Width:/ { w = $2 } /Height:/ { h = $2 }
+    END { if (viewable) print x, y, w, h; else exit 1 }'
+}
+
+# brimlet_windows: the geometry and id of each of the viewable windows of the process
+# E2E_PID, one a line.
+brimlet_windows() {
+  local id geometry
+  for id in $(xdotool search --pid "$E2E_PID" 2>/dev/null); do
+    geometry=$(window_geometry "$id" 2>/dev/null) && echo "$geometry $id"
+  done
+}

@@ -70,21 +70,6 @@ call() {
   CALLS+=($!)
 }
 
-# window_geometry ID: prints "X Y WIDTH HEIGHT" of a viewable window.
-window_geometry() {
-  xwininfo -id "$1" | awk '/Map State:/ { viewable = ($3 == "IsViewable") }
-    /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-    /Width:/ { w = $2 } /Height:/ { h = $2 }
-    END { if (viewable) print x, y, w, h; else exit 1 }'
-}
-
-# brimlet_windows: the geometry and id of each of Brimlet's viewable windows, one a line.
-brimlet_windows() {
-  local id geometry
-  for id in $(xdotool search --pid "$E2E_PID" 2>/dev/null); do
-    geometry=$(window_geometry "$id" 2>/dev/null) && echo "$geometry $id"
-  done
-}
 
 tray_icon() { TRAY=$(brimlet_windows | awk '$3 <= 48 && $4 <= 48 && $2 < 40 { print; exit }'); [[ -n "$TRAY" ]]; }
 
