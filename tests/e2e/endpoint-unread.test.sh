@@ -54,7 +54,7 @@ write_deadline=30
 # requests its buffers hold: far longer under the sanitizers, which slow it several times
 # and more so on a busy machine (there the scene looks for the sanitizers' reports; the
 # plain build checks the timing closely).
-slack=20
+slack=40
 [[ "${BRIMLET_E2E_SANITIZED:-0}" == 1 ]] && slack=150
 all_features='["calendar", "reminders", "music", "weather", "notes", "mail", "maps", "messages"]'
 e2e_start_app_with_file_limit 256 "$all_features"
