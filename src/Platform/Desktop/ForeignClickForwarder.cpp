@@ -8,6 +8,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include "Platform/Desktop/X11Display.h"
+
 namespace brimlet {
 namespace {
 
@@ -24,8 +26,7 @@ std::uint8_t xButton(Qt::MouseButton button) {
 // The X connection when the application runs on an X server with the test
 // extension; nullptr otherwise.
 xcb_connection_t* testConnection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Display::connection();
     if (connection == nullptr) return nullptr;
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_test_id);
     return extension != nullptr && extension->present ? connection : nullptr;

@@ -10,17 +10,13 @@
 #include <xcb/xcb.h>
 
 #include "Platform/Desktop/RecentUserInput.h"
+#include "Platform/Desktop/X11Display.h"
 
 namespace brimlet {
 namespace {
 
 // The grabs are the X server's; elsewhere popups hold nothing this way.
 bool onX11() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
-
-xcb_connection_t* x11Connection() {
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
 
 void focusWindow(xcb_connection_t* connection, xcb_window_t window) {
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
@@ -58,7 +54,7 @@ void PopupGrab::release() {
     // (without a focus window Qt ends every popup): the window that had it,
     // not a popup that opened since (a card the user did not ask for takes
     // no keyboard). Where the keyboard is elsewhere, it stays there.
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = X11Display::connection();
     if (!grabbing || connection == nullptr || theFocusIsBrimlets(connection)) return;
     QWindow* holder = QGuiApplication::focusWindow();
     if (holder == nullptr || !holder->isVisible()) {
@@ -80,15 +76,14 @@ void PopupGrab::restore() {
 }
 
 void PopupGrab::focus(QWidget* popup) {
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = X11Display::connection();
     if (connection == nullptr || popup == nullptr || !popup->isVisible()) return;
     // Mapped by now: the map request went before on the same connection.
     focusWindow(connection, static_cast<xcb_window_t>(popup->winId()));
 }
 
 bool PopupGrab::hasFocus(QWidget* popup) {
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Display::connection();
     if (connection == nullptr || popup == nullptr || !popup->isVisible()) return false;
     xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
     const bool focused = reply != nullptr && reply->focus == static_cast<xcb_window_t>(popup->winId());

@@ -7,19 +7,12 @@
 #include <QGuiApplication>
 #include <xcb/xcb.h>
 
+#include "Platform/Desktop/X11Display.h"
+
 namespace brimlet {
 namespace {
 
-std::uint32_t managerAtom() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (connection == nullptr) return XCB_ATOM_NONE;
-    static constexpr char name[] = "MANAGER";
-    auto cookie = xcb_intern_atom(connection, 0, sizeof(name) - 1, name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(connection, cookie, nullptr),
-                                                                          &std::free);
-    return reply ? reply->atom : static_cast<std::uint32_t>(XCB_ATOM_NONE);
-}
+std::uint32_t managerAtom() { return X11Display::atom(X11Display::connection(), "MANAGER"); }
 
 }  // namespace
 

@@ -11,6 +11,8 @@
 #include <QWindow>
 #include <xcb/xcb.h>
 
+#include "Platform/Desktop/X11Display.h"
+
 namespace brimlet {
 namespace {
 
@@ -38,8 +40,7 @@ std::optional<QRect> placedOnRoot(xcb_connection_t* connection, xcb_window_t win
 // the tray, that window has a parent Qt does not know, so it is no top-level
 // window of Qt's.
 std::optional<QRect> placedWindowAt(const QRect& icon) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Display::connection();
     if (connection == nullptr) return std::nullopt;
     for (QWindow* window : QGuiApplication::allWindows()) {
         if (!window->isVisible() || window->handle() == nullptr) continue;

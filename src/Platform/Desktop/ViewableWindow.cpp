@@ -8,13 +8,14 @@
 #include <QWindow>
 #include <xcb/xcb.h>
 
+#include "Platform/Desktop/X11Display.h"
+
 namespace brimlet {
 
 bool ViewableWindow::isViewable(const QWidget* window) {
     const QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
     if (handle == nullptr || !window->isVisible()) return false;
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Display::connection();
     if (connection == nullptr) return handle->isExposed();
     // Hiding the frame (the desktop shown, another workspace) leaves the
     // window itself mapped: only the server knows it is off the screen.

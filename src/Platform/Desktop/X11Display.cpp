@@ -1,0 +1,36 @@
+#include "Platform/Desktop/X11Display.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include <QGuiApplication>
+
+namespace brimlet {
+
+xcb_connection_t* X11Display::connection() {
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+xcb_atom_t X11Display::atom(xcb_connection_t* connection, std::string_view name, bool onlyIfExists) {
+    if (connection == nullptr) return XCB_ATOM_NONE;
+    auto cookie = xcb_intern_atom(connection, onlyIfExists ? 1 : 0, static_cast<std::uint16_t>(name.size()), name.data());
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(connection, cookie, nullptr),
+                                                                          &std::free);
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+xcb_window_t X11Display::root(xcb_connection_t* connection) {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+std::optional<std::uint32_t> X11Display::property32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t atom,
+                                                    xcb_atom_t type) {
+    auto cookie = xcb_get_property(connection, 0, window, atom, type, 0, 1);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return std::nullopt;
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+}
+
+}  // namespace brimlet

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include <xcb/xcb.h>
+
+namespace brimlet {
+
+// The application's own connection to the X server, and the few requests the
+// desktop layers make of it. Main thread only.
+class X11Display {
+public:
+    // The connection Qt opened; nullptr when the application does not run on X.
+    static xcb_connection_t* connection();
+
+    // The atom of `name`; XCB_ATOM_NONE when it cannot be had, or when
+    // `onlyIfExists` and no client has made it yet.
+    static xcb_atom_t atom(xcb_connection_t* connection, std::string_view name, bool onlyIfExists = false);
+
+    // The root window of the first screen.
+    static xcb_window_t root(xcb_connection_t* connection);
+
+    // The first 32-bit value of `window`'s property `atom` of `type`; none
+    // when the window has no such property.
+    static std::optional<std::uint32_t> property32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t atom,
+                                                   xcb_atom_t type);
+};
+
+}  // namespace brimlet
