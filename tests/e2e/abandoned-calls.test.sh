@@ -7,7 +7,8 @@
 #   is busy;
 # - the app's threads stay near its worker pool's bound;
 # - the waiting calls give up their turns and send nothing;
-# - a fresh client's call then gets its turn within about one interval.
+# - a fresh client's call then gets its turn within about one interval: it
+#   takes no longer than a call with nobody ahead of it, less the turns.
 source "$(dirname "$0")/lib.sh"
 
 # A geocoder at 127.0.0.2: the loopback network, but not the loopback host the
@@ -97,15 +98,29 @@ expect_eq "the abandoned calls send nothing after their clients left" 0 "$sent_a
 sent_by_abandoned=$(sent)
 
 # The geocoder now closes each connection: a call that gets its turn fails at
-# once, so the fresh call's time is its wait for a turn.
+# once, so a fresh call's time is its wait for a turn and what the app takes
+# for the call on this machine now. A second call, made once the interval
+# after the first has passed, has nobody ahead of it: what the first took
+# beyond it is the wait for turns. Behind the abandoned calls (up to 16, a
+# second apart) that would be 15 s and more; with none ahead, at most a second.
 touch "$E2E_DIR/silent.close"
-start=$(date +%s%N)
-e2e_call_tool "$(e2e_open_session)" location_search '{"query":"Paris"}'
-waited_ms=$((($(date +%s%N) - start) / 1000000))
-echo "the fresh call was answered after $waited_ms ms"
+fresh=$(e2e_open_session)
+# timed_search QUERY: a location_search in the fresh session; sets WAITED_MS.
+timed_search() {
+  local start
+  start=$(date +%s%N)
+  e2e_call_tool "$fresh" location_search "{\"query\":\"$1\"}"
+  WAITED_MS=$((($(date +%s%N) - start) / 1000000))
+}
+timed_search Paris
+waited_ms=$WAITED_MS
 expect_jq "a fresh client's call gets its turn and sends its request" \
   '.result.isError == true and (.result.content[0].text | startswith("Failed to search locations: The geocoding service could not be reached"))' \
   "${HTTP_BODY:-null}"
-if ((waited_ms < 4000)); then e2e_pass "it waits for no abandoned turn"; else e2e_fail "it waits for no abandoned turn" "$waited_ms ms"; fi
-expect_eq "its request is the only one sent since" "$((sent_by_abandoned + 1))" "$(sent)"
+sleep 1.2
+timed_search Rome
+echo "the fresh call was answered after $waited_ms ms, the one after it, with none ahead, after $WAITED_MS ms"
+if ((waited_ms - WAITED_MS < 8000)); then e2e_pass "it waits for no abandoned turn"; else
+  e2e_fail "it waits for no abandoned turn" "$((waited_ms - WAITED_MS)) ms more than a call with none ahead"; fi
+expect_eq "their requests are the only ones sent since" "$((sent_by_abandoned + 2))" "$(sent)"
 e2e_finish

@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <ctime>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 
 #include "Platform/Calendar/ItemIdentifier.h"
 #include "Platform/Foundation/RandomUUID.h"
@@ -42,6 +45,14 @@ std::uint64_t nanoseconds(const struct timespec& time) {
 
 bool isStale(const struct stat& status, std::time_t now) {
     return status.st_mtim.tv_sec < now - static_cast<std::time_t>(staleSideFileAge.count());
+}
+
+// Makes the entries of a folder (a rename into or out of it) durable.
+void syncFolder(const std::filesystem::path& folder) {
+    int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    ::fsync(descriptor);
+    ::close(descriptor);
 }
 
 bool isHidden(const std::filesystem::path& path) {
@@ -175,6 +186,15 @@ std::filesystem::path CalendarFolder::newItemPath() const {
     while (std::filesystem::exists(std::filesystem::symlink_status(candidate, error)))
         candidate = path_ / (RandomUUID::make() + ".ics");
     return candidate;
+}
+
+std::filesystem::path CalendarFolder::adopt(const std::filesystem::path& file) const {
+    auto target = newItemPath();
+    if (::rename(file.c_str(), target.c_str()) != 0)
+        throw std::system_error(errno, std::generic_category(), "Cannot move " + file.string());
+    syncFolder(path_);
+    syncFolder(file.parent_path());
+    return target;
 }
 
 }  // namespace brimlet

@@ -35,6 +35,12 @@ public:
     static std::optional<std::string> read(const std::filesystem::path& file);
     // A path for a new item file, named by a fresh UUID that no file has yet.
     std::filesystem::path newItemPath() const;
+    // Moves an item file of another collection into this one under a fresh
+    // name with one rename, so that the item is never in both collections nor
+    // in neither, and answers its new path. Throws std::system_error when the
+    // file cannot be renamed (std::errc::cross_device_link when the two
+    // folders lie on different file systems).
+    std::filesystem::path adopt(const std::filesystem::path& file) const;
 
 private:
     std::string readSmallFile(const char* name) const;

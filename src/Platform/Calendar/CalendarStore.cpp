@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <system_error>
 
 #include "Platform/Calendar/CalendarFolder.h"
 #include "Platform/Calendar/CalendarItemCache.h"
@@ -425,6 +426,35 @@ std::string placeNewItem(const CalendarFolder& folder, const Value& value, Make 
     return uid;
 }
 
+// Moves a reminder into another list's folder with its changes. A file that
+// holds this reminder alone is rewritten where it is and then renamed into the
+// folder: each step is atomic, so a process killed at any moment leaves the
+// reminder in exactly one list (until the rename, in the old one, changed).
+// A file that holds other items as well, or a folder on another file system,
+// cannot be moved by a rename: the reminder is written into the new folder
+// first and taken out of the old file after, so a kill between the two leaves
+// it in both lists, never in neither.
+void moveReminder(ItemMatch& match, const CalendarFolder& folder, const Reminder& reminder, const std::string& uid) {
+    ICalComponent moved = match.file.root.clone();
+    for (auto kind : {ICAL_VTODO_COMPONENT, ICAL_VEVENT_COMPONENT, ICAL_VJOURNAL_COMPONENT})
+        removeComponents(moved.get(), kind, match.file.path, uid, true);
+    for (icalcomponent* vtodo : children(moved.get(), ICAL_VTODO_COMPONENT))
+        if (!ICalReminderCodec::apply(reminder, vtodo)) ICalProperties::revise(vtodo);
+    removeComponents(match.file.root.get(), ICAL_VTODO_COMPONENT, match.file.path, uid, false);
+    if (!holdsItems(match.file.root.get())) {
+        writeFile(match.file.path, moved);
+        try {
+            folder.adopt(match.file.path);
+            return;
+        } catch (const std::system_error& error) {
+            if (error.code() != std::errc::cross_device_link)
+                throw storeError(6, std::string("The calendar file could not be moved: ") + error.what());
+        }
+    }
+    writeFile(folder.newItemPath(), moved, modeOf(match.file.path));
+    storeOrRemove(match.file);
+}
+
 }  // namespace
 
 CalendarStore::CalendarStore(Folders folders, AuthorizationStore& authorization)
@@ -654,14 +684,7 @@ Reminder CalendarStore::saveReminder(const Reminder& reminder) {
             writeFile(match->file.path, match->file.root);
         } else {
             requireWritable(match->folder);
-            ICalComponent moved = match->file.root.clone();
-            for (auto kind : {ICAL_VTODO_COMPONENT, ICAL_VEVENT_COMPONENT, ICAL_VJOURNAL_COMPONENT})
-                removeComponents(moved.get(), kind, match->file.path, uid, true);
-            for (icalcomponent* vtodo : children(moved.get(), ICAL_VTODO_COMPONENT))
-                if (!ICalReminderCodec::apply(reminder, vtodo)) ICalProperties::revise(vtodo);
-            writeFile(folder->newItemPath(), moved, modeOf(match->file.path));
-            removeComponents(match->file.root.get(), ICAL_VTODO_COMPONENT, match->file.path, uid, false);
-            storeOrRemove(match->file);
+            moveReminder(*match, *folder, reminder, uid);
         }
         identifier = ItemIdentifier::make(folder->identifier(), uid);
     }

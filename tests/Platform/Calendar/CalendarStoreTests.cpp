@@ -97,6 +97,30 @@ TEST_F(CalendarStoreTest, SavedItemsKeepPropertiesTheStoreDoesNotKnow) {
     EXPECT_THROW(store_->saveReminder(changed), std::exception);
 }
 
+// A file can hold several items (one written by another program): moving one
+// reminder to another list takes it out of the file and leaves the others.
+TEST_F(CalendarStoreTest, MovingAReminderOutOfASharedFileLeavesTheOthersInTheirList) {
+    std::string home = addReminderList("home", "Home");
+    std::string work = addReminderList("work", "Work");
+    addItem("reminders", "home", "both.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+            "BEGIN:VTODO\r\nUID:moving\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:Moving\r\nEND:VTODO\r\n"
+            "BEGIN:VTODO\r\nUID:staying\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:Staying\r\nEND:VTODO\r\n"
+            "END:VCALENDAR\r\n");
+    auto moving = store_->reminderWithIdentifier(ItemIdentifier::make(home, "moving"));
+    ASSERT_TRUE(moving);
+    moving->calendarIdentifier = work;
+    EXPECT_EQ(store_->saveReminder(*moving).calendarIdentifier, work);
+    std::string left = readFile(remindersRoot_ / "home" / "both.ics");
+    EXPECT_EQ(left.find("UID:moving"), std::string::npos) << left;
+    EXPECT_NE(left.find("UID:staying"), std::string::npos) << left;
+    auto moved = itemFiles("reminders", "work");
+    ASSERT_EQ(moved.size(), 1u);
+    std::string text = readFile(moved[0]);
+    EXPECT_NE(text.find("UID:moving"), std::string::npos) << text;
+    EXPECT_EQ(text.find("UID:staying"), std::string::npos) << text;
+}
+
 TEST_F(CalendarStoreTest, IncompleteAndCompletedPredicatesUseDueAndCompletionDates) {
     std::string home = addReminderList("home", "Home");
     Reminder open;

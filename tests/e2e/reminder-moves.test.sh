@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Reminders moved between lists while the app is killed (SIGKILL) at random
+# moments: after every kill each reminder is in exactly one list, none lost.
+# Each round starts the app, has four clients move reminders back and forth
+# between two lists as fast as it answers, and kills it once moves are under
+# way; the item files on disk are then counted by UID.
+source "$(dirname "$0")/lib.sh"
+
+rounds=8
+reminders=24
+config="$E2E_DIR/home/.config/app.zub.brimlet"
+lists="$E2E_DIR/home/.local/share/brimlet/reminders"
+mkdir -p "$config" "$lists/home" "$lists/work"
+printf '{"calendars": "fullAccess", "reminders": "fullAccess"}\n' >"$config/permissions.json"
+printf 'Home' >"$lists/home/displayname"
+printf 'Work' >"$lists/work/displayname"
+for n in $(seq -w 1 "$reminders"); do
+  printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VTODO\r\nUID:task-%s\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:Task %s\r\nEND:VTODO\r\nEND:VCALENDAR\r\n' \
+    "$n" "$n" >"$lists/home/task-$n.ics"
+done
+
+# The UIDs of the item files of both lists, with the number of files that hold
+# each ("<count> <uid>" per line).
+uid_counts() { cat "$lists"/*/*.ics 2>/dev/null | tr -d '\r' | sed -n 's/^UID://p' | sort | uniq -c; }
+
+# move_until_killed: four clients move the reminders to the other list, one
+# reminder after another, until the app is gone; the first answered move
+# creates $E2E_DIR/moving. Prints the number of moves answered.
+move_until_killed() {
+  python3 - "$E2E_PORT" "$(e2e_open_session)" "$E2E_DIR/moving" <<'PY'
+import http.client, json, sys, threading
+port, session, marker = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+
+def call(connection, name, arguments):
+    body = json.dumps({"jsonrpc": "2.0", "id": 1, "method": "tools/call",
+                       "params": {"name": name, "arguments": arguments}})
+    connection.request("POST", "/mcp", body, {"Content-Type": "application/json", "Mcp-Session-Id": session,
+                                              "Accept": "application/json, text/event-stream"})
+    result = json.loads(connection.getresponse().read())["result"]
+    if result["isError"]:
+        raise RuntimeError(result["content"][0]["text"])
+    return json.loads(result["content"][0]["text"].split("\n", 1)[1])
+
+first = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+lists = {entry["title"]: entry["id"] for entry in call(first, "reminder_list_lists", {})["reminder_lists"]}
+other = {"Home": lists["Work"], "Work": lists["Home"]}
+items = [(item["id"], item["list"]) for item in call(first, "reminder_list", {})["reminders"]]
+answered = 0
+lock = threading.Lock()
+
+def move(share):
+    global answered
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+    try:
+        while True:
+            for at, (identifier, listed) in enumerate(share):
+                moved = call(connection, "reminder_update",
+                             {"reminder_id": identifier, "list_id": other[listed], "notes": "moved"})
+                share[at] = (moved["reminder_id"], moved["list"])
+                with lock:
+                    answered += 1
+                    if answered == 1:
+                        open(marker, "w").close()
+    except (OSError, http.client.HTTPException, ValueError):
+        pass  # the app is gone
+
+threads = [threading.Thread(target=move, args=(items[index::4],)) for index in range(4)]
+for thread in threads:
+    thread.start()
+for thread in threads:
+    thread.join()
+print(answered)
+PY
+}
+
+for round in $(seq 1 "$rounds"); do
+  rm -f "$E2E_DIR/moving"
+  e2e_start_app '["reminders"]'
+  move_until_killed >"$E2E_DIR/answered" &
+  mover=$!
+  for _ in $(seq 1 200); do [[ -f "$E2E_DIR/moving" ]] && break; sleep 0.05; done
+  sleep "0.$(printf '%03d' $((RANDOM % 400)))"
+  kill -KILL "$E2E_PID"
+  wait "$E2E_PID" 2>/dev/null
+  E2E_PID=""
+  wait "$mover"
+  counts=$(uid_counts)
+  echo "round $round: $(cat "$E2E_DIR/answered") moves answered before the kill," \
+    "$(ls "$lists/home" | grep -c '\.ics$') reminders in Home, $(ls "$lists/work" | grep -c '\.ics$') in Work"
+  expect_eq "round $round: every reminder is in exactly one list" "" "$(awk '$1 != 1' <<<"$counts")"
+  expect_eq "round $round: no reminder is lost" "$reminders" "$(grep -c . <<<"$counts")"
+done
+
+e2e_start_app '["reminders"]'
+e2e_call_tool "$(e2e_open_session)" reminder_list
+expect_jq "the app lists each reminder once after the kills" \
+  "[.result.content[0].text | sub(\"^[^\n]*\n\"; \"\") | fromjson | .reminders[].id] | (length == $reminders and (unique | length) == $reminders)" \
+  "$HTTP_BODY"
+e2e_finish
