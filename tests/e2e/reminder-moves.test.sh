@@ -3,10 +3,11 @@
 # moments: after every kill each reminder is in exactly one list, none lost.
 # Each round starts the app, has four clients move reminders back and forth
 # between two lists as fast as it answers, and kills it once moves are under
-# way; the item files on disk are then counted by UID.
+# way; the item files on disk are then counted by UID. E2E_ROUNDS sets the
+# number of rounds (8).
 source "$(dirname "$0")/lib.sh"
 
-rounds=8
+rounds=${E2E_ROUNDS:-8}
 reminders=24
 config="$E2E_DIR/home/.config/app.zub.brimlet"
 lists="$E2E_DIR/home/.local/share/brimlet/reminders"
@@ -25,20 +26,25 @@ uid_counts() { cat "$lists"/*/*.ics 2>/dev/null | tr -d '\r' | sed -n 's/^UID://
 
 # move_until_killed: four clients move the reminders to the other list, one
 # reminder after another, until the app is gone; the first answered move
-# creates $E2E_DIR/moving. Prints the number of moves answered.
+# creates $E2E_DIR/moving. Prints {"answered": <moves answered>, "refused":
+# [<texts of the moves answered with the error flag>]}.
 move_until_killed() {
   python3 - "$E2E_PORT" "$(e2e_open_session)" "$E2E_DIR/moving" <<'PY'
-import http.client, json, sys, threading
+import http.client, itertools, json, sys, threading
 port, session, marker = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+ids = itertools.count(1)
+
+class Refused(Exception):
+    pass
 
 def call(connection, name, arguments):
-    body = json.dumps({"jsonrpc": "2.0", "id": 1, "method": "tools/call",
+    body = json.dumps({"jsonrpc": "2.0", "id": next(ids), "method": "tools/call",
                        "params": {"name": name, "arguments": arguments}})
     connection.request("POST", "/mcp", body, {"Content-Type": "application/json", "Mcp-Session-Id": session,
                                               "Accept": "application/json, text/event-stream"})
     result = json.loads(connection.getresponse().read())["result"]
     if result["isError"]:
-        raise RuntimeError(result["content"][0]["text"])
+        raise Refused(result["content"][0]["text"])
     return json.loads(result["content"][0]["text"].split("\n", 1)[1])
 
 first = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
@@ -46,6 +52,7 @@ lists = {entry["title"]: entry["id"] for entry in call(first, "reminder_list_lis
 other = {"Home": lists["Work"], "Work": lists["Home"]}
 items = [(item["id"], item["list"]) for item in call(first, "reminder_list", {})["reminders"]]
 answered = 0
+refused = []
 lock = threading.Lock()
 
 def move(share):
@@ -61,6 +68,8 @@ def move(share):
                     answered += 1
                     if answered == 1:
                         open(marker, "w").close()
+    except Refused as error:
+        refused.append(str(error))
     except (OSError, http.client.HTTPException, ValueError):
         pass  # the app is gone
 
@@ -69,7 +78,7 @@ for thread in threads:
     thread.start()
 for thread in threads:
     thread.join()
-print(answered)
+print(json.dumps({"answered": answered, "refused": refused}))
 PY
 }
 
@@ -85,15 +94,16 @@ for round in $(seq 1 "$rounds"); do
   E2E_PID=""
   wait "$mover"
   counts=$(uid_counts)
-  echo "round $round: $(cat "$E2E_DIR/answered") moves answered before the kill," \
+  echo "round $round: $(jq .answered "$E2E_DIR/answered") moves answered before the kill," \
     "$(ls "$lists/home" | grep -c '\.ics$') reminders in Home, $(ls "$lists/work" | grep -c '\.ics$') in Work"
+  expect_jq "round $round: no move is refused" '.refused == []' "$(cat "$E2E_DIR/answered")"
   expect_eq "round $round: every reminder is in exactly one list" "" "$(awk '$1 != 1' <<<"$counts")"
   expect_eq "round $round: no reminder is lost" "$reminders" "$(grep -c . <<<"$counts")"
 done
 
 e2e_start_app '["reminders"]'
 e2e_call_tool "$(e2e_open_session)" reminder_list
-expect_jq "the app lists each reminder once after the kills" \
-  "[.result.content[0].text | sub(\"^[^\n]*\n\"; \"\") | fromjson | .reminders[].id] | (length == $reminders and (unique | length) == $reminders)" \
-  "$HTTP_BODY"
+listed=$(jq -r '.result.content[0].text | sub("^[^\n]*\n"; "") | fromjson | .reminders[].id' <<<"$HTTP_BODY" 2>/dev/null)
+expect_eq "the app lists each reminder once after the kills" "$reminders $reminders" \
+  "$(grep -c . <<<"$listed") $(sort -u <<<"$listed" | grep -c .)"
 e2e_finish
