@@ -22,6 +22,7 @@ threads() { ls "/proc/$E2E_PID/task" 2>/dev/null | wc -l; }
 export BRIMLET_NOMINATIM_URL="https://127.0.0.2:$E2E_SILENT_PORT"
 e2e_start_app '["maps"]'
 session=$(e2e_open_session)
+fresh=$(e2e_open_session)
 threads_before=$(threads)
 echo "threads before the calls: $threads_before"
 
@@ -77,50 +78,59 @@ echo "the 200 clients read: $burst"
 expect_jq "calls past the bound of waiting ones are answered at once that the service is busy" \
   '.busy >= 150 and .busy == .answered' "$burst"
 
-# The app's threads over the 3 s after the clients left, sampled every 0.1 s:
-# at most those it had before, the worker pool's bound (64) and the calls
-# that may wait for the service (16); without the bound on waiting calls they
-# follow the calls (200 and more).
-most=0
-for _ in $(seq 1 30); do
-  count=$(threads)
-  ((count > most)) && most=$count
-  sleep 0.1
-done
-echo "threads within 3 s after the clients left: at most $most"
-limit=$((threads_before + 64 + 16))
-if ((most > 0 && most <= limit)); then e2e_pass "the app keeps at most $limit threads"; else
-  e2e_fail "the app keeps at most $limit threads" "at most $most"; fi
-# A call whose turn came as its client left may still be connecting then.
-sent_after_leaving=$(sent "$(jq -r '.left | tonumber + 0.25' <<<"$burst")")
-echo "requests sent to the geocoder: $(sent) in all, $sent_after_leaving after the clients left"
-expect_eq "the abandoned calls send nothing after their clients left" 0 "$sent_after_leaving"
-sent_by_abandoned=$(sent)
-
 # The geocoder now closes each connection: a call that gets its turn fails at
 # once, so a fresh call's time is its wait for a turn and what the app takes
-# for the call on this machine now. A second call, made once the interval
-# after the first has passed, has nobody ahead of it: what the first took
-# beyond it is the wait for turns. Behind the abandoned calls (up to 16, a
-# second apart) that would be 15 s and more; with none ahead, at most a second.
+# for the call on this machine now. One fresh call comes as soon as the
+# clients have left, while the app's threads are sampled; a second one, once
+# the interval after the first has passed, has nobody ahead of it: what the
+# first took beyond it is its wait for turns. Behind the abandoned calls (up
+# to 16, a second apart) that would be 15 s and more; with none ahead, at most
+# a second.
 touch "$E2E_DIR/silent.close"
-fresh=$(e2e_open_session)
-# timed_search QUERY: a location_search in the fresh session; sets WAITED_MS.
+# timed_search QUERY: a location_search in the fresh session, waited for
+# however long it takes (up to a minute); sets WAITED_MS.
 timed_search() {
   local start
   start=$(date +%s%N)
-  e2e_call_tool "$fresh" location_search "{\"query\":\"$1\"}"
+  e2e_post "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"location_search\",\"arguments\":{\"query\":\"$1\"}}}" \
+    "$fresh" --max-time 60
   WAITED_MS=$((($(date +%s%N) - start) / 1000000))
 }
+
+# The app's threads over the 3 s after the clients left, sampled every 0.1 s:
+# at most those it had before, the worker pool's bound (64), the calls that
+# may wait for the service (16) and the fresh call; without the bound on
+# waiting calls they follow the calls (200 and more).
+(
+  most=0
+  for _ in $(seq 1 30); do
+    count=$(threads)
+    ((count > most)) && most=$count
+    sleep 0.1
+  done
+  echo "$most"
+) >"$E2E_DIR/threads" &
+sampler=$!
 timed_search Paris
 waited_ms=$WAITED_MS
 expect_jq "a fresh client's call gets its turn and sends its request" \
   '.result.isError == true and (.result.content[0].text | startswith("Failed to search locations: The geocoding service could not be reached"))' \
   "${HTTP_BODY:-null}"
+wait "$sampler"
+most=$(cat "$E2E_DIR/threads")
+echo "threads within 3 s after the clients left: at most $most"
+limit=$((threads_before + 64 + 16 + 1))
+if ((most > 0 && most <= limit)); then e2e_pass "the app keeps at most $limit threads"; else
+  e2e_fail "the app keeps at most $limit threads" "at most $most"; fi
+
 sleep 1.2
 timed_search Rome
 echo "the fresh call was answered after $waited_ms ms, the one after it, with none ahead, after $WAITED_MS ms"
 if ((waited_ms - WAITED_MS < 8000)); then e2e_pass "it waits for no abandoned turn"; else
   e2e_fail "it waits for no abandoned turn" "$((waited_ms - WAITED_MS)) ms more than a call with none ahead"; fi
-expect_eq "their requests are the only ones sent since" "$((sent_by_abandoned + 2))" "$(sent)"
+# A call whose turn came as its client left may still be connecting then.
+sent_after_leaving=$(sent "$(jq -r '.left | tonumber + 0.25' <<<"$burst")")
+echo "requests sent to the geocoder: $(sent) in all, $sent_after_leaving after the clients left"
+expect_eq "the abandoned calls send nothing after their clients left: the two fresh calls send theirs" \
+  2 "$sent_after_leaving"
 e2e_finish
