@@ -24,20 +24,22 @@ done
 # each ("<count> <uid>" per line).
 uid_counts() { cat "$lists"/*/*.ics 2>/dev/null | tr -d '\r' | sed -n 's/^UID://p' | sort | uniq -c; }
 
-# move_until_killed: four clients move the reminders to the other list, one
-# reminder after another, until the app is gone; the first answered move
-# creates $E2E_DIR/moving. Prints {"answered": <moves answered>, "refused":
-# [<texts of the moves answered with the error flag>]}.
-move_until_killed() {
-  python3 - "$E2E_PORT" "$(e2e_open_session)" "$E2E_DIR/moving" <<'PY'
+# One mover serves every round (a Python start is slow on a busy machine): it
+# reads "<port> <session>" lines from $E2E_DIR/rounds; for each, four clients
+# move the reminders to the other list, one reminder after another, until the
+# app is gone; the first answered move creates $E2E_DIR/moving. Then it
+# appends {"answered": <moves answered>, "refused": [<texts of the moves
+# answered with the error flag>]} as a line to $E2E_DIR/answered.
+mkfifo "$E2E_DIR/rounds"
+python3 - "$E2E_DIR/rounds" "$E2E_DIR/moving" "$E2E_DIR/answered" <<'PY' &
 import http.client, itertools, json, sys, threading
-port, session, marker = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+rounds, marker, report = sys.argv[1:4]
 ids = itertools.count(1)
 
 class Refused(Exception):
     pass
 
-def call(connection, name, arguments):
+def call(connection, session, name, arguments):
     body = json.dumps({"jsonrpc": "2.0", "id": next(ids), "method": "tools/call",
                        "params": {"name": name, "arguments": arguments}})
     connection.request("POST", "/mcp", body, {"Content-Type": "application/json", "Mcp-Session-Id": session,
@@ -47,59 +49,69 @@ def call(connection, name, arguments):
         raise Refused(result["content"][0]["text"])
     return json.loads(result["content"][0]["text"].split("\n", 1)[1])
 
-first = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
-lists = {entry["title"]: entry["id"] for entry in call(first, "reminder_list_lists", {})["reminder_lists"]}
-other = {"Home": lists["Work"], "Work": lists["Home"]}
-items = [(item["id"], item["list"]) for item in call(first, "reminder_list", {})["reminders"]]
-answered = 0
-refused = []
-lock = threading.Lock()
-
-def move(share):
-    global answered
-    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+def run(port, session):
+    answered, refused, lock = [0], [], threading.Lock()
+    def move(share, other):
+        connection = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+        try:
+            while True:
+                for at, (identifier, listed) in enumerate(share):
+                    moved = call(connection, session, "reminder_update",
+                                 {"reminder_id": identifier, "list_id": other[listed], "notes": "moved"})
+                    share[at] = (moved["reminder_id"], moved["list"])
+                    with lock:
+                        answered[0] += 1
+                        if answered[0] == 1:
+                            open(marker, "w").close()
+        except Refused as error:
+            refused.append(str(error))
+        except (OSError, http.client.HTTPException, ValueError):
+            pass  # the app is gone
     try:
-        while True:
-            for at, (identifier, listed) in enumerate(share):
-                moved = call(connection, "reminder_update",
-                             {"reminder_id": identifier, "list_id": other[listed], "notes": "moved"})
-                share[at] = (moved["reminder_id"], moved["list"])
-                with lock:
-                    answered += 1
-                    if answered == 1:
-                        open(marker, "w").close()
-    except Refused as error:
-        refused.append(str(error))
-    except (OSError, http.client.HTTPException, ValueError):
-        pass  # the app is gone
+        first = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+        lists = {entry["title"]: entry["id"]
+                 for entry in call(first, session, "reminder_list_lists", {})["reminder_lists"]}
+        other = {"Home": lists["Work"], "Work": lists["Home"]}
+        items = [(item["id"], item["list"]) for item in call(first, session, "reminder_list", {})["reminders"]]
+    except Exception as error:
+        return {"answered": 0, "refused": ["the reminders could not be listed: %r" % error]}
+    threads = [threading.Thread(target=move, args=(items[index::4], other)) for index in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    return {"answered": answered[0], "refused": refused}
 
-threads = [threading.Thread(target=move, args=(items[index::4],)) for index in range(4)]
-for thread in threads:
-    thread.start()
-for thread in threads:
-    thread.join()
-print(json.dumps({"answered": answered, "refused": refused}))
+with open(rounds) as lines:
+    for line in lines:
+        port, session = line.split()
+        result = run(int(port), session)
+        with open(report, "a") as out:
+            out.write(json.dumps(result) + "\n")
 PY
-}
+mover=$!
+exec 3>"$E2E_DIR/rounds"
 
 for round in $(seq 1 "$rounds"); do
   rm -f "$E2E_DIR/moving"
   e2e_start_app '["reminders"]'
-  move_until_killed >"$E2E_DIR/answered" &
-  mover=$!
+  echo "$E2E_PORT $(e2e_open_session)" >&3
   for _ in $(seq 1 200); do [[ -f "$E2E_DIR/moving" ]] && break; sleep 0.05; done
   sleep "0.$(printf '%03d' $((RANDOM % 400)))"
   kill -KILL "$E2E_PID"
   wait "$E2E_PID" 2>/dev/null
   E2E_PID=""
-  wait "$mover"
+  for _ in $(seq 1 600); do (($(wc -l <"$E2E_DIR/answered" 2>/dev/null || echo 0) >= round)) && break; sleep 0.05; done
+  answered=$(sed -n "${round}p" "$E2E_DIR/answered")
   counts=$(uid_counts)
-  echo "round $round: $(jq .answered "$E2E_DIR/answered") moves answered before the kill," \
+  echo "round $round: $(jq .answered <<<"$answered") moves answered before the kill," \
     "$(ls "$lists/home" | grep -c '\.ics$') reminders in Home, $(ls "$lists/work" | grep -c '\.ics$') in Work"
-  expect_jq "round $round: no move is refused" '.refused == []' "$(cat "$E2E_DIR/answered")"
+  expect_jq "round $round: no move is refused" '.refused == []' "$answered"
   expect_eq "round $round: every reminder is in exactly one list" "" "$(awk '$1 != 1' <<<"$counts")"
   expect_eq "round $round: no reminder is lost" "$reminders" "$(grep -c . <<<"$counts")"
 done
+exec 3>&-
+wait "$mover"
 
 e2e_start_app '["reminders"]'
 e2e_call_tool "$(e2e_open_session)" reminder_list
