@@ -194,8 +194,10 @@ TEST_F(CalendarListingTest, RulesAreListedAndFoundAsRFC5545ExpandsThem) {
             expected.push_back(DateText::utc(*moment));
             expectedIds.push_back(ItemIdentifier::make(calendar, "rule", occurrenceName(*moment, allDay)));
             auto found = store_->eventWithIdentifier(expectedIds.back());
-            ASSERT_TRUE(found) << "no occurrence found at " << start;
-            EXPECT_EQ(DateText::utc(found->startDate), expected.back());
+            EXPECT_TRUE(found) << "no occurrence found at " << start;
+            if (found) {
+                EXPECT_EQ(DateText::utc(found->startDate), expected.back());
+            }
         }
         EXPECT_EQ(listed, expected);
         EXPECT_EQ(listedIds, expectedIds);
@@ -232,7 +234,10 @@ TEST_F(CalendarListingTest, ARuleOverItsInstanceLimitCostsNoOtherEvent) {
             for (const auto& [title, count] : countByTitle(answer)) counted[title] += count;
             auto searchEnd = DateText::parse(*answer.find("search_end_date")->stringValue());
             ASSERT_TRUE(searchEnd);
-            ASSERT_GT(*searchEnd, *DateText::parse(from)) << "page " << page << " stays at its start";
+            if (*searchEnd <= *DateText::parse(from)) {
+                ADD_FAILURE() << "page " << page << " stays at its start";
+                break;
+            }
             from = DateText::utc(*searchEnd);
         }
         EXPECT_EQ(from, windowEnd);
