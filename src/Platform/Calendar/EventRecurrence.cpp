@@ -9,6 +9,7 @@
 
 #include "Platform/Calendar/ICalTime.h"
 #include "Platform/Calendar/SubDailyRecurrence.h"
+#include "Platform/Calendar/WeekNumberRecurrence.h"
 #include "Platform/Foundation/CivilDateTime.h"
 #include "Platform/Foundation/LocalTimeZone.h"
 
@@ -65,21 +66,28 @@ bool canStartLater(const icalrecurrencetype& rule) {
 }
 
 // One rule's instances in order: Brimlet's own walk for the rules finer
-// than daily, libical's iterator for the others.
+// than daily and the yearly ones with BYWEEKNO, libical's iterator for the
+// others.
 class RuleInstances {
 public:
     RuleInstances(const icalrecurrencetype& rule, const icaltimetype& start, std::chrono::sys_seconds until)
         : rule_(libicalEquivalent(rule)) {
-        if (SubDailyRecurrence::expands(rule_, start)) own_.emplace(rule_, start, until);
+        if (SubDailyRecurrence::expands(rule_, start)) subDaily_.emplace(rule_, start, until);
+        else if (WeekNumberRecurrence::expands(rule_, start)) weeks_.emplace(rule_, start, until);
         else library_.reset(icalrecur_iterator_new(rule_, start));
     }
 
-    bool isValid() const { return own_ || library_; }
-    icaltimetype next() { return own_ ? own_->next() : icalrecur_iterator_next(library_.get()); }
+    bool isValid() const { return subDaily_ || weeks_ || library_; }
+    icaltimetype next() {
+        if (subDaily_) return subDaily_->next();
+        if (weeks_) return weeks_->next();
+        return icalrecur_iterator_next(library_.get());
+    }
     // Goes on from `time` (in the start's form) where that gives the same
     // instances from there as the walk from the first one.
     void startAt(const icaltimetype& time) {
-        if (own_ && rule_.count <= 0) own_->skipTo(time);
+        if (subDaily_ && rule_.count <= 0) subDaily_->skipTo(time);
+        else if (weeks_ && rule_.count <= 0) weeks_->skipTo(time);
         else if (library_ && canStartLater(rule_)) icalrecur_iterator_set_start(library_.get(), time);
     }
     const icalrecurrencetype& rule() const { return rule_; }
@@ -89,7 +97,8 @@ private:
         void operator()(icalrecur_iterator* iterator) const { icalrecur_iterator_free(iterator); }
     };
     icalrecurrencetype rule_;
-    std::optional<SubDailyRecurrence> own_;
+    std::optional<SubDailyRecurrence> subDaily_;
+    std::optional<WeekNumberRecurrence> weeks_;
     std::unique_ptr<icalrecur_iterator, Free> library_;
 };
 

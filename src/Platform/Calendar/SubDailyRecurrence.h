@@ -8,6 +8,8 @@
 
 #include <libical/ical.h>
 
+#include "Platform/Calendar/RecurrenceWallClock.h"
+
 namespace brimlet {
 
 // The instances of an hourly, minutely or secondly rule over a date-time
@@ -39,25 +41,21 @@ public:
     icaltimetype next();
 
 private:
-    using WallClock = std::chrono::sys_seconds;  // a wall clock's fields read as UTC
+    using WallClock = RecurrenceWallClock::WallClock;
 
     enum class Miss { none, day, hour, minute, second };
 
-    std::optional<WallClock> wallOf(const icaltimetype& time) const;
     Miss missOf(WallClock period) const;
     void advancePast(WallClock period, Miss miss);
-    bool isPastUntil(WallClock wall, const icaltimetype& instance) const;
     icaltimetype finish();
 
-    icaltimetype start_;
+    RecurrenceWallClock clock_;
     WallClock first_{};
     WallClock origin_{};
     std::int64_t step_ = 1;
     WallClock horizon_{};
     std::vector<int> offsets_;
     std::vector<int> months_, yearDays_, monthDays_, weekdays_, hours_, minutes_, seconds_;
-    std::optional<WallClock> untilWall_;
-    std::optional<std::chrono::sys_seconds> untilMoment_;
     int count_ = 0;
     int given_ = 0;
     std::int64_t period_ = 0;
