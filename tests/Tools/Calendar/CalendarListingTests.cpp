@@ -187,6 +187,15 @@ TEST_F(CalendarListingTest, RulesAreListedAndFoundAsRFC5545ExpandsThem) {
         {"week 1 of weeks from Sunday", ":20250602T080000Z",
          "DURATION:PT1H\r\nRRULE:FREQ=YEARLY;BYWEEKNO=1;WKST=SU\r\n", "2025-07-01T00:00:00Z",
          "2026-02-01T00:00:00Z", {"2026-01-05T08:00:00Z"}},
+        {"the first and last of two weeks' Mondays and Sundays", ":20250602T080000Z",
+         "DURATION:PT1H\r\nRRULE:FREQ=YEARLY;BYWEEKNO=1,2;BYDAY=MO,SU;BYSETPOS=1,-1\r\n", "2025-07-01T00:00:00Z",
+         "2026-07-01T00:00:00Z", {"2025-12-29T08:00:00Z", "2026-01-11T08:00:00Z"}},
+        {"the later time on Tuesday of week 20", ":20250101T000000Z",
+         "DURATION:PT1H\r\nRRULE:FREQ=YEARLY;BYWEEKNO=20;BYDAY=TU;BYHOUR=9,17;BYMINUTE=30;BYSETPOS=-1\r\n",
+         "2025-01-02T00:00:00Z", "2027-01-01T00:00:00Z", {"2025-05-13T17:30:00Z", "2026-05-12T17:30:00Z"}},
+        {"the last December day of the last week, three times", ":20250101T120000Z",
+         "DURATION:PT1H\r\nRRULE:FREQ=YEARLY;BYWEEKNO=-1;BYMONTH=12;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYSETPOS=-1;COUNT=3\r\n",
+         "2026-06-01T00:00:00Z", "2030-06-01T00:00:00Z", {"2026-12-31T12:00:00Z", "2027-12-31T12:00:00Z"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
