@@ -178,7 +178,7 @@ TEST_F(CalendarListingTest, RulesAreListedAndFoundAsRFC5545ExpandsThem) {
          "DURATION:PT1H\r\nRRULE:FREQ=YEARLY;BYWEEKNO=-1;BYDAY=SU\r\n", "2027-01-02T00:00:00",
          "2031-01-01T00:00:00",
          {"2027-01-03T10:00:00", "2028-01-02T10:00:00", "2028-12-31T10:00:00", "2029-12-30T10:00:00", "2030-12-29T10:00:00"}},
-        {"week 53 twice, in the years that have one", ":20250101T120000Z",
+        {"week 53 twice, in the years that have one", ":20261230T120000Z",
          "DURATION:PT1H\r\nRRULE:FREQ=YEARLY;BYWEEKNO=53;COUNT=2\r\n", "2029-01-01T00:00:00Z",
          "2033-01-01T00:00:00Z", {"2032-12-29T12:00:00Z"}},
         {"week 1 of weeks from Monday", ":20250602T080000Z",
@@ -193,7 +193,7 @@ TEST_F(CalendarListingTest, RulesAreListedAndFoundAsRFC5545ExpandsThem) {
         {"the later time on Tuesday of week 20, every other year", ":20250101T000000Z",
          "DURATION:PT1H\r\nRRULE:FREQ=YEARLY;INTERVAL=2;BYWEEKNO=20;BYDAY=TU;BYHOUR=9,17;BYMINUTE=30;BYSETPOS=-1\r\n",
          "2025-01-02T00:00:00Z", "2029-01-01T00:00:00Z", {"2025-05-13T17:30:00Z", "2027-05-18T17:30:00Z"}},
-        {"the last December day of the last week, three times", ":20250101T120000Z",
+        {"the last December day of the last week, three times", ":20251228T120000Z",
          "DURATION:PT1H\r\nRRULE:FREQ=YEARLY;BYWEEKNO=-1;BYMONTH=12;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYSETPOS=-1;COUNT=3\r\n",
          "2026-06-01T00:00:00Z", "2030-06-01T00:00:00Z", {"2026-12-31T12:00:00Z", "2027-12-31T12:00:00Z"}},
     };
