@@ -27,6 +27,19 @@ std::vector<int> RecurrenceParts::valuesOr(const short* part, std::size_t size, 
     return kept;
 }
 
+std::vector<int> RecurrenceParts::weekdays(const icalrecurrencetype& rule) {
+    std::vector<int> weekdays;
+    for (int day : values(rule.by_day, ICAL_BY_DAY_SIZE))
+        weekdays.push_back(static_cast<int>(icalrecurrencetype_day_day_of_week(static_cast<short>(day))) - 1);
+    return weekdays;
+}
+
+bool RecurrenceParts::hasNumberedDays(const icalrecurrencetype& rule) {
+    auto days = values(rule.by_day, ICAL_BY_DAY_SIZE);
+    return std::any_of(days.begin(), days.end(),
+                       [](int day) { return icalrecurrencetype_day_position(static_cast<short>(day)) != 0; });
+}
+
 std::optional<std::vector<std::size_t>> RecurrenceParts::setPositions(const icalrecurrencetype& rule,
                                                                         std::size_t size) {
     auto positions = values(rule.by_set_pos, ICAL_BY_SETPOS_SIZE);

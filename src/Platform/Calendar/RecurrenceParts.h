@@ -20,6 +20,10 @@ public:
     // The values of a part within `low` to `high`, ascending and each once,
     // or `fallback` alone when the part is absent.
     static std::vector<int> valuesOr(const short* part, std::size_t size, int low, int high, int fallback);
+    // The weekdays of BYDAY, 0 for Sunday to 6 for Saturday.
+    static std::vector<int> weekdays(const icalrecurrencetype& rule);
+    // Whether BYDAY numbers a day (as the second Monday, 2MO).
+    static bool hasNumberedDays(const icalrecurrencetype& rule);
     // The positions of a set of `size` instances, ascending and each once,
     // that BYSETPOS keeps (1 the first, -1 the last); none when the rule has
     // no BYSETPOS, which keeps them all.

@@ -48,8 +48,7 @@ bool SubDailyRecurrence::expands(const icalrecurrencetype& rule, const icaltimet
                 rule.freq == ICAL_SECONDLY_RECURRENCE;
     if (!fine || start.is_date || (rule.rscale && *rule.rscale)) return false;
     if (!RecurrenceParts::values(rule.by_week_no, ICAL_BY_WEEKNO_SIZE).empty()) return false;
-    for (int day : RecurrenceParts::values(rule.by_day, ICAL_BY_DAY_SIZE))
-        if (icalrecurrencetype_day_position(static_cast<short>(day)) != 0) return false;
+    if (RecurrenceParts::hasNumberedDays(rule)) return false;
     return CivilDateTime{start.year, start.month, start.day, start.hour, start.minute, start.second}.isValid();
 }
 
@@ -66,8 +65,7 @@ SubDailyRecurrence::SubDailyRecurrence(const icalrecurrencetype& rule, const ica
     months_ = RecurrenceParts::values(rule.by_month, ICAL_BY_MONTH_SIZE);
     yearDays_ = RecurrenceParts::values(rule.by_year_day, ICAL_BY_YEARDAY_SIZE);
     monthDays_ = RecurrenceParts::values(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
-    for (int day : RecurrenceParts::values(rule.by_day, ICAL_BY_DAY_SIZE))
-        weekdays_.push_back(static_cast<int>(icalrecurrencetype_day_day_of_week(static_cast<short>(day))) - 1);
+    weekdays_ = RecurrenceParts::weekdays(rule);
     hours_ = RecurrenceParts::values(rule.by_hour, ICAL_BY_HOUR_SIZE);
     if (rule.freq != ICAL_HOURLY_RECURRENCE) minutes_ = RecurrenceParts::values(rule.by_minute, ICAL_BY_MINUTE_SIZE);
     if (rule.freq == ICAL_SECONDLY_RECURRENCE) seconds_ = RecurrenceParts::values(rule.by_second, ICAL_BY_SECOND_SIZE);

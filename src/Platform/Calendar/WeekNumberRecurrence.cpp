@@ -29,8 +29,7 @@ bool WeekNumberRecurrence::expands(const icalrecurrencetype& rule, const icaltim
         return false;
     if (start.is_date && (!isAbsent(rule.by_hour) || !isAbsent(rule.by_minute) || !isAbsent(rule.by_second)))
         return false;
-    for (int day : RecurrenceParts::values(rule.by_day, ICAL_BY_DAY_SIZE))
-        if (icalrecurrencetype_day_position(static_cast<short>(day)) != 0) return false;
+    if (RecurrenceParts::hasNumberedDays(rule)) return false;
     return RecurrenceWallClock::of(start).has_value();
 }
 
@@ -43,8 +42,7 @@ WeekNumberRecurrence::WeekNumberRecurrence(const icalrecurrencetype& rule, const
     if (rule.week_start != ICAL_NO_WEEKDAY) weekStart_ = static_cast<unsigned>(rule.week_start) - 1;
     for (int week : RecurrenceParts::values(rule.by_week_no, ICAL_BY_WEEKNO_SIZE))
         if (week != 0 && week >= -53 && week <= 53) weekNumbers_.push_back(week);
-    for (int day : RecurrenceParts::values(rule.by_day, ICAL_BY_DAY_SIZE))
-        weekdays_.push_back(static_cast<int>(icalrecurrencetype_day_day_of_week(static_cast<short>(day))) - 1);
+    weekdays_ = RecurrenceParts::weekdays(rule);
     if (weekdays_.empty() && first) weekdays_.push_back(static_cast<int>(weekday(floor<days>(*first)).c_encoding()));
     months_ = RecurrenceParts::values(rule.by_month, ICAL_BY_MONTH_SIZE);
     if (!start.is_date) {
