@@ -187,6 +187,8 @@ struct Findings {
     std::vector<CalendarEvent> events;
     // Events of the window were left out.
     bool truncated = false;
+    // The window was cut: nothing from `end` on is answered.
+    bool cutShort = false;
 
     // Holds the events to at most twice the total: past it, only the first
     // `total` and the one after them (the first left out) are kept, and since
@@ -198,15 +200,21 @@ struct Findings {
         std::nth_element(events.begin(), firstLeftOut, events.end(), listedBefore);
         events.erase(firstLeftOut + 1, events.end());
         end = std::min(end, std::max(start, firstLeftOut->startDate + std::chrono::seconds(1)));
-        truncated = true;
+        truncated = cutShort = true;
     }
 
     // An occurrence starting at `leftOut` was left out: the window ends
     // there (never before its start), and nothing from there on is answered.
     void cut(sys_seconds leftOut) {
         end = std::min(end, std::max(start, leftOut));
-        truncated = true;
+        truncated = cutShort = true;
     }
+
+    // A rule's instance limit left out an event's occurrences from some
+    // start on: they are in no listing, since a listing from any later start
+    // walks that rule to the same limit, so the window keeps its end and
+    // every other event of it is answered.
+    void limitReached() { truncated = true; }
 };
 
 // How long an occurrence of a recurring event can last: a day more for an
@@ -228,7 +236,7 @@ void collectOccurrences(icalcomponent* master, const std::string& calendarIdenti
     std::optional<sys_seconds> leftOut;
     auto originals =
         EventRecurrence::originalStarts(master, findings.start, findings.end, cap + 1, reachOf(master), &leftOut);
-    if (leftOut) findings.cut(*leftOut);
+    if (leftOut) findings.limitReached();
     std::size_t counted = 0;
     for (const auto& original : originals) {
         auto text = ICalTime::occurrenceText(original);
@@ -566,12 +574,12 @@ EventSearch CalendarStore::searchEvents(sys_seconds start, sys_seconds end, cons
     std::stable_sort(findings.events.begin(), findings.events.end(), listedBefore);
     if (findings.events.size() > maximumEventsPerSearch)
         findings.cut(findings.events[maximumEventsPerSearch].startDate);
-    EventSearch search{std::move(findings.events), findings.truncated ? findings.end : searchedEnd, findings.truncated};
+    EventSearch search{std::move(findings.events), findings.cutShort ? findings.end : searchedEnd, findings.truncated};
     // A cut listing ends before the first start left out, so that a listing
     // from there answers each event once (the ones still running there
     // again) and no group of events with one start is split; only a cut at
     // the listing's own start keeps the first ones, as it cannot end sooner.
-    if (search.truncated && search.end > start) {
+    if (findings.cutShort && search.end > start) {
         auto from = std::lower_bound(search.events.begin(), search.events.end(), search.end,
                                      [](const CalendarEvent& event, sys_seconds end) { return event.startDate < end; });
         search.events.erase(from, search.events.end());

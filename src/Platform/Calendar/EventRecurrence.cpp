@@ -8,18 +8,13 @@
 #include <string>
 
 #include "Platform/Calendar/ICalTime.h"
+#include "Platform/Calendar/SubDailyRecurrence.h"
+#include "Platform/Calendar/WeekNumberRecurrence.h"
 #include "Platform/Foundation/CivilDateTime.h"
 #include "Platform/Foundation/LocalTimeZone.h"
 
 namespace brimlet {
 namespace {
-
-struct RecurrenceIterator {
-    struct Free {
-        void operator()(icalrecur_iterator* iterator) const { icalrecur_iterator_free(iterator); }
-    };
-    std::unique_ptr<icalrecur_iterator, Free> handle;
-};
 
 std::set<std::string> excludedOccurrences(icalcomponent* master) {
     std::set<std::string> excluded;
@@ -46,31 +41,66 @@ struct Span {
     std::size_t wanted;
 };
 
-bool hasNoByParts(const icalrecurrencetype& rule) {
-    for (const short* part : {rule.by_second, rule.by_minute, rule.by_hour, rule.by_day, rule.by_month_day,
-                              rule.by_year_day, rule.by_week_no, rule.by_month, rule.by_set_pos})
-        if (part[0] != ICAL_RECURRENCE_ARRAY_MAX) return false;
-    return true;
+// A rule libical 3.0 walks right with the same instances: a yearly rule
+// with BYMONTHDAY and no BYMONTH (nor BYWEEKNO or BYYEARDAY) takes those days
+// of every month, but libical takes only DTSTART's month; naming all twelve
+// keeps the year as the period, so COUNT and BYSETPOS count as before.
+icalrecurrencetype libicalEquivalent(icalrecurrencetype rule) {
+    auto absent = [](const short* part) { return part[0] == ICAL_RECURRENCE_ARRAY_MAX; };
+    if (rule.freq != ICAL_YEARLY_RECURRENCE || (rule.rscale && *rule.rscale) || absent(rule.by_month_day) ||
+        !absent(rule.by_month) || !absent(rule.by_week_no) || !absent(rule.by_year_day))
+        return rule;
+    for (short month = 1; month <= 12; ++month) rule.by_month[month - 1] = month;
+    rule.by_month[12] = ICAL_RECURRENCE_ARRAY_MAX;
+    return rule;
 }
 
 // Whether libical gives the same instances from a later moment as a walk
 // from the first one: never with COUNT, which counts from the first; for
-// daily and coarser rules always; for finer rules only when they repeat every
-// period without BY parts (libical 3.0 loses the phase of an INTERVAL, and
-// misses instances of BY parts, when it starts those later).
+// daily and coarser Gregorian rules always (its restart of finer rules keeps
+// DTSTART's hour and loses an INTERVAL's phase).
 bool canStartLater(const icalrecurrencetype& rule) {
-    if (rule.count > 0 || rule.rscale) return false;
-    switch (rule.freq) {
-    case ICAL_DAILY_RECURRENCE:
-    case ICAL_WEEKLY_RECURRENCE:
-    case ICAL_MONTHLY_RECURRENCE:
-    case ICAL_YEARLY_RECURRENCE: return true;
-    case ICAL_HOURLY_RECURRENCE:
-    case ICAL_MINUTELY_RECURRENCE:
-    case ICAL_SECONDLY_RECURRENCE: return rule.interval <= 1 && hasNoByParts(rule);
-    default: return false;
-    }
+    if (rule.count > 0 || (rule.rscale && *rule.rscale)) return false;
+    return rule.freq == ICAL_DAILY_RECURRENCE || rule.freq == ICAL_WEEKLY_RECURRENCE ||
+           rule.freq == ICAL_MONTHLY_RECURRENCE || rule.freq == ICAL_YEARLY_RECURRENCE;
 }
+
+// One rule's instances in order: Brimlet's own walk for the rules finer
+// than daily and the yearly ones with BYWEEKNO, libical's iterator for the
+// others.
+class RuleInstances {
+public:
+    RuleInstances(const icalrecurrencetype& rule, const icaltimetype& start, std::chrono::sys_seconds until)
+        : rule_(libicalEquivalent(rule)) {
+        if (SubDailyRecurrence::expands(rule_, start)) subDaily_.emplace(rule_, start, until);
+        else if (WeekNumberRecurrence::expands(rule_, start)) weeks_.emplace(rule_, start, until);
+        else library_.reset(icalrecur_iterator_new(rule_, start));
+    }
+
+    bool isValid() const { return subDaily_ || weeks_ || library_; }
+    icaltimetype next() {
+        if (subDaily_) return subDaily_->next();
+        if (weeks_) return weeks_->next();
+        return icalrecur_iterator_next(library_.get());
+    }
+    // Goes on from `time` (in the start's form) where that gives the same
+    // instances from there as the walk from the first one.
+    void startAt(const icaltimetype& time) {
+        if (subDaily_ && rule_.count <= 0) subDaily_->skipTo(time);
+        else if (weeks_ && rule_.count <= 0) weeks_->skipTo(time);
+        else if (library_ && canStartLater(rule_)) icalrecur_iterator_set_start(library_.get(), time);
+    }
+    const icalrecurrencetype& rule() const { return rule_; }
+
+private:
+    struct Free {
+        void operator()(icalrecur_iterator* iterator) const { icalrecur_iterator_free(iterator); }
+    };
+    icalrecurrencetype rule_;
+    std::optional<SubDailyRecurrence> subDaily_;
+    std::optional<WeekNumberRecurrence> weeks_;
+    std::unique_ptr<icalrecur_iterator, Free> library_;
+};
 
 // A moment in the form of the event's start (a date, UTC, a zone's or the
 // local wall clock), early enough that no instance whose moment is at or
@@ -106,13 +136,11 @@ std::optional<icaltimetype> iterationStart(const icaltimetype& start, const ical
     return time;
 }
 
-// Starts the iteration at `earliest` when the rule allows it and that lies
-// past the first instance.
-void startLater(icalrecur_iterator* iterator, const icalrecurrencetype& rule, const icaltimetype& start,
-                std::chrono::sys_seconds earliest) {
+// Starts the walk at `earliest` where that lies past the first instance.
+void startLater(RuleInstances& instances, const icaltimetype& start, std::chrono::sys_seconds earliest) {
     auto first = ICalTime::moment(start);
-    if (!first || earliest <= *first || !canStartLater(rule)) return;
-    if (auto later = iterationStart(start, rule, earliest)) icalrecur_iterator_set_start(iterator, *later);
+    if (!first || earliest <= *first) return;
+    if (auto later = iterationStart(start, instances.rule(), earliest)) instances.startAt(*later);
 }
 
 // Answers the first start up to `until` that the instance limit left out,
@@ -123,14 +151,12 @@ std::optional<std::chrono::sys_seconds> addRuleInstances(icalcomponent* master, 
     std::optional<std::chrono::sys_seconds> leftOut;
     for (icalproperty* property = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY); property;
          property = icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY)) {
-        icalrecurrencetype rule = icalproperty_get_rrule(property);
-        RecurrenceIterator iterator{
-            std::unique_ptr<icalrecur_iterator, RecurrenceIterator::Free>(icalrecur_iterator_new(rule, start))};
-        if (!iterator.handle) continue;
-        startLater(iterator.handle.get(), rule, start, span.earliest);
+        RuleInstances walk(icalproperty_get_rrule(property), start, span.until);
+        if (!walk.isValid()) continue;
+        startLater(walk, start, span.earliest);
         std::size_t inSpan = 0;
         for (std::size_t count = 0; inSpan < span.wanted; ++count) {
-            icaltimetype next = icalrecur_iterator_next(iterator.handle.get());
+            icaltimetype next = walk.next();
             if (icaltime_is_null_time(next)) break;
             next.zone = start.zone;
             next.is_date = start.is_date;

@@ -23,9 +23,11 @@ public:
     // The same, but only starts of occurrences that can overlap a window
     // from `from` on are wanted, `reach` being how long an occurrence lasts:
     // a rule is followed from `from` less `reach` (its earlier starts may be
-    // missing from the answer) where libical can start it there, and from
-    // its first instance otherwise: with COUNT, which only that walk counts,
-    // and finer than daily with INTERVAL or BY parts. Each rule
+    // missing from the answer), and from its first instance where only that
+    // walk gives its instances right: with COUNT, which counts from there,
+    // in a calendar other than the Gregorian, and a rule finer than daily
+    // that libical walks (over a date, or with BYWEEKNO or ordinal BYDAY
+    // days). Each rule
     // is followed only until it gave `wanted` starts at or after `from` (its
     // excluded starts not counted), which holds the first `wanted`
     // occurrences from there on. `leftOut`, when given, is set to the first

@@ -13,15 +13,18 @@ struct EventSearch {
     std::vector<CalendarEvent> events;
     // Where the search stopped: the end asked for, or the start plus the
     // store's search span when that comes first, or, when the search left
-    // events out (an event's occurrence cap or its rule's instance limit,
-    // or the total), the earliest start it left out, never before the start
-    // asked for. Every event and occurrence that starts before this moment
-    // and overlaps the span is in `events`, and none that starts at or after
-    // it unless it is the start asked for (a cut there keeps the first
-    // events, as it cannot end sooner).
+    // events out (an event's occurrence cap or the total), the earliest
+    // start it left out, never before the start asked for. Every event and
+    // occurrence that starts before this moment and overlaps the span is in
+    // `events`, and none that starts at or after it unless it is the start
+    // asked for (a cut there keeps the first events, as it cannot end
+    // sooner); only the occurrences a rule's instance limit left out are
+    // missing, and they move no end.
     std::chrono::sys_seconds end{};
     // Events of the span searched were left out: a recurring event had more
-    // occurrences than one search answers, or the search reached its total.
+    // occurrences than one search answers, its rule reached its instance
+    // limit before the span's end (the occurrences from there on are in no
+    // search), or the search reached its total.
     bool truncated = false;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Calendar/ItemIdentifier.h"
 #include "Tools/Calendar/CalendarFixture.h"
 #include "Tools/Common/DateText.h"
 
@@ -96,6 +97,179 @@ TEST_F(CalendarListingTest, ADayListedLongAfterRecurringEventsBeganHoldsEveryOcc
         ASSERT_TRUE(found);
         EXPECT_EQ(DateText::local(found->startDate), *event.find("start_date")->stringValue());
         break;
+    }
+}
+
+// The name of an occurrence by its start, as its identifier holds it: the
+// local date of an all-day event, the UTC date and time otherwise.
+std::string occurrenceName(sys_seconds start, bool allDay) {
+    std::string text = allDay ? DateText::local(start).substr(0, 10) : DateText::utc(start);
+    std::erase_if(text, [](char c) { return c == '-' || c == ':'; });
+    return text;
+}
+
+// Every rule listed from a window, against its instances written out by
+// hand from RFC 5545, and each instance found by its identifier too.
+TEST_F(CalendarListingTest, RulesAreListedAndFoundAsRFC5545ExpandsThem) {
+    struct Case {
+        const char* name;
+        const char* start;  // DTSTART's parameters and value
+        const char* rule;   // DURATION or DTEND, and RRULE
+        const char* from;
+        const char* to;
+        std::vector<const char*> starts;  // in the test's zone, Berlin, where no zone is given
+    };
+    const Case cases[] = {
+        {"minutely, the window earlier in the day than its start", ":20250601T181500Z",
+         "DURATION:PT30S\r\nRRULE:FREQ=MINUTELY\r\n", "2025-06-02T10:00:00Z", "2025-06-02T10:04:00Z",
+         {"2025-06-02T10:00:00Z", "2025-06-02T10:01:00Z", "2025-06-02T10:02:00Z", "2025-06-02T10:03:00Z"}},
+        {"minutely until inside the window", ":20250601T181500Z",
+         "DURATION:PT30S\r\nRRULE:FREQ=MINUTELY;UNTIL=20250602T100200Z\r\n", "2025-06-02T10:00:00Z",
+         "2025-06-02T10:04:00Z", {"2025-06-02T10:00:00Z", "2025-06-02T10:01:00Z", "2025-06-02T10:02:00Z"}},
+        {"secondly in a zone, the window earlier in the day", ";TZID=Europe/Berlin:20250601T203015",
+         "DURATION:PT1S\r\nRRULE:FREQ=SECONDLY\r\n", "2025-06-02T06:00:00Z", "2025-06-02T06:00:03Z",
+         {"2025-06-02T06:00:00Z", "2025-06-02T06:00:01Z", "2025-06-02T06:00:02Z"}},
+        {"every five minutes, floating", ":20250601T201500", "DURATION:PT1M\r\nRRULE:FREQ=MINUTELY;INTERVAL=5\r\n",
+         "2025-06-03T06:00:00", "2025-06-03T06:12:00",
+         {"2025-06-03T06:00:00", "2025-06-03T06:05:00", "2025-06-03T06:10:00"}},
+        {"every seven minutes of hour 3", ":20250601T000000Z",
+         "DURATION:PT1M\r\nRRULE:FREQ=MINUTELY;INTERVAL=7;BYHOUR=3\r\n", "2025-06-01T03:00:00Z",
+         "2025-06-01T03:20:00Z", {"2025-06-01T03:02:00Z", "2025-06-01T03:09:00Z", "2025-06-01T03:16:00Z"}},
+        {"every seven minutes of hour 3, two days on", ":20250601T030200Z",
+         "DURATION:PT1M\r\nRRULE:FREQ=MINUTELY;INTERVAL=7;BYHOUR=3\r\n", "2025-06-03T02:00:00Z",
+         "2025-06-03T03:20:00Z", {"2025-06-03T03:06:00Z", "2025-06-03T03:13:00Z"}},
+        {"every seven minutes of hour 3, eleven times", ":20250601T030200Z",
+         "DURATION:PT1M\r\nRRULE:FREQ=MINUTELY;INTERVAL=7;BYHOUR=3;COUNT=11\r\n", "2025-06-02T00:00:00Z",
+         "2025-06-03T00:00:00Z", {"2025-06-02T03:04:00Z", "2025-06-02T03:11:00Z"}},
+        {"every other second at 2 and 29", ":20250601T000002Z",
+         "DURATION:PT1S\r\nRRULE:FREQ=SECONDLY;INTERVAL=2;BYSECOND=2,29\r\n", "2025-06-01T10:00:00Z",
+         "2025-06-01T10:03:00Z", {"2025-06-01T10:00:02Z", "2025-06-01T10:01:02Z", "2025-06-01T10:02:02Z"}},
+        {"every other second at 2 and 29, until", ":20250601T000002Z",
+         "DURATION:PT1S\r\nRRULE:FREQ=SECONDLY;INTERVAL=2;BYSECOND=2,29;UNTIL=20250601T100102Z\r\n",
+         "2025-06-01T10:00:00Z", "2025-06-01T10:03:00Z", {"2025-06-01T10:00:02Z", "2025-06-01T10:01:02Z"}},
+        {"every five hours on hours 3 to 10, in a zone", ";TZID=Europe/Berlin:20250601T051500",
+         "DURATION:PT15M\r\nRRULE:FREQ=HOURLY;INTERVAL=5;BYHOUR=3,4,5,6,7,8,9,10\r\n", "2025-06-02T00:00:00",
+         "2025-06-05T00:00:00",
+         {"2025-06-02T06:15:00", "2025-06-03T07:15:00", "2025-06-04T03:15:00", "2025-06-04T08:15:00"}},
+        {"yearly on the 2nd, all day, two years on", ";VALUE=DATE:20250102",
+         "DTEND;VALUE=DATE:20250103\r\nRRULE:FREQ=YEARLY;BYMONTHDAY=2\r\n", "2027-01-01T00:00:00",
+         "2027-12-31T00:00:00",
+         {"2027-01-02T00:00:00", "2027-02-02T00:00:00", "2027-03-02T00:00:00", "2027-04-02T00:00:00",
+          "2027-05-02T00:00:00", "2027-06-02T00:00:00", "2027-07-02T00:00:00", "2027-08-02T00:00:00",
+          "2027-09-02T00:00:00", "2027-10-02T00:00:00", "2027-11-02T00:00:00", "2027-12-02T00:00:00"}},
+        {"yearly on the 2nd fourteen times, all day", ";VALUE=DATE:20250102",
+         "DTEND;VALUE=DATE:20250103\r\nRRULE:FREQ=YEARLY;BYMONTHDAY=2;COUNT=14\r\n", "2026-01-01T00:00:00",
+         "2027-01-01T00:00:00", {"2026-01-02T00:00:00", "2026-02-02T00:00:00"}},
+        {"yearly on the 1st, 28th and last, in a zone, until", ";TZID=Europe/Berlin:20250128T090000",
+         "DURATION:PT1H\r\nRRULE:FREQ=YEARLY;BYMONTHDAY=1,-1,28;UNTIL=20250401T070000Z\r\n", "2025-01-01T00:00:00",
+         "2026-01-01T00:00:00",
+         {"2025-01-28T09:00:00", "2025-01-31T09:00:00", "2025-02-01T09:00:00", "2025-02-28T09:00:00",
+          "2025-03-01T09:00:00", "2025-03-28T09:00:00", "2025-03-31T09:00:00", "2025-04-01T09:00:00"}},
+        {"yearly on Friday the 13th", ";TZID=Europe/Berlin:20250613T180000",
+         "DURATION:PT2H\r\nRRULE:FREQ=YEARLY;BYDAY=FR;BYMONTHDAY=13\r\n", "2026-01-01T00:00:00",
+         "2027-01-01T00:00:00", {"2026-02-13T18:00:00", "2026-03-13T18:00:00", "2026-11-13T18:00:00"}},
+        {"Monday of week 1, all day, the week beginning in the year before", ";VALUE=DATE:20250102",
+         "DTEND;VALUE=DATE:20250103\r\nRRULE:FREQ=YEARLY;BYWEEKNO=1;BYDAY=MO\r\n", "2025-06-01T00:00:00",
+         "2027-02-01T00:00:00", {"2025-12-29T00:00:00", "2027-01-04T00:00:00"}},
+        {"week 20 on the start's weekday, in a zone, until", ";TZID=Europe/Berlin:20250102T090000",
+         "DURATION:PT1H\r\nRRULE:FREQ=YEARLY;BYWEEKNO=20;UNTIL=20260514T070000Z\r\n", "2025-01-03T00:00:00",
+         "2029-01-01T00:00:00", {"2025-05-15T09:00:00", "2026-05-14T09:00:00"}},
+        {"Sunday of the last week, floating, into the next year", ":20251228T100000",
+         "DURATION:PT1H\r\nRRULE:FREQ=YEARLY;BYWEEKNO=-1;BYDAY=SU\r\n", "2027-01-02T00:00:00",
+         "2031-01-01T00:00:00",
+         {"2027-01-03T10:00:00", "2028-01-02T10:00:00", "2028-12-31T10:00:00", "2029-12-30T10:00:00", "2030-12-29T10:00:00"}},
+        {"week 53 twice, in the years that have one", ":20261230T120000Z",
+         "DURATION:PT1H\r\nRRULE:FREQ=YEARLY;BYWEEKNO=53;COUNT=2\r\n", "2029-01-01T00:00:00Z",
+         "2033-01-01T00:00:00Z", {"2032-12-29T12:00:00Z"}},
+        {"week 1 of weeks from Monday", ":20250602T080000Z",
+         "DURATION:PT1H\r\nRRULE:FREQ=YEARLY;BYWEEKNO=1;WKST=MO\r\n", "2025-07-01T00:00:00Z",
+         "2026-02-01T00:00:00Z", {"2025-12-29T08:00:00Z"}},
+        {"week 1 of weeks from Sunday", ":20250602T080000Z",
+         "DURATION:PT1H\r\nRRULE:FREQ=YEARLY;BYWEEKNO=1;WKST=SU\r\n", "2025-07-01T00:00:00Z",
+         "2026-02-01T00:00:00Z", {"2026-01-05T08:00:00Z"}},
+        {"the first and last of two weeks' Mondays and Sundays", ":20250602T080000Z",
+         "DURATION:PT1H\r\nRRULE:FREQ=YEARLY;BYWEEKNO=1,2;BYDAY=MO,SU;BYSETPOS=1,-1\r\n", "2025-07-01T00:00:00Z",
+         "2026-07-01T00:00:00Z", {"2025-12-29T08:00:00Z", "2026-01-11T08:00:00Z"}},
+        {"the later time on Tuesday of week 20, every other year", ":20250101T000000Z",
+         "DURATION:PT1H\r\nRRULE:FREQ=YEARLY;INTERVAL=2;BYWEEKNO=20;BYDAY=TU;BYHOUR=9,17;BYMINUTE=30;BYSETPOS=-1\r\n",
+         "2025-01-02T00:00:00Z", "2029-01-01T00:00:00Z", {"2025-05-13T17:30:00Z", "2027-05-18T17:30:00Z"}},
+        {"the last December day of the last week, three times", ":20251228T120000Z",
+         "DURATION:PT1H\r\nRRULE:FREQ=YEARLY;BYWEEKNO=-1;BYMONTH=12;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYSETPOS=-1;COUNT=3\r\n",
+         "2026-06-01T00:00:00Z", "2030-06-01T00:00:00Z", {"2026-12-31T12:00:00Z", "2027-12-31T12:00:00Z"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string folder = "case-" + std::to_string(&c - cases);
+        std::string calendar = addCalendar(folder, c.name);
+        addItem("calendars", folder, "rule.ics", calendarOf(vevent("rule", c.start, c.rule)));
+        bool allDay = std::string(c.start).find("VALUE=DATE") != std::string::npos;
+
+        JSONObject arguments = range(c.from, c.to);
+        arguments["calendar_ids"] = JSONArray{calendar};
+        auto result = call("calendar_list_events", arguments);
+        ASSERT_FALSE(result.isError) << result.text.substr(0, 300);
+        auto answer = answerJSON(result);
+        EXPECT_EQ(*answer.find("truncated"), JSONValue(false));
+        std::vector<std::string> listed, listedIds;
+        for (const auto& event : *answer.find("events")->arrayValue()) {
+            listed.push_back(DateText::utc(*DateText::parse(*event.find("start_date")->stringValue())));
+            listedIds.push_back(*event.find("id")->stringValue());
+        }
+        std::vector<std::string> expected, expectedIds;
+        for (const char* start : c.starts) {
+            auto moment = DateText::parse(start);
+            ASSERT_TRUE(moment) << start;
+            expected.push_back(DateText::utc(*moment));
+            expectedIds.push_back(ItemIdentifier::make(calendar, "rule", occurrenceName(*moment, allDay)));
+            auto found = store_->eventWithIdentifier(expectedIds.back());
+            EXPECT_TRUE(found) << "no occurrence found at " << start;
+            if (found) {
+                EXPECT_EQ(DateText::utc(found->startDate), expected.back());
+            }
+        }
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(listedIds, expectedIds);
+    }
+}
+
+// A rule walked from its first instance up to its instance limit before the
+// window (COUNT is counted from there): its later occurrences are in no
+// listing, which says so, and the other events of the window are all listed
+// whatever the order their calendars are read in.
+TEST_F(CalendarListingTest, ARuleOverItsInstanceLimitCostsNoOtherEvent) {
+    std::string before = addCalendar("before", "Before");
+    std::string limited = addCalendar("limited", "Limited");
+    std::string after = addCalendar("after", "After");
+    addItem("calendars", "before", "morning.ics",
+            calendarOf(vevent("morning", ":20300601T080000Z", "DTEND:20300601T090000Z\r\n")));
+    // 100,000 seconds from two days before: the limit is reached on 31 May.
+    addItem("calendars", "limited", "counted.ics",
+            calendarOf(vevent("counted", ":20300530T000000Z",
+                              "DURATION:PT1S\r\nRRULE:FREQ=SECONDLY;COUNT=500000\r\n")));
+    addItem("calendars", "after", "evening.ics",
+            calendarOf(vevent("evening", ":20300601T180000Z", "DTEND:20300601T190000Z\r\n")));
+    const char* windowEnd = "2030-06-02T00:00:00Z";
+    for (const auto& order : {JSONArray{before, limited, after}, JSONArray{after, limited, before}}) {
+        std::map<std::string, int> counted;
+        std::string from = "2030-06-01T00:00:00Z";
+        for (int page = 0; page < 5 && from != windowEnd; ++page) {
+            JSONObject arguments = range(from, windowEnd);
+            arguments["calendar_ids"] = order;
+            auto result = call("calendar_list_events", arguments);
+            ASSERT_FALSE(result.isError) << result.text.substr(0, 300);
+            auto answer = answerJSON(result);
+            EXPECT_EQ(*answer.find("truncated"), JSONValue(true));
+            for (const auto& [title, count] : countByTitle(answer)) counted[title] += count;
+            auto searchEnd = DateText::parse(*answer.find("search_end_date")->stringValue());
+            ASSERT_TRUE(searchEnd);
+            if (*searchEnd <= *DateText::parse(from)) {
+                ADD_FAILURE() << "page " << page << " stays at its start";
+                break;
+            }
+            from = DateText::utc(*searchEnd);
+        }
+        EXPECT_EQ(from, windowEnd);
+        EXPECT_EQ(counted, (std::map<std::string, int>{{"evening", 1}, {"morning", 1}}));
     }
 }
 

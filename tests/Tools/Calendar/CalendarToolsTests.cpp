@@ -304,13 +304,13 @@ TEST_F(CalendarToolsTest, ChangedOccurrencesCountTowardsTheCapAndARuleCutByItsIn
     // A secondly rule from two days before: it is followed from the window
     // on, not from its first instance, and keeps its first 1,500 there.
     addItem("calendars", "other", "early.ics", repeating("early", "FREQ=SECONDLY", "20231230T000000Z", "20231230T000001Z"));
-    // Every other second from four days before: a rule with an interval
-    // finer than daily is followed from its first instance, no further than
-    // its instance limit (about 56 hours), short of the first of January;
-    // the listing says so and ends at its start.
+    // Every other second from four days before, counted: a rule with COUNT
+    // is followed from its first instance, no further than its instance
+    // limit (about 56 hours), short of the first of January; the listing
+    // says so and still reaches the end of its window.
     std::string limited = addCalendar("limited", "Limited");
     addItem("calendars", "limited", "limited.ics",
-            repeating("limited", "FREQ=SECONDLY;INTERVAL=2", "20231228T000000Z", "20231228T000001Z"));
+            repeating("limited", "FREQ=SECONDLY;INTERVAL=2;COUNT=300000", "20231228T000000Z", "20231228T000001Z"));
     struct Case {
         const std::string& calendar;
         const char* start;
@@ -333,7 +333,7 @@ TEST_F(CalendarToolsTest, ChangedOccurrencesCountTowardsTheCapAndARuleCutByItsIn
         ASSERT_TRUE(answer.find("truncated")) << c.start;
         EXPECT_EQ(*answer.find("truncated"), JSONValue(c.truncated)) << c.start << " " << c.end;
         if (c.count == 0) {
-            EXPECT_EQ(*answer.find("search_end_date"), JSONValue("2024-01-01T01:00:00+01:00"));
+            EXPECT_EQ(*answer.find("search_end_date"), JSONValue("2024-01-02T01:00:00+01:00"));
         }
     }
 }

@@ -1,0 +1,151 @@
+#include "Platform/Calendar/SubDailyRecurrence.h"
+
+#include <algorithm>
+
+#include "Platform/Calendar/RecurrenceParts.h"
+#include "Platform/Foundation/CivilDateTime.h"
+
+namespace brimlet {
+namespace {
+
+// The seconds into a period at which its instances lie: every minute of
+// BYMINUTE with every second of BYSECOND for an hourly rule, every second of
+// BYSECOND for a minutely one (the start's own where a part is absent), and
+// the period itself for a secondly one; then only the positions of BYSETPOS.
+std::vector<int> offsetsInPeriod(const icalrecurrencetype& rule, const icaltimetype& start) {
+    std::vector<int> seconds = RecurrenceParts::valuesOr(rule.by_second, ICAL_BY_SECOND_SIZE, 0, 59, start.second);
+    std::vector<int> minutes{0}, offsets;
+    if (rule.freq == ICAL_SECONDLY_RECURRENCE) seconds = {0};
+    if (rule.freq == ICAL_HOURLY_RECURRENCE)
+        minutes = RecurrenceParts::valuesOr(rule.by_minute, ICAL_BY_MINUTE_SIZE, 0, 59, start.minute);
+    for (int minute : minutes)
+        for (int second : seconds) offsets.push_back(minute * 60 + second);
+    std::sort(offsets.begin(), offsets.end());
+    auto positions = RecurrenceParts::setPositions(rule, offsets.size());
+    if (!positions) return offsets;
+    std::vector<int> chosen;
+    for (std::size_t index : *positions) chosen.push_back(offsets[index]);
+    return chosen;
+}
+
+std::int64_t secondsPerUnit(icalrecurrencetype_frequency frequency) {
+    switch (frequency) {
+    case ICAL_HOURLY_RECURRENCE: return 3600;
+    case ICAL_MINUTELY_RECURRENCE: return 60;
+    default: return 1;
+    }
+}
+
+std::int64_t floorDivide(std::int64_t value, std::int64_t divisor) {
+    std::int64_t quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+}  // namespace
+
+bool SubDailyRecurrence::expands(const icalrecurrencetype& rule, const icaltimetype& start) {
+    bool fine = rule.freq == ICAL_HOURLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE ||
+                rule.freq == ICAL_SECONDLY_RECURRENCE;
+    if (!fine || start.is_date || (rule.rscale && *rule.rscale)) return false;
+    if (!RecurrenceParts::values(rule.by_week_no, ICAL_BY_WEEKNO_SIZE).empty()) return false;
+    if (RecurrenceParts::hasNumberedDays(rule)) return false;
+    return CivilDateTime{start.year, start.month, start.day, start.hour, start.minute, start.second}.isValid();
+}
+
+SubDailyRecurrence::SubDailyRecurrence(const icalrecurrencetype& rule, const icaltimetype& start,
+                                       std::chrono::sys_seconds horizon)
+    : clock_(rule, start), offsets_(offsetsInPeriod(rule, start)), count_(rule.count) {
+    using namespace std::chrono;
+    auto first = RecurrenceWallClock::of(start);
+    first_ = first.value_or(WallClock{});
+    std::int64_t unit = secondsPerUnit(rule.freq);
+    origin_ = WallClock(seconds(floorDivide(first_.time_since_epoch().count(), unit) * unit));
+    step_ = unit * std::max<std::int64_t>(rule.interval, 1);
+    horizon_ = RecurrenceWallClock::horizonOf(horizon);
+    months_ = RecurrenceParts::values(rule.by_month, ICAL_BY_MONTH_SIZE);
+    yearDays_ = RecurrenceParts::values(rule.by_year_day, ICAL_BY_YEARDAY_SIZE);
+    monthDays_ = RecurrenceParts::values(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    weekdays_ = RecurrenceParts::weekdays(rule);
+    hours_ = RecurrenceParts::values(rule.by_hour, ICAL_BY_HOUR_SIZE);
+    if (rule.freq != ICAL_HOURLY_RECURRENCE) minutes_ = RecurrenceParts::values(rule.by_minute, ICAL_BY_MINUTE_SIZE);
+    if (rule.freq == ICAL_SECONDLY_RECURRENCE) seconds_ = RecurrenceParts::values(rule.by_second, ICAL_BY_SECOND_SIZE);
+    ended_ = clock_.hasUnreadableUntil() || offsets_.empty() || !first;
+}
+
+void SubDailyRecurrence::skipTo(const icaltimetype& time) {
+    auto wall = RecurrenceWallClock::of(time);
+    if (!wall || *wall <= origin_) return;
+    std::int64_t period = (*wall - origin_).count() / step_;
+    if (period <= period_) return;
+    period_ = period;
+    current_.reset();
+}
+
+// Which limiting part, coarsest first, a period fails.
+SubDailyRecurrence::Miss SubDailyRecurrence::missOf(WallClock period) const {
+    using namespace std::chrono;
+    auto day = floor<days>(period);
+    year_month_day date{day};
+    int yearLength = date.year().is_leap() ? 366 : 365;
+    int yearDay = static_cast<int>((day - sys_days(date.year() / January / 1)).count()) + 1;
+    int monthDay = static_cast<int>(unsigned(date.day()));
+    int monthLength = static_cast<int>(unsigned((date.year() / date.month() / last).day()));
+    if (!RecurrenceParts::admits(months_, static_cast<int>(unsigned(date.month()))) ||
+        !RecurrenceParts::admits(yearDays_, yearDay, yearDay - yearLength - 1) ||
+        !RecurrenceParts::admits(monthDays_, monthDay, monthDay - monthLength - 1) ||
+        !RecurrenceParts::admits(weekdays_, static_cast<int>(weekday(day).c_encoding())))
+        return Miss::day;
+    hh_mm_ss time(period - day);
+    if (!RecurrenceParts::admits(hours_, static_cast<int>(time.hours().count()))) return Miss::hour;
+    if (!RecurrenceParts::admits(minutes_, static_cast<int>(time.minutes().count()))) return Miss::minute;
+    if (!RecurrenceParts::admits(seconds_, static_cast<int>(time.seconds().count()))) return Miss::second;
+    return Miss::none;
+}
+
+// Moves to the first period past the day, hour, minute or second that
+// `period` failed on.
+void SubDailyRecurrence::advancePast(WallClock period, Miss miss) {
+    using namespace std::chrono;
+    WallClock next = period + seconds(1);
+    if (miss == Miss::day) next = floor<days>(period) + days(1);
+    else if (miss == Miss::hour) next = floor<hours>(period) + hours(1);
+    else if (miss == Miss::minute) next = floor<minutes>(period) + minutes(1);
+    std::int64_t ahead = (next - origin_).count();
+    period_ = std::max(period_ + 1, (ahead + step_ - 1) / step_);
+}
+
+icaltimetype SubDailyRecurrence::finish() {
+    ended_ = true;
+    return icaltime_null_time();
+}
+
+icaltimetype SubDailyRecurrence::next() {
+    using std::chrono::seconds;
+    while (!ended_) {
+        if (!current_) {
+            WallClock period = origin_ + seconds(period_ * step_);
+            if (period > horizon_) return finish();
+            if (Miss miss = missOf(period); miss != Miss::none) {
+                advancePast(period, miss);
+                continue;
+            }
+            current_ = period;
+            offset_ = 0;
+        }
+        if (offset_ == offsets_.size()) {
+            current_.reset();
+            ++period_;
+            continue;
+        }
+        WallClock wall = *current_ + seconds(offsets_[offset_++]);
+        if (wall < first_) continue;
+        if (wall > horizon_ || (count_ > 0 && given_ == count_)) return finish();
+        auto instance = clock_.instanceAt(wall);
+        if (!instance || clock_.isPastUntil(wall, *instance)) return finish();
+        ++given_;
+        return *instance;
+    }
+    return icaltime_null_time();
+}
+
+}  // namespace brimlet

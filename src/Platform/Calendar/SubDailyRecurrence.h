@@ -1,0 +1,67 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <libical/ical.h>
+
+#include "Platform/Calendar/RecurrenceWallClock.h"
+
+namespace brimlet {
+
+// The instances of an hourly, minutely or secondly rule over a date-time
+// start, expanded on the start's wall clock: the periods DTSTART + k·INTERVAL
+// hours, minutes or seconds, each kept when its date, hour, minute and second
+// pass the rule's limiting BY parts, and filled with the minutes and seconds
+// of BYMINUTE and BYSECOND where those are finer than the period (DTSTART's
+// otherwise), less the positions BYSETPOS leaves out; from DTSTART on, up
+// to UNTIL and COUNT. libical 3.0's iterator loses the INTERVAL's phase and
+// the minutes and seconds of such rules behind a limiting BY part, and
+// restarts them later at DTSTART's hour; this walk does neither.
+class SubDailyRecurrence {
+public:
+    // Whether the rule is one this walks: finer than daily, Gregorian, over
+    // a date-time start, with only the BY parts such a rule takes (no
+    // BYWEEKNO, BYDAY without ordinals).
+    static bool expands(const icalrecurrencetype& rule, const icaltimetype& start);
+
+    // No instance whose wall clock is past `horizon` (a moment; wall clocks
+    // lie within a day of it either way) is looked for.
+    SubDailyRecurrence(const icalrecurrencetype& rule, const icaltimetype& start, std::chrono::sys_seconds horizon);
+
+    // Goes on from the period that holds the wall-clock time `time` (in the
+    // start's form) when that lies ahead. Only for a rule without COUNT,
+    // which counts from DTSTART.
+    void skipTo(const icaltimetype& time);
+
+    // The next instance in the start's form; a null time after the last.
+    icaltimetype next();
+
+private:
+    using WallClock = RecurrenceWallClock::WallClock;
+
+    enum class Miss { none, day, hour, minute, second };
+
+    Miss missOf(WallClock period) const;
+    void advancePast(WallClock period, Miss miss);
+    icaltimetype finish();
+
+    RecurrenceWallClock clock_;
+    WallClock first_{};
+    WallClock origin_{};
+    std::int64_t step_ = 1;
+    WallClock horizon_{};
+    std::vector<int> offsets_;
+    std::vector<int> months_, yearDays_, monthDays_, weekdays_, hours_, minutes_, seconds_;
+    int count_ = 0;
+    int given_ = 0;
+    std::int64_t period_ = 0;
+    std::optional<WallClock> current_;
+    std::size_t offset_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace brimlet

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include <libical/ical.h>
+
+#include "Platform/Calendar/RecurrenceWallClock.h"
+
+namespace brimlet {
+
+// The instances of a yearly rule with BYWEEKNO, on the start's wall clock:
+// in each year DTSTART's year + k·INTERVAL, the weeks BYWEEKNO names (weeks
+// begin on WKST; week 1 is the first with four or more days of the year, so
+// a year has 52 or 53 and its first and last weeks can reach into the
+// neighbouring years; negative numbers count from the last), in them the
+// weekdays of BYDAY (DTSTART's otherwise) that lie in a month of BYMONTH,
+// each at every hour, minute and second of BYHOUR, BYMINUTE and BYSECOND
+// (DTSTART's otherwise), less the positions of the year's set that BYSETPOS
+// leaves out; from DTSTART on, up to UNTIL and COUNT. libical 3.0 numbers
+// such weeks wrongly, takes wrong weekdays in them and skips years.
+class WeekNumberRecurrence {
+public:
+    // Whether the rule is one this walks: yearly, Gregorian, with BYWEEKNO
+    // and no BYYEARDAY or BYMONTHDAY, BYDAY without ordinals, and no time
+    // parts over a date.
+    static bool expands(const icalrecurrencetype& rule, const icaltimetype& start);
+
+    // No instance whose wall clock is past `horizon` (a moment; wall clocks
+    // lie within a day of it either way) is looked for.
+    WeekNumberRecurrence(const icalrecurrencetype& rule, const icaltimetype& start, std::chrono::sys_seconds horizon);
+
+    // Goes on from the year whose instances can reach the wall-clock time
+    // `time` (in the start's form) when that lies ahead. Only for a rule
+    // without COUNT, which counts from DTSTART.
+    void skipTo(const icaltimetype& time);
+
+    // The next instance in the start's form; a null time after the last.
+    icaltimetype next();
+
+private:
+    using WallClock = RecurrenceWallClock::WallClock;
+
+    void loadYear();
+    WallClock wallAt(std::size_t position) const;
+    icaltimetype finish();
+
+    icalrecurrencetype rule_;
+    RecurrenceWallClock clock_;
+    WallClock first_{};
+    WallClock horizon_{};
+    int startYear_ = 1;
+    int interval_ = 1;
+    unsigned weekStart_ = 1;  // 0 Sunday to 6 Saturday
+    std::vector<int> weekNumbers_, weekdays_, months_;
+    std::vector<int> times_;  // seconds into the day, ascending
+    int count_ = 0;
+    int given_ = 0;
+    int year_ = 1;
+    bool loaded_ = false;
+    std::vector<std::chrono::sys_days> days_;          // the year's days, ascending
+    std::optional<std::vector<std::size_t>> chosen_;  // the positions BYSETPOS keeps
+    std::size_t cursor_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace brimlet
