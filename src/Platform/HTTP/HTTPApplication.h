@@ -63,6 +63,13 @@ public:
         // 128 MiB: eight bodies of 15 MB at once fit, as a client sending
         // large batches in parallel may send them.
         std::size_t inputBudget = std::size_t{128} << 20;
+        // The bytes of answers written and not yet taken by their clients,
+        // over all connections: an answer's whole text until its write ends,
+        // and what the kernel holds of it unsent. Past it, a connection whose
+        // last answer is not taken yet reads and runs no further request
+        // until it is (its client must go on taking it: the write timeout
+        // applies). Every connection may still be answered once.
+        std::size_t answerBudget = std::size_t{64} << 20;
         // Asked about a request's head before its body is read; false answers
         // 403 without reading the body. Unset: every head is admitted.
         std::function<bool(const HTTPRequest&)> admitsHead;
@@ -83,6 +90,8 @@ public:
     unsigned short boundPort() const;
     // The bytes that requests hold now (see `inputBudget`); safe from any thread.
     std::size_t inputHeld() const;
+    // The bytes of answers not yet taken (see `answerBudget`); safe from any thread.
+    std::size_t answersHeld() const;
 
 private:
     struct State;

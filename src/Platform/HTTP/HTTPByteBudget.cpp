@@ -1,13 +1,13 @@
-#include "Platform/HTTP/HTTPInputBudget.h"
+#include "Platform/HTTP/HTTPByteBudget.h"
 
 #include <utility>
 
 namespace brimlet {
 
-HTTPInputBudget::Hold::Hold(Hold&& other) noexcept
+HTTPByteBudget::Hold::Hold(Hold&& other) noexcept
     : budget_(std::move(other.budget_)), amount_(std::exchange(other.amount_, 0)) {}
 
-HTTPInputBudget::Hold& HTTPInputBudget::Hold::operator=(Hold&& other) noexcept {
+HTTPByteBudget::Hold& HTTPByteBudget::Hold::operator=(Hold&& other) noexcept {
     if (this != &other) {
         release();
         budget_ = std::move(other.budget_);
@@ -16,21 +16,28 @@ HTTPInputBudget::Hold& HTTPInputBudget::Hold::operator=(Hold&& other) noexcept {
     return *this;
 }
 
-bool HTTPInputBudget::Hold::grow(std::size_t bytes) {
+bool HTTPByteBudget::Hold::grow(std::size_t bytes) {
     if (!budget_ || !budget_->take(bytes)) return false;
     amount_ += bytes;
     return true;
 }
 
-void HTTPInputBudget::Hold::release() {
+void HTTPByteBudget::Hold::resize(std::size_t bytes) {
+    if (!budget_) return;
+    if (bytes > amount_) budget_->add(bytes - amount_);
+    if (bytes < amount_) budget_->giveBack(amount_ - bytes);
+    amount_ = bytes;
+}
+
+void HTTPByteBudget::Hold::release() {
     if (budget_ && amount_ > 0) budget_->giveBack(std::exchange(amount_, 0));
 }
 
-std::shared_ptr<HTTPInputBudget> HTTPInputBudget::make(std::size_t capacity) {
-    return std::shared_ptr<HTTPInputBudget>(new HTTPInputBudget(capacity));
+std::shared_ptr<HTTPByteBudget> HTTPByteBudget::make(std::size_t capacity) {
+    return std::shared_ptr<HTTPByteBudget>(new HTTPByteBudget(capacity));
 }
 
-bool HTTPInputBudget::take(std::size_t bytes) {
+bool HTTPByteBudget::take(std::size_t bytes) {
     std::size_t current = held_.load();
     do {
         if (bytes > capacity_ - current) return false;
