@@ -64,7 +64,11 @@ asio::awaitable<void> HTTPConnection::serve() {
         if (!request) break;
         bool goesOn = co_await answer(*request);
         request.reset();
-        if (!goesOn) break;
+        if (!goesOn) {
+            // A client may still be sending behind its stream.
+            if (inputDropped_ && !closed_) co_await closeAfterDiscarding();
+            break;
+        }
         co_await awaitAnswerTaken();
         awaitingNextRequest_ = true;
         setDeadlineAfter(context_->idleTimeout);

@@ -23,48 +23,49 @@ struct HTTPRequestParser::Callbacks {
     }
 
     static int messageBegin(llhttp_t* parser) {
-        return guarded(parser, [](HTTPRequestParser& self) {
+        return guarded(parser, [](HTTPRequestParser& self) -> int {
             self.beginRequest();
             return HPE_OK;
         });
     }
     static int url(llhttp_t* parser, const char* at, std::size_t length) {
-        return guarded(parser, [at, length](HTTPRequestParser& self) {
+        return guarded(parser, [at, length](HTTPRequestParser& self) -> int {
             if (!self.countHead(length)) return HPE_USER;
             self.request_.target.append(at, length);
             return HPE_OK;
         });
     }
     static int headerField(llhttp_t* parser, const char* at, std::size_t length) {
-        return guarded(parser, [at, length](HTTPRequestParser& self) {
+        return guarded(parser, [at, length](HTTPRequestParser& self) -> int {
             if (!self.countHead(length)) return HPE_USER;
             self.fieldName_.append(at, length);
             return HPE_OK;
         });
     }
     static int headerValue(llhttp_t* parser, const char* at, std::size_t length) {
-        return guarded(parser, [at, length](HTTPRequestParser& self) {
+        return guarded(parser, [at, length](HTTPRequestParser& self) -> int {
             if (!self.countHead(length)) return HPE_USER;
             self.fieldValue_.append(at, length);
             return HPE_OK;
         });
     }
     static int headerValueComplete(llhttp_t* parser) {
-        return guarded(parser, [](HTTPRequestParser& self) { return self.finishHeaderField() ? HPE_OK : HPE_USER; });
+        return guarded(parser, [](HTTPRequestParser& self) -> int { return self.finishHeaderField() ? HPE_OK : HPE_USER; });
     }
     static int headersComplete(llhttp_t* parser) {
-        return guarded(parser, [](HTTPRequestParser& self) { return self.finishHeaders() ? HPE_OK : -1; });
+        return guarded(parser, [](HTTPRequestParser& self) -> int { return self.finishHeaders() ? HPE_OK : -1; });
     }
     // A chunk announced larger than what the limit leaves is refused before
     // its data arrives.
     static int chunkHeader(llhttp_t* parser) {
-        auto& self = owner(parser);
-        if (self.hasRoomFor(parser->content_length)) return HPE_OK;
-        self.refuseBody();
-        return -1;
+        return guarded(parser, [parser](HTTPRequestParser& self) -> int {
+            if (self.hasRoomFor(parser->content_length)) return HPE_OK;
+            self.refuseBody();
+            return -1;
+        });
     }
     static int body(llhttp_t* parser, const char* at, std::size_t length) {
-        return guarded(parser, [at, length](HTTPRequestParser& self) {
+        return guarded(parser, [at, length](HTTPRequestParser& self) -> int {
             return self.appendBody(at, length) ? HPE_OK : HPE_USER;
         });
     }
@@ -181,12 +182,16 @@ bool HTTPRequestParser::appendBody(const char* at, std::size_t length) {
 
 // The body's memory grows with what arrives (doubling, as a string does), but
 // never past the length its head declared: a head alone reserves nothing.
+// (A string's own growth may double past that length.)
 void HTTPRequestParser::makeRoomInBody(std::size_t length) {
     auto& body = request_.body;
     std::size_t needed = body.size() + length;
     if (needed <= body.capacity()) return;
     std::size_t doubled = std::max(needed, 2 * body.capacity());
-    body.reserve(declaredBodySize_ >= needed ? std::min(doubled, declaredBodySize_) : doubled);
+    std::string grown;
+    grown.reserve(declaredBodySize_ >= needed ? std::min(doubled, declaredBodySize_) : doubled);
+    grown.append(body);
+    body = std::move(grown);
 }
 
 bool HTTPRequestParser::refuseBody() {

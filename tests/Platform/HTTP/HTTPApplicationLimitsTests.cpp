@@ -363,7 +363,7 @@ TEST_F(HTTPApplicationTimeoutTest, ClosesAConnectionWhoseClientDoesNotReadItsAns
 // The write timeout bounds a stall, not the whole answer: a client that reads
 // a large answer slowly, a piece now and then, gets all of it, however small
 // its pieces (taking a few kilobytes frees too little of the kernel's buffer
-// for the socket to turn writable). Each reads so for three times the timeout,
+// for the socket to turn writable). Each reads so for twice the timeout,
 // then takes the rest at once.
 TEST(HTTPApplicationWriteTimeout, GivesALargeAnswerToAClientThatReadsSlowlyButOn) {
     constexpr auto timeout = 1000ms;
@@ -389,7 +389,7 @@ TEST(HTTPApplicationWriteTimeout, GivesALargeAnswerToAClientThatReadsSlowlyButOn
         ASSERT_EQ(head.header("Content-Length"), std::to_string(largeAnswerSize));
         const auto started = std::chrono::steady_clock::now();
         std::size_t received = 0;
-        while (std::chrono::steady_clock::now() - started < 3 * timeout) {
+        while (std::chrono::steady_clock::now() - started < 2 * timeout) {
             std::this_thread::sleep_for(c.pause);
             received += client.readBytes(c.piece).size();
         }

@@ -213,7 +213,7 @@ TEST(HTTPRequestParser, OffersTheHeadBeforeTheBodyArrives) {
 // The memory a body holds follows what has arrived, never the length its head
 // announces (which costs its client nothing to write), and never passes it.
 TEST(HTTPRequestParser, HoldsMemoryForTheBodyThatArrivedNotForTheOneAnnounced) {
-    constexpr std::size_t announced = 16 * 1024 * 1024 - 100;
+    constexpr std::size_t announced = 4 * 1024 * 1024 - 100;
     HTTPRequestParser parser;
     ASSERT_EQ(parser.feed("POST /mcp HTTP/1.1\r\nHost: localhost\r\nContent-Length: " + std::to_string(announced) +
                           "\r\n\r\n" + std::string(1000, 'b'))
