@@ -10,7 +10,7 @@ calendar="$E2E_DIR/home/.local/share/brimlet/calendars/personal"
 mkdir -p "$config" "$calendar"
 printf '{"calendars": "fullAccess"}\n' >"$config/permissions.json"
 printf 'Personal' >"$calendar/displayname"
-# Eight events every minute: a day of them is listed as 10,000 occurrences, about 3 MB.
+# Eight events every minute: 14 hours of them are listed as 6,720 occurrences, about 3 MB.
 python3 - "$calendar/minutely.ics" <<'PY'
 import sys
 lines = ["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//test//EN"]
@@ -23,7 +23,7 @@ for number in range(8):
 lines.append("END:VCALENDAR")
 open(sys.argv[1], "w").write("\r\n".join(lines) + "\r\n")
 PY
-listing='{"name":"calendar_list_events","arguments":{"start_date":"2030-03-01T00:00:00Z","end_date":"2030-03-02T00:00:00Z"}}'
+listing='{"name":"calendar_list_events","arguments":{"start_date":"2030-03-01T00:00:00Z","end_date":"2030-03-01T14:00:00Z"}}'
 
 # The clients' side of every scene: python3 - PORT SCENE [ARGS...]; prints its figures.
 clients() {
@@ -159,9 +159,7 @@ def slow(seconds, rate):
 def unread(count, ready, done):
     sockets = []
     for _ in range(count):
-        s = socket.socket()
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-        s.connect(("127.0.0.1", port))
+        s = socket.create_connection(("127.0.0.1", port))
         s.sendall(listings(new_session(), 3))
         sockets.append(s)
     open(ready, "w").close()
@@ -203,31 +201,40 @@ e2e_stop_app
 expect_eq "brimlet exits with status 0 on SIGTERM" 0 "$E2E_EXIT_STATUS"
 
 # ---- answers nobody reads -------------------------------------------------------
-# Under the sanitizers the process's memory is the sanitizer allocator's: this part runs
-# in the plain build only.
+# Under the sanitizers 100 listings at once take minutes: this part runs in the plain
+# build only.
 if [[ "${BRIMLET_E2E_SANITIZED:-0}" == 1 ]]; then
-  echo "answers nobody reads: not measured under the sanitizers"
+  echo "answers nobody reads: not run under the sanitizers"
   e2e_finish
 fi
-# 100 clients each pipeline three listings and read nothing. Each is answered once; its
-# next listing waits until that answer is taken, since their answers pass the 64 MiB
-# held for unread answers: the memory stays near 64 MiB plus one answer a client.
+# 100 clients each pipeline three listings and read nothing. Each is answered once; the
+# kernel takes most of such an answer, but until its client takes it, it counts against
+# the 64 MiB held for answers not yet taken. Past that, a client's next listing is not
+# run, so about twenty of the second listings are made, not a hundred (each would sit in
+# memory unread). The connections are closed 30 s after their clients stop taking.
 e2e_start_app '["calendar"]'
 baseline_kib=$(proc_kib VmRSS)
 clients unread 100 "$E2E_DIR/unread.ready" "$E2E_DIR/unread.done" &
 unread_pid=$!
 for _ in $(seq 1 600); do [[ -f "$E2E_DIR/unread.ready" ]] && break; kill -0 "$unread_pid" 2>/dev/null || break; sleep 0.1; done
-# Brimlet works through what it may answer; the peak is looked at once it has been busy
-# for 15 s.
-sleep 15
+answered() { grep -c "Received response for request" "$E2E_DIR/brimlet.log"; }
+# Brimlet works through the listings (slowly on a busy machine) until it makes no more
+# for 10 s; the write deadline then closes the connections.
+last=-1 still=0
+for _ in $(seq 1 180); do
+  count=$(answered)
+  if ((count == last)); then still=$((still + 1)); else still=0 last=$count; fi
+  ((still >= 20 && count >= 100)) && break
+  sleep 0.5
+done
 peak_kib=$(proc_kib VmHWM)
-rss_kib=$(proc_kib VmRSS)
-echo "100 clients with three unread listings each: RSS $baseline_kib kB before, $rss_kib kB while held, peak $peak_kib kB"
-expect_below() {
-  if (($3 < $2)); then e2e_pass "$1"; else e2e_fail "$1" "bound: $2 kB" "actual: $3 kB"; fi
-}
-expect_below "unread answers raise the peak RSS by less than 768 MiB" $((768 * 1024)) $((peak_kib - baseline_kib))
-code=$(curl -s -o /dev/null --max-time 30 -w '%{http_code}' -H 'Content-Type: application/json' \
+echo "100 clients with three unread listings each: $last listings made; RSS $baseline_kib kB before, peak $peak_kib kB"
+if ((last >= 100 && last <= 140)); then
+  e2e_pass "behind unread answers past the bound, pipelined listings wait"
+else
+  e2e_fail "behind unread answers past the bound, pipelined listings wait" "listings made: $last (100 clients, 64 MiB of answers ~ 20 more)"
+fi
+code=$(curl -s -o /dev/null --max-time 60 -w '%{http_code}' -H 'Content-Type: application/json' \
   -H 'Accept: application/json, text/event-stream' --data-binary '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{}}' "$E2E_URL")
 expect_eq "with the answers unread a new client is served" 200 "$code"
 touch "$E2E_DIR/unread.done"

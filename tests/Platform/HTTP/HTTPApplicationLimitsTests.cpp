@@ -389,12 +389,16 @@ TEST(HTTPApplicationWriteTimeout, GivesALargeAnswerToAClientThatReadsSlowlyButOn
         ASSERT_EQ(head.header("Content-Length"), std::to_string(largeAnswerSize));
         const auto started = std::chrono::steady_clock::now();
         std::size_t received = 0;
-        while (std::chrono::steady_clock::now() - started < 2 * timeout) {
-            std::this_thread::sleep_for(c.pause);
-            received += client.readBytes(c.piece).size();
+        try {
+            while (std::chrono::steady_clock::now() - started < 2 * timeout) {
+                std::this_thread::sleep_for(c.pause);
+                received += client.readBytes(c.piece).size();
+            }
+            EXPECT_EQ(client.readBytes(largeAnswerSize - received).size(), largeAnswerSize - received);
+            EXPECT_EQ(client.request(rawRequest("GET", "/hello")).body, "hello");
+        } catch (const std::runtime_error& error) {
+            ADD_FAILURE() << "cut after " << received << " bytes taken: " << error.what();
         }
-        EXPECT_EQ(client.readBytes(largeAnswerSize - received).size(), largeAnswerSize - received);
-        EXPECT_EQ(client.request(rawRequest("GET", "/hello")).body, "hello");
     }
     EXPECT_TRUE(server.stop());
 }
