@@ -51,6 +51,7 @@ std::shared_ptr<const HTTPConnection::Context> makeConnectionContext(HTTPHandler
         .writeTimeout = configuration.writeTimeout,
         .inputBudget = HTTPByteBudget::make(configuration.inputBudget),
         .answerBudget = HTTPByteBudget::make(configuration.answerBudget),
+        .freedMemory = std::make_shared<FreedMemory>(),
         .admitsHead = configuration.admitsHead,
     });
 }

@@ -45,4 +45,18 @@ bool HTTPByteBudget::take(std::size_t bytes) {
     return true;
 }
 
+std::int64_t HTTPByteBudget::takeTurn(std::chrono::milliseconds length) {
+    auto now = std::chrono::steady_clock::now();
+    std::int64_t ends = (now + length).time_since_epoch().count();
+    std::int64_t current = turnEnds_.load();
+    do {
+        if (current > now.time_since_epoch().count()) return 0;
+    } while (!turnEnds_.compare_exchange_weak(current, ends));
+    return ends;
+}
+
+void HTTPByteBudget::endTurn(std::int64_t turn) {
+    if (turn != 0) turnEnds_.compare_exchange_strong(turn, 0);
+}
+
 }  // namespace brimlet

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace brimlet {
@@ -12,9 +14,8 @@ namespace brimlet {
 // taken by their clients. Input takes its bytes as they arrive; bytes that do
 // not fit are refused, never waited for, so that no number of connections can
 // make the input held pass the capacity. An answer is already made when it is
-// counted: it is held whatever the capacity, and the connection holding it
-// asks whether the capacity is passed before it makes another. Safe from any
-// thread.
+// counted: it is held whatever the capacity, and no request is run while the
+// capacity is passed. Safe from any thread.
 class HTTPByteBudget : public std::enable_shared_from_this<HTTPByteBudget> {
 public:
     // What one request or connection holds; given back when released or
@@ -49,6 +50,14 @@ public:
     std::size_t held() const { return held_.load(); }
     bool exceeded() const { return held() > capacity_; }
 
+    // Requests that waited for room are let in one at a time, so that the
+    // room one closed connection frees is not taken by every waiting request
+    // at once: a turn lasts until its request's answer is made and counted,
+    // or `length` at most (a call may take long). Returns the turn to give
+    // back, or 0 when another turn is under way.
+    std::int64_t takeTurn(std::chrono::milliseconds length);
+    void endTurn(std::int64_t turn);
+
 private:
     explicit HTTPByteBudget(std::size_t capacity) : capacity_(capacity) {}
     bool take(std::size_t bytes);
@@ -57,6 +66,8 @@ private:
 
     const std::size_t capacity_;
     std::atomic<std::size_t> held_{0};
+    // When the turn under way ends (steady clock ticks); 0 when none is.
+    std::atomic<std::int64_t> turnEnds_{0};
 };
 
 }  // namespace brimlet

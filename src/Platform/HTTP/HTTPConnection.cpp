@@ -27,6 +27,11 @@ namespace {
 
 constexpr auto asTuple = asio::experimental::as_tuple(asio::use_awaitable);
 constexpr auto noDeadline = std::chrono::steady_clock::time_point::max();
+// A request that waited for room among the answers runs alone for this long
+// at most, unless its answer is made sooner.
+constexpr std::chrono::milliseconds turnLength{1000};
+// An answer this large leaves much memory free once it is written.
+constexpr std::size_t largeAnswer = std::size_t{1} << 20;
 
 // An answer whose handler asked for "Connection: close" ends its connection.
 bool closesConnection(const HTTPResponse& response) {
@@ -85,6 +90,8 @@ asio::awaitable<bool> HTTPConnection::answer(HTTPRequest& request) {
     HTTPResponse response = co_await respondWatchingPeer(request);
     keepAlive = keepAlive && !draining_ && !closed_ && !closesConnection(response);
     bool written = co_await send(response, request, keepAlive);
+    const auto* text = std::get_if<std::string>(&response.body);
+    if (text && text->size() >= largeAnswer && context_->freedMemory) context_->freedMemory->noteRelease();
     // What a client sent behind its event stream was dropped: no request
     // can be read after it.
     co_return written && keepAlive && !inputDropped_;
@@ -106,6 +113,7 @@ void HTTPConnection::close() {
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
     deadlineTimer_.cancel();
+    answerMade_ = 0;
     writePending_ = 0;
     answerHeld_.release();
 }
@@ -180,7 +188,7 @@ void HTTPConnection::checkAnswerProgress() {
         writeDeadline_ = std::chrono::steady_clock::now() + context_->writeTimeout;
     }
     unsentQueue_ = unsent;
-    answerHeld_.resize(closed_ ? 0 : writePending_ + unsent);
+    answerHeld_.resize(closed_ ? 0 : answerMade_ + writePending_ + unsent);
 }
 
 std::size_t HTTPConnection::unsentInKernel() {
@@ -204,6 +212,45 @@ asio::awaitable<void> HTTPConnection::awaitAnswerTaken() {
         checkAnswerProgress();
     }
     writeDeadline_ = noDeadline;
+    // Let in by room that others made, it waits for its turn too.
+    waitedForRoom_ = !closed_ && answerHeld_.amount() > 0;
+}
+
+// While the answers not yet taken pass their bound, a request is not run
+// until there is room again, whichever connection it came on; a request that
+// waited then runs in its turn. A connection whose own answer is not taken
+// meanwhile has the write deadline; one that holds none waits as long as the
+// others hold the room (they have theirs). Returns the turn taken, if any.
+asio::awaitable<std::int64_t> HTTPConnection::awaitRoomForAnswer() {
+    auto& budget = *context_->answerBudget;
+    if (!std::exchange(waitedForRoom_, false) && !budget.exceeded()) co_return 0;
+    asio::steady_timer pause(socket_.get_executor());
+    while (!closed_) {
+        checkAnswerProgress();
+        if (!budget.exceeded()) {
+            if (std::int64_t turn = budget.takeTurn(turnLength)) {
+                writeDeadline_ = noDeadline;
+                co_return turn;
+            }
+        }
+        if (answerHeld_.amount() == 0) {
+            writeDeadline_ = noDeadline;
+        } else if (writeDeadline_ == noDeadline) {
+            startWriteDeadline();
+        }
+        pause.expires_after(progressInterval());
+        co_await pause.async_wait(asTuple);
+    }
+    co_return 0;
+}
+
+// A made answer counts as not taken from now on (its write begins later),
+// so that the next request let in sees it; then the turn ends.
+void HTTPConnection::countAnswerMade(const HTTPResponse& response, std::int64_t turn) {
+    const auto* text = std::get_if<std::string>(&response.body);
+    answerMade_ = text ? text->size() : 0;
+    checkAnswerProgress();
+    context_->answerBudget->endTurn(turn);
 }
 
 // The next complete request; nullopt when the connection ended or the request
@@ -365,7 +412,13 @@ asio::awaitable<HTTPResponse> HTTPConnection::respondWatchingPeer(HTTPRequest& r
     auto stop = std::make_shared<asio::cancellation_signal>();
     auto answer = std::make_shared<std::optional<HTTPResponse>>();
     auto run = [self = shared_from_this(), &request, answer]() -> asio::awaitable<void> {
+        std::int64_t turn = co_await self->awaitRoomForAnswer();
+        if (self->closed_) {
+            self->context_->answerBudget->endTurn(turn);
+            co_return;
+        }
         HTTPResponse response = co_await self->respond(request);
+        self->countAnswerMade(response, turn);
         answer->emplace(std::move(response));
     };
     auto finished = [ended](std::exception_ptr) { ended->notify(); };
@@ -519,6 +572,7 @@ asio::awaitable<bool> HTTPConnection::writeAll(std::string_view first, std::stri
 // kernel holds unsent.
 asio::awaitable<std::error_code> HTTPConnection::writeTimed(const std::array<asio::const_buffer, 3>& buffers) {
     startWriteDeadline();
+    answerMade_ = 0;
     writePending_ = asio::buffer_size(buffers);
     checkAnswerProgress();
     std::size_t taken = 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
 
+#include "Platform/Foundation/FreedMemory.h"
 #include "Platform/HTTP/AsyncEvent.h"
 #include "Platform/HTTP/HTTPByteBudget.h"
 #include "Platform/HTTP/HTTPRequestParser.h"
@@ -49,11 +51,14 @@ public:
         // The bytes of requests that all connections hold at once; a request
         // whose bytes do not fit is answered 503 and its connection closed.
         std::shared_ptr<HTTPByteBudget> inputBudget;
-        // The bytes of answers written and not yet taken by their clients,
-        // over all connections. Past its capacity, a connection whose last
-        // answer is not taken yet reads and runs no further request until it
-        // is.
+        // The bytes of answers made and not yet taken by their clients, over
+        // all connections. Past its capacity no request is run until there is
+        // room again, and a connection whose last answer is not taken yet
+        // reads no further request meanwhile.
         std::shared_ptr<HTTPByteBudget> answerBudget;
+        // Told when a large answer's memory is freed, to hand it back to the
+        // system once such answers stop for a while; may be null.
+        std::shared_ptr<FreedMemory> freedMemory;
         // Asked once a head is read while its body is still to come; a head it
         // refuses is answered 403 and the connection closed, the body unread.
         std::function<bool(const HTTPRequest&)> admitsHead;
@@ -88,6 +93,8 @@ private:
     void checkAnswerProgress();
     std::size_t unsentInKernel();
     asio::awaitable<void> awaitAnswerTaken();
+    asio::awaitable<std::int64_t> awaitRoomForAnswer();
+    void countAnswerMade(const HTTPResponse& response, std::int64_t turn);
     asio::awaitable<std::optional<HTTPRequest>> readRequest();
     HTTPRequestParser::Progress feedParser();
     bool holdsInput(const HTTPRequestParser::Progress& progress);
@@ -128,10 +135,11 @@ private:
     // When the kernel's queue of unsent bytes is looked at next, while a write
     // is in progress or an answer is not taken yet.
     std::chrono::steady_clock::time_point nextProgressCheck_;
-    // Bytes of answers written and not yet taken: those of the write in
-    // progress that the kernel has not accepted yet, and those it holds unsent
-    // (as last seen).
+    // Bytes of answers made and not yet taken: one made whose write has not
+    // begun, those of the write in progress that the kernel has not accepted
+    // yet, and those it holds unsent (as last seen).
     HTTPByteBudget::Hold answerHeld_;
+    std::size_t answerMade_ = 0;  // an answer made, its write not begun yet
     std::size_t writePending_ = 0;
     std::size_t unsentQueue_ = 0;
     bool waitingForRequest_ = false;
@@ -141,7 +149,8 @@ private:
     bool draining_ = false;
     bool closed_ = false;
     bool watchingPeer_ = false;  // while an answer is made, its peer is watched
-    bool inputDropped_ = false;  // what the client sent behind an event stream was dropped
+    bool inputDropped_ = false;
+    bool waitedForRoom_ = false;  // a request waited for room among the answers  // what the client sent behind an event stream was dropped
 };
 
 }  // namespace brimlet

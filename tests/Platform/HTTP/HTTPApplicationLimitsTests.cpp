@@ -463,16 +463,16 @@ TEST(HTTPApplicationReadAhead, SeesTheEndOfAStreamsClientBehindWhatItSentAhead) 
     EXPECT_TRUE(server.stop());
 }
 
-// Answers written and not yet taken may hold 16 KiB in all here. A client
+// Answers made and not yet taken may hold 16 KiB in all here. A client
 // pipelining three answers that each pass it, and reading nothing, gets its
-// first made and written; the next waits until that one is taken, while
-// others are served. Once the client reads, it gets all three, and what they
-// held is given back.
-TEST(HTTPApplicationAnswerBudget, RunsAPipelinedRequestOnlyOnceTheLastAnswerIsTaken) {
+// first made and written; then no request is run, neither its next one nor a
+// newcomer's first. Once the client reads, it gets all three, the newcomer
+// its own, and what they held is given back.
+TEST(HTTPApplicationAnswerBudget, RunsNoRequestWhileAnswersNotTakenPassTheBudget) {
     auto record = std::make_shared<RouteRecord>();
     HTTPTestServer server(routes(record), [](HTTPApplication::Configuration& configuration) {
         configuration.answerBudget = 16 * 1024;
-        configuration.writeTimeout = 2000ms;
+        configuration.writeTimeout = 5000ms;
     });
     ASSERT_EQ(server.start(), nullptr);
     HTTPTestClient client(server.port());
@@ -481,9 +481,13 @@ TEST(HTTPApplicationAnswerBudget, RunsAPipelinedRequestOnlyOnceTheLastAnswerIsTa
     std::this_thread::sleep_for(1000ms);
     EXPECT_EQ(record->mediumAnswers, 1);
     EXPECT_GT(server.application().answersHeld(), 16u * 1024);
-    expectServesOthers(server);
+    HTTPTestClient newcomer(server.port());
+    newcomer.send(medium);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(record->mediumAnswers, 1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(client.readResponse().body.size(), mediumAnswerSize);
-    EXPECT_EQ(record->mediumAnswers, 3);
+    EXPECT_EQ(newcomer.readResponse().body.size(), mediumAnswerSize);
+    EXPECT_EQ(record->mediumAnswers, 4);
     for (int i = 0; i < 300 && server.application().answersHeld() > 0; ++i) std::this_thread::sleep_for(10ms);
     EXPECT_EQ(server.application().answersHeld(), 0u);
     EXPECT_TRUE(server.stop());
