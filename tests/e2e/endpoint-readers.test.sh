@@ -157,19 +157,25 @@ def slow(seconds, rate):
 # unread COUNT READY DONE: COUNT clients each send three pipelined listings and read
 # nothing, holding their connections until DONE exists.
 def unread(count, ready, done):
+    sessions = [new_session() for _ in range(count)]
     sockets = []
-    for _ in range(count):
+    for session in sessions:
         s = socket.create_connection(("127.0.0.1", port))
-        s.sendall(listings(new_session(), 3))
+        s.sendall(listings(session, 3))
         sockets.append(s)
     open(ready, "w").close()
-    until = time.time() + 120
+    until = time.time() + 180
     while not os.path.exists(done) and time.time() < until:
         time.sleep(0.1)
 
 {"streams": lambda: streams(int(args[0])), "slow": lambda: slow(int(args[0]), int(args[1])),
  "unread": lambda: unread(int(args[0]), args[1], args[2])}[scene]()
 PY
+}
+
+# connections_open: how many connections to brimlet's port over IPv4 are established.
+connections_open() {
+  awk -v port="$(printf ':%04X' "$E2E_PORT")" 'substr($2, length($2) - 4) == port && $4 == "01"' /proc/net/tcp | wc -l
 }
 
 # proc_kib FIELD: the named figure (kB) of brimlet's /proc status, e.g. VmRSS, VmHWM.
@@ -207,20 +213,23 @@ if [[ "${BRIMLET_E2E_SANITIZED:-0}" == 1 ]]; then
   echo "answers nobody reads: not run under the sanitizers"
   e2e_finish
 fi
-# 100 clients each pipeline three listings and read nothing. Each is answered once; the
-# kernel takes most of such an answer, but until its client takes it, it counts against
-# the 64 MiB held for answers not yet taken. Past that, a client's next listing is not
-# run, so about twenty of the second listings are made, not a hundred (each would sit in
-# memory unread; 202 listings were made so). The connections are closed 30 s after their
-# clients stop taking, which frees room for a few more on a slow machine.
+# 100 clients each pipeline three listings and read nothing. Their first listings are
+# made at once (the calls run before any answer is held), and each is written: the
+# kernel takes most of it, but until its client takes it, it counts against the 64 MiB
+# held for answers not yet taken. Past that no request is run (about 6 of the second
+# listings are made, not a hundred; 202 were made so) until the write deadline closes the
+# clients, 30 s after they stop taking; the requests let in by the room they free run one
+# at a time, not all at once (that made 200). Once the listings are made, their memory
+# is given back: brimlet stays within the bound and some slack until the clients are
+# closed, and a new client waits its turn and is served.
 e2e_start_app '["calendar"]'
 baseline_kib=$(proc_kib VmRSS)
 clients unread 100 "$E2E_DIR/unread.ready" "$E2E_DIR/unread.done" &
 unread_pid=$!
 for _ in $(seq 1 600); do [[ -f "$E2E_DIR/unread.ready" ]] && break; kill -0 "$unread_pid" 2>/dev/null || break; sleep 0.1; done
 answered() { grep -c "Received response for request" "$E2E_DIR/brimlet.log"; }
-# Brimlet works through the listings (slowly on a busy machine) until it makes no more
-# for 10 s; the write deadline then closes the connections.
+# Brimlet works through the first listings (slowly on a busy machine) until it makes no
+# more for 10 s.
 last=-1 still=0
 for _ in $(seq 1 180); do
   count=$(answered)
@@ -228,16 +237,38 @@ for _ in $(seq 1 180); do
   ((still >= 20 && count >= 100)) && break
   sleep 0.5
 done
-peak_kib=$(proc_kib VmHWM)
-echo "100 clients with three unread listings each: $last listings made; RSS $baseline_kib kB before, peak $peak_kib kB"
-if ((last >= 100 && last <= 160)); then
-  e2e_pass "behind unread answers past the bound, pipelined listings wait"
+settled_kib=$(proc_kib VmRSS)
+curl -s -o "$E2E_DIR/newcomer.code" --max-time 120 -w '%{http_code}' -H 'Content-Type: application/json' \
+  -H 'Accept: application/json, text/event-stream' --data-binary '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{}}' \
+  "$E2E_URL" >"$E2E_DIR/newcomer.status" &
+newcomer_pid=$!
+# Until brimlet has closed the clients that read nothing, its memory is watched.
+held_kib=$settled_kib
+for _ in $(seq 1 600); do
+  rss=$(proc_kib VmRSS)
+  ((rss > held_kib)) && held_kib=$rss
+  (($(connections_open) == 0)) && break
+  sleep 0.2
+done
+made=$(answered)
+open_left=$(connections_open)
+bound_kib=$((64 * 1024)) slack_kib=$((128 * 1024))
+echo "100 clients with three unread listings each: $last listings made at first, $made by the time they were closed ($open_left left open);" \
+  "RSS $baseline_kib kB before, peak $(proc_kib VmHWM) kB, $settled_kib kB once the listings were made, at most $held_kib kB until the clients were closed"
+if ((made >= 100 && made <= 160)); then
+  e2e_pass "behind unread answers past the bound, no more listings are made"
 else
-  e2e_fail "behind unread answers past the bound, pipelined listings wait" "listings made: $last (100 clients, 64 MiB of answers ~ 20 more)"
+  e2e_fail "behind unread answers past the bound, no more listings are made" "listings made: $made (100 clients, 64 MiB of answers ~ 20 more)"
 fi
-code=$(curl -s -o /dev/null --max-time 60 -w '%{http_code}' -H 'Content-Type: application/json' \
-  -H 'Accept: application/json, text/event-stream' --data-binary '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{}}' "$E2E_URL")
-expect_eq "with the answers unread a new client is served" 200 "$code"
+expect_eq "brimlet closes every client that reads nothing" 0 "$open_left"
+if ((held_kib <= baseline_kib + bound_kib + slack_kib)); then
+  e2e_pass "while unread answers are held, brimlet's memory stays within their bound"
+else
+  e2e_fail "while unread answers are held, brimlet's memory stays within their bound" \
+    "RSS up to $held_kib kB; baseline $baseline_kib kB + bound $bound_kib kB + slack $slack_kib kB"
+fi
+wait "$newcomer_pid"
+expect_eq "with the answers unread a new client waits and is served" 200 "$(cat "$E2E_DIR/newcomer.status")"
 touch "$E2E_DIR/unread.done"
 wait "$unread_pid"
 e2e_finish
