@@ -252,7 +252,7 @@ for _ in $(seq 1 600); do
 done
 made=$(answered)
 open_left=$(connections_open)
-bound_kib=$((64 * 1024)) slack_kib=$((128 * 1024))
+bound_kib=$((64 * 1024)) slack_kib=$((80 * 1024))
 echo "100 clients with three unread listings each: $last listings made at first, $made by the time they were closed ($open_left left open);" \
   "RSS $baseline_kib kB before, peak $(proc_kib VmHWM) kB, $settled_kib kB once the listings were made, at most $held_kib kB until the clients were closed"
 if ((made >= 100 && made <= 160)); then

@@ -63,12 +63,13 @@ public:
         // 128 MiB: eight bodies of 15 MB at once fit, as a client sending
         // large batches in parallel may send them.
         std::size_t inputBudget = std::size_t{128} << 20;
-        // The bytes of answers written and not yet taken by their clients,
-        // over all connections: an answer's whole text until its write ends,
-        // and what the kernel holds of it unsent. Past it, a connection whose
-        // last answer is not taken yet reads and runs no further request
-        // until it is (its client must go on taking it: the write timeout
-        // applies). Every connection may still be answered once.
+        // The bytes of answers made and not yet taken by their clients, over
+        // all connections: an answer's whole text from when it is made until
+        // its write ends, and what the kernel holds of it unsent. Past it no
+        // request is run, on any connection, until there is room again (the
+        // write timeout closes clients that take nothing); requests that
+        // waited then run one at a time. Calls already running when it is
+        // passed still add their answers.
         std::size_t answerBudget = std::size_t{64} << 20;
         // Asked about a request's head before its body is read; false answers
         // 403 without reading the body. Unset: every head is admitted.
