@@ -49,7 +49,9 @@ std::shared_ptr<const HTTPConnection::Context> makeConnectionContext(HTTPHandler
         .bodyTimeout = configuration.bodyTimeout,
         .idleTimeout = configuration.idleTimeout,
         .writeTimeout = configuration.writeTimeout,
-        .inputBudget = HTTPInputBudget::make(configuration.inputBudget),
+        .inputBudget = HTTPByteBudget::make(configuration.inputBudget),
+        .answerBudget = HTTPByteBudget::make(configuration.answerBudget),
+        .freedMemory = std::make_shared<FreedMemory>(),
         .admitsHead = configuration.admitsHead,
     });
 }
@@ -217,5 +219,7 @@ void HTTPApplication::requestGracefulShutdown() {
 unsigned short HTTPApplication::boundPort() const { return state_->boundPort.load(); }
 
 std::size_t HTTPApplication::inputHeld() const { return state_->context->inputBudget->held(); }
+
+std::size_t HTTPApplication::answersHeld() const { return state_->context->answerBudget->held(); }
 
 }  // namespace brimlet

@@ -63,6 +63,14 @@ public:
         // 128 MiB: eight bodies of 15 MB at once fit, as a client sending
         // large batches in parallel may send them.
         std::size_t inputBudget = std::size_t{128} << 20;
+        // The bytes of answers made and not yet taken by their clients, over
+        // all connections: an answer's whole text from when it is made until
+        // its write ends, and what the kernel holds of it unsent. Past it no
+        // request is run, on any connection, until there is room again (the
+        // write timeout closes clients that take nothing); requests that
+        // waited then run one at a time. Calls already running when it is
+        // passed still add their answers.
+        std::size_t answerBudget = std::size_t{64} << 20;
         // Asked about a request's head before its body is read; false answers
         // 403 without reading the body. Unset: every head is admitted.
         std::function<bool(const HTTPRequest&)> admitsHead;
@@ -83,6 +91,8 @@ public:
     unsigned short boundPort() const;
     // The bytes that requests hold now (see `inputBudget`); safe from any thread.
     std::size_t inputHeld() const;
+    // The bytes of answers not yet taken (see `answerBudget`); safe from any thread.
+    std::size_t answersHeld() const;
 
 private:
     struct State;

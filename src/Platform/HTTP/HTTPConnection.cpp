@@ -5,7 +5,9 @@
 #include <system_error>
 #include <tuple>
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 
 #include <asio/bind_cancellation_slot.hpp>
 #include <asio/completion_condition.hpp>
@@ -25,6 +27,11 @@ namespace {
 
 constexpr auto asTuple = asio::experimental::as_tuple(asio::use_awaitable);
 constexpr auto noDeadline = std::chrono::steady_clock::time_point::max();
+// A request that waited for room among the answers runs alone for this long
+// at most, unless its answer is made sooner.
+constexpr std::chrono::milliseconds turnLength{1000};
+// An answer this large leaves much memory free once it is written.
+constexpr std::size_t largeAnswer = std::size_t{1} << 20;
 
 // An answer whose handler asked for "Connection: close" ends its connection.
 bool closesConnection(const HTTPResponse& response) {
@@ -51,25 +58,43 @@ HTTPConnection::HTTPConnection(asio::ip::tcp::socket socket, std::shared_ptr<con
       requestInput_(context_->inputBudget->hold()),
       deadlineTimer_(socket_.get_executor()),
       deadline_(std::chrono::steady_clock::now() + context_->headTimeout),
-      writeDeadline_(noDeadline) {}
+      writeDeadline_(noDeadline),
+      nextProgressCheck_(noDeadline),
+      answerHeld_(context_->answerBudget->hold()) {}
 
 asio::awaitable<void> HTTPConnection::serve() {
     watchDeadline();
     for (;;) {
         std::optional<HTTPRequest> request = co_await readRequest();
         if (!request) break;
-        // The request's bytes stay counted until it has been answered.
-        HTTPInputBudget::Hold input = std::exchange(requestInput_, context_->inputBudget->hold());
-        request->remoteAddress = remoteAddress_;
-        bool keepAlive = parser_.keepAlive();
-        HTTPResponse response = co_await respondWatchingPeer(*request);
-        keepAlive = keepAlive && !draining_ && !closed_ && !closesConnection(response);
-        bool written = co_await send(response, *request, keepAlive);
-        if (!written || !keepAlive) break;
+        bool goesOn = co_await answer(*request);
+        request.reset();
+        if (!goesOn) {
+            // A client may still be sending behind its stream.
+            if (inputDropped_ && !closed_) co_await closeAfterDiscarding();
+            break;
+        }
+        co_await awaitAnswerTaken();
         awaitingNextRequest_ = true;
         setDeadlineAfter(context_->idleTimeout);
     }
     close();
+}
+
+// Answers one request; false when the connection is to end after it.
+asio::awaitable<bool> HTTPConnection::answer(HTTPRequest& request) {
+    // The request's bytes stay counted until it has been answered.
+    HTTPByteBudget::Hold input = std::exchange(requestInput_, context_->inputBudget->hold());
+    request.remoteAddress = remoteAddress_;
+    bool keepAlive = parser_.keepAlive();
+    HTTPResponse response = co_await respondWatchingPeer(request);
+    keepAlive = keepAlive && !draining_ && !closed_ && !closesConnection(response);
+    bool written = co_await send(response, request, keepAlive);
+    const auto* text = std::get_if<std::string>(&response.body);
+    if (text && text->size() >= largeAnswer && context_->freedMemory) context_->freedMemory->noteRelease();
+    // What a client sent behind its event stream was dropped: no request
+    // can be read after it.
+    co_return written && keepAlive && !inputDropped_;
 }
 
 void HTTPConnection::beginShutdown() {
@@ -88,6 +113,9 @@ void HTTPConnection::close() {
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
     deadlineTimer_.cancel();
+    answerMade_ = 0;
+    writePending_ = 0;
+    answerHeld_.release();
 }
 
 bool HTTPConnection::isIdle() const { return waitingForRequest_ && !parser_.inRequest() && unparsed_.empty(); }
@@ -102,11 +130,18 @@ void HTTPConnection::setDeadlineAfter(std::chrono::milliseconds timeout) {
 }
 
 // Closes the connection once its deadline or its write's deadline passes;
-// ends when it is closed.
+// meanwhile looks at what the client took of its answers now and then (see
+// checkAnswerProgress). Ends when the connection is closed.
 void HTTPConnection::watchDeadline() {
     auto watch = [self = shared_from_this()]() -> asio::awaitable<void> {
         while (!self->closed_) {
             auto now = std::chrono::steady_clock::now();
+            if (!self->watchesProgress()) {
+                self->nextProgressCheck_ = noDeadline;
+            } else if (now >= self->nextProgressCheck_) {
+                self->checkAnswerProgress();
+                self->nextProgressCheck_ = now + self->progressInterval();
+            }
             if (now >= self->writeDeadline_) {
                 self->context_->logger.debug("Closing an HTTP connection whose client does not read its answer");
                 self->close();
@@ -117,19 +152,105 @@ void HTTPConnection::watchDeadline() {
                 self->close();
                 break;
             }
-            self->deadlineTimer_.expires_at(std::min(self->deadline_, self->writeDeadline_));
+            self->deadlineTimer_.expires_at(
+                std::min({self->deadline_, self->writeDeadline_, self->nextProgressCheck_}));
             co_await self->deadlineTimer_.async_wait(asTuple);
         }
     };
     asio::co_spawn(socket_.get_executor(), std::move(watch), asio::detached);
 }
 
-// A write's deadline runs from its start, and again from each piece of it the
+// A write's deadline runs from its start, and again from each byte of it the
 // peer takes. Moving it later needs no wake-up: the watcher looks again when
 // the earlier time comes.
 void HTTPConnection::startWriteDeadline() {
-    writeDeadline_ = std::chrono::steady_clock::now() + context_->writeTimeout;
-    if (writeDeadline_ < deadlineTimer_.expiry()) deadlineTimer_.cancel();
+    auto now = std::chrono::steady_clock::now();
+    writeDeadline_ = now + context_->writeTimeout;
+    if (nextProgressCheck_ == noDeadline) nextProgressCheck_ = now + progressInterval();
+    if (std::min(writeDeadline_, nextProgressCheck_) < deadlineTimer_.expiry()) deadlineTimer_.cancel();
+}
+
+// How often the kernel's queue is looked at: a small part of the write
+// timeout, so that a client taking a little now and then is seen to.
+std::chrono::milliseconds HTTPConnection::progressInterval() const {
+    return std::clamp(context_->writeTimeout / 8, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
+}
+
+bool HTTPConnection::watchesProgress() const { return writeDeadline_ != noDeadline || answerHeld_.amount() > 0; }
+
+// The kernel's queue of bytes not yet taken by the client shrinks by every
+// byte it takes, however few: that is progress for the write deadline (the
+// socket turns writable only once a good part of its buffer is free, which
+// a slow reader may take minutes to free). Counts what the answers hold.
+void HTTPConnection::checkAnswerProgress() {
+    std::size_t unsent = unsentInKernel();
+    if (unsent < unsentQueue_ && writeDeadline_ != noDeadline) {
+        writeDeadline_ = std::chrono::steady_clock::now() + context_->writeTimeout;
+    }
+    unsentQueue_ = unsent;
+    answerHeld_.resize(closed_ ? 0 : answerMade_ + writePending_ + unsent);
+}
+
+std::size_t HTTPConnection::unsentInKernel() {
+    int queued = 0;
+    if (closed_ || ::ioctl(socket_.native_handle(), SIOCOUTQ, &queued) != 0) return 0;
+    return queued > 0 ? static_cast<std::size_t>(queued) : 0;
+}
+
+// While the answers that all connections have written and their clients not
+// yet taken pass their bound, a connection reads and runs no further request
+// until its own last answer is taken; its client must go on taking it (the
+// write deadline applies).
+asio::awaitable<void> HTTPConnection::awaitAnswerTaken() {
+    checkAnswerProgress();
+    if (answerHeld_.amount() == 0 || !context_->answerBudget->exceeded()) co_return;
+    startWriteDeadline();
+    asio::steady_timer pause(socket_.get_executor());
+    while (!closed_ && !draining_ && answerHeld_.amount() > 0 && context_->answerBudget->exceeded()) {
+        pause.expires_after(progressInterval());
+        co_await pause.async_wait(asTuple);
+        checkAnswerProgress();
+    }
+    writeDeadline_ = noDeadline;
+    // Let in by room that others made, it waits for its turn too.
+    waitedForRoom_ = !closed_ && answerHeld_.amount() > 0;
+}
+
+// While the answers not yet taken pass their bound, a request is not run
+// until there is room again, whichever connection it came on; a request that
+// waited then runs in its turn. A connection whose own answer is not taken
+// meanwhile has the write deadline; one that holds none waits as long as the
+// others hold the room (they have theirs). Returns the turn taken, if any.
+asio::awaitable<std::int64_t> HTTPConnection::awaitRoomForAnswer() {
+    auto& budget = *context_->answerBudget;
+    if (!std::exchange(waitedForRoom_, false) && !budget.exceeded()) co_return 0;
+    asio::steady_timer pause(socket_.get_executor());
+    while (!closed_) {
+        checkAnswerProgress();
+        if (!budget.exceeded()) {
+            if (std::int64_t turn = budget.takeTurn(turnLength)) {
+                writeDeadline_ = noDeadline;
+                co_return turn;
+            }
+        }
+        if (answerHeld_.amount() == 0) {
+            writeDeadline_ = noDeadline;
+        } else if (writeDeadline_ == noDeadline) {
+            startWriteDeadline();
+        }
+        pause.expires_after(progressInterval());
+        co_await pause.async_wait(asTuple);
+    }
+    co_return 0;
+}
+
+// A made answer counts as not taken from now on (its write begins later),
+// so that the next request let in sees it; then the turn ends.
+void HTTPConnection::countAnswerMade(const HTTPResponse& response, std::int64_t turn) {
+    const auto* text = std::get_if<std::string>(&response.body);
+    answerMade_ = text ? text->size() : 0;
+    checkAnswerProgress();
+    context_->answerBudget->endTurn(turn);
 }
 
 // The next complete request; nullopt when the connection ended or the request
@@ -291,14 +412,20 @@ asio::awaitable<HTTPResponse> HTTPConnection::respondWatchingPeer(HTTPRequest& r
     auto stop = std::make_shared<asio::cancellation_signal>();
     auto answer = std::make_shared<std::optional<HTTPResponse>>();
     auto run = [self = shared_from_this(), &request, answer]() -> asio::awaitable<void> {
+        std::int64_t turn = co_await self->awaitRoomForAnswer();
+        if (self->closed_) {
+            self->context_->answerBudget->endTurn(turn);
+            co_return;
+        }
         HTTPResponse response = co_await self->respond(request);
+        self->countAnswerMade(response, turn);
         answer->emplace(std::move(response));
     };
     auto finished = [ended](std::exception_ptr) { ended->notify(); };
     auto cancellable = asio::bind_cancellation_slot(stop->slot(), std::move(finished));
     asio::co_spawn(executor, std::move(run), std::move(cancellable));
     responseStop_ = stop;
-    auto watcherDone = watchForPeerClose();
+    auto watcherDone = watchForPeerClose(false);
     co_await ended->wait();
     responseStop_.reset();
     std::error_code ignored;
@@ -346,7 +473,7 @@ asio::awaitable<bool> HTTPConnection::streamBody(HTTPStreamedBody body) {
         ended->notify();
     };
     asio::co_spawn(socket_.get_executor(), std::move(run), asio::bind_cancellation_slot(stop->slot(), std::move(finished)));
-    auto watcherDone = watchForPeerClose();
+    auto watcherDone = watchForPeerClose(true);
     co_await ended->wait();
     streamEnd_.reset();
     if (closed_) {
@@ -365,23 +492,30 @@ asio::awaitable<bool> HTTPConnection::streamBody(HTTPStreamedBody body) {
 // Reads while an answer is made or a streamed body is written: the peer
 // leaving (end of stream or an error) closes the connection; bytes it sends
 // meanwhile are kept for the next request, up to a read buffer's worth. What
-// it sends beyond that waits in the kernel, and only its leaving is looked
-// for. Ends when the read is cancelled or the connection closes.
-std::shared_ptr<AsyncEvent> HTTPConnection::watchForPeerClose() {
+// it sends beyond that waits in the kernel while an answer is made (it ends),
+// and only its leaving is looked for. Behind a streamed body, which may never
+// end, it is read and dropped (`dropsInput`): the end of a client that sent
+// more and then left waits behind those bytes, and a kernel buffer full of
+// them would hide it for good. The connection then ends with the stream.
+// Ends when the read is cancelled or the connection closes.
+std::shared_ptr<AsyncEvent> HTTPConnection::watchForPeerClose(bool dropsInput) {
     auto done = std::make_shared<AsyncEvent>(socket_.get_executor());
     watchingPeer_ = true;
-    auto watch = [self = shared_from_this(), done]() -> asio::awaitable<void> {
+    auto watch = [self = shared_from_this(), done, dropsInput]() -> asio::awaitable<void> {
         // A read or wait that completed just before the cancel comes back
         // without an error: the flag, not the cancel, ends the watch then.
         while (!self->closed_ && self->watchingPeer_) {
             std::size_t room = self->readBuffer_.size() - std::min(self->unparsed_.size(), self->readBuffer_.size());
-            if (room == 0 && self->peerHungUp()) {
+            bool dropping = room == 0 && dropsInput;
+            if (room == 0 && !dropping && self->peerHungUp()) {
                 self->close();
                 break;
             }
             std::error_code error;
             std::size_t count = 0;
-            if (room == 0) {
+            if (dropping) {
+                std::tie(error, count) = co_await self->socket_.async_read_some(asio::buffer(self->readBuffer_), asTuple);
+            } else if (room == 0) {
                 std::tie(error) = co_await self->socket_.async_wait(asio::socket_base::wait_read, asTuple);
             } else {
                 std::tie(error, count) =
@@ -392,7 +526,11 @@ std::shared_ptr<AsyncEvent> HTTPConnection::watchForPeerClose() {
                 self->close();
                 break;
             }
-            self->unparsed_.append(self->readBuffer_.data(), count);
+            if (dropping) {
+                self->inputDropped_ = true;
+            } else {
+                self->unparsed_.append(self->readBuffer_.data(), count);
+            }
         }
         done->notify();
     };
@@ -429,20 +567,28 @@ asio::awaitable<bool> HTTPConnection::writeAll(std::string_view first, std::stri
     co_return !error;
 }
 
-// Writes the buffers whole, under the write deadline.
+// Writes the buffers whole, under the write deadline. Until the write ends
+// its buffers count whole as answer bytes not yet taken, beside what the
+// kernel holds unsent.
 asio::awaitable<std::error_code> HTTPConnection::writeTimed(const std::array<asio::const_buffer, 3>& buffers) {
     startWriteDeadline();
+    answerMade_ = 0;
+    writePending_ = asio::buffer_size(buffers);
+    checkAnswerProgress();
     std::size_t taken = 0;
     auto onProgress = [this, &taken](const std::error_code& error, std::size_t written) -> std::size_t {
         if (written > taken) {
             taken = written;
             startWriteDeadline();
+            checkAnswerProgress();
         }
         return asio::transfer_all()(error, written);
     };
     auto operation = asio::async_write(socket_, buffers, onProgress, asTuple);
     auto [error, count] = co_await std::move(operation);
     writeDeadline_ = noDeadline;
+    writePending_ = 0;
+    checkAnswerProgress();
     co_return error;
 }
 

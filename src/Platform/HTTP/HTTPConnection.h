@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,8 +15,9 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
 
+#include "Platform/Foundation/FreedMemory.h"
 #include "Platform/HTTP/AsyncEvent.h"
-#include "Platform/HTTP/HTTPInputBudget.h"
+#include "Platform/HTTP/HTTPByteBudget.h"
 #include "Platform/HTTP/HTTPRequestParser.h"
 #include "Platform/HTTP/HTTPRouter.h"
 #include "Platform/Logging/ComponentLogger.h"
@@ -43,11 +45,20 @@ public:
         std::chrono::milliseconds bodyTimeout{30000};
         std::chrono::milliseconds idleTimeout{60000};
         // A write of an answer that makes no progress this long (its client
-        // reads nothing) closes the connection; event streams included.
+        // takes nothing of it) closes the connection; event streams included.
+        // Every byte the client takes is progress.
         std::chrono::milliseconds writeTimeout{30000};
         // The bytes of requests that all connections hold at once; a request
         // whose bytes do not fit is answered 503 and its connection closed.
-        std::shared_ptr<HTTPInputBudget> inputBudget;
+        std::shared_ptr<HTTPByteBudget> inputBudget;
+        // The bytes of answers made and not yet taken by their clients, over
+        // all connections. Past its capacity no request is run until there is
+        // room again, and a connection whose last answer is not taken yet
+        // reads no further request meanwhile.
+        std::shared_ptr<HTTPByteBudget> answerBudget;
+        // Told when a large answer's memory is freed, to hand it back to the
+        // system once such answers stop for a while; may be null.
+        std::shared_ptr<FreedMemory> freedMemory;
         // Asked once a head is read while its body is still to come; a head it
         // refuses is answered 403 and the connection closed, the body unread.
         std::function<bool(const HTTPRequest&)> admitsHead;
@@ -77,6 +88,13 @@ private:
     void setDeadlineAfter(std::chrono::milliseconds timeout);
     void watchDeadline();
     void startWriteDeadline();
+    std::chrono::milliseconds progressInterval() const;
+    bool watchesProgress() const;
+    void checkAnswerProgress();
+    std::size_t unsentInKernel();
+    asio::awaitable<void> awaitAnswerTaken();
+    asio::awaitable<std::int64_t> awaitRoomForAnswer();
+    void countAnswerMade(const HTTPResponse& response, std::int64_t turn);
     asio::awaitable<std::optional<HTTPRequest>> readRequest();
     HTTPRequestParser::Progress feedParser();
     bool holdsInput(const HTTPRequestParser::Progress& progress);
@@ -87,11 +105,12 @@ private:
     asio::awaitable<void> answerMalformed();
     asio::awaitable<void> answerAndClose(HTTPResponse response);
     asio::awaitable<void> closeAfterDiscarding();
+    asio::awaitable<bool> answer(HTTPRequest& request);
     asio::awaitable<HTTPResponse> respond(HTTPRequest& request);
     asio::awaitable<HTTPResponse> respondWatchingPeer(HTTPRequest& request);
     asio::awaitable<bool> send(HTTPResponse& response, const HTTPRequest& request, bool keepAlive);
     asio::awaitable<bool> streamBody(HTTPStreamedBody body);
-    std::shared_ptr<AsyncEvent> watchForPeerClose();
+    std::shared_ptr<AsyncEvent> watchForPeerClose(bool dropsInput);
     bool peerHungUp();
     asio::awaitable<bool> writeAll(std::string_view first, std::string_view second = {});
     asio::awaitable<std::error_code> writeTimed(const std::array<asio::const_buffer, 3>& buffers);
@@ -104,14 +123,25 @@ private:
     std::string_view fresh_;     // bytes just read, still in readBuffer_
     std::array<char, 16 * 1024> readBuffer_{};
     // The bytes of the request being read, taken from the shared budget.
-    HTTPInputBudget::Hold requestInput_;
+    HTTPByteBudget::Hold requestInput_;
     std::shared_ptr<AsyncEvent> streamEnd_;
     // Cancels the responder in progress when the connection closes.
     std::shared_ptr<asio::cancellation_signal> responseStop_;
     asio::steady_timer deadlineTimer_;
     std::chrono::steady_clock::time_point deadline_;
-    // Moved on by each piece of an answer the peer takes; none between writes.
+    // Moved on by each piece of an answer the peer takes; none between writes
+    // (but while waiting for the last answer to be taken).
     std::chrono::steady_clock::time_point writeDeadline_;
+    // When the kernel's queue of unsent bytes is looked at next, while a write
+    // is in progress or an answer is not taken yet.
+    std::chrono::steady_clock::time_point nextProgressCheck_;
+    // Bytes of answers made and not yet taken: one made whose write has not
+    // begun, those of the write in progress that the kernel has not accepted
+    // yet, and those it holds unsent (as last seen).
+    HTTPByteBudget::Hold answerHeld_;
+    std::size_t answerMade_ = 0;  // an answer made, its write not begun yet
+    std::size_t writePending_ = 0;
+    std::size_t unsentQueue_ = 0;
     bool waitingForRequest_ = false;
     bool awaitingNextRequest_ = false;
     bool headChecked_ = false;
@@ -119,6 +149,8 @@ private:
     bool draining_ = false;
     bool closed_ = false;
     bool watchingPeer_ = false;  // while an answer is made, its peer is watched
+    bool inputDropped_ = false;
+    bool waitedForRoom_ = false;  // a request waited for room among the answers  // what the client sent behind an event stream was dropped
 };
 
 }  // namespace brimlet

@@ -7,43 +7,67 @@
 namespace brimlet {
 
 // llhttp's C callbacks, each forwarding to the parser that owns the handle.
+// No exception may cross the C parser: a callback that fails (out of memory)
+// refuses the request instead.
 struct HTTPRequestParser::Callbacks {
     static HTTPRequestParser& owner(llhttp_t* parser) { return *static_cast<HTTPRequestParser*>(parser->data); }
 
+    template <typename Step>
+    static int guarded(llhttp_t* parser, Step step) noexcept {
+        try {
+            return step(owner(parser));
+        } catch (...) {
+            owner(parser).refuse(503, "Not enough memory for the request");
+            return HPE_USER;
+        }
+    }
+
     static int messageBegin(llhttp_t* parser) {
-        owner(parser).beginRequest();
-        return HPE_OK;
+        return guarded(parser, [](HTTPRequestParser& self) -> int {
+            self.beginRequest();
+            return HPE_OK;
+        });
     }
     static int url(llhttp_t* parser, const char* at, std::size_t length) {
-        auto& self = owner(parser);
-        if (!self.countHead(length)) return HPE_USER;
-        self.request_.target.append(at, length);
-        return HPE_OK;
+        return guarded(parser, [at, length](HTTPRequestParser& self) -> int {
+            if (!self.countHead(length)) return HPE_USER;
+            self.request_.target.append(at, length);
+            return HPE_OK;
+        });
     }
     static int headerField(llhttp_t* parser, const char* at, std::size_t length) {
-        auto& self = owner(parser);
-        if (!self.countHead(length)) return HPE_USER;
-        self.fieldName_.append(at, length);
-        return HPE_OK;
+        return guarded(parser, [at, length](HTTPRequestParser& self) -> int {
+            if (!self.countHead(length)) return HPE_USER;
+            self.fieldName_.append(at, length);
+            return HPE_OK;
+        });
     }
     static int headerValue(llhttp_t* parser, const char* at, std::size_t length) {
-        auto& self = owner(parser);
-        if (!self.countHead(length)) return HPE_USER;
-        self.fieldValue_.append(at, length);
-        return HPE_OK;
+        return guarded(parser, [at, length](HTTPRequestParser& self) -> int {
+            if (!self.countHead(length)) return HPE_USER;
+            self.fieldValue_.append(at, length);
+            return HPE_OK;
+        });
     }
-    static int headerValueComplete(llhttp_t* parser) { return owner(parser).finishHeaderField() ? HPE_OK : HPE_USER; }
-    static int headersComplete(llhttp_t* parser) { return owner(parser).finishHeaders() ? HPE_OK : -1; }
+    static int headerValueComplete(llhttp_t* parser) {
+        return guarded(parser, [](HTTPRequestParser& self) -> int { return self.finishHeaderField() ? HPE_OK : HPE_USER; });
+    }
+    static int headersComplete(llhttp_t* parser) {
+        return guarded(parser, [](HTTPRequestParser& self) -> int { return self.finishHeaders() ? HPE_OK : -1; });
+    }
     // A chunk announced larger than what the limit leaves is refused before
     // its data arrives.
     static int chunkHeader(llhttp_t* parser) {
-        auto& self = owner(parser);
-        if (self.hasRoomFor(parser->content_length)) return HPE_OK;
-        self.refuseBody();
-        return -1;
+        return guarded(parser, [parser](HTTPRequestParser& self) -> int {
+            if (self.hasRoomFor(parser->content_length)) return HPE_OK;
+            self.refuseBody();
+            return -1;
+        });
     }
     static int body(llhttp_t* parser, const char* at, std::size_t length) {
-        return owner(parser).appendBody(at, length) ? HPE_OK : HPE_USER;
+        return guarded(parser, [at, length](HTTPRequestParser& self) -> int {
+            return self.appendBody(at, length) ? HPE_OK : HPE_USER;
+        });
     }
     // Stops after each request so that the connection answers it before
     // reading on.
@@ -104,6 +128,7 @@ void HTTPRequestParser::beginRequest() {
     fieldName_.clear();
     fieldValue_.clear();
     headSize_ = 0;
+    declaredBodySize_ = 0;
     inRequest_ = true;
     headComplete_ = false;
 }
@@ -136,7 +161,7 @@ bool HTTPRequestParser::finishHeaders() {
     if (hosts > 1) return reject("The request has more than one Host header field");
     if ((parser_->flags & F_CONTENT_LENGTH) != 0) {
         if (parser_->content_length > limits_.maximumBodySize) return refuseBody();
-        request_.body.reserve(static_cast<std::size_t>(parser_->content_length));
+        declaredBodySize_ = static_cast<std::size_t>(parser_->content_length);
     }
     bool http11 = parser_->http_major == 1 && parser_->http_minor >= 1;
     auto expect = request_.headers.first("Expect");
@@ -150,8 +175,23 @@ bool HTTPRequestParser::hasRoomFor(std::uint64_t length) const {
 
 bool HTTPRequestParser::appendBody(const char* at, std::size_t length) {
     if (!hasRoomFor(length)) return refuseBody();
+    makeRoomInBody(length);
     request_.body.append(at, length);
     return true;
+}
+
+// The body's memory grows with what arrives (doubling, as a string does), but
+// never past the length its head declared: a head alone reserves nothing.
+// (A string's own growth may double past that length.)
+void HTTPRequestParser::makeRoomInBody(std::size_t length) {
+    auto& body = request_.body;
+    std::size_t needed = body.size() + length;
+    if (needed <= body.capacity()) return;
+    std::size_t doubled = std::max(needed, 2 * body.capacity());
+    std::string grown;
+    grown.reserve(declaredBodySize_ >= needed ? std::min(doubled, declaredBodySize_) : doubled);
+    grown.append(body);
+    body = std::move(grown);
 }
 
 bool HTTPRequestParser::refuseBody() {

@@ -52,7 +52,8 @@ public:
     // fields.
     bool headComplete() const { return headComplete_; }
     const HTTPRequest& requestSoFar() const { return request_; }
-    // The status (413 or 431) and reason of a `refused` request.
+    // The status (413, 431, or 503 when memory ran out) and reason of a
+    // `refused` request.
     int refusalStatus() const { return refusalStatus_; }
     // Set once the head of a request asking for "100-continue" has been read;
     // cleared by the caller after answering it.
@@ -72,6 +73,7 @@ private:
     bool finishHeaders();
     bool hasRoomFor(std::uint64_t length) const;
     bool appendBody(const char* at, std::size_t length);
+    void makeRoomInBody(std::size_t length);
     void finishRequest();
     bool refuseBody();
     bool refuse(int status, std::string reason);
@@ -85,6 +87,7 @@ private:
     std::string fieldValue_;
     std::string reason_;
     std::size_t headSize_ = 0;
+    std::size_t declaredBodySize_ = 0;  // by Content-Length; 0 when chunked
     int refusalStatus_ = 0;
     bool inRequest_ = false;
     bool headComplete_ = false;

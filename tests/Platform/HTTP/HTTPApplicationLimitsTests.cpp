@@ -30,12 +30,17 @@ HTTPResponse textResponse(std::string text) {
 // An answer larger than what the kernel's buffers of a connection take.
 constexpr std::size_t largeAnswerSize = 16 * 1024 * 1024;
 
+// An answer that the kernel's buffers of a connection take whole, its client
+// reading nothing, but that a client's receive buffer alone does not.
+constexpr std::size_t mediumAnswerSize = 256 * 1024;
+
 // What "/flood" saw (when its last piece was taken and when a write failed),
-// and whether "/hold" may end.
+// whether "/hold" and "/wait" may end, and how many "/medium" answers were made.
 struct RouteRecord {
     std::mutex mutex;
     std::chrono::steady_clock::time_point lastWritten, failed;
     std::atomic<bool> holdReleased{false};
+    std::atomic<int> mediumAnswers{0};
 };
 
 asio::awaitable<void> pause(std::chrono::milliseconds duration) {
@@ -46,9 +51,10 @@ asio::awaitable<void> pause(std::chrono::milliseconds duration) {
 
 // "/hello", "/echo" (the body back), "/drip": a streamed body of two pieces
 // 600 ms apart, "/hold": one piece, then another once `record` releases it
-// (10 s at most), "/large" (GET or POST): a body of `largeAnswerSize`, and
-// "/flood": a streamed body that writes until a write fails, noting the times
-// in `record`.
+// (10 s at most), "/wait": "waited" once `record` releases it (10 s at most),
+// "/large" (GET or POST): a body of `largeAnswerSize`, "/medium": a body of
+// `mediumAnswerSize`, counted in `record`, and "/flood": a streamed body that
+// writes until a write fails, noting the times in `record`.
 HTTPHandler routes(std::shared_ptr<RouteRecord> record = std::make_shared<RouteRecord>()) {
     HTTPRouter router;
     router.add(HTTPMethod::GET, "/hello", [](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
@@ -76,6 +82,14 @@ HTTPHandler routes(std::shared_ptr<RouteRecord> record = std::make_shared<RouteR
             co_await writer.write("done");
         };
         co_return response;
+    });
+    router.add(HTTPMethod::GET, "/wait", [record](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
+        for (int i = 0; i < 500 && !record->holdReleased; ++i) co_await pause(20ms);
+        co_return textResponse("waited");
+    });
+    router.add(HTTPMethod::GET, "/medium", [record](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
+        ++record->mediumAnswers;
+        co_return textResponse(std::string(mediumAnswerSize, 'm'));
     });
     for (auto method : {HTTPMethod::GET, HTTPMethod::POST}) {
         router.add(method, "/large", [](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
@@ -347,26 +361,45 @@ TEST_F(HTTPApplicationTimeoutTest, ClosesAConnectionWhoseClientDoesNotReadItsAns
 }
 
 // The write timeout bounds a stall, not the whole answer: a client that reads
-// a large answer slowly, a piece now and then, gets all of it.
+// a large answer slowly, a piece now and then, gets all of it, however small
+// its pieces (taking a few kilobytes frees too little of the kernel's buffer
+// for the socket to turn writable). Each reads so for twice the timeout,
+// then takes the rest at once.
 TEST(HTTPApplicationWriteTimeout, GivesALargeAnswerToAClientThatReadsSlowlyButOn) {
     constexpr auto timeout = 1000ms;
     HTTPTestServer server(routes(), [timeout](HTTPApplication::Configuration& configuration) {
         configuration.writeTimeout = timeout;
     });
     ASSERT_EQ(server.start(), nullptr);
-    HTTPTestClient client(server.port());
-    client.send(rawRequest("GET", "/large"));
-    auto head = client.readHead();
-    ASSERT_EQ(head.header("Content-Length"), std::to_string(largeAnswerSize));
-    const auto started = std::chrono::steady_clock::now();
-    constexpr std::size_t piece = 1024 * 1024;
-    std::size_t received = 0;
-    while (received < largeAnswerSize) {
-        std::this_thread::sleep_for(250ms);
-        received += client.readBytes(std::min(piece, largeAnswerSize - received)).size();
+    struct Case {
+        const char* name;
+        std::size_t piece;
+        std::chrono::milliseconds pause;
+    };
+    const Case cases[] = {
+        {"a mebibyte every 250 ms", 1024 * 1024, 250ms},
+        {"16 KiB every 100 ms", 16 * 1024, 100ms},
+        {"300 KiB after pauses of two thirds of the timeout", 300 * 1024, 660ms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HTTPTestClient client(server.port());
+        client.send(rawRequest("GET", "/large"));
+        auto head = client.readHead();
+        ASSERT_EQ(head.header("Content-Length"), std::to_string(largeAnswerSize));
+        const auto started = std::chrono::steady_clock::now();
+        std::size_t received = 0;
+        try {
+            while (std::chrono::steady_clock::now() - started < 2 * timeout) {
+                std::this_thread::sleep_for(c.pause);
+                received += client.readBytes(c.piece).size();
+            }
+            EXPECT_EQ(client.readBytes(largeAnswerSize - received).size(), largeAnswerSize - received);
+            EXPECT_EQ(client.request(rawRequest("GET", "/hello")).body, "hello");
+        } catch (const std::runtime_error& error) {
+            ADD_FAILURE() << "cut after " << received << " bytes taken: " << error.what();
+        }
     }
-    EXPECT_GT(std::chrono::steady_clock::now() - started, 3 * timeout);
-    EXPECT_EQ(client.request(rawRequest("GET", "/hello")).body, "hello");
     EXPECT_TRUE(server.stop());
 }
 
@@ -377,31 +410,86 @@ TEST_F(HTTPApplicationTimeoutTest, KeepsAConnectionWhoseAnswerIsStillStreaming) 
     EXPECT_EQ(response.body, "onetwo");
 }
 
-// While an answer is streamed, the server keeps only a little of what its
-// client sends ahead: the rest waits in the kernel, so the client cannot push
-// a whole pipelined request at the size limit (16 MiB) however long it tries.
-// Once the stream ends, the pipelined request is read and answered.
+// While an answer is made, the server keeps only a little of what its client
+// sends ahead: the rest waits in the kernel, so the client cannot push a
+// whole pipelined request at the size limit (16 MiB) however long it tries.
+// Once the answer is written, the pipelined request is read and answered.
 TEST(HTTPApplicationReadAhead, LeavesWhatAClientSendsAheadInTheKernelAndServesItLater) {
     auto record = std::make_shared<RouteRecord>();
     HTTPTestServer server(routes(record));
     ASSERT_EQ(server.start(), nullptr);
     HTTPTestClient client(server.port());
-    client.send(rawRequest("GET", "/hold"));
-    auto head = client.readHead();
-    ASSERT_EQ(head.status, 200);
-    ASSERT_EQ(client.readChunk(), "held");
+    client.send(rawRequest("GET", "/wait"));
     const std::string body(16 * 1024 * 1024 - 1024, 'x');
     const std::string pipelined = rawRequest("POST", "/echo", {}, body);
     std::size_t sent = client.sendWhileTaken(pipelined, 300ms);
     // The kernel's buffers of both ends take a few megabytes.
     EXPECT_LT(sent, 10u * 1024 * 1024);
     record->holdReleased = true;
-    EXPECT_EQ(client.readChunk(), "done");
-    EXPECT_EQ(client.readChunk(), "");
+    EXPECT_EQ(client.readResponse().body, "waited");
     client.send(std::string_view(pipelined).substr(sent));
     auto echoed = client.readResponse();
     EXPECT_EQ(echoed.status, 200);
     EXPECT_EQ(echoed.body.size(), body.size());
+    EXPECT_TRUE(server.stop());
+}
+
+// A stream may never end, so what its client sends behind it is read and
+// dropped: a client that sent a mebibyte and then ended its sending side is
+// seen to leave at once, not when the stream ends (10 s here), and the
+// connection ends with the stream.
+TEST(HTTPApplicationReadAhead, SeesTheEndOfAStreamsClientBehindWhatItSentAhead) {
+    auto record = std::make_shared<RouteRecord>();
+    HTTPTestServer server(routes(record));
+    ASSERT_EQ(server.start(), nullptr);
+    HTTPTestClient leaving(server.port());
+    leaving.send(rawRequest("GET", "/hold"));
+    ASSERT_EQ(leaving.readHead().status, 200);
+    ASSERT_EQ(leaving.readChunk(), "held");
+    const std::string ahead(1024 * 1024, 'x');
+    EXPECT_EQ(leaving.sendWhileTaken(ahead, 2000ms), ahead.size());
+    leaving.finishSending();
+    EXPECT_TRUE(leaving.peerClosesWithin(5000ms));
+
+    HTTPTestClient staying(server.port());
+    staying.send(rawRequest("GET", "/hold"));
+    ASSERT_EQ(staying.readHead().status, 200);
+    ASSERT_EQ(staying.readChunk(), "held");
+    staying.send(rawRequest("GET", "/hello") + std::string(64 * 1024, 'x'));
+    record->holdReleased = true;
+    EXPECT_EQ(staying.readChunk(), "done");
+    EXPECT_EQ(staying.readChunk(), "");
+    EXPECT_TRUE(staying.peerClosed());
+    EXPECT_TRUE(server.stop());
+}
+
+// Answers made and not yet taken may hold 16 KiB in all here. A client
+// pipelining three answers that each pass it, and reading nothing, gets its
+// first made and written; then no request is run, neither its next one nor a
+// newcomer's first. Once the client reads, it gets all three, the newcomer
+// its own, and what they held is given back.
+TEST(HTTPApplicationAnswerBudget, RunsNoRequestWhileAnswersNotTakenPassTheBudget) {
+    auto record = std::make_shared<RouteRecord>();
+    HTTPTestServer server(routes(record), [](HTTPApplication::Configuration& configuration) {
+        configuration.answerBudget = 16 * 1024;
+        configuration.writeTimeout = 5000ms;
+    });
+    ASSERT_EQ(server.start(), nullptr);
+    HTTPTestClient client(server.port());
+    const std::string medium = rawRequest("GET", "/medium");
+    client.send(medium + medium + medium);
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_EQ(record->mediumAnswers, 1);
+    EXPECT_GT(server.application().answersHeld(), 16u * 1024);
+    HTTPTestClient newcomer(server.port());
+    newcomer.send(medium);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(record->mediumAnswers, 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(client.readResponse().body.size(), mediumAnswerSize);
+    EXPECT_EQ(newcomer.readResponse().body.size(), mediumAnswerSize);
+    EXPECT_EQ(record->mediumAnswers, 4);
+    for (int i = 0; i < 300 && server.application().answersHeld() > 0; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(server.application().answersHeld(), 0u);
     EXPECT_TRUE(server.stop());
 }
 

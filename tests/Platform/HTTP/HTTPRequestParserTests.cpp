@@ -210,5 +210,24 @@ TEST(HTTPRequestParser, OffersTheHeadBeforeTheBodyArrives) {
     EXPECT_FALSE(parser.headComplete());  // no request in progress
 }
 
+// The memory a body holds follows what has arrived, never the length its head
+// announces (which costs its client nothing to write), and never passes it.
+TEST(HTTPRequestParser, HoldsMemoryForTheBodyThatArrivedNotForTheOneAnnounced) {
+    constexpr std::size_t announced = 4 * 1024 * 1024 - 100;
+    HTTPRequestParser parser;
+    ASSERT_EQ(parser.feed("POST /mcp HTTP/1.1\r\nHost: localhost\r\nContent-Length: " + std::to_string(announced) +
+                          "\r\n\r\n" + std::string(1000, 'b'))
+                  .status,
+              Status::needMore);
+    EXPECT_LT(parser.requestSoFar().body.capacity(), 64u * 1024);
+    const std::string piece(1024 * 1024, 'b');
+    std::size_t fed = 1000;
+    while (announced - fed > piece.size()) fed += parser.feed(piece).consumed;
+    ASSERT_EQ(parser.feed(std::string(announced - fed, 'b')).status, Status::complete);
+    HTTPRequest request = parser.takeRequest();
+    EXPECT_EQ(request.body.size(), announced);
+    EXPECT_EQ(request.body.capacity(), announced);
+}
+
 }  // namespace
 }  // namespace brimlet::testing
