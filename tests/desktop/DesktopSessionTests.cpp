@@ -422,9 +422,9 @@ void DesktopSessionTests::consentDialogKeepsTheOptionsPopoverThatAsked() {
     // Two questions one after the other, as the prompter asks them.
     for (AuthorizationService service : {AuthorizationService::reminders, AuthorizationService::calendars}) {
         std::optional<ConsentDialogView::Answer> answer;
-        QPointer<ConsentDialogView> dialog = new ConsentDialogView(service, [&](ConsentDialogView::Answer value) {
-            answer = value;
-        });
+        QPointer<ConsentDialogView> dialog =
+            new ConsentDialogView(service, ConsentDialogView::Asker::tool,
+                                  [&](ConsentDialogView::Answer value) { answer = value; });
         dialog->present();
         QTRY_VERIFY_WITH_TIMEOUT(dialog->windowHandle() && dialog->windowHandle()->isExposed(),
                                  settleTimeoutMilliseconds);
