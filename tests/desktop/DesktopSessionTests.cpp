@@ -100,22 +100,25 @@ ConsentDialogView* shownCard() {
     return nullptr;
 }
 
-// Clicks a button of the card as a user does: once its buttons take input,
-// or at once when the card does not hold the keyboard, and again when a click
-// only brought the card the keyboard (which holds its buttons a second once
-// more), until the card is gone.
+// A click on `target`, part of a card, as a person gives it: the pointer
+// comes onto the card from beside it, then presses and releases.
+bool clickDeliberately(QWidget* target) {
+    const QRect card = target->window()->frameGeometry();
+    const int besideX = card.left() > 40 ? card.left() - 30 : card.right() + 30;
+    if (!runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(besideX),
+                                             QString::number(card.center().y())}))
+        return false;
+    QTest::qWait(300);  // a person's move takes a moment
+    return clickAt(target->mapToGlobal(target->rect().center()));
+}
+
+// Clicks a button of the card as a user does, once, after the card has been
+// on screen a second, and waits until it is gone.
 bool answerByClicking(const QPointer<ConsentDialogView>& card, bool allow) {
-    QDeadlineTimer deadline(settleTimeoutMilliseconds);
-    while (card && !deadline.hasExpired()) {
-        if (!QTest::qWaitFor([&] { return !card || card->takesInput() || !card->holdsTheKeyboard(); },
-                             int(deadline.remainingTime())))
-            break;
-        if (!card) break;
-        StyledButton* button = allow ? card->allowButton() : card->denyButton();
-        if (!clickAt(button->mapToGlobal(button->rect().center()))) return false;
-        (void)QTest::qWaitFor([&] { return !card || (card->holdsTheKeyboard() && !card->takesInput()); }, 1000);
-    }
-    return QTest::qWaitFor([&] { return !card; }, int(deadline.remainingTime()));
+    if (!card) return false;
+    QTest::qWait(int(ConsentDialogView::inputDelay.count()) + 200);
+    if (!card || !clickDeliberately(allow ? card->allowButton() : card->denyButton())) return false;
+    return QTest::qWaitFor([&] { return !card; }, settleTimeoutMilliseconds);
 }
 
 // The service a card asks about, read from its title.
@@ -204,6 +207,7 @@ private slots:
     void aLocationRequestAsksFirstAndTheToolWaitsForTheAnswer();
     void grantAfterARefusalAsksAgain();
     void aToolsCardLeavesTheKeyboardWithTheProgramTheUserTypesIn();
+    void clicksWhereThePointerRestsAnswerNothingAndOneDeliberateClickGrants();
     void keysInACardsFirstMomentAnswerNothing();
     void aClickOnAnotherProgramReachesItUnderACardOverThePopover();
     void windowsCarryBrimletsIconAndDesktopFile();
@@ -420,9 +424,9 @@ void DesktopSessionTests::consentDialogKeepsTheOptionsPopoverThatAsked() {
     // Two questions one after the other, as the prompter asks them.
     for (AuthorizationService service : {AuthorizationService::reminders, AuthorizationService::calendars}) {
         std::optional<ConsentDialogView::Answer> answer;
-        QPointer<ConsentDialogView> dialog = new ConsentDialogView(service, [&](ConsentDialogView::Answer value) {
-            answer = value;
-        });
+        QPointer<ConsentDialogView> dialog =
+            new ConsentDialogView(service, ConsentDialogView::Asker::tool,
+                                  [&](ConsentDialogView::Answer value) { answer = value; });
         dialog->present();
         QTRY_VERIFY_WITH_TIMEOUT(dialog->windowHandle() && dialog->windowHandle()->isExposed(),
                                  settleTimeoutMilliseconds);
@@ -618,9 +622,9 @@ void DesktopSessionTests::endTheQuestions() {
     QDeadlineTimer deadline(settleTimeoutMilliseconds);
     while (!deadline.hasExpired()) {
         if (ConsentDialogView* card = shownCard()) {
-            // A card without the keyboard takes no key: a click on its title gives it the keyboard.
-            QLabel* title = card->titleLabel();
-            if (!card->holdsTheKeyboard()) (void)clickAt(title->mapToGlobal(title->rect().center()));
+            // A card without the keyboard takes no key: a click on its title
+            // (once it has been up a second) gives it the keyboard.
+            if (!card->holdsTheKeyboard()) (void)clickDeliberately(card->titleLabel());
             else if (card->takesInput()) QTest::keyClick(card, Qt::Key_Escape);
             QTest::qWait(200);
         } else if (!questions_->shownService() && questions_->waitingCount() == 0 &&
@@ -885,6 +889,36 @@ void DesktopSessionTests::aToolsCardLeavesTheKeyboardWithTheProgramTheUserTypesI
     QCOMPARE(shownCard(), card.data());
 }
 
+// A person clicking once a second, the pointer still, where a tool's card
+// comes: the card opens away from the pointer, and nothing is stored. Moving
+// onto the card and clicking allow once grants.
+void DesktopSessionTests::clicksWhereThePointerRestsAnswerNothingAndOneDeliberateClickGrants() {
+    startAskingWithNoPermissions();
+    closePopover();
+    const QPoint resting = availableGeometry().center();
+    QVERIFY(runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(resting.x()),
+                                                QString::number(resting.y())}));
+    AuthorizationStore& store = AuthorizationStore::shared();
+    auto call = std::async(std::launch::async, [&store] { return store.requestAccess(AuthorizationService::location); });
+    const auto ending = qScopeGuard([&] {
+        endTheQuestions();
+        if (call.valid()) call.wait();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(shownCard() != nullptr, settleTimeoutMilliseconds);
+    QPointer<ConsentDialogView> card = shownCard();
+    QVERIFY2(!card->frameGeometry().contains(resting), qPrintable(describe(card->frameGeometry())));
+    for (int click = 0; click < 3; ++click) {
+        QVERIFY(runTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")}));
+        QTest::qWait(1000);
+    }
+    QVERIFY(card && card->isVisible());
+    QVERIFY2(!std::filesystem::exists(store.path()), "a permission was stored");
+    QVERIFY(answerByClicking(card, true));
+    QTRY_VERIFY_WITH_TIMEOUT(call.wait_for(std::chrono::seconds(0)) == std::future_status::ready,
+                             settleTimeoutMilliseconds);
+    QVERIFY(call.get() == AuthorizationStatus::authorizedAlways);
+}
+
 void DesktopSessionTests::keysInACardsFirstMomentAnswerNothing() {
     startAskingWithNoPermissions();
     const auto ending = qScopeGuard([this] { endTheQuestions(); });
@@ -1086,8 +1120,7 @@ bool DesktopSessionTests::answerCardUntilGone(ConsentDialogView* shown, bool all
     QPointer<ConsentDialogView> card = shown;
     QDeadlineTimer deadline(settleTimeoutMilliseconds);
     while (card && card->isVisible() && !deadline.hasExpired()) {
-        StyledButton* button = allow ? card->allowButton() : card->denyButton();
-        if (!clickAt(button->mapToGlobal(button->rect().center()))) return false;
+        if (!clickDeliberately(allow ? card->allowButton() : card->denyButton())) return false;
         (void)QTest::qWaitFor([&] { return !card || !card->isVisible(); }, 500);
     }
     return !card || !card->isVisible();
