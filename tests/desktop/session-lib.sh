@@ -1,7 +1,10 @@
 # Sourced by the desktop scripts that start the real application on a real X server: a
-# private session of Xvfb (on a display number it picks itself), openbox and trayer on a
-# dark panel at the top of a 1280x900 screen. desktop_stop_session stops what it started.
+# private session of Xvfb (on a display number it picks itself), a window manager (openbox,
+# or the one DESKTOP_WM names: see desktop_start_wm) and trayer on a dark panel at the top
+# of a 1280x900 screen. desktop_stop_session stops what it started.
 # desktop.test.sh starts its displays, of other sizes, with desktop_start_display.
+
+DESKTOP_WM=${DESKTOP_WM:-openbox}
 
 DESKTOP_SESSION_PIDS=()
 
@@ -25,28 +28,57 @@ desktop_require_tools() {
   done
 }
 
-# desktop_try_display DIR SIZE: starts Xvfb with a screen of SIZE (WIDTHxHEIGHT) and openbox
-# on it, their logs in DIR, and exports its DISPLAY; fails, showing their logs and stopping
-# both, when either does not come up. The server does not reset when its last client leaves,
-# so that a window manager connecting just then is not turned away.
+# desktop_wm_command DIR: the command line that starts DESKTOP_WM with its own settings in
+# DIR: twm with focus following the pointer (its default) and windows placed where they
+# ask, without the user's click; the others as a session of their own would start them.
+desktop_wm_command() {
+  case $DESKTOP_WM in
+    openbox) echo "openbox --sm-disable" ;;
+    twm)
+      printf '%s\n' 'RandomPlacement' 'UsePPosition "on"' 'NoGrabServer' 'NoTitleFocus' >"$1/twmrc"
+      echo "twm -f $1/twmrc" ;;
+    xfwm4) echo "xfwm4 --compositor=off --sm-client-disable" ;;
+    icewm) echo "icewm --replace" ;;
+    fluxbox) echo "fluxbox -no-slit -no-toolbar" ;;
+    metacity) echo "metacity --replace --sm-disable --no-composite" ;;
+    mutter) echo "mutter --replace --x11 --sm-disable" ;;
+    kwin_x11) echo "kwin_x11 --replace" ;;
+    *) echo "desktop session: no window manager called $DESKTOP_WM" >&2; return 1 ;;
+  esac
+}
+
+# desktop_wm_runs: the window manager has taken the screen: it names its check window on the
+# root window (EWMH), or, for twm, which names none, its icon manager is there.
+desktop_wm_runs() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+  [[ $DESKTOP_WM == twm ]] && xwininfo -root -tree 2>/dev/null | grep -q '"TWM Icon Manager"'
+}
+
+# desktop_try_display DIR SIZE: starts Xvfb with a screen of SIZE (WIDTHxHEIGHT) and the
+# window manager on it, their logs in DIR, and exports its DISPLAY; fails, showing their logs
+# and stopping both, when either does not come up. The server does not reset when its last
+# client leaves, so that a window manager connecting just then is not turned away.
 desktop_try_display() {
-  local dir=$1 size=$2 xvfb wm
+  local dir=$1 size=$2 xvfb wm command bus
+  command=$(desktop_wm_command "$dir") || return 1
   rm -f "$dir/display"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   xvfb=$!
   if desktop_wait_for 30 grep -qx '[0-9]\+' "$dir/display"; then
     export DISPLAY=:$(cat "$dir/display")
-    openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+    # Some window managers read their settings over a session bus: a private one.
+    bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null) && DESKTOP_SESSION_PIDS+=("${bus##*$'\n'}")
+    DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*} NO_AT_BRIDGE=1 HOME="$dir" $command >"$dir/wm.log" 2>&1 &
     wm=$!
-    if desktop_wait_for 20 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'; then
-      DESKTOP_SESSION_PIDS+=("$xvfb" "$wm")
+    if desktop_wait_for 20 desktop_wm_runs; then
+      DESKTOP_SESSION_PIDS+=("$wm" "$xvfb")
       return 0
     fi
-    echo "desktop session: openbox did not start on $DISPLAY" >&2
+    echo "desktop session: $DESKTOP_WM did not start on $DISPLAY" >&2
   else
     echo "desktop session: Xvfb did not start" >&2
   fi
-  tail -n 20 "$dir/xvfb.log" "$dir/openbox.log" >&2 2>/dev/null
+  tail -n 20 "$dir/xvfb.log" "$dir/wm.log" >&2 2>/dev/null
   kill ${wm:-} "$xvfb" 2>/dev/null
   wait ${wm:-} "$xvfb" 2>/dev/null
   return 1

@@ -1,0 +1,405 @@
+#!/usr/bin/env bash
+# A person at a real desktop under one window manager (the third argument: openbox, twm,
+# xfwm4, icewm, fluxbox, metacity, mutter, kwin_x11), with the real application, while
+# tools ask for permissions. They type into another program (xev, which prints every key it
+# gets) a line of "hello world" about once a second. Scenes:
+# - a tool's card comes while the user types elsewhere;
+# - another window is activated over the open popover (the user clicks it, or a task bar
+#   asks the window manager), then a tool's card comes;
+# - Options → Authorization → "Request", "Don't Allow" on the first card, the user goes
+#   back to typing through the end of the wait (BRIMLET_CONSENT_TIMEOUT) and its alert;
+# - the window the user types in is minimised, closed or killed while a tool's card waits,
+#   and the typing goes on;
+# - keys pressed in the popover as a tool's card comes;
+# - a card opening under the resting pointer, clicked once a second there; then the person
+#   moves onto the card and clicks its allow button once;
+# - a keyboard-only answer: Request's card comes with the keyboard, Return answers it.
+# In each, permissions.json holds only what the scene answered deliberately, every key
+# typed for xev reaches it, and the card is on screen (viewable, on the current workspace)
+# within seconds.
+#
+# Usage: window-managers.test.sh <path-to-brimlet> <build-dir> <window-manager>
+DESKTOP_WM=${3:?usage: $0 <path-to-brimlet> <build-dir> <window-manager>}
+source "$(dirname "$0")/../e2e/lib.sh"
+
+source "$(dirname "$0")/session-lib.sh"
+desktop_require_tools window-managers Xvfb "${DESKTOP_WM}" dbus-daemon trayer xdotool xwininfo xprop xev stdbuf jq ||
+  exit 1
+
+TYPER=""
+CALLS=()
+XEV_PIDS=()
+stop_typing() {
+  [[ -n "$TYPER" ]] || return 0
+  touch "$E2E_DIR/stop-typing"
+  wait "$TYPER" 2>/dev/null
+  TYPER=""
+}
+end_scene() {
+  stop_typing
+  local call
+  for call in "${CALLS[@]}"; do kill "$call" 2>/dev/null; wait "$call" 2>/dev/null; done
+  CALLS=()
+  e2e_stop_app
+}
+stop_xevs() { local pid; for pid in "${XEV_PIDS[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done; }
+trap 'end_scene; stop_xevs; desktop_stop_session; e2e_cleanup' EXIT
+desktop_start_session "$E2E_DIR" || exit 1
+echo "window manager: $DESKTOP_WM on $DISPLAY"
+
+export TZ=Europe/Berlin
+config="$E2E_DIR/home/.config/app.zub.brimlet"
+
+# start_brimlet [ENV=VALUE...]: the application on the display, nothing granted, with the
+# features that ask: calendars, reminders, music and location.
+start_brimlet() {
+  rm -f "$config/permissions.json"
+  mkdir -p "$E2E_DIR/home/.local/share/brimlet/calendars/personal" \
+    "$E2E_DIR/home/.local/share/brimlet/reminders/inbox" "$E2E_DIR/runtime"
+  chmod 700 "$E2E_DIR/runtime"
+  E2E_PORT=$(e2e_free_port) || exit 1
+  E2E_URL="http://localhost:$E2E_PORT/mcp"
+  SESSION=""
+  e2e_write_defaults '["calendar", "reminders", "music", "maps"]'
+  env "$@" HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config" \
+    XDG_DATA_HOME="$E2E_DIR/home/.local/share" XDG_RUNTIME_DIR="$E2E_DIR/runtime" QT_QPA_PLATFORM=xcb \
+    BRIMLET_LOCATION=52.52,13.405 MPD_HOST=127.0.0.1 MPD_PORT=9 \
+    "$E2E_BRIMLET" </dev/null >>"$E2E_DIR/brimlet.log" 2>&1 &
+  E2E_PID=$!
+  desktop_wait_for 30 e2e_port_answers "$E2E_PORT" ||
+    { echo "FAIL: brimlet did not serve" >&2; tail -n 40 "$E2E_DIR/brimlet.log" >&2; exit 1; }
+  desktop_wait_for 20 tray_icon || { echo "FAIL: the tray icon is not shown" >&2; exit 1; }
+}
+
+# call TOOL: a client's tool call, left running in the background.
+call() {
+  [[ -n "$SESSION" ]] || SESSION=$(e2e_open_session)
+  curl -s -o /dev/null --max-time 180 -H 'Content-Type: application/json' \
+    -H 'Accept: application/json, text/event-stream' -H "Mcp-Session-Id: $SESSION" \
+    --data-binary "{\"jsonrpc\":\"2.0\",\"id\":$RANDOM,\"method\":\"tools/call\",\"params\":{\"name\":\"$1\",\"arguments\":{}}}" \
+    "$E2E_URL" &
+  CALLS+=($!)
+}
+
+tray_icon() { TRAY=$(brimlet_windows | awk '$3 <= 48 && $4 <= 48 && $2 < 40 { print; exit }'); [[ -n "$TRAY" ]]; }
+
+# named_window TITLE: the geometry and id of Brimlet's viewable window of that title.
+named_window() {
+  local id geometry
+  for id in $(xdotool search --name "^$1\$" 2>/dev/null); do
+    geometry=$(window_geometry "$id" 2>/dev/null) && { echo "$geometry $id"; return 0; }
+  done
+  return 1
+}
+
+CARD_TITLES=("Calendar Access" "Reminders Access" "Music Access" "Location Access")
+CARD_KEYS=(calendars reminders mediaLibrary location)
+
+# any_card: the geometry and id of the consent card on screen.
+any_card() {
+  local title
+  for title in "${CARD_TITLES[@]}"; do named_window "$title" && return 0; done
+  return 1
+}
+
+# on_the_current_workspace WINDOW: the window manager puts the window (or its frame) on the
+# workspace shown, or on all of them; a window it sets none on (a popup, or under twm) is
+# where it is shown.
+on_the_current_workspace() {
+  local desktop current
+  desktop=$(xprop -id "$1" _NET_WM_DESKTOP 2>/dev/null | awk -F' = ' '/=/ { print $2 }')
+  current=$(xprop -root _NET_CURRENT_DESKTOP 2>/dev/null | awk -F' = ' '/=/ { print $2 }')
+  [[ -z "$desktop" || -z "$current" || "$desktop" == "$current" || "$desktop" == 4294967295 ]]
+}
+
+# expect_card_seen: a card is viewable on the current workspace within seconds; sets CARD to
+# its geometry and id.
+card_seen() { CARD=$(any_card) && on_the_current_workspace "${CARD##* }"; }
+expect_card_seen() {
+  if desktop_wait_for 10 card_seen; then
+    e2e_pass "$SCENE: the card is on screen"
+  else
+    local id
+    id=$(xdotool search --name ' Access$' 2>/dev/null | head -n 1)
+    e2e_fail "$SCENE: the card is on screen" "$(brimlet_windows)" \
+      "${id:+$(xprop -id "$id" _NET_WM_DESKTOP _NET_WM_STATE WM_STATE 2>&1 | tr '\n' ' ')}"
+  fi
+}
+
+click() { xdotool mousemove "$1" "$2" click 1; }
+
+# card_button allow|deny: where the button of the card CARD lies (two buttons side by side,
+# 20 px in from the card's sides and 16 px above its bottom).
+card_button() {
+  local x y w h
+  read -r x y w h _ <<<"$CARD"
+  if [[ $1 == allow ]]; then echo $((x + w * 3 / 4 - 5)) $((y + h - 40)); else echo $((x + w / 4 + 5)) $((y + h - 40)); fi
+}
+
+popover() { POPOVER=$(brimlet_windows | awk '$3 == 320 && $2 > 20 && $2 < 40 { print; exit }'); [[ -n "$POPOVER" ]]; }
+no_popover() { ! popover; }
+open_popover() {
+  local tx ty tw th
+  tray_icon || return 1
+  read -r tx ty tw th _ <<<"$TRAY"
+  for _ in 1 2 3 4 5; do
+    click $((tx + tw / 2)) $((ty + th / 2))
+    desktop_wait_for 3 popover && return 0
+  done
+  e2e_fail "$SCENE: the tray icon opens the popover" "$(brimlet_windows)"
+  return 1
+}
+
+# request_from_the_options: the popover's options, then "Request" on their Authorization
+# row (the options button is the bar's first, 24 px in from the panel's bottom left; the
+# Authorization row is the options' first, 76 px below the panel's top).
+request_from_the_options() {
+  open_popover || return 1
+  local px py pw ph
+  read -r px py pw ph _ <<<"$POPOVER"
+  click $((px + 24)) $((py + ph - 24))
+  sleep 1.5
+  click $((px + pw / 2)) $((py + 76))
+}
+
+# ---- the other programs and the typing ------------------------------------------------
+
+# start_xev NAME X Y W H: an xev window that prints its keys to $E2E_DIR/NAME.events; sets
+# the variable NAME to its window once it is viewable.
+start_xev() {
+  local name=$1 window=""
+  stdbuf -oL xev -name "$name" -geometry "$4x$5+$2+$3" -event keyboard -event focus -event structure \
+    >"$E2E_DIR/$name.events" 2>&1 &
+  XEV_PIDS+=($!)
+  printf -v "${name}_pid" '%d' $!
+  find_window() {
+    window=$(sed -n 's/^Outer window is \(0x[0-9a-f]*\).*/\1/p' "$E2E_DIR/$name.events")
+    [[ -n "$window" ]] && xwininfo -id "$window" | grep -q IsViewable
+  }
+  desktop_wait_for 20 find_window || { echo "FAIL: $name did not come up" >&2; exit 1; }
+  printf -v "$name" '%d' "$window"
+}
+
+has_keyboard() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]; }
+
+# focus_other: the user clicks into xev, left of where cards open.
+focus_other() {
+  click 400 300
+  desktop_wait_for 5 has_keyboard "$other" || e2e_fail "$SCENE: a click gives xev the keyboard"
+}
+
+# start_typing: "hello world" and Return, a line about every second, wherever the keyboard
+# is, until stop_typing; counts the lines typed.
+start_typing() {
+  rm -f "$E2E_DIR/stop-typing" "$E2E_DIR/typed"
+  TYPED_FROM=$(wc -l <"$E2E_DIR/other.events")
+  (
+    lines=0
+    while [[ ! -f "$E2E_DIR/stop-typing" ]]; do
+      xdotool type --delay 40 "hello world"
+      sleep 0.2
+      xdotool key Return
+      lines=$((lines + 1))
+      echo "$lines" >"$E2E_DIR/typed"
+      sleep 0.3
+    done
+  ) &
+  TYPER=$!
+}
+
+# typed_in_other: the text xev got since start_typing, from its key presses.
+typed_in_other() {
+  tail -n +"$((TYPED_FROM + 1))" "$E2E_DIR/other.events" | awk '
+    /^KeyPress event/ { pressed = 1; next }
+    /^[A-Za-z]+ event/ { pressed = 0; next }
+    pressed && /keysym 0x/ {
+      name = $0; sub(/.*keysym 0x[0-9a-f]+, /, "", name); sub(/\).*/, "", name)
+      if (name == "space") printf " "; else if (name == "Return") printf "\n"; else printf "%s", name
+      pressed = 0
+    }'
+}
+
+# expect_every_key_reached_other: stops the typing and compares what xev got.
+expect_every_key_reached_other() {
+  stop_typing
+  sleep 0.5
+  local lines expected got
+  lines=$(cat "$E2E_DIR/typed" 2>/dev/null || echo 0)
+  expected=$(for ((i = 0; i < lines; i++)); do echo "hello world"; done)
+  got=$(typed_in_other)
+  if ((lines > 0)) && [[ "$got" == "$expected" ]]; then
+    e2e_pass "$SCENE: every key typed for xev reached it ($lines lines)"
+  else
+    e2e_fail "$SCENE: every key typed for xev reached it" "typed $lines lines of \"hello world\"; xev got:" "$got" \
+      "the keyboard is on $(xdotool getwindowfocus 2>/dev/null) ($(xdotool getwindowfocus getwindowname 2>/dev/null)), xev is $other"
+  fi
+}
+
+# expect_stored DESCRIPTION JSON: permissions.json holds exactly JSON ({} for nothing).
+expect_stored() {
+  local stored='{}'
+  [[ -f "$config/permissions.json" ]] && stored=$(jq -cS . "$config/permissions.json")
+  expect_eq "$SCENE: $1" "$(jq -cS . <<<"$2")" "$stored"
+}
+
+supports_activation() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
+
+# The program the user types in covers the middle of the screen, where cards open.
+start_xev other 340 200 600 520
+
+# ---- a tool's card while the user types elsewhere ---------------------------------------
+SCENE="a tool's card while the user types elsewhere"
+start_brimlet
+focus_other
+start_typing
+sleep 1
+call calendar_list
+expect_card_seen
+CARD_SHOWN=$CARD
+sleep 4
+expect_every_key_reached_other
+expect_stored "nothing is stored" '{}'
+end_scene
+
+# ---- another window activated over the open popover, then a tool's card -------------------
+for how in clicked activated; do
+  SCENE="xev $how over the open popover, then a tool's card"
+  [[ $how == activated ]] && ! supports_activation && { echo "skip: $SCENE ($DESKTOP_WM activates no window on request)"; continue; }
+  start_brimlet
+  focus_other
+  if open_popover; then
+    sleep 1
+    if [[ $how == clicked ]]; then click 400 300; else xdotool windowactivate "$other" 2>/dev/null; fi
+    if desktop_wait_for 3 no_popover; then e2e_pass "$SCENE: the popover closes"; else
+      e2e_fail "$SCENE: the popover closes" "$(brimlet_windows)"; fi
+    start_typing
+    sleep 1
+    call calendar_list
+    expect_card_seen
+    sleep 4
+    expect_every_key_reached_other
+    expect_stored "nothing is stored" '{}'
+  fi
+  end_scene
+done
+
+# ---- Request, Don't Allow, the user types elsewhere through the wait's end ---------------
+SCENE="Request, Don't Allow, typing elsewhere through the alert"
+start_brimlet BRIMLET_CONSENT_TIMEOUT=8
+if request_from_the_options && desktop_wait_for 10 card_seen; then
+  title=$(xdotool getwindowname "${CARD##* }")
+  sleep 1.5
+  click $(card_button deny)
+  for i in "${!CARD_TITLES[@]}"; do [[ ${CARD_TITLES[i]} == "$title" ]] && refused=${CARD_KEYS[i]}; done
+  desktop_wait_for 5 bash -c "! xdotool search --onlyvisible --name '^$title\$'" ||
+    e2e_fail "$SCENE: Don't Allow answers the first card"
+  expect_card_seen
+  focus_other
+  start_typing
+  if desktop_wait_for 20 named_window "Authorization Request"; then
+    e2e_pass "$SCENE: the alert comes once the questions left time out"
+  else
+    e2e_fail "$SCENE: the alert comes once the questions left time out" "$(brimlet_windows)"
+  fi
+  sleep 5
+  expect_every_key_reached_other
+  expect_stored "only the refusal clicked is stored" "{\"$refused\": \"denied\"}"
+else
+  e2e_fail "$SCENE: Request shows a card" "$(brimlet_windows)"
+fi
+end_scene
+
+# ---- the window the user types in goes while a tool's card waits --------------------------
+start_brimlet
+first=1
+for how in minimised closed killed; do
+  SCENE="the window typed in is $how while a tool's card waits"
+  start_xev "editor_$how" 380 240 400 300
+  editor=editor_$how
+  click 420 280
+  desktop_wait_for 5 has_keyboard "${!editor}" || e2e_fail "$SCENE: a click gives the editor the keyboard"
+  start_typing
+  if ((first)); then call calendar_list; expect_card_seen; first=0; fi
+  sleep 2
+  case $how in
+    minimised) xdotool windowminimize "${!editor}" ;;
+    closed) xdotool windowclose "${!editor}" ;;
+    killed) pid=${editor}_pid; kill "${!pid}" ;;
+  esac
+  sleep 4
+  stop_typing
+  expect_stored "the typing after it answers nothing" '{}'
+done
+SCENE="back in xev after the editors went"
+focus_other
+start_typing
+sleep 4
+expect_every_key_reached_other
+expect_stored "nothing is stored" '{}'
+end_scene
+
+# ---- keys pressed in the popover as a tool's card comes -----------------------------------
+SCENE="keys pressed in the popover as a tool's card comes"
+start_brimlet
+focus_other
+if open_popover; then
+  sleep 1
+  xdotool key Tab Down
+  call calendar_list
+  for _ in 1 2 3 4 5 6; do xdotool key Tab; sleep 0.2; xdotool key space; sleep 0.2; xdotool key Down Return; sleep 0.4; done
+  expect_card_seen
+  expect_stored "no key answers the card" '{}'
+  focus_other
+  start_typing
+  sleep 4
+  expect_every_key_reached_other
+  expect_stored "nothing is stored" '{}'
+fi
+end_scene
+
+# ---- a card opening under the resting pointer ----------------------------------------------
+SCENE="a card opening under the resting pointer"
+start_brimlet
+focus_other
+CARD=$CARD_SHOWN
+# The pointer rests where the card's allow button will be; a person clicks there about
+# once a second and types.
+xdotool mousemove $(card_button allow)
+sleep 0.5
+start_typing
+call calendar_list
+for _ in 1 2 3 4 5 6; do xdotool click 1; sleep 1; done
+expect_card_seen
+expect_every_key_reached_other
+expect_stored "clicks of a resting pointer answer nothing" '{}'
+SCENE="moving onto the card and clicking allow once"
+xdotool mousemove 400 300
+sleep 0.5
+xdotool mousemove $(card_button allow)
+sleep 0.3
+xdotool click 1
+desktop_wait_for 5 test -s "$config/permissions.json"
+expect_stored "the click grants" '{"calendars": "fullAccess"}'
+end_scene
+
+# ---- a keyboard-only answer ------------------------------------------------------------
+SCENE="a keyboard-only answer"
+start_brimlet
+if request_from_the_options && desktop_wait_for 10 card_seen; then
+  title=$(xdotool getwindowname "${CARD##* }")
+  sleep 1.5
+  xdotool key Return
+  desktop_wait_for 5 test -s "$config/permissions.json"
+  case $title in
+    "Calendar Access") granted='{"calendars": "fullAccess"}' ;;
+    "Reminders Access") granted='{"reminders": "fullAccess"}' ;;
+    "Music Access") granted='{"mediaLibrary": "authorized"}' ;;
+    *) granted='{"location": "authorizedAlways"}' ;;
+  esac
+  expect_stored "Return answers the card Request brought" "$granted"
+else
+  e2e_fail "$SCENE: Request shows a card" "$(brimlet_windows)"
+fi
+end_scene
+
+e2e_finish
