@@ -100,22 +100,24 @@ ConsentDialogView* shownCard() {
     return nullptr;
 }
 
-// Clicks a button of the card as a user does: once its buttons take input,
-// or at once when the card does not hold the keyboard, and again when a click
-// only brought the card the keyboard (which holds its buttons a second once
-// more), until the card is gone.
+// A click on `target`, part of a card, as a person gives it: the pointer
+// comes onto the card from beside it, then presses and releases.
+bool clickDeliberately(QWidget* target) {
+    const QRect card = target->window()->frameGeometry();
+    const int besideX = card.left() > 40 ? card.left() - 30 : card.right() + 30;
+    if (!runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(besideX),
+                                             QString::number(card.center().y())}))
+        return false;
+    return clickAt(target->mapToGlobal(target->rect().center()));
+}
+
+// Clicks a button of the card as a user does, once, after the card has been
+// on screen a second, and waits until it is gone.
 bool answerByClicking(const QPointer<ConsentDialogView>& card, bool allow) {
-    QDeadlineTimer deadline(settleTimeoutMilliseconds);
-    while (card && !deadline.hasExpired()) {
-        if (!QTest::qWaitFor([&] { return !card || card->takesInput() || !card->holdsTheKeyboard(); },
-                             int(deadline.remainingTime())))
-            break;
-        if (!card) break;
-        StyledButton* button = allow ? card->allowButton() : card->denyButton();
-        if (!clickAt(button->mapToGlobal(button->rect().center()))) return false;
-        (void)QTest::qWaitFor([&] { return !card || (card->holdsTheKeyboard() && !card->takesInput()); }, 1000);
-    }
-    return QTest::qWaitFor([&] { return !card; }, int(deadline.remainingTime()));
+    if (!card) return false;
+    QTest::qWait(int(ConsentDialogView::inputDelay.count()) + 200);
+    if (!card || !clickDeliberately(allow ? card->allowButton() : card->denyButton())) return false;
+    return QTest::qWaitFor([&] { return !card; }, settleTimeoutMilliseconds);
 }
 
 // The service a card asks about, read from its title.
@@ -618,9 +620,9 @@ void DesktopSessionTests::endTheQuestions() {
     QDeadlineTimer deadline(settleTimeoutMilliseconds);
     while (!deadline.hasExpired()) {
         if (ConsentDialogView* card = shownCard()) {
-            // A card without the keyboard takes no key: a click on its title gives it the keyboard.
-            QLabel* title = card->titleLabel();
-            if (!card->holdsTheKeyboard()) (void)clickAt(title->mapToGlobal(title->rect().center()));
+            // A card without the keyboard takes no key: a click on its title
+            // (once it has been up a second) gives it the keyboard.
+            if (!card->holdsTheKeyboard()) (void)clickDeliberately(card->titleLabel());
             else if (card->takesInput()) QTest::keyClick(card, Qt::Key_Escape);
             QTest::qWait(200);
         } else if (!questions_->shownService() && questions_->waitingCount() == 0 &&
@@ -1086,8 +1088,7 @@ bool DesktopSessionTests::answerCardUntilGone(ConsentDialogView* shown, bool all
     QPointer<ConsentDialogView> card = shown;
     QDeadlineTimer deadline(settleTimeoutMilliseconds);
     while (card && card->isVisible() && !deadline.hasExpired()) {
-        StyledButton* button = allow ? card->allowButton() : card->denyButton();
-        if (!clickAt(button->mapToGlobal(button->rect().center()))) return false;
+        if (!clickDeliberately(allow ? card->allowButton() : card->denyButton())) return false;
         (void)QTest::qWaitFor([&] { return !card || !card->isVisible(); }, 500);
     }
     return !card || !card->isVisible();

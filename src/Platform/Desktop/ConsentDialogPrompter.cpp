@@ -24,11 +24,11 @@ ConsentQuestionQueue* ConsentDialogPrompter::install(AuthorizationStore& store, 
     auto* queue = new ConsentQuestionQueue(std::move(makeDialog), recordLate, guiContext);
     QPointer<ConsentQuestionQueue> questions(queue);
     const std::chrono::milliseconds timeout = EnvironmentSettings::consentTimeout(answerTimeout);
-    store.setConsentPrompter([questions, timeout](AuthorizationService service) -> Answer {
+    store.setConsentPrompter([questions, timeout](AuthorizationService service, Asker asker) -> Answer {
         if (!canAsk() || !questions) return std::nullopt;
         // The GUI thread must never wait on itself; requests come from workers.
         if (QThread::currentThread() == questions->thread()) return std::nullopt;
-        return questions->ask(service, timeout);
+        return questions->ask(service, timeout, asker);
     });
     return queue;
 }

@@ -8,13 +8,13 @@
 
 #include "Platform/Privacy/AuthorizationService.h"
 #include "Platform/Privacy/AuthorizationStatus.h"
+#include "Platform/Privacy/AuthorizationStore.h"
 
 class QObject;
 class QWidget;
 
 namespace brimlet {
 
-class AuthorizationStore;
 class ConsentQuestionQueue;
 
 // The consent dialog behind AuthorizationStore::requestAccess: asks the user
@@ -27,10 +27,12 @@ class ConsentQuestionQueue;
 class ConsentDialogPrompter {
 public:
     using Answer = std::optional<AuthorizationStatus>;
-    // Makes and shows the dialog for a service on the GUI thread; the dialog
-    // calls `answer` once: the chosen status, or none when the user declined
-    // this time.
-    using DialogMaker = std::function<QWidget*(AuthorizationService service, std::function<void(Answer)> answer)>;
+    using Asker = AuthorizationStore::Asker;
+    // Makes and shows the dialog for a service, asked for by `asker`, on the
+    // GUI thread; the dialog calls `answer` once: the chosen status, or none
+    // when the user declined this time.
+    using DialogMaker =
+        std::function<QWidget*(AuthorizationService service, Asker asker, std::function<void(Answer)> answer)>;
 
     static constexpr std::chrono::seconds answerTimeout{120};
 

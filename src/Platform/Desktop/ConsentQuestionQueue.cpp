@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "Platform/Desktop/CardAnswerGate.h"
 #include "Platform/Desktop/ShownDesktop.h"
 #include "Platform/Desktop/ViewableWindow.h"
 
@@ -40,10 +41,11 @@ ConsentQuestionQueue::ConsentQuestionQueue(CardMaker makeCard, LateRecorder reco
 
 ConsentQuestionQueue::~ConsentQuestionQueue() { declineAll(); }
 
-ConsentQuestionQueue::Answer ConsentQuestionQueue::ask(AuthorizationService service,
-                                                       std::chrono::milliseconds timeout) {
+ConsentQuestionQueue::Answer ConsentQuestionQueue::ask(AuthorizationService service, std::chrono::milliseconds timeout,
+                                                       Asker asker) {
     auto caller = std::make_shared<Caller>();
-    QMetaObject::invokeMethod(this, [this, service, caller] { enqueue(service, caller); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, service, asker, caller] { enqueue(service, asker, caller); }, Qt::QueuedConnection);
     std::unique_lock lock(caller->mutex);
     if (!caller->answered.wait_for(lock, timeout, [&] { return caller->answer.has_value(); })) {
         caller->gaveUp = true;  // the question stays; its answer is recorded when it comes
@@ -57,7 +59,7 @@ std::optional<AuthorizationService> ConsentQuestionQueue::shownService() const {
     return shown_->service;
 }
 
-void ConsentQuestionQueue::enqueue(AuthorizationService service, std::shared_ptr<Caller> caller) {
+void ConsentQuestionQueue::enqueue(AuthorizationService service, Asker asker, std::shared_ptr<Caller> caller) {
     if (declining_) {
         caller->deliver(std::nullopt);
         return;
@@ -66,15 +68,20 @@ void ConsentQuestionQueue::enqueue(AuthorizationService service, std::shared_ptr
     bringBackHiddenCard();
     if (shown_ && shown_->service == service) {
         shown_->callers.push_back(std::move(caller));
+        if (asker == Asker::user) {
+            shown_->asker = asker;
+            if (CardAnswerGate* gate = CardAnswerGate::of(card_)) gate->askedByUser();
+        }
         return;
     }
     auto same = std::find_if(waiting_.begin(), waiting_.end(),
                              [service](const Question& question) { return question.service == service; });
     if (same != waiting_.end()) {
         same->callers.push_back(std::move(caller));
+        if (asker == Asker::user) same->asker = asker;
         return;
     }
-    waiting_.push_back({.id = nextId_++, .service = service, .callers = {std::move(caller)}});
+    waiting_.push_back({.id = nextId_++, .service = service, .asker = asker, .callers = {std::move(caller)}});
     showNext();
 }
 
@@ -93,7 +100,7 @@ void ConsentQuestionQueue::presentCard(std::uint64_t id) {
     // While the desktop is shown the window manager would keep the card hidden.
     ShownDesktop::end();
     QPointer<ConsentQuestionQueue> self(this);
-    QWidget* card = makeCard_(shown_->service, [self, id](Answer answer) {
+    QWidget* card = makeCard_(shown_->service, shown_->asker, [self, id](Answer answer) {
         if (self) self->finish(id, answer);
     });
     if (card == nullptr) {

@@ -13,6 +13,7 @@
 
 #include "Platform/Privacy/AuthorizationService.h"
 #include "Platform/Privacy/AuthorizationStatus.h"
+#include "Platform/Privacy/AuthorizationStore.h"
 
 class QWidget;
 
@@ -29,15 +30,19 @@ namespace brimlet {
 // A card the window manager hid (minimised, the desktop shown, unmapped) is
 // shown again, as a new card, when another question comes and when a popover
 // opens (the user's Request, or a click that opens the popover listing it).
+// A question the user's own press asked for (Request, Grant) gets a card that
+// says so; the user asking for the question shown tells its card too.
 class ConsentQuestionQueue : public QObject {
     Q_OBJECT
 
 public:
     // The chosen status (allow, don't allow), or none: declined this time.
     using Answer = std::optional<AuthorizationStatus>;
-    // Makes and shows the card for a service; the card calls `answer` once.
-    // Null when no card can be shown.
-    using CardMaker = std::function<QWidget*(AuthorizationService service, std::function<void(Answer)> answer)>;
+    using Asker = AuthorizationStore::Asker;
+    // Makes and shows the card for a service, asked for by `asker`; the card
+    // calls `answer` once. Null when no card can be shown.
+    using CardMaker =
+        std::function<QWidget*(AuthorizationService service, Asker asker, std::function<void(Answer)> answer)>;
     // Records an answer that came after every caller stopped waiting.
     using LateRecorder = std::function<void(AuthorizationService service, AuthorizationStatus status)>;
 
@@ -48,7 +53,7 @@ public:
     // From any thread but the GUI thread's: asks about `service` and waits at
     // most `timeout` for the answer; none when the user declined this time,
     // or did not answer in time, or the application quits.
-    Answer ask(AuthorizationService service, std::chrono::milliseconds timeout);
+    Answer ask(AuthorizationService service, std::chrono::milliseconds timeout, Asker asker = Asker::tool);
 
     // The service whose card is shown; none when no card is.
     std::optional<AuthorizationService> shownService() const;
@@ -72,11 +77,12 @@ private:
     struct Question {
         std::uint64_t id = 0;
         AuthorizationService service{};
+        Asker asker = Asker::tool;  // the user, once any of its callers is the user
         std::vector<std::shared_ptr<Caller>> callers;
         int showings = 0;  // cards made for it
     };
 
-    void enqueue(AuthorizationService service, std::shared_ptr<Caller> caller);
+    void enqueue(AuthorizationService service, Asker asker, std::shared_ptr<Caller> caller);
     void showNext();
     void showAgain(std::uint64_t id);
     // Whether the shown question's card is off the screen by the window

@@ -38,6 +38,22 @@ QPointF WindowPlacement::originWithin(const QRectF& visibleFrame, const QRectF& 
             within(visibleFrame.y(), window.y(), window.height(), visibleFrame.height())};
 }
 
+QPointF WindowPlacement::originAwayFrom(const QRectF& visibleFrame, const QRectF& window, const QPointF& point,
+                                       double clearance) {
+    const QRectF near = window.adjusted(-clearance, -clearance, clearance, clearance);
+    if (!near.contains(point)) return window.topLeft();
+    const QSizeF size = window.size();
+    const QPointF candidates[] = {
+        {window.x(), point.y() - clearance - size.height()},
+        {window.x(), point.y() + clearance},
+        {point.x() - clearance - size.width(), window.y()},
+        {point.x() + clearance, window.y()},
+    };
+    for (const QPointF& origin : candidates)
+        if (visibleFrame.contains(QRectF(origin, size))) return origin;
+    return window.topLeft();
+}
+
 std::string WindowPlacement::formatNumber(double value) { return DecimalText::shortestFraction(value); }
 
 std::string WindowPlacement::formatPoint(const QPointF& point) {

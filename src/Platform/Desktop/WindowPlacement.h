@@ -24,6 +24,11 @@ public:
     // The origin nearest to `window`'s at which it lies inside `visibleFrame`;
     // a window larger than the frame keeps to its top-left corner.
     static QPointF originWithin(const QRectF& visibleFrame, const QRectF& window);
+    // The origin of `window`, or of it moved just above, below, left or right
+    // of `point` (the first that fits `visibleFrame`) when it would lie within
+    // `clearance` of it; where none fits it stays.
+    static QPointF originAwayFrom(const QRectF& visibleFrame, const QRectF& window, const QPointF& point,
+                                  double clearance);
 
     // Shortest text that reads back as the same double, with at least one
     // digit after the point: 612 -> "612.0", 0.1 -> "0.1".

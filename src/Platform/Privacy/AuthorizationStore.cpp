@@ -130,7 +130,7 @@ AuthorizationStore::RequestOutcome AuthorizationStore::request(AuthorizationServ
         prompter = prompter_;
     }
     if (!prompter) return {current};
-    auto answer = prompter(service);
+    auto answer = prompter(service, asker);
     if (!answer) return {current, true};
     setStatus(service, *answer);
     return {*answer};

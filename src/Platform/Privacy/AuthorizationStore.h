@@ -17,17 +17,18 @@ namespace brimlet {
 // is read afresh, once, at every query, so a change made by hand shows at once.
 class AuthorizationStore {
 public:
-    // Asks the user about one service and answers the status chosen (allow or
-    // don't allow), or nullopt when there is nothing to record: the user
-    // declined this time, or nobody could be asked or answered in time.
-    using ConsentPrompter = std::function<std::optional<AuthorizationStatus>(AuthorizationService)>;
-
     // Who asks for access. A tool asks only while the service is not
     // determined and never asks again after a refusal; the user's own click
     // (Grant, Request) asks again after one, since this record is the only
     // place where a refusal can be taken back. A restriction is never asked
     // about: it is not the user's answer.
     enum class Asker { tool, user };
+
+    // Asks the user about one service for `Asker` and answers the status
+    // chosen (allow or don't allow), or nullopt when there is nothing to
+    // record: the user declined this time, or nobody could be asked or
+    // answered in time.
+    using ConsentPrompter = std::function<std::optional<AuthorizationStatus>(AuthorizationService, Asker)>;
 
     explicit AuthorizationStore(std::string path);
     static AuthorizationStore& shared();

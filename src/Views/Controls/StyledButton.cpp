@@ -8,6 +8,7 @@
 #include <QVariantAnimation>
 #include <QWindow>
 
+#include "Platform/Desktop/CardAnswerGate.h"
 #include "Views/Controls/SymbolImage.h"
 #include "Views/Style/ButtonPainting.h"
 #include "Views/Style/ButtonStyle.h"
@@ -19,16 +20,6 @@ namespace {
 // The focus ring: its width and its distance from the shape.
 constexpr double focusRingWidth = 2.5;
 constexpr double focusRingGap = 1;
-
-// Whether keys typed now reach `window`: Brimlet has the keyboard, and while
-// popups are open Qt hands every key to the topmost one, whichever of its
-// windows the window system gave the keyboard.
-bool keysReach(const QWidget* window) {
-    const QWindow* focus = QGuiApplication::focusWindow();
-    if (focus == nullptr) return false;
-    if (const QWidget* popup = QApplication::activePopupWidget()) return popup == window;
-    return focus == window->windowHandle();
-}
 
 }  // namespace
 
@@ -95,7 +86,9 @@ void StyledButton::setShowsFocusRing(bool shows) {
     update();
 }
 
-bool StyledButton::isFocusRingVisible() const { return showsFocusRing_ && hasFocus() && keysReach(window()); }
+bool StyledButton::isFocusRingVisible() const {
+    return showsFocusRing_ && hasFocus() && CardAnswerGate::keysReach(window());
+}
 
 void StyledButton::setHoverScale(double scale) {
     hoverScale_ = scale;

@@ -14,8 +14,8 @@ PermissionRows::StatusRow statusRow(std::string symbol, std::string title, bool 
             .opensFullDiskAccessPanel = false};
 }
 
-// An optional permission the user refused: it reads as not granted, and the
-// user's Request asks about it again.
+// A permission the user refused: it reads as not granted, and the user's
+// Request asks about it again.
 constexpr const char* refusedText = "Not Granted";
 constexpr const char* refusedSymbol = "xmark.shield.fill";
 constexpr const char* refusedSubtitle = "Not allowed: Request asks again";
@@ -82,6 +82,8 @@ std::vector<PermissionRows::RequestRow> PermissionRows::requestRows(const Permis
                             flags.musicAuthorized ? std::nullopt : std::optional<std::string>("Requested on first use")),
         permissionStatusRow("location.fill", flags.locationAuthorized, false, "Location", "Requested when needed"),
     };
+    if (!flags.reminderAuthorized && flags.reminderRefused) rows[0] = refusedRequestRow(rows[0]);
+    if (!flags.calendarAuthorized && flags.calendarRefused) rows[1] = refusedRequestRow(rows[1]);
     if (!flags.musicAuthorized && flags.musicRefused) rows[2] = refusedRequestRow(rows[2]);
     if (!flags.locationAuthorized && flags.locationRefused) rows[3] = refusedRequestRow(rows[3]);
     if (flags.fullDiskAccessGranted) {

@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "Platform/Desktop/RecentUserInput.h"
+#include "Platform/Desktop/CardAnswerGate.h"
 #include "Platform/Desktop/ShellResources.h"
 #include "Platform/Desktop/WindowPlacement.h"
 #include "Platform/Desktop/WindowPresenter.h"
@@ -120,7 +120,7 @@ void AlertDialogView::present() {
     // keyboard; one that comes otherwise (at the end of a wait) shows above
     // the others without it, and blocks no window (a modal one would be
     // activated).
-    const bool asked = RecentUserInput::shared().justNow() && QGuiApplication::focusWindow() != nullptr;
+    const bool asked = CardAnswerGate::userJustAsked();
     setAttribute(Qt::WA_ShowWithoutActivating, !asked);
     if (!isPopup() && !asked) setWindowModality(Qt::NonModal);
     show();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,7 +19,6 @@
 #include "Platform/Desktop/ConsentDialogPrompter.h"
 #include "Platform/Desktop/PopupGrab.h"
 #include "Platform/Desktop/PopupGrabRelease.h"
-#include "Platform/Desktop/RecentUserInput.h"
 #include "Platform/Desktop/ShellResources.h"
 #include "Platform/Desktop/WindowPlacement.h"
 #include "Platform/Desktop/WindowPresenter.h"
@@ -36,6 +36,8 @@ namespace brimlet {
 namespace {
 
 constexpr int iconSide = 48;
+// The least distance between the pointer and a card that opens.
+constexpr double pointerClearance = 24;
 
 Qt::WindowFlags windowFlagsNow() {
     // Above an open popover a window of its own would close the popover
@@ -46,6 +48,20 @@ Qt::WindowFlags windowFlagsNow() {
 
 // Whether one of Brimlet's windows has the keyboard now.
 bool brimletHasTheKeyboard() { return QGuiApplication::focusWindow() != nullptr; }
+
+// The hint, until the card is armed; its room stays, so that nothing under
+// the pointer moves as it goes.
+QLabel* answerHint(QWidget* parent) {
+    auto* hint = new ThemedLabel(QStringLiteral("Click a button to answer"), ViewFonts::caption(),
+                                 ThemeColor::secondary());
+    hint->setParent(parent);
+    hint->setObjectName(QStringLiteral("consentHint"));
+    hint->setAlignment(Qt::AlignCenter);
+    QSizePolicy policy = hint->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    hint->setSizePolicy(policy);
+    return hint;
+}
 
 bool isReturn(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
 
@@ -84,16 +100,18 @@ QLabel* applicationIcon(QWidget* parent) {
 
 }  // namespace
 
-ConsentDialogView::ConsentDialogView(AuthorizationService service, std::function<void(Answer)> onAnswer)
-    : QWidget(nullptr, windowFlagsNow()), service_(service), onAnswer_(std::move(onAnswer)) {
+ConsentDialogView::ConsentDialogView(AuthorizationService service, Asker asker, std::function<void(Answer)> onAnswer)
+    : QWidget(nullptr, windowFlagsNow()),
+      service_(service),
+      asker_(asker),
+      onAnswer_(std::move(onAnswer)),
+      gate_(new CardAnswerGate(this)) {
     setObjectName(QStringLiteral("ConsentDialog"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     // Shown above the others without taking the keyboard from the program
     // the user types in (the window system is told not to focus it).
     setAttribute(Qt::WA_ShowWithoutActivating);
-    inputDelay_.setSingleShot(true);
-    inputDelay_.setInterval(inputDelay);
     setWindowTitle(ConsentDialogPrompter::title(service));
     setFixedWidth(fixedWidth);
 
@@ -110,7 +128,8 @@ ConsentDialogView::ConsentDialogView(AuthorizationService service, std::function
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
     column->addWidget(message_);
-    column->addSpacing(6);
+    hint_ = answerHint(this);
+    column->addWidget(hint_);
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(8);
@@ -131,43 +150,31 @@ ConsentDialogView::ConsentDialogView(AuthorizationService service, std::function
     connect(deny_, &QAbstractButton::clicked, this, [this] { answer(AuthorizationStatus::denied); });
     connect(allow_, &QAbstractButton::clicked, this,
             [this] { answer(ConsentDialogPrompter::grantedStatus(service_)); });
-    // Any move of the keyboard, to the card, away from it or between other
-    // windows, starts its second again. The user moving to the card gives it
-    // the keyboard; moving to another program takes it away.
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
-        if (!isVisible()) return;
-        if (focus == nullptr) keyboardGiven_ = false;
-        else if (focus == windowHandle()) keyboardGiven_ = true;
-        holdInput();
-    });
+    connect(gate_, &CardAnswerGate::secondRestarted, this, &ConsentDialogView::forgetKeysDown);
+    connect(gate_, &CardAnswerGate::armedChanged, this, &ConsentDialogView::showArmed);
     adjustSize();
 }
 
 void ConsentDialogView::present() {
     adjustSize();
     if (QScreen* screen = WindowPresenter::targetScreen()) {
-        const QPointF origin =
-            WindowPlacement::centredOrigin(QRectF(screen->availableGeometry()), QSizeF(frameGeometry().size()));
-        move(origin.toPoint());
+        const QRectF visible(screen->availableGeometry());
+        const QSizeF size(frameGeometry().size());
+        const QRectF centred(WindowPlacement::centredOrigin(visible, size), size);
+        move(WindowPlacement::originAwayFrom(visible, centred, QCursor::pos(), pointerClearance).toPoint());
     }
-    // The keyboard is taken only when the user's own input in Brimlet just
-    // asked for the card (a click on Request), and only from Brimlet itself.
-    // Above a popover it was the popover's, through the grab the card lets
-    // go; the window manager manages no popup, so the card takes the focus
-    // itself.
-    const bool takeTheKeyboard = RecentUserInput::shared().justNow() && brimletHasTheKeyboard();
-    keyboardGiven_ = takeTheKeyboard;
     // A workspace switch leaves no card behind.
     if (!opensOverPopover()) AllWorkspaces::place(this);
     show();
     raise();
-    if (takeTheKeyboard && opensOverPopover()) PopupGrab::focus(this);
-    else if (takeTheKeyboard) WindowPresenter::bringToFront(this);
     allow_->setFocus();
+    // Only a card the user's own press asked for takes the keyboard.
+    if (asker_ == Asker::user) gate_->askedByUser();
 }
 
-ConsentDialogView* ConsentDialogView::open(AuthorizationService service, std::function<void(Answer)> onAnswer) {
-    auto* dialog = new ConsentDialogView(service, std::move(onAnswer));
+ConsentDialogView* ConsentDialogView::open(AuthorizationService service, Asker asker,
+                                           std::function<void(Answer)> onAnswer) {
+    auto* dialog = new ConsentDialogView(service, asker, std::move(onAnswer));
     dialog->present();
     return dialog;
 }
@@ -187,42 +194,39 @@ void ConsentDialogView::resizeEvent(QResizeEvent* event) {
     DialogCard::updateMask(*this);
 }
 
-bool ConsentDialogView::holdsTheKeyboard() const {
-    QWindow* focus = QGuiApplication::focusWindow();
-    if (!keyboardGiven_ || focus == nullptr || windowHandle() == nullptr) return false;
-    // Keys go to the topmost popup, whichever of Brimlet's windows has the
-    // focus (a popover under a card may take the focus back as it opens).
-    QWidget* popup = QApplication::activePopupWidget();
-    return popup != nullptr ? popup == this : focus == windowHandle();
-}
-
-void ConsentDialogView::holdInput() {
-    inputDelay_.start();
-    // A press taken before stays without its click.
-    allow_->setDown(false);
-    deny_->setDown(false);
+void ConsentDialogView::forgetKeysDown() {
+    // A key press taken before stays without its click; a click under way
+    // is the pointer's, which the keyboard moving does not touch.
+    if (!clickDown_) {
+        allow_->setDown(false);
+        deny_->setDown(false);
+    }
     returnDown_ = false;
 }
 
-// A click on the card while it does not hold the keyboard only brings it the
-// keyboard, which starts its second.
-bool ConsentDialogView::takeTheKeyboardOnClick() {
-    if (holdsTheKeyboard()) return false;
-    keyboardGiven_ = true;
-    if (opensOverPopover()) PopupGrab::focus(this);
-    else activateWindow();
-    holdInput();
-    return true;
+void ConsentDialogView::showArmed(bool armed) {
+    hint_->setVisible(!armed);
+    // The focus ring shows only on an armed card.
+    allow_->update();
+    deny_->update();
 }
 
 bool ConsentDialogView::buttonHoldsBack(QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: return takeTheKeyboardOnClick() || !takesInput();
+    case QEvent::MouseButtonDblClick: {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        clickDown_ = press->button() == Qt::LeftButton && gate_->takePress(press->globalPosition().toPoint());
+        return !clickDown_;
+    }
     // A press held back left the button up: its release clicks nothing.
-    case QEvent::MouseButtonRelease: return !takesInput();
+    case QEvent::MouseButtonRelease: {
+        const bool pressedHere = clickDown_;
+        clickDown_ = false;
+        return !pressedHere;
+    }
     case QEvent::KeyPress:
-    case QEvent::KeyRelease: return repeats_.isRepeat(static_cast<QKeyEvent*>(event)) || !takesInput();
+    case QEvent::KeyRelease: return gate_->isRepeat(static_cast<QKeyEvent*>(event)) || !takesInput();
     default: return false;
     }
 }
@@ -233,19 +237,19 @@ bool ConsentDialogView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool ConsentDialogView::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) holdInput();
+    if (event->type() == QEvent::WindowActivate) gate_->restartSecond();
     return QWidget::event(event);
 }
 
 void ConsentDialogView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    holdInput();
+    showArmed(gate_->isArmed());
     // Opened above a popover, the card joins its popups, whose grab would
     // keep every click and key of the desktop for Brimlet. Another popup
     // opening or closing moves the keyboard to or from the card.
     if (grabRelease_ == nullptr) {
         grabRelease_ = new PopupGrabRelease(this);
-        connect(grabRelease_, &PopupGrabRelease::popupsChanged, this, &ConsentDialogView::holdInput);
+        connect(grabRelease_, &PopupGrabRelease::popupsChanged, gate_, &CardAnswerGate::restartSecond);
     }
 }
 
@@ -271,7 +275,7 @@ void ConsentDialogView::hideEvent(QHideEvent* event) {
 
 void ConsentDialogView::keyPressEvent(QKeyEvent* event) {
     // A key held down since before the card's second, repeating, answers nothing.
-    if (repeats_.isRepeat(event) || !takesInput()) {
+    if (gate_->isRepeat(event) || !takesInput()) {
         event->accept();
         return;
     }
@@ -287,7 +291,7 @@ void ConsentDialogView::keyPressEvent(QKeyEvent* event) {
 }
 
 void ConsentDialogView::keyReleaseEvent(QKeyEvent* event) {
-    if (repeats_.isRepeat(event) || !isReturn(event)) {
+    if (gate_->isRepeat(event) || !isReturn(event)) {
         QWidget::keyReleaseEvent(event);
         return;
     }
@@ -306,7 +310,8 @@ void ConsentDialogView::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    (void)takeTheKeyboardOnClick();
+    // A deliberate press arms the card and brings it the keyboard.
+    (void)gate_->takePress(event->globalPosition().toPoint());
     QWidget::mousePressEvent(event);
 }
 

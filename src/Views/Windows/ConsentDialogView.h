@@ -4,12 +4,12 @@
 #include <functional>
 #include <optional>
 
-#include <QTimer>
 #include <QWidget>
 
-#include "Platform/Desktop/KeyRepeatDetector.h"
+#include "Platform/Desktop/CardAnswerGate.h"
 #include "Platform/Privacy/AuthorizationService.h"
 #include "Platform/Privacy/AuthorizationStatus.h"
+#include "Platform/Privacy/AuthorizationStore.h"
 
 class QLabel;
 
@@ -29,42 +29,45 @@ class StyledButton;
 // above it, so the popover stays and shows the new states; otherwise it is a
 // small window above the others.
 //
-// It takes the keyboard only when the user's own input in Brimlet just asked
-// for it (a click on Request, with Brimlet holding the keyboard); otherwise it
-// shows without being activated, and keys reach it once the user clicks it or
-// moves to it. A click on it while it does not hold the keyboard only brings
-// it the keyboard, popover or not. Its buttons, Return, Space and Escape
-// answer only a press that starts once the card has held the keyboard for one
-// unbroken second, released on it; any move of the keyboard (to or from the
-// card, an alert, a popover) starts the second again, and an auto-repeated
-// key answers nothing. While it is up neither it nor a popover holds the
-// pointer or the keyboard.
+// Only the user's deliberate input on it answers it (CardAnswerGate holds the
+// rule): a click on a button once the card has been on screen a second and
+// the pointer came onto it from outside; keys only once the card is armed by
+// such a press or by the user's own ask for it. It opens away from the
+// pointer. A card the user asked for takes the keyboard; any other shows
+// without being activated, and says in one line how to answer it until it is
+// armed. While it is up neither it nor a popover holds the pointer or the
+// keyboard.
 class ConsentDialogView : public QWidget {
     Q_OBJECT
 
 public:
     using Answer = std::optional<AuthorizationStatus>;
 
+    using Asker = AuthorizationStore::Asker;
+
     static constexpr int fixedWidth = 320;
-    // How long the card holds the keyboard before its buttons answer.
-    static constexpr std::chrono::milliseconds inputDelay{1000};
+    // How long the card is on screen before a click answers, and holds the
+    // keyboard before a key does.
+    static constexpr std::chrono::milliseconds inputDelay = CardAnswerGate::settleTime;
 
-    ConsentDialogView(AuthorizationService service, std::function<void(Answer)> onAnswer);
+    // `asker`: who asked for the question; the user's own ask arms the card.
+    ConsentDialogView(AuthorizationService service, Asker asker, std::function<void(Answer)> onAnswer);
 
-    // Shows the dialog centred on the screen under the pointer and activates it.
+    // Shows the dialog on the screen under the pointer, centred unless that
+    // puts it under the pointer; one the user asked for takes the keyboard.
     void present();
     // A new dialog, presented; it deletes itself once answered.
-    static ConsentDialogView* open(AuthorizationService service, std::function<void(Answer)> onAnswer);
+    static ConsentDialogView* open(AuthorizationService service, Asker asker, std::function<void(Answer)> onAnswer);
 
     bool opensOverPopover() const { return windowType() == Qt::Popup; }
-    // Whether it holds the keyboard now: it was given the keyboard (the user
-    // asked for it, clicked it or moved to it, and has not moved to another
-    // program since), and keys reach it (no popup above it, and it is the
-    // focus window unless it is the topmost popup itself).
-    bool holdsTheKeyboard() const;
-    // Whether its buttons, Return and Escape answer now (it has held the
-    // keyboard for the whole of its second).
-    bool takesInput() const { return isVisible() && holdsTheKeyboard() && !inputDelay_.isActive(); }
+    // Whether it is armed and keys reach it now.
+    bool holdsTheKeyboard() const { return gate_->holdsTheKeyboard(); }
+    // Whether Return, Space and Escape answer now (it has held the keyboard
+    // for the whole of its second).
+    bool takesInput() const { return gate_->keysAnswer(); }
+    const CardAnswerGate& answerGate() const { return *gate_; }
+    // The line that says how to answer, shown until the card is armed.
+    QLabel* hintLabel() const { return hint_; }
     QLabel* titleLabel() const { return title_; }
     QLabel* messageLabel() const { return message_; }
     StyledButton* allowButton() const { return allow_; }
@@ -84,23 +87,21 @@ protected:
 
 private:
     void answer(Answer value);
-    // Starts the moment in which the buttons take nothing, again.
-    void holdInput();
-    // A click on the card or a button while the card does not hold the
-    // keyboard gives it the keyboard and starts the second again; answers
-    // whether it did.
-    bool takeTheKeyboardOnClick();
+    // The keyboard moved: a key pressed before answers nothing.
+    void forgetKeysDown();
+    void showArmed(bool armed);
     // Whether `event`, sent to one of the buttons, must wait.
     bool buttonHoldsBack(QEvent* event);
 
     AuthorizationService service_;
+    Asker asker_;
     std::function<void(Answer)> onAnswer_;
+    CardAnswerGate* gate_;
     bool answered_ = false;
-    bool keyboardGiven_ = false;
     bool returnDown_ = false;  // Return pressed while the card took input
-    KeyRepeatDetector repeats_;
+    bool clickDown_ = false;   // a deliberate press on a button, not yet released
     PopupGrabRelease* grabRelease_ = nullptr;  // while shown
-    QTimer inputDelay_;
+    QLabel* hint_;
     QLabel* title_;
     QLabel* message_;
     StyledButton* deny_;

@@ -130,7 +130,7 @@ TEST(AuthorizationStore, AsksAgainAfterARefusalOnlyForTheUser) {
     AuthorizationStore store((folder / "permissions.json").string());
     int asked = 0;
     std::optional<Status> reply;
-    store.setConsentPrompter([&](Service) {
+    store.setConsentPrompter([&](Service, AuthorizationStore::Asker) {
         ++asked;
         return reply;
     });

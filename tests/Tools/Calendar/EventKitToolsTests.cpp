@@ -20,7 +20,7 @@ TEST_F(EventKitToolsTest, CheckPermissionsReportsBothStatusesWithoutAsking) {
         {AuthorizationStatus::authorized, AuthorizationStatus::fullAccess, "unknown", "fullAccess"},
     };
     int prompts = 0;
-    authorization_->setConsentPrompter([&](AuthorizationService) {
+    authorization_->setConsentPrompter([&](AuthorizationService, AuthorizationStore::Asker) {
         ++prompts;
         return std::optional<AuthorizationStatus>(AuthorizationStatus::fullAccess);
     });
@@ -73,7 +73,7 @@ TEST_F(EventKitToolsTest, AnUndeterminedEntityAsksTheUserForThatEntityOnly) {
     authorization_->setStatus(AuthorizationService::reminders, AuthorizationStatus::notDetermined);
     authorization_->setStatus(AuthorizationService::calendars, AuthorizationStatus::denied);
     std::vector<AuthorizationService> asked;
-    authorization_->setConsentPrompter([&](AuthorizationService service) {
+    authorization_->setConsentPrompter([&](AuthorizationService service, AuthorizationStore::Asker) {
         asked.push_back(service);
         return std::optional<AuthorizationStatus>(AuthorizationStatus::fullAccess);
     });
@@ -83,7 +83,7 @@ TEST_F(EventKitToolsTest, AnUndeterminedEntityAsksTheUserForThatEntityOnly) {
     EXPECT_EQ(authorization_->status(AuthorizationService::reminders), AuthorizationStatus::fullAccess);
 
     authorization_->setStatus(AuthorizationService::reminders, AuthorizationStatus::notDetermined);
-    authorization_->setConsentPrompter([](AuthorizationService) {
+    authorization_->setConsentPrompter([](AuthorizationService, AuthorizationStore::Asker) {
         return std::optional<AuthorizationStatus>(AuthorizationStatus::denied);
     });
     EXPECT_TRUE(call("reminder_list_lists").isError);

@@ -70,7 +70,7 @@ TEST_F(MapKitLocationTest, AnUndeterminedStatusAsksTheUserBeforeAnyFix) {
     const ToolArguments bare = JSONObject{{"include_address", false}};
     std::vector<AuthorizationService> asked;
     std::optional<AuthorizationStatus> reply;
-    authorization_->setConsentPrompter([&](AuthorizationService service) {
+    authorization_->setConsentPrompter([&](AuthorizationService service, AuthorizationStore::Asker) {
         asked.push_back(service);
         return reply;
     });

@@ -37,7 +37,7 @@ TEST_F(MusicKitToolsTest, WithoutMediaLibraryAccessEveryToolButVolumeRefusesAndT
 TEST_F(MusicKitToolsTest, AnUndeterminedAccessIsAskedForOnEveryCall) {
     authorization_.setStatus(AuthorizationService::mediaLibrary, AuthorizationStatus::notDetermined);
     int prompts = 0;
-    authorization_.setConsentPrompter([&](AuthorizationService service) {
+    authorization_.setConsentPrompter([&](AuthorizationService service, AuthorizationStore::Asker) {
         ++prompts;
         EXPECT_EQ(service, AuthorizationService::mediaLibrary);
         return std::optional<AuthorizationStatus>(AuthorizationStatus::authorized);

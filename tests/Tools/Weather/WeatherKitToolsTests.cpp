@@ -148,7 +148,7 @@ TEST_F(WeatherKitToolsTest, WithoutAPlaceTheDevicePositionIsUsedWhenPermitted) {
     // Undetermined: the user is asked first, and the fixed position too waits for the answer.
     EXPECT_EQ(call(std::nullopt), ToolResult::failure(noLocation));  // nobody to ask
     std::optional<AuthorizationStatus> reply = AuthorizationStatus::denied;
-    authorization_->setConsentPrompter([&](AuthorizationService) { return reply; });
+    authorization_->setConsentPrompter([&](AuthorizationService, AuthorizationStore::Asker) { return reply; });
     EXPECT_EQ(call(std::nullopt), ToolResult::failure(noLocation));
     EXPECT_EQ(authorization_->status(AuthorizationService::location), AuthorizationStatus::denied);
     authorization_->setStatus(AuthorizationService::location, AuthorizationStatus::notDetermined);

@@ -184,7 +184,7 @@ private slots:
         testing::OnboardingFixture fixture;
         fixture.store().setStatus(AuthorizationService::location, AuthorizationStatus::denied);
         std::atomic<int> asked = 0;
-        fixture.store().setConsentPrompter([&](AuthorizationService service) -> std::optional<AuthorizationStatus> {
+        fixture.store().setConsentPrompter([&](AuthorizationService service, AuthorizationStore::Asker) -> std::optional<AuthorizationStatus> {
             if (service != AuthorizationService::location) return std::nullopt;
             ++asked;
             return AuthorizationStatus::authorizedAlways;
@@ -211,8 +211,9 @@ private slots:
         fixture.store().setStatus(AuthorizationService::calendars, AuthorizationStatus::denied);
         fixture.store().setStatus(AuthorizationService::mediaLibrary, AuthorizationStatus::denied);
         fixture.store().setStatus(AuthorizationService::location, AuthorizationStatus::denied);
-        fixture.store().setConsentPrompter(
-            [](AuthorizationService) -> std::optional<AuthorizationStatus> { return AuthorizationStatus::denied; });
+        fixture.store().setConsentPrompter([](AuthorizationService, AuthorizationStore::Asker) -> std::optional<AuthorizationStatus> {
+            return AuthorizationStatus::denied;
+        });
         const auto ending = qScopeGuard([] { QVERIFY(BackgroundWork::shared().finish(std::chrono::seconds(30))); });
         // Not shown, so no timer reads the store again.
         PermissionsPage page({BrimletFeature::music}, {}, {}, {fixture.store(), fixture.home("privacy.db"), {}});

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMap>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,22 +65,24 @@ private:
     QTemporaryDir scratch_;
 };
 
-// Music and location refused, calendars and reminders not asked: the request
-// popover, whose rows say "Not allowed: Request asks again".
+// Every entry refused: the request popover marks each "Not Granted", with
+// the subtitle "Not allowed: Request asks again".
 void AuthorizationViewTests::refusedRowsShowTheirWholeSubtitle() {
     AuthorizationStore store(scratch(QStringLiteral("rows/permissions.json")));
-    store.setStatus(AuthorizationService::mediaLibrary, AuthorizationStatus::denied);
-    store.setStatus(AuthorizationService::location, AuthorizationStatus::denied);
+    for (AuthorizationService service : {AuthorizationService::reminders, AuthorizationService::calendars,
+                                         AuthorizationService::mediaLibrary, AuthorizationService::location})
+        store.setStatus(service, AuthorizationStatus::denied);
     AuthorizationView view(store, scratch(QStringLiteral("rows/privacy.db")));
     view.show();
     view.model().setShowAuthorization(true);
     QVERIFY(view.popover()->isShown());
     QVERIFY(QTest::qWaitForWindowExposed(view.popover()));
     QWidget* content = view.popover()->contentWidget();
-    int refusedRows = 0;
-    for (const QLabel* label : content->findChildren<QLabel*>())
-        refusedRows += label->text() == QStringLiteral("Not allowed: Request asks again");
-    QCOMPARE(refusedRows, 2);
+    QMap<QString, int> shown;
+    for (const QLabel* label : content->findChildren<QLabel*>()) ++shown[label->text()];
+    QCOMPARE(shown.value(QStringLiteral("Not allowed: Request asks again")), 4);
+    QCOMPARE(shown.value(QStringLiteral("Not Granted")), 4);
+    QCOMPARE(shown.value(QStringLiteral("Required")), 0);
     const QString cut = cutLabels(*content);
     QVERIFY2(cut.isEmpty(), qPrintable(cut));
     save(*view.popover(), QStringLiteral("request-popover-refused-%1.png").arg(scaleSuffix(view)));
@@ -107,7 +110,7 @@ void AuthorizationViewTests::theAlertGrowsWithTheRefusalsItNames() {
     store.setStatus(AuthorizationService::location, AuthorizationStatus::denied);
     // The first click of "again" has only the reminders refused; the rest go unanswered.
     std::atomic<bool> refuseAll = !overAShownAlert;
-    store.setConsentPrompter([&refuseAll](AuthorizationService service) -> std::optional<AuthorizationStatus> {
+    store.setConsentPrompter([&refuseAll](AuthorizationService service, AuthorizationStore::Asker) -> std::optional<AuthorizationStatus> {
         if (refuseAll || service == AuthorizationService::reminders) return AuthorizationStatus::denied;
         return std::nullopt;
     });

@@ -345,7 +345,7 @@ void ShellPopoverTests::oneClicksAlertNamesEachRefusalAndADeclineReportsNothing(
     std::mutex lock;
     std::vector<AuthorizationService> asked;
     std::optional<AuthorizationStatus> reply = AuthorizationStatus::denied;
-    store.setConsentPrompter([&](AuthorizationService service) {
+    store.setConsentPrompter([&](AuthorizationService service, AuthorizationStore::Asker) {
         std::lock_guard held(lock);
         asked.push_back(service);
         return reply;
@@ -396,7 +396,7 @@ void ShellPopoverTests::aRefusedRowInTheStatusPopoverAsksAgain() {
     store.setStatus(AuthorizationService::calendars, AuthorizationStatus::fullAccess);
     store.setStatus(AuthorizationService::mediaLibrary, AuthorizationStatus::denied);
     std::promise<AuthorizationService> asked;
-    store.setConsentPrompter([&](AuthorizationService service) -> std::optional<AuthorizationStatus> {
+    store.setConsentPrompter([&](AuthorizationService service, AuthorizationStore::Asker) -> std::optional<AuthorizationStatus> {
         asked.set_value(service);
         return AuthorizationStatus::authorized;
     });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -17,6 +18,7 @@
 
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Desktop/ConsentQuestionQueue.h"
+#include "Platform/Desktop/RecentUserInput.h"
 #include "Platform/Desktop/WindowPresenter.h"
 #include "Platform/Foundation/BackgroundWork.h"
 #include "Platform/Privacy/AuthorizationStore.h"
@@ -29,7 +31,11 @@ using namespace brimlet;
 namespace {
 
 using Answer = ConsentDialogView::Answer;
+using Asker = ConsentDialogView::Asker;
 constexpr int waitMilliseconds = 10000;
+// Long enough for a card to have been on screen, or to have held the
+// keyboard, for its whole second.
+constexpr int settled = int(ConsentDialogView::inputDelay.count()) + 200;
 
 // The consent cards on screen now.
 std::vector<ConsentDialogView*> visibleCards() {
@@ -55,6 +61,28 @@ void moveTheKeyboardTo(QWidget& window) {
     QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
+// The user's own fresh press in Brimlet, as the window system hands it over.
+void pressInBrimlet(QWidget& window) {
+    moveTheKeyboardTo(window);
+    QTest::mouseClick(&window, Qt::LeftButton);
+}
+
+// A card the user asked for: their press in `asking` (a click on Request) just before.
+ConsentDialogView* openAsked(QWidget& asking, AuthorizationService service, std::vector<Answer>& answers) {
+    pressInBrimlet(asking);
+    return ConsentDialogView::open(service, Asker::user, [&answers](Answer a) { answers.push_back(a); });
+}
+
+ConsentDialogView* openToolsCard(AuthorizationService service, std::vector<Answer>& answers) {
+    return ConsentDialogView::open(service, Asker::tool, [&answers](Answer a) { answers.push_back(a); });
+}
+
+// The pointer comes onto `target` from outside its card, as a person moves it.
+void moveOnto(QWidget* target) {
+    QCursor::setPos(target->window()->frameGeometry().topLeft() - QPoint(30, 30));
+    QTest::mouseMove(target, target->rect().center());
+}
+
 // Whether the pixels just outside the button's shape, left of its middle, are the ring's blue.
 bool ringDrawnAround(StyledButton* button) {
     const QImage image = button->grab().toImage();
@@ -68,9 +96,13 @@ class ConsentDialogViewTests : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { RecentUserInput::shared(); }
     void keysPressTheFocusedButtonWhichShowsItsRing();
     void theRingShowsOnlyWhileTheCardHasTheKeyboard();
     void onlyTheCardItselfAnswers();
+    void focusThatReachesACardAnyOtherWayArmsNothing();
+    void oneDeliberateClickAnswers();
+    void theCardsOfOneRequestComeArmedAndAToolsCardNever();
     void inputInTheCardsFirstMomentAnswersNothing();
     void theSecondStartsAgainWhenTheKeyboardMoves();
     void aKeyHeldDownOrRepeatingNeverAnswers();
@@ -84,6 +116,7 @@ private slots:
 
 private:
     QTemporaryDir scratch_;
+    QWidget asking_;  // where the user clicks Request
 };
 
 void ConsentDialogViewTests::keysPressTheFocusedButtonWhichShowsItsRing() {
@@ -103,8 +136,7 @@ void ConsentDialogViewTests::keysPressTheFocusedButtonWhichShowsItsRing() {
     };
     for (const auto& c : cases) {
         std::vector<Answer> answers;
-        QPointer<ConsentDialogView> dialog =
-            ConsentDialogView::open(AuthorizationService::reminders, [&](Answer a) { answers.push_back(a); });
+        QPointer<ConsentDialogView> dialog = openAsked(asking_, AuthorizationService::reminders, answers);
         QTRY_VERIFY2(dialog->allowButton()->hasFocus(), c.name);
         QTRY_VERIFY2(dialog->takesInput(), c.name);
         QVERIFY(dialog->allowButton()->isFocusRingVisible());
@@ -126,17 +158,19 @@ void ConsentDialogViewTests::keysPressTheFocusedButtonWhichShowsItsRing() {
 
 // The ring shows where keys would go: while another program has the
 // keyboard the card draws none, also above a popover, whose popups keep their
-// focus widget whatever window is active.
+// focus widget whatever window is active. The keyboard coming back by itself
+// brings no ring; the user's deliberate press on the card does.
 void ConsentDialogViewTests::theRingShowsOnlyWhileTheCardHasTheKeyboard() {
     for (bool overPopover : {false, true}) {
         AnchoredPopover asking;
+        pressInBrimlet(asking_);
         if (overPopover) {
             asking.setContentWidget(new QLabel(QStringLiteral("Required Permissions")));
             asking.showRelativeTo(QRect(100, 100, 20, 20));
         }
         std::vector<Answer> answers;
-        QPointer<ConsentDialogView> dialog =
-            ConsentDialogView::open(AuthorizationService::reminders, [&](Answer a) { answers.push_back(a); });
+        QPointer<ConsentDialogView> dialog = ConsentDialogView::open(AuthorizationService::reminders, Asker::user,
+                                                                     [&](Answer a) { answers.push_back(a); });
         QCOMPARE(dialog->opensOverPopover(), overPopover);
         StyledButton* allow = dialog->allowButton();
         QTRY_VERIFY(ringDrawnAround(allow));
@@ -154,8 +188,17 @@ void ConsentDialogViewTests::theRingShowsOnlyWhileTheCardHasTheKeyboard() {
             const char* where = overPopover ? "over a popover" : "on its own";
             QVERIFY2(!allow->isFocusRingVisible(), where);
             QVERIFY2(!ringDrawnAround(allow), where);
-            dialog->windowHandle()->requestActivate();  // the user moves back to the card
-            QTRY_VERIFY(ringDrawnAround(allow));
+            QVERIFY2(dialog->hintLabel()->isVisible(), where);
+            // The keyboard comes back by itself (a window manager's focus).
+            dialog->windowHandle()->requestActivate();
+            QTRY_VERIFY2(QGuiApplication::focusWindow() == dialog->windowHandle(), where);
+            QTest::qWait(settled);
+            QVERIFY2(!allow->isFocusRingVisible() && !ringDrawnAround(allow), where);
+            // The user's own press on the card's title.
+            moveOnto(dialog->titleLabel());
+            QTest::mouseClick(dialog->titleLabel(), Qt::LeftButton, {}, dialog->titleLabel()->rect().center());
+            QTRY_VERIFY2(ringDrawnAround(allow), where);
+            QVERIFY2(!dialog->hintLabel()->isVisible(), where);
         }
         QTRY_VERIFY(dialog->takesInput());
         dialog->denyButton()->click();
@@ -173,8 +216,7 @@ void ConsentDialogViewTests::onlyTheCardItselfAnswers() {
             asking.showRelativeTo(QRect(100, 100, 20, 20));
         }
         std::vector<Answer> answers;
-        QPointer<ConsentDialogView> dialog =
-            ConsentDialogView::open(AuthorizationService::location, [&](Answer a) { answers.push_back(a); });
+        QPointer<ConsentDialogView> dialog = openToolsCard(AuthorizationService::location, answers);
         QCOMPARE(dialog->opensOverPopover(), overPopover);
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(-40, dialog->height() / 2));  // outside it
         dialog->close();  // as when every popup is closed: nobody answered
@@ -188,20 +230,187 @@ void ConsentDialogViewTests::onlyTheCardItselfAnswers() {
     }
 }
 
+// A tool's card that gets the keyboard in any way but the user's deliberate
+// press on it: no key answers it (Escape neither), no button shows a ring,
+// and the card says how to answer it. One deliberate click still answers it
+// at once.
+void ConsentDialogViewTests::focusThatReachesACardAnyOtherWayArmsNothing() {
+    using Scene = std::vector<std::unique_ptr<QWidget>>;
+    using Open = std::function<ConsentDialogView*(Scene&, std::vector<Answer>&)>;
+    const auto focusTheCard = [](ConsentDialogView* card) {
+        card->windowHandle()->requestActivate();
+        QTRY_VERIFY(QGuiApplication::focusWindow() == card->windowHandle());
+    };
+    const std::pair<const char*, Open> ways[] = {
+        {"the window manager's focus at map or after a close",
+         [&](Scene&, std::vector<Answer>& answers) {
+             ConsentDialogView* card = openToolsCard(AuthorizationService::calendars, answers);
+             focusTheCard(card);
+             return card;
+         }},
+        {"a key in the popover just before the card came",
+         [&](Scene& scene, std::vector<Answer>& answers) {
+             auto* popover = new AnchoredPopover();
+             scene.emplace_back(popover);
+             popover->setContentWidget(new QLabel(QStringLiteral("Options")));
+             popover->showRelativeTo(QRect(100, 100, 20, 20));
+             QTest::keyClick(popover, Qt::Key_Tab);
+             QTest::keyClick(popover, Qt::Key_Return);
+             ConsentDialogView* card = openToolsCard(AuthorizationService::calendars, answers);
+             return card->opensOverPopover() ? card : nullptr;
+         }},
+        {"Alt+Tab from another window of Brimlet",
+         [&](Scene& scene, std::vector<Answer>& answers) {
+             auto* other = new QWidget();
+             scene.emplace_back(other);
+             ConsentDialogView* card = openToolsCard(AuthorizationService::calendars, answers);
+             moveTheKeyboardTo(*other);
+             QTest::keyClick(other, Qt::Key_Tab, Qt::AltModifier);
+             focusTheCard(card);
+             return card;
+         }},
+        {"focus following the pointer, which rests where the card is",
+         [&](Scene&, std::vector<Answer>& answers) {
+             const QPoint resting = QGuiApplication::primaryScreen()->availableGeometry().center();
+             QCursor::setPos(resting);
+             ConsentDialogView* card = openToolsCard(AuthorizationService::calendars, answers);
+             // It opens away from the pointer; a window manager moves it there.
+             if (card->frameGeometry().contains(resting)) return static_cast<ConsentDialogView*>(nullptr);
+             card->move(resting - card->allowButton()->mapTo(card, card->allowButton()->rect().center()));
+             focusTheCard(card);
+             return card;
+         }},
+    };
+    for (const auto& [name, open] : ways) {
+        Scene scene;
+        std::vector<Answer> answers;
+        QPointer<ConsentDialogView> card = open(scene, answers);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(card, name);
+        QTest::qWait(settled);
+        StyledButton* allow = card->allowButton();
+        QVERIFY2(!card->holdsTheKeyboard() && !card->takesInput(), name);
+        QVERIFY2(card->hintLabel()->isVisible(), name);
+        QVERIFY2(!allow->isFocusRingVisible() && !ringDrawnAround(allow), name);
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Escape}) {
+            QWidget* focused = card->focusWidget();
+            QTest::keyClick(focused != nullptr ? focused : card.data(), key);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY2(card && card->isVisible() && answers.empty(), name);
+        moveOnto(card->denyButton());
+        QTest::mouseClick(card->denyButton(), Qt::LeftButton);
+        QTRY_VERIFY2(!card, name);
+        QVERIFY2(answers == std::vector<Answer>{AuthorizationStatus::denied}, name);
+    }
+}
+
+// A press answers when it starts on a button after the card has been on
+// screen a second and the pointer came onto the card from outside, and is
+// released on it: one click, whoever holds the keyboard.
+void ConsentDialogViewTests::oneDeliberateClickAnswers() {
+    struct Case {
+        const char* name;
+        bool waitsTheSecond;
+        bool pointerComesFromOutside;
+        Answer expected;
+    };
+    const Case cases[] = {
+        {"moved onto it after its second", true, true, AuthorizationStatus::fullAccess},
+        {"in its first second", false, true, std::nullopt},
+        {"the pointer rests where the card came", true, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        QWidget other;
+        moveTheKeyboardTo(other);  // the user types in another window
+        std::vector<Answer> answers;
+        QPointer<ConsentDialogView> card = openToolsCard(AuthorizationService::reminders, answers);
+        StyledButton* allow = card->allowButton();
+        if (c.pointerComesFromOutside) {
+            moveOnto(allow);
+        } else {
+            // A window manager places it under the resting pointer.
+            QTest::mouseMove(allow, allow->rect().center());
+            card->move(card->pos() + QPoint(5, 5));
+            QCursor::setPos(allow->mapToGlobal(allow->rect().center()));
+        }
+        if (c.waitsTheSecond) QTest::qWait(settled);
+        QTest::mouseClick(allow, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        if (c.expected) {
+            QTRY_VERIFY2(!card, c.name);
+            QVERIFY2(answers == std::vector<Answer>{c.expected}, c.name);
+            continue;
+        }
+        QVERIFY2(card && card->isVisible() && answers.empty(), c.name);
+        QVERIFY2(!card->answerGate().isArmed() && card->hintLabel()->isVisible(), c.name);
+        card->denyButton()->click();
+        QTRY_VERIFY(!card);
+    }
+}
+
+// Request asks three questions: each card comes armed, with the keyboard,
+// and a key answers it after its second, one after the other. A tool's card
+// that comes right after such a key takes neither.
+void ConsentDialogViewTests::theCardsOfOneRequestComeArmedAndAToolsCardNever() {
+    ConsentQuestionQueue queue(&ConsentDialogView::open, {});
+    const auto ask = [&queue](AuthorizationService service, Asker asker) {
+        return std::async(std::launch::async, [&queue, service, asker] {
+            return queue.ask(service, std::chrono::milliseconds(waitMilliseconds * 3), asker);
+        });
+    };
+    pressInBrimlet(asking_);  // Request
+    std::vector<std::future<Answer>> answers;
+    const AuthorizationService requested[] = {AuthorizationService::reminders, AuthorizationService::calendars,
+                                              AuthorizationService::mediaLibrary};
+    for (std::size_t index = 0; index < std::size(requested); ++index) {
+        answers.push_back(ask(requested[index], Asker::user));
+        QTRY_COMPARE_WITH_TIMEOUT(queue.waitingCount() + (queue.shownService() ? 1 : 0), index + 1, waitMilliseconds);
+    }
+    auto location = ask(AuthorizationService::location, Asker::tool);
+    QTRY_COMPARE_WITH_TIMEOUT(queue.waitingCount(), std::size_t{3}, waitMilliseconds);
+    for (AuthorizationService service : requested) {
+        QTRY_VERIFY_WITH_TIMEOUT(queue.shownService() == service && visibleCards().size() == 1, waitMilliseconds);
+        QPointer<ConsentDialogView> card = visibleCards().front();
+        QVERIFY(card->answerGate().isArmed() && !card->hintLabel()->isVisible());
+        QTRY_VERIFY(card->holdsTheKeyboard());
+        QTRY_VERIFY(card->takesInput());
+        QTest::keyClick(card->focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!card);
+    }
+    for (auto& answer : answers) QVERIFY(answer.get().has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(queue.shownService() == AuthorizationService::location && visibleCards().size() == 1,
+                             waitMilliseconds);
+    QPointer<ConsentDialogView> card = visibleCards().front();
+    QTest::qWait(settled);
+    QVERIFY(!card->answerGate().isArmed() && !card->holdsTheKeyboard() && card->hintLabel()->isVisible());
+    QTest::keyClick(card->focusWidget() != nullptr ? card->focusWidget() : card.data(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(card && location.wait_for(std::chrono::milliseconds(0)) == std::future_status::timeout);
+    queue.declineAll();
+    QVERIFY(location.get() == std::nullopt);
+}
+
 void ConsentDialogViewTests::inputInTheCardsFirstMomentAnswersNothing() {
     using Send = std::function<void(ConsentDialogView*)>;
     const std::pair<const char*, Send> inputs[] = {
         {"Return", [](ConsentDialogView* card) { QTest::keyClick(card->allowButton(), Qt::Key_Return); }},
         {"Space", [](ConsentDialogView* card) { QTest::keyClick(card->allowButton(), Qt::Key_Space); }},
         {"Escape", [](ConsentDialogView* card) { QTest::keyClick(card, Qt::Key_Escape); }},
-        {"a click on allow", [](ConsentDialogView* card) { QTest::mouseClick(card->allowButton(), Qt::LeftButton); }},
+        {"a click on allow",
+         [](ConsentDialogView* card) {
+             moveOnto(card->allowButton());
+             QTest::mouseClick(card->allowButton(), Qt::LeftButton);
+         }},
         {"a click on don't allow",
-         [](ConsentDialogView* card) { QTest::mouseClick(card->denyButton(), Qt::LeftButton); }},
+         [](ConsentDialogView* card) {
+             moveOnto(card->denyButton());
+             QTest::mouseClick(card->denyButton(), Qt::LeftButton);
+         }},
     };
     for (const auto& [name, send] : inputs) {
         std::vector<Answer> answers;
-        QPointer<ConsentDialogView> card =
-            ConsentDialogView::open(AuthorizationService::calendars, [&](Answer a) { answers.push_back(a); });
+        QPointer<ConsentDialogView> card = openAsked(asking_, AuthorizationService::calendars, answers);
         QVERIFY2(!card->takesInput(), name);
         send(card);
         QCoreApplication::processEvents();
@@ -209,6 +418,7 @@ void ConsentDialogViewTests::inputInTheCardsFirstMomentAnswersNothing() {
         QVERIFY2(!card->allowButton()->isDown() && !card->denyButton()->isDown(), name);
         // The same input after the moment answers.
         QTRY_VERIFY2(card->takesInput(), name);
+        QTest::qWait(settled);
         send(card);
         QTRY_VERIFY2(!card, name);
         QVERIFY2(answers.size() == 1, name);
@@ -247,15 +457,14 @@ void ConsentDialogViewTests::theSecondStartsAgainWhenTheKeyboardMoves() {
          [](ConsentDialogView* card) {
              QWidget other;
              moveTheKeyboardTo(other);
-             QTest::mouseClick(card->allowButton(), Qt::LeftButton);  // only brings the keyboard
+             moveOnto(card->titleLabel());
+             QTest::mouseClick(card->titleLabel(), Qt::LeftButton);  // brings the keyboard
              QTRY_VERIFY(card->holdsTheKeyboard());
          }},
     };
     for (const auto& [name, step] : steps) {
         std::vector<Answer> answers;
-        QPointer<ConsentDialogView> card =
-            ConsentDialogView::open(AuthorizationService::calendars, [&](Answer a) { answers.push_back(a); });
-        card->activateWindow();
+        QPointer<ConsentDialogView> card = openAsked(asking_, AuthorizationService::calendars, answers);
         QVERIFY2(QTest::qWaitForWindowActive(card), name);
         QTRY_VERIFY2(card->takesInput(), name);
         step(card);
@@ -280,9 +489,7 @@ void ConsentDialogViewTests::aKeyHeldDownOrRepeatingNeverAnswers() {
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
         const QByteArray name = QKeySequence(key).toString().toUtf8();
         std::vector<Answer> answers;
-        QPointer<ConsentDialogView> card =
-            ConsentDialogView::open(AuthorizationService::reminders, [&](Answer a) { answers.push_back(a); });
-        card->activateWindow();
+        QPointer<ConsentDialogView> card = openAsked(asking_, AuthorizationService::reminders, answers);
         QVERIFY2(QTest::qWaitForWindowActive(card), name);
         QVERIFY2(!card->takesInput(), name);
         sendKey(card, QEvent::KeyPress, key);  // down before the second began
@@ -342,9 +549,9 @@ void ConsentDialogViewTests::quittingDeclinesEveryQuestion() {
 void ConsentDialogViewTests::aCardHiddenUnansweredIsShownAgainAndAtLastEndsItsQuestion() {
     int made = 0;
     ConsentQuestionQueue queue(
-        [&](AuthorizationService service, std::function<void(Answer)> answer) {
+        [&](AuthorizationService service, Asker asker, std::function<void(Answer)> answer) {
             ++made;
-            return ConsentDialogView::open(service, std::move(answer));
+            return ConsentDialogView::open(service, asker, std::move(answer));
         },
         {});
     auto asked = std::async(std::launch::async, [&queue] {
@@ -355,9 +562,7 @@ void ConsentDialogViewTests::aCardHiddenUnansweredIsShownAgainAndAtLastEndsItsQu
     QTRY_VERIFY(made == 2 && visibleCards().size() == 1);
     QVERIFY(queue.shownService() == AuthorizationService::location);
     // Answered, the new card ends the question as any card does.
-    QPointer<ConsentDialogView> card = visibleCards().front();
-    QTRY_VERIFY(card->takesInput());
-    card->allowButton()->click();
+    visibleCards().front()->allowButton()->click();
     QVERIFY(asked.get() == AuthorizationStatus::authorizedAlways);
 
     auto again = std::async(std::launch::async, [&queue] {
@@ -381,9 +586,9 @@ void ConsentDialogViewTests::aCardHiddenUnansweredIsShownAgainAndAtLastEndsItsQu
 void ConsentDialogViewTests::aCardTheWindowManagerHidComesBackUnanswered() {
     int made = 0;
     ConsentQuestionQueue queue(
-        [&](AuthorizationService service, std::function<void(Answer)> answer) {
+        [&](AuthorizationService service, Asker asker, std::function<void(Answer)> answer) {
             ++made;
-            return ConsentDialogView::open(service, std::move(answer));
+            return ConsentDialogView::open(service, asker, std::move(answer));
         },
         {});
     const auto ask = [&queue](AuthorizationService service) {
@@ -445,9 +650,9 @@ void ConsentDialogViewTests::anotherWindowActivatedClosesThePopoversAndLeavesThe
 void ConsentDialogViewTests::questionsComeOneAtATimeEachUntilAnswered() {
     std::vector<AuthorizationService> shown;
     ConsentQuestionQueue queue(
-        [&](AuthorizationService service, std::function<void(Answer)> answer) {
+        [&](AuthorizationService service, Asker asker, std::function<void(Answer)> answer) {
             shown.push_back(service);
-            return ConsentDialogView::open(service, std::move(answer));
+            return ConsentDialogView::open(service, asker, std::move(answer));
         },
         {});
     auto ask = [&](AuthorizationService service) {
@@ -500,7 +705,7 @@ void ConsentDialogViewTests::requestsReportOnlyWhatTheUserAnswered() {
     store.setStatus(AuthorizationService::mediaLibrary, AuthorizationStatus::denied);
     std::mutex mutex;
     std::vector<AuthorizationService> asked;
-    store.setConsentPrompter([&](AuthorizationService service) -> Answer {
+    store.setConsentPrompter([&](AuthorizationService service, AuthorizationStore::Asker) -> Answer {
         std::lock_guard lock(mutex);
         asked.push_back(service);
         switch (service) {

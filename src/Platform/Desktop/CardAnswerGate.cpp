@@ -1,0 +1,151 @@
+#include "Platform/Desktop/CardAnswerGate.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include "Platform/Desktop/PopupGrab.h"
+#include "Platform/Desktop/RecentUserInput.h"
+#include "Platform/Desktop/WindowPresenter.h"
+
+namespace brimlet {
+namespace {
+
+// How often the pointer is looked at while it has not been seen off the card.
+constexpr std::chrono::milliseconds pointerWatchInterval{100};
+
+bool brimletHasTheKeyboard() { return QGuiApplication::focusWindow() != nullptr; }
+
+}  // namespace
+
+CardAnswerGate::CardAnswerGate(QWidget* card) : QObject(card), card_(card) {
+    second_.setSingleShot(true);
+    second_.setInterval(settleTime);
+    pointerWatch_.setInterval(pointerWatchInterval);
+    connect(&pointerWatch_, &QTimer::timeout, this, [this] { notePointer(QCursor::pos()); });
+    card_->installEventFilter(this);
+    // Any move of the keyboard, to the card, away from it or between other
+    // windows, starts its second again; the keyboard going to another
+    // program unarms it. The keyboard coming to it arms nothing.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+        if (!card_->isVisible()) return;
+        if (focus == nullptr) setArmed(false);
+        restartSecond();
+    });
+}
+
+CardAnswerGate* CardAnswerGate::of(const QWidget* window) {
+    if (window == nullptr) return nullptr;
+    return window->findChild<CardAnswerGate*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+bool CardAnswerGate::userJustAsked() { return RecentUserInput::shared().justNow() && brimletHasTheKeyboard(); }
+
+bool CardAnswerGate::keysReach(const QWidget* window) {
+    if (window == nullptr || !brimletHasTheKeyboard()) return false;
+    if (const CardAnswerGate* gate = of(window); gate != nullptr && !gate->armed_) return false;
+    // Keys go to the topmost popup, whichever of Brimlet's windows the window
+    // system gave the keyboard (a popover under a card may take the focus
+    // back as it opens).
+    if (const QWidget* popup = QApplication::activePopupWidget()) return popup == window;
+    return QGuiApplication::focusWindow() == window->windowHandle();
+}
+
+void CardAnswerGate::askedByUser() {
+    // That press came just now (it may be the one that answered the card
+    // before); a card that comes later waits for a press on it, like any.
+    if (!RecentUserInput::shared().justNow()) return;
+    setArmed(true);
+    takeTheKeyboard();
+}
+
+bool CardAnswerGate::keysAnswer() const { return card_->isVisible() && holdsTheKeyboard() && !second_.isActive(); }
+
+bool CardAnswerGate::takePress(const QPoint& global) {
+    notePointer(global);
+    const bool settled = onScreen_.isValid() && onScreen_.elapsed() >= settleTime.count();
+    if (!settled || !pointerCameOnto_ || !pointerIsOnTheCard(global)) return false;
+    setArmed(true);
+    if (!holdsTheKeyboard()) takeTheKeyboard();
+    return true;
+}
+
+void CardAnswerGate::restartSecond() {
+    second_.start();
+    emit secondRestarted();
+}
+
+void CardAnswerGate::setArmed(bool armed) {
+    if (armed == armed_) return;
+    armed_ = armed;
+    emit armedChanged(armed);
+}
+
+// Above a popover the card is a popup, which the window manager does not
+// manage: it takes the focus itself.
+void CardAnswerGate::takeTheKeyboard() {
+    if (!card_->isVisible()) return;
+    if (card_->windowType() == Qt::Popup) PopupGrab::focus(card_);
+    else WindowPresenter::bringToFront(card_);
+}
+
+void CardAnswerGate::placed() {
+    const QPoint pointer = QCursor::pos();
+    pointerWasOutside_ = !pointerIsOnTheCard(pointer);
+    pointerCameOnto_ = false;
+    if (pointerWasOutside_) pointerWatch_.stop();
+    else pointerWatch_.start();
+}
+
+void CardAnswerGate::notePointer(const QPoint& global) {
+    if (!pointerIsOnTheCard(global)) {
+        pointerWasOutside_ = true;
+        pointerCameOnto_ = false;
+        pointerWatch_.stop();
+    } else if (pointerWasOutside_) {
+        pointerCameOnto_ = true;
+    }
+}
+
+bool CardAnswerGate::pointerIsOnTheCard(const QPoint& global) const {
+    return card_->frameGeometry().contains(global);
+}
+
+bool CardAnswerGate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == card_) {
+        switch (event->type()) {
+        case QEvent::Show:
+            if (QWindow* window = card_->windowHandle()) window->installEventFilter(this);
+            placed();
+            restartSecond();
+            break;
+        case QEvent::Hide:
+            onScreen_.invalidate();
+            pointerWatch_.stop();
+            break;
+        case QEvent::Move: placed(); break;
+        case QEvent::Enter:
+        case QEvent::Leave: notePointer(QCursor::pos()); break;
+        case QEvent::MouseMove:
+            notePointer(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            break;
+        default: break;
+        }
+    } else if (event->type() == QEvent::Expose && watched == card_->windowHandle()) {
+        // On screen from the moment its window is mapped there.
+        const bool exposed = card_->windowHandle()->isExposed();
+        if (exposed && !onScreen_.isValid()) {
+            onScreen_.start();
+            placed();
+        } else if (!exposed) {
+            onScreen_.invalidate();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace brimlet

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <chrono>
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPoint>
+#include <QTimer>
+
+#include "Platform/Desktop/KeyRepeatDetector.h"
+
+class QKeyEvent;
+class QWidget;
+
+namespace brimlet {
+
+// What answers a card (a consent question), whatever the window manager does
+// with the keyboard; the card asks it before it lets any click or key through.
+//
+// - A click answers a button when its press starts on it after the card has
+//   been on screen for `settleTime` and after the pointer came onto the card
+//   from outside it, and is released on it. A pointer resting where the card
+//   opened has not come onto it (the card opens away from the pointer; one
+//   the window manager moved under the pointer waits for the pointer to leave
+//   it and come back). Such a press anywhere on the card also arms it and
+//   gives it the keyboard.
+// - Keys answer only an armed card: armed by such a press, or because the
+//   user's own press in Brimlet asked for this very card. Keyboard focus that
+//   reaches the card any other way (the window manager's focus at map or
+//   after a close, focus following the pointer, Alt+Tab, a key in a popover
+//   just before the card came) arms nothing. Armed, a key answers only while
+//   the card holds the keyboard and has held it for an unbroken `settleTime`
+//   (any move of the keyboard starts it again), and only a fresh press: a key
+//   held down or repeating never answers. The card goes unarmed when the
+//   keyboard goes to another program.
+// - Only a card asked for by the user's own press takes the keyboard.
+//
+// Brimlet's other windows ask it too: an alert or a popover takes the
+// keyboard only when the user just asked for it, and a focus ring shows only
+// where keys would count. Lives on the GUI thread, a child of its card.
+class CardAnswerGate : public QObject {
+    Q_OBJECT
+
+public:
+    // How long a card is on screen before a click answers it, and how long it
+    // holds the keyboard before a key does.
+    static constexpr std::chrono::milliseconds settleTime{1000};
+
+    explicit CardAnswerGate(QWidget* card);
+
+    // The gate of a card's window; null for any other window.
+    static CardAnswerGate* of(const QWidget* window);
+    // Whether the user's own fresh press in Brimlet, just now, asked for what
+    // comes: Brimlet holds the keyboard and such a press came within a second.
+    static bool userJustAsked();
+    // Whether keys typed now reach `window` and count there: Brimlet holds the
+    // keyboard, keys go to `window` (the topmost popup while popups are open),
+    // and a card among them is armed.
+    static bool keysReach(const QWidget* window);
+
+    // The user's own press in Brimlet asked for this very card: when that
+    // press came just now, it is armed and takes the keyboard.
+    void askedByUser();
+    bool isArmed() const { return armed_; }
+    // Whether the card is armed and keys reach it.
+    bool holdsTheKeyboard() const { return keysReach(card_); }
+    // Whether a key answers now: held for the whole of its second.
+    bool keysAnswer() const;
+    // Whether a mouse press at `global` (screen position) is a deliberate
+    // press on the card; one is taken at once: the card is armed and takes
+    // the keyboard.
+    bool takePress(const QPoint& global);
+    // Whether `event`, fed every key event the card gets, is part of a repeat.
+    bool isRepeat(const QKeyEvent* event) { return repeats_.isRepeat(event); }
+    // The keyboard moved (a popup opened or closed, the card was activated):
+    // the second starts again.
+    void restartSecond();
+
+signals:
+    void armedChanged(bool armed);
+    // The second started again; a key pressed before it answers nothing.
+    void secondRestarted();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setArmed(bool armed);
+    void takeTheKeyboard();
+    // The card was placed anew (shown, moved, mapped): whether the pointer
+    // came onto it starts again from where the pointer is now.
+    void placed();
+    void notePointer(const QPoint& global);
+    bool pointerIsOnTheCard(const QPoint& global) const;
+
+    QWidget* card_;
+    bool armed_ = false;
+    bool pointerWasOutside_ = false;  // since the card was placed
+    bool pointerCameOnto_ = false;
+    QElapsedTimer onScreen_;  // invalid while the card is not on screen
+    QTimer second_;
+    QTimer pointerWatch_;  // while the pointer has not yet been seen outside
+    KeyRepeatDetector repeats_;
+};
+
+}  // namespace brimlet
