@@ -35,10 +35,13 @@ desktop_wm_command() {
   case $DESKTOP_WM in
     openbox) echo "openbox --sm-disable" ;;
     twm)
-      printf '%s\n' 'RandomPlacement' 'UsePPosition "on"' 'NoGrabServer' 'NoTitleFocus' >"$1/twmrc"
+      printf '%s\n' 'RandomPlacement' 'UsePPosition "on"' 'NoGrabServer' 'NoTitle' >"$1/twmrc"
       echo "twm -f $1/twmrc" ;;
     xfwm4) echo "xfwm4 --compositor=off --sm-client-disable" ;;
-    icewm) echo "icewm --replace" ;;
+    icewm)
+      # Its own task bar would hold the tray; trayer holds it, as in the other sessions.
+      mkdir -p "$1/.icewm" && echo "ShowTaskBar=0" >"$1/.icewm/preferences"
+      echo "icewm --replace" ;;
     fluxbox) echo "fluxbox -no-slit -no-toolbar" ;;
     metacity) echo "metacity --replace --sm-disable --no-composite" ;;
     mutter) echo "mutter --replace --x11 --sm-disable" ;;
