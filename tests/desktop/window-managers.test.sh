@@ -180,7 +180,14 @@ start_xev() {
   printf -v "$name" '%d' "$window"
 }
 
-has_keyboard() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]; }
+# has_keyboard WINDOW: keys go to WINDOW: it has the input focus, or the focus follows the
+# pointer (twm's) and the pointer is on it.
+has_keyboard() {
+  local focus WINDOW=""
+  focus=$(xdotool getwindowfocus 2>/dev/null)
+  [[ "$focus" == "$1" ]] && return 0
+  [[ -z "$focus" ]] && eval "$(xdotool getmouselocation --shell 2>/dev/null)" && [[ "$WINDOW" == "$1" ]]
+}
 
 # focus_other: the user clicks into xev, left of where cards open.
 focus_other() {

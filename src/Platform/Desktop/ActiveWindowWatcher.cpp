@@ -19,6 +19,17 @@ std::optional<xcb_window_t> readActiveWindow(xcb_connection_t* connection, std::
     return X11Display::property32(connection, X11Display::root(connection), atom, XCB_ATOM_WINDOW);
 }
 
+// Adds the root window's substructure to what Brimlet hears of it.
+void listenToActivationRequests(xcb_connection_t* connection) {
+    const xcb_window_t root = X11Display::root(connection);
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr), &std::free);
+    if (!attributes) return;
+    const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+}
+
 bool isBrimletsWindow(xcb_window_t id) {
     for (QWindow* window : QGuiApplication::allWindows())
         if (window->handle() != nullptr && window->winId() == id) return true;
@@ -30,8 +41,15 @@ bool isBrimletsWindow(xcb_window_t id) {
 ActiveWindowWatcher::ActiveWindowWatcher(QObject* parent)
     : QObject(parent), activeWindowAtom_(X11Display::atom(X11Display::connection(), "_NET_ACTIVE_WINDOW")) {
     if (activeWindowAtom_ == XCB_ATOM_NONE) return;
-    // Qt listens to the root window's property changes already.
-    activeWindow_ = readActiveWindow(X11Display::connection(), activeWindowAtom_).value_or(XCB_WINDOW_NONE);
+    // Qt listens to the root window's property changes already. The
+    // requests to activate a window (a task bar's, a pager's, another
+    // program's) go to the root window for those that listen to its
+    // substructure: Brimlet hears them too, as the window manager may leave
+    // the property as it is (it counts the window active already, though one
+    // of Brimlet's popups took the keyboard without it).
+    xcb_connection_t* connection = X11Display::connection();
+    activeWindow_ = readActiveWindow(connection, activeWindowAtom_).value_or(XCB_WINDOW_NONE);
+    listenToActivationRequests(connection);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -43,6 +61,13 @@ ActiveWindowWatcher::~ActiveWindowWatcher() {
 bool ActiveWindowWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE) {
+        const auto* request = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (request->type == activeWindowAtom_ && request->window != XCB_WINDOW_NONE &&
+            !isBrimletsWindow(request->window))
+            emit otherWindowActivated();
+        return false;
+    }
     if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
     const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
     if (change->atom == activeWindowAtom_ && change->window == X11Display::root(X11Display::connection()))
