@@ -42,7 +42,10 @@ desktop_wm_command() {
       # Its own task bar would hold the tray; trayer holds it, as in the other sessions.
       mkdir -p "$1/.icewm" && echo "ShowTaskBar=0" >"$1/.icewm/preferences"
       echo "icewm --replace" ;;
-    fluxbox) echo "fluxbox -no-slit -no-toolbar" ;;
+    fluxbox)
+      # Its tool bar would hold the tray (as icewm's task bar would).
+      printf '%s\n' 'session.screen0.toolbar.visible: false' 'session.screen0.toolbar.tools: clock' >"$1/fluxbox-init"
+      echo "fluxbox -rc $1/fluxbox-init" ;;
     metacity) echo "metacity --replace --sm-disable --no-composite" ;;
     mutter) echo "mutter --replace --x11 --sm-disable" ;;
     kwin_x11) echo "kwin_x11 --replace" ;;

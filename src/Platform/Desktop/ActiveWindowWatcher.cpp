@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 #include <xcb/xcb.h>
 
+#include "Platform/Desktop/KeyboardHandOver.h"
 #include "Platform/Desktop/X11Display.h"
 
 namespace brimlet {
@@ -63,9 +65,14 @@ bool ActiveWindowWatcher::nativeEventFilter(const QByteArray& eventType, void* m
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE) {
         const auto* request = reinterpret_cast<const xcb_client_message_event_t*>(event);
-        if (request->type == activeWindowAtom_ && request->window != XCB_WINDOW_NONE &&
-            !isBrimletsWindow(request->window))
-            emit otherWindowActivated();
+        if (request->type != activeWindowAtom_ || request->window == XCB_WINDOW_NONE ||
+            isBrimletsWindow(request->window))
+            return false;
+        emit otherWindowActivated();
+        // Once the popovers closed: the window manager may do nothing for a
+        // window it counts active already.
+        const xcb_window_t requested = request->window;
+        QTimer::singleShot(0, this, [requested] { KeyboardHandOver::to(requested); });
         return false;
     }
     if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
