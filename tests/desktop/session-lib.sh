@@ -44,8 +44,10 @@ desktop_wm_command() {
       echo "icewm --replace" ;;
     fluxbox)
       # Its tool bar would hold the tray (as icewm's task bar would).
-      printf '%s\n' 'session.screen0.toolbar.visible: false' 'session.screen0.toolbar.tools: clock' >"$1/fluxbox-init"
-      echo "fluxbox -rc $1/fluxbox-init" ;;
+      mkdir -p "$1/.fluxbox"
+      printf '%s\n' 'session.configVersion: 13' 'session.screen0.toolbar.visible: false' \
+        'session.screen0.toolbar.tools: clock' >"$1/.fluxbox/init"
+      echo "fluxbox" ;;
     metacity) echo "metacity --replace --sm-disable --no-composite" ;;
     mutter) echo "mutter --replace --x11 --sm-disable" ;;
     kwin_x11) echo "kwin_x11 --replace" ;;
