@@ -324,7 +324,9 @@ for how in minimised closed killed; do
   start_xev "editor_$how" 380 240 400 300
   editor=editor_$how
   click 420 280
-  desktop_wait_for 5 has_keyboard "${!editor}" || e2e_fail "$SCENE: a click gives the editor the keyboard"
+  # A window manager that has not yet taken the new window in may let that click go by.
+  desktop_wait_for 3 has_keyboard "${!editor}" || { click 420 280; desktop_wait_for 5 has_keyboard "${!editor}"; } ||
+    e2e_fail "$SCENE: a click gives the editor the keyboard"
   start_typing
   if ((first)); then call calendar_list; expect_card_seen; first=0; fi
   sleep 2
