@@ -26,22 +26,7 @@ source "$(dirname "$0")/session-lib.sh"
 desktop_require_tools window-managers Xvfb "${DESKTOP_WM}" dbus-daemon trayer xdotool xwininfo xprop xev stdbuf jq ||
   exit 1
 
-TYPER=""
-CALLS=()
 XEV_PIDS=()
-stop_typing() {
-  [[ -n "$TYPER" ]] || return 0
-  touch "$E2E_DIR/stop-typing"
-  wait "$TYPER" 2>/dev/null
-  TYPER=""
-}
-end_scene() {
-  stop_typing
-  local call
-  for call in "${CALLS[@]}"; do kill "$call" 2>/dev/null; wait "$call" 2>/dev/null; done
-  CALLS=()
-  e2e_stop_app
-}
 stop_xevs() { local pid; for pid in "${XEV_PIDS[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done; }
 trap 'end_scene; stop_xevs; desktop_stop_session; e2e_cleanup' EXIT
 desktop_start_session "$E2E_DIR" || exit 1
@@ -49,58 +34,6 @@ echo "window manager: $DESKTOP_WM on $DISPLAY"
 
 export TZ=Europe/Berlin
 config="$E2E_DIR/home/.config/app.zub.brimlet"
-
-# start_brimlet [ENV=VALUE...]: the application on the display, nothing granted, with the
-# features that ask: calendars, reminders, music and location.
-start_brimlet() {
-  rm -f "$config/permissions.json"
-  mkdir -p "$E2E_DIR/home/.local/share/brimlet/calendars/personal" \
-    "$E2E_DIR/home/.local/share/brimlet/reminders/inbox" "$E2E_DIR/runtime"
-  chmod 700 "$E2E_DIR/runtime"
-  E2E_PORT=$(e2e_free_port) || exit 1
-  E2E_URL="http://localhost:$E2E_PORT/mcp"
-  SESSION=""
-  e2e_write_defaults '["calendar", "reminders", "music", "maps"]'
-  env "$@" HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config" \
-    XDG_DATA_HOME="$E2E_DIR/home/.local/share" XDG_RUNTIME_DIR="$E2E_DIR/runtime" QT_QPA_PLATFORM=xcb \
-    BRIMLET_LOCATION=52.52,13.405 MPD_HOST=127.0.0.1 MPD_PORT=9 \
-    "$E2E_BRIMLET" </dev/null >>"$E2E_DIR/brimlet.log" 2>&1 &
-  E2E_PID=$!
-  desktop_wait_for 30 e2e_port_answers "$E2E_PORT" ||
-    { echo "FAIL: brimlet did not serve" >&2; tail -n 40 "$E2E_DIR/brimlet.log" >&2; exit 1; }
-  desktop_wait_for 20 tray_icon || { echo "FAIL: the tray icon is not shown" >&2; exit 1; }
-}
-
-# call TOOL: a client's tool call, left running in the background.
-call() {
-  [[ -n "$SESSION" ]] || SESSION=$(e2e_open_session)
-  curl -s -o /dev/null --max-time 180 -H 'Content-Type: application/json' \
-    -H 'Accept: application/json, text/event-stream' -H "Mcp-Session-Id: $SESSION" \
-    --data-binary "{\"jsonrpc\":\"2.0\",\"id\":$RANDOM,\"method\":\"tools/call\",\"params\":{\"name\":\"$1\",\"arguments\":{}}}" \
-    "$E2E_URL" &
-  CALLS+=($!)
-}
-
-tray_icon() { TRAY=$(brimlet_windows | awk '$3 <= 48 && $4 <= 48 && $2 < 40 { print; exit }'); [[ -n "$TRAY" ]]; }
-
-# named_window TITLE: the geometry and id of Brimlet's viewable window of that title.
-named_window() {
-  local id geometry
-  for id in $(xdotool search --name "^$1\$" 2>/dev/null); do
-    geometry=$(window_geometry "$id" 2>/dev/null) && { echo "$geometry $id"; return 0; }
-  done
-  return 1
-}
-
-CARD_TITLES=("Calendar Access" "Reminders Access" "Music Access" "Location Access")
-CARD_KEYS=(calendars reminders mediaLibrary location)
-
-# any_card: the geometry and id of the consent card on screen.
-any_card() {
-  local title
-  for title in "${CARD_TITLES[@]}"; do named_window "$title" && return 0; done
-  return 1
-}
 
 # on_the_current_workspace WINDOW: the window manager puts the window (or its frame) on the
 # workspace shown, or on all of them; a window it sets none on (a popup, or under twm) is
@@ -126,40 +59,12 @@ expect_card_seen() {
   fi
 }
 
-click() { xdotool mousemove "$1" "$2" click 1; }
-
 # card_button allow|deny: where the button of the card CARD lies (two buttons side by side,
 # 20 px in from the card's sides and 16 px above its bottom).
 card_button() {
   local x y w h
   read -r x y w h _ <<<"$CARD"
   if [[ $1 == allow ]]; then echo $((x + w * 3 / 4 - 5)) $((y + h - 40)); else echo $((x + w / 4 + 5)) $((y + h - 40)); fi
-}
-
-popover() { POPOVER=$(brimlet_windows | awk '$3 == 320 && $2 > 20 && $2 < 40 { print; exit }'); [[ -n "$POPOVER" ]]; }
-no_popover() { ! popover; }
-open_popover() {
-  local tx ty tw th
-  tray_icon || return 1
-  read -r tx ty tw th _ <<<"$TRAY"
-  for _ in 1 2 3 4 5; do
-    click $((tx + tw / 2)) $((ty + th / 2))
-    desktop_wait_for 3 popover && return 0
-  done
-  e2e_fail "$SCENE: the tray icon opens the popover" "$(brimlet_windows)"
-  return 1
-}
-
-# request_from_the_options: the popover's options, then "Request" on their Authorization
-# row (the options button is the bar's first, 24 px in from the panel's bottom left; the
-# Authorization row is the options' first, 76 px below the panel's top).
-request_from_the_options() {
-  open_popover || return 1
-  local px py pw ph
-  read -r px py pw ph _ <<<"$POPOVER"
-  click $((px + 24)) $((py + ph - 24))
-  sleep 1.5
-  click $((px + pw / 2)) $((py + 76))
 }
 
 # ---- the other programs and the typing ------------------------------------------------
@@ -240,13 +145,6 @@ expect_every_key_reached_other() {
     e2e_fail "$SCENE: every key typed for xev reached it" "typed $lines lines of \"hello world\"; xev got:" "$got" \
       "the keyboard is on $(xdotool getwindowfocus 2>/dev/null) ($(xdotool getwindowfocus getwindowname 2>/dev/null)), xev is $other"
   fi
-}
-
-# expect_stored DESCRIPTION JSON: permissions.json holds exactly JSON ({} for nothing).
-expect_stored() {
-  local stored='{}'
-  [[ -f "$config/permissions.json" ]] && stored=$(jq -cS . "$config/permissions.json")
-  expect_eq "$SCENE: $1" "$(jq -cS . <<<"$2")" "$stored"
 }
 
 supports_activation() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
