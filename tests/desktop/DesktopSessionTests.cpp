@@ -206,6 +206,7 @@ private slots:
     void aLocationRequestAsksFirstAndTheToolWaitsForTheAnswer();
     void grantAfterARefusalAsksAgain();
     void aToolsCardLeavesTheKeyboardWithTheProgramTheUserTypesIn();
+    void clicksWhereThePointerRestsAnswerNothingAndOneDeliberateClickGrants();
     void keysInACardsFirstMomentAnswerNothing();
     void aClickOnAnotherProgramReachesItUnderACardOverThePopover();
     void windowsCarryBrimletsIconAndDesktopFile();
@@ -422,9 +423,9 @@ void DesktopSessionTests::consentDialogKeepsTheOptionsPopoverThatAsked() {
     // Two questions one after the other, as the prompter asks them.
     for (AuthorizationService service : {AuthorizationService::reminders, AuthorizationService::calendars}) {
         std::optional<ConsentDialogView::Answer> answer;
-        QPointer<ConsentDialogView> dialog = new ConsentDialogView(service, [&](ConsentDialogView::Answer value) {
-            answer = value;
-        });
+        QPointer<ConsentDialogView> dialog =
+            new ConsentDialogView(service, ConsentDialogView::Asker::tool,
+                                  [&](ConsentDialogView::Answer value) { answer = value; });
         dialog->present();
         QTRY_VERIFY_WITH_TIMEOUT(dialog->windowHandle() && dialog->windowHandle()->isExposed(),
                                  settleTimeoutMilliseconds);
@@ -885,6 +886,36 @@ void DesktopSessionTests::aToolsCardLeavesTheKeyboardWithTheProgramTheUserTypesI
     QVERIFY2(!std::filesystem::exists(store.path()), "a permission was stored");
     QVERIFY2(call.wait_for(std::chrono::seconds(0)) == std::future_status::timeout, "the tool stopped waiting");
     QCOMPARE(shownCard(), card.data());
+}
+
+// A person clicking once a second, the pointer still, where a tool's card
+// comes: the card opens away from the pointer, and nothing is stored. Moving
+// onto the card and clicking allow once grants.
+void DesktopSessionTests::clicksWhereThePointerRestsAnswerNothingAndOneDeliberateClickGrants() {
+    startAskingWithNoPermissions();
+    closePopover();
+    const QPoint resting = availableGeometry().center();
+    QVERIFY(runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(resting.x()),
+                                                QString::number(resting.y())}));
+    AuthorizationStore& store = AuthorizationStore::shared();
+    auto call = std::async(std::launch::async, [&store] { return store.requestAccess(AuthorizationService::location); });
+    const auto ending = qScopeGuard([&] {
+        endTheQuestions();
+        if (call.valid()) call.wait();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(shownCard() != nullptr, settleTimeoutMilliseconds);
+    QPointer<ConsentDialogView> card = shownCard();
+    QVERIFY2(!card->frameGeometry().contains(resting), qPrintable(describe(card->frameGeometry())));
+    for (int click = 0; click < 3; ++click) {
+        QVERIFY(runTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")}));
+        QTest::qWait(1000);
+    }
+    QVERIFY(card && card->isVisible());
+    QVERIFY2(!std::filesystem::exists(store.path()), "a permission was stored");
+    QVERIFY(answerByClicking(card, true));
+    QTRY_VERIFY_WITH_TIMEOUT(call.wait_for(std::chrono::seconds(0)) == std::future_status::ready,
+                             settleTimeoutMilliseconds);
+    QVERIFY(call.get() == AuthorizationStatus::authorizedAlways);
 }
 
 void DesktopSessionTests::keysInACardsFirstMomentAnswerNothing() {

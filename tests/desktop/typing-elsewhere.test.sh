@@ -188,13 +188,10 @@ sleep 3
 expect_every_key_reached_other
 if open_popover; then
   sleep 1.5
-  click_card_button allow
-  sleep 1.5
-  expect_stored "one click on allow only brings the card the keyboard" '{}'
-  # The card has held the keyboard since that click: a deliberate click now answers it.
+  # One deliberate click answers, whoever holds the keyboard.
   click_card_button allow
   desktop_wait_for 5 test -f "$config/permissions.json"
-  expect_stored "a click on the card that holds the keyboard answers it" '{"calendars": "fullAccess"}'
+  expect_stored "one click on allow answers the card" '{"calendars": "fullAccess"}'
 fi
 end_scene
 

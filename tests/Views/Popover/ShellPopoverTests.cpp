@@ -20,6 +20,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Desktop/AnchoredPopover.h"
 #include "Platform/Desktop/ConsentDialogPrompter.h"
+#include "Platform/Desktop/RecentUserInput.h"
 #include "Platform/Foundation/BackgroundWork.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Platform/ServiceManagement/LoginItemService.h"
@@ -477,6 +478,7 @@ void ShellPopoverTests::checkForUpdatesRowFollowsTheUpdater() {
 
 void ShellPopoverTests::consentDialogAnswersOnceAndKeepsTheAskingPopover() {
     using Answer = ConsentDialogView::Answer;
+    RecentUserInput::shared();  // sees the user's press in the popover
     struct Case {
         const char* button; AuthorizationService service; Answer expected;
         const char* title; const char* message; const char* allowText;
@@ -500,9 +502,11 @@ void ShellPopoverTests::consentDialogAnswersOnceAndKeepsTheAskingPopover() {
         asking.setContentWidget(new QLabel(QStringLiteral("Required Permissions")));
         asking.showRelativeTo(QRect(100, 100, 20, 20));
         QCOMPARE(QApplication::activePopupWidget(), &asking);
+        QTest::mouseClick(&asking, Qt::LeftButton);  // the user's click that asks
 
         std::vector<Answer> answers;
-        QPointer<ConsentDialogView> dialog = new ConsentDialogView(c.service, [&](Answer a) { answers.push_back(a); });
+        QPointer<ConsentDialogView> dialog = new ConsentDialogView(c.service, ConsentDialogView::Asker::user,
+                                                                   [&](Answer a) { answers.push_back(a); });
         dialog->present();
         QVERIFY(dialog->opensOverPopover());
         QVERIFY(dialog->isVisible());
@@ -518,7 +522,7 @@ void ShellPopoverTests::consentDialogAnswersOnceAndKeepsTheAskingPopover() {
         asking.close();  // (that it stays is seen on a real display: the desktop session test)
     }
     // Without a popover open it is a window of its own.
-    ConsentDialogView standalone(AuthorizationService::calendars, [](Answer) {});
+    ConsentDialogView standalone(AuthorizationService::calendars, ConsentDialogView::Asker::tool, [](Answer) {});
     QVERIFY(!standalone.opensOverPopover());
     QCOMPARE(standalone.windowType(), Qt::Window);
 }

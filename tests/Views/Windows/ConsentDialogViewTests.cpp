@@ -3,6 +3,8 @@
 // window manager the desktop session test clicks and types at the card.
 #include <functional>
 #include <future>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,9 +80,12 @@ ConsentDialogView* openToolsCard(AuthorizationService service, std::vector<Answe
     return ConsentDialogView::open(service, Asker::tool, [&answers](Answer a) { answers.push_back(a); });
 }
 
-// The pointer comes onto `target` from outside its card, as a person moves it.
+// The pointer comes onto `target` from outside its card, shown on screen, as
+// a person moves it.
 void moveOnto(QWidget* target) {
+    QVERIFY(QTest::qWaitForWindowExposed(target->window()));
     QCursor::setPos(target->window()->frameGeometry().topLeft() - QPoint(30, 30));
+    QTest::qWait(200);  // a person's move takes a moment
     QTest::mouseMove(target, target->rect().center());
 }
 
@@ -176,7 +182,8 @@ void ConsentDialogViewTests::theRingShowsOnlyWhileTheCardHasTheKeyboard() {
         QTRY_VERIFY(ringDrawnAround(allow));
         {
             // Another program's window takes the keyboard: one of this
-            // process, activated and then gone, leaves Brimlet without it.
+            // process, activated and then gone, leaves Brimlet without it,
+            // which the window system reports.
             QWindow elsewhere;
             elsewhere.resize(200, 100);
             elsewhere.show();
@@ -184,6 +191,7 @@ void ConsentDialogViewTests::theRingShowsOnlyWhileTheCardHasTheKeyboard() {
             QTRY_COMPARE(QGuiApplication::focusWindow(), &elsewhere);
             elsewhere.destroy();
             QCOMPARE(QGuiApplication::focusWindow(), nullptr);
+            emit qGuiApp->focusWindowChanged(nullptr);
             QVERIFY(dialog && dialog->isVisible());
             const char* where = overPopover ? "over a popover" : "on its own";
             QVERIFY2(!allow->isFocusRingVisible(), where);
@@ -418,7 +426,6 @@ void ConsentDialogViewTests::inputInTheCardsFirstMomentAnswersNothing() {
         QVERIFY2(!card->allowButton()->isDown() && !card->denyButton()->isDown(), name);
         // The same input after the moment answers.
         QTRY_VERIFY2(card->takesInput(), name);
-        QTest::qWait(settled);
         send(card);
         QTRY_VERIFY2(!card, name);
         QVERIFY2(answers.size() == 1, name);
@@ -537,7 +544,10 @@ void ConsentDialogViewTests::quittingDeclinesEveryQuestion() {
     QVERIFY(waiting.get() == std::nullopt);
     QTRY_VERIFY(!card);
     // A question that comes during the stop gets no card and no answer.
-    QVERIFY(ask(AuthorizationService::location).get() == std::nullopt);
+    // (Its answer comes through this thread's event loop, which must run meanwhile.)
+    auto during = ask(AuthorizationService::location);
+    QTRY_VERIFY(during.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready);
+    QVERIFY(during.get() == std::nullopt);
     QCoreApplication::processEvents();
     QVERIFY(visibleCards().empty());
     QVERIFY(recorded.empty());
