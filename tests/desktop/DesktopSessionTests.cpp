@@ -108,6 +108,7 @@ bool clickDeliberately(QWidget* target) {
     if (!runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(besideX),
                                              QString::number(card.center().y())}))
         return false;
+    QTest::qWait(300);  // a person's move takes a moment
     return clickAt(target->mapToGlobal(target->rect().center()));
 }
 

@@ -102,13 +102,14 @@ void CardAnswerGate::placed() {
 }
 
 void CardAnswerGate::notePointer(const QPoint& global) {
-    if (!pointerIsOnTheCard(global)) {
-        pointerWasOutside_ = true;
-        pointerCameOnto_ = false;
-        pointerWatch_.stop();
-    } else if (pointerWasOutside_) {
-        pointerCameOnto_ = true;
-    }
+    if (!pointerIsOnTheCard(global)) pointerLeft();
+    else if (pointerWasOutside_) pointerCameOnto_ = true;
+}
+
+void CardAnswerGate::pointerLeft() {
+    pointerWasOutside_ = true;
+    pointerCameOnto_ = false;
+    pointerWatch_.stop();
 }
 
 bool CardAnswerGate::pointerIsOnTheCard(const QPoint& global) const {
@@ -128,8 +129,9 @@ bool CardAnswerGate::eventFilter(QObject* watched, QEvent* event) {
             pointerWatch_.stop();
             break;
         case QEvent::Move: placed(); break;
-        case QEvent::Enter:
-        case QEvent::Leave: notePointer(QCursor::pos()); break;
+        // Told by the event itself: the pointer may have moved on since.
+        case QEvent::Enter: pointerCameOnto_ = pointerWasOutside_; break;
+        case QEvent::Leave: pointerLeft(); break;
         case QEvent::MouseMove:
             notePointer(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
             break;

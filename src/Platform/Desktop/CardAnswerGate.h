@@ -91,6 +91,7 @@ private:
     // came onto it starts again from where the pointer is now.
     void placed();
     void notePointer(const QPoint& global);
+    void pointerLeft();
     bool pointerIsOnTheCard(const QPoint& global) const;
 
     QWidget* card_;
