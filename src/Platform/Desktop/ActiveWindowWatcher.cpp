@@ -50,6 +50,10 @@ ActiveWindowWatcher::ActiveWindowWatcher(QObject* parent)
     // the property as it is (it counts the window active already, though one
     // of Brimlet's popups took the keyboard without it).
     xcb_connection_t* connection = X11Display::connection();
+    for (const char* name : {"_NET_ACTIVE_WINDOW", "_NET_WM_STATE", "WM_CHANGE_STATE", "_KDE_WM_CHANGE_STATE",
+                             "_NET_CLOSE_WINDOW", "_NET_MOVERESIZE_WINDOW", "_NET_WM_MOVERESIZE", "_NET_RESTACK_WINDOW",
+                             "_NET_REQUEST_FRAME_EXTENTS", "_NET_WM_DESKTOP", "_NET_WM_FULLSCREEN_MONITORS"})
+        requestTypes_.insert(X11Display::atom(connection, name));
     activeWindow_ = readActiveWindow(connection, activeWindowAtom_).value_or(XCB_WINDOW_NONE);
     listenToActivationRequests(connection);
     QCoreApplication::instance()->installNativeEventFilter(this);
@@ -65,9 +69,11 @@ bool ActiveWindowWatcher::nativeEventFilter(const QByteArray& eventType, void* m
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE) {
         const auto* request = reinterpret_cast<const xcb_client_message_event_t*>(event);
-        if (request->type != activeWindowAtom_ || request->window == XCB_WINDOW_NONE ||
-            isBrimletsWindow(request->window))
-            return false;
+        // Requests about Brimlet's own windows, to minimise or restate them,
+        // are the window manager's to carry out: Brimlet hears them only
+        // through the root window, and Qt has nothing to do with them.
+        if (isBrimletsWindow(request->window)) return requestTypes_.contains(request->type);
+        if (request->type != activeWindowAtom_ || request->window == XCB_WINDOW_NONE) return false;
         emit otherWindowActivated();
         // Once the popovers closed: the window manager may do nothing for a
         // window it counts active already.

@@ -4,6 +4,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <QSet>
 
 namespace brimlet {
 
@@ -29,6 +30,8 @@ private:
     void activeWindowChanged();
 
     std::uint32_t activeWindowAtom_ = 0;
+    // The requests a client sends the window manager about a window.
+    QSet<std::uint32_t> requestTypes_;
     std::uint32_t activeWindow_ = 0;
 };
 

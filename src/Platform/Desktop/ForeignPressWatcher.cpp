@@ -33,7 +33,10 @@ bool ForeignPressWatcher::eventFilter(QObject* watched, QEvent* event) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (type == QEvent::MouseButtonPress) {
         const QPoint global = mouse->globalPosition().toPoint();
-        if (popup->rect().contains(popup->mapFromGlobal(global)) || QApplication::widgetAt(global) != nullptr)
+        // Only a press on another program's window: one on the bare desktop
+        // closes nothing.
+        if (popup->rect().contains(popup->mapFromGlobal(global)) || QApplication::widgetAt(global) != nullptr ||
+            KeyboardHandOver::programUnderPointer() == XCB_WINDOW_NONE)
             return false;
         pressed_ = true;
         heldBack_ = isCard(popup) && ForeignClickForwarder::isAvailable();

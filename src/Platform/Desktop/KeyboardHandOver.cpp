@@ -53,10 +53,13 @@ void KeyboardHandOver::to(xcb_window_t window) {
     xcb_flush(connection);
 }
 
-void KeyboardHandOver::toWindowUnderPointer() {
+void KeyboardHandOver::toWindowUnderPointer() { to(programUnderPointer()); }
+
+xcb_window_t KeyboardHandOver::programUnderPointer() {
     xcb_connection_t* connection = X11Display::connection();
-    if (connection == nullptr) return;
-    to(clientUnderPointer(connection));
+    if (connection == nullptr) return XCB_WINDOW_NONE;
+    const xcb_window_t window = clientUnderPointer(connection);
+    return BrimletWindows::contains(connection, window) ? static_cast<xcb_window_t>(XCB_WINDOW_NONE) : window;
 }
 
 }  // namespace brimlet

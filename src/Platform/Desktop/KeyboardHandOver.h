@@ -15,6 +15,9 @@ public:
     static void to(xcb_window_t window);
     // To the program's window under the pointer, if there is one.
     static void toWindowUnderPointer();
+    // The program's window under the pointer (a window with WM_STATE, in its
+    // frame): none over the bare desktop or over Brimlet's own windows.
+    static xcb_window_t programUnderPointer();
 };
 
 }  // namespace brimlet
