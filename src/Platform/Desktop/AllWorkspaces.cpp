@@ -27,15 +27,20 @@ void AllWorkspaces::place(QWidget* window) {
     xcb_connection_t* connection = X11Display::connection();
     if (connection == nullptr || window == nullptr) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    // Sticky: shown on every workspace. The workspace it belongs to is the
-    // one shown now: "every workspace" (all ones) is not read that way by
-    // every window manager (one takes it for the last of them).
-    addState(connection, id, X11Display::atom(connection, "_NET_WM_STATE_STICKY"));
     const xcb_atom_t desktop = X11Display::atom(connection, "_NET_WM_DESKTOP");
-    const xcb_atom_t current = X11Display::atom(connection, "_NET_CURRENT_DESKTOP");
-    const auto shown = X11Display::property32(connection, X11Display::root(connection), current, XCB_ATOM_CARDINAL);
-    if (desktop == XCB_ATOM_NONE || !shown) return;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &*shown);
+    if (desktop == XCB_ATOM_NONE) return;
+    // All ones: every workspace, where the window manager knows no sticky
+    // windows. One that does may take all ones for its last workspace: the
+    // window is sticky there, on the workspace shown now.
+    const xcb_atom_t sticky = X11Display::atom(connection, "_NET_WM_STATE_STICKY");
+    std::uint32_t workspace = 0xFFFFFFFF;
+    if (X11Display::supported(connection, sticky)) {
+        addState(connection, id, sticky);
+        const xcb_atom_t current = X11Display::atom(connection, "_NET_CURRENT_DESKTOP");
+        workspace = X11Display::property32(connection, X11Display::root(connection), current, XCB_ATOM_CARDINAL)
+                        .value_or(workspace);
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &workspace);
 }
 
 }  // namespace brimlet

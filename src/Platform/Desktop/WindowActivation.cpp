@@ -1,39 +1,18 @@
 #include "Platform/Desktop/WindowActivation.h"
 
-#include <cstdlib>
-#include <memory>
-
 #include <QWidget>
 #include <xcb/xcb.h>
 
 #include "Platform/Desktop/X11Display.h"
 
 namespace brimlet {
-namespace {
-
-// Whether the window manager lists `atom` among what it supports.
-bool supported(xcb_connection_t* connection, xcb_atom_t atom) {
-    const xcb_atom_t list = X11Display::atom(connection, "_NET_SUPPORTED", true);
-    if (list == XCB_ATOM_NONE || atom == XCB_ATOM_NONE) return false;
-    auto cookie = xcb_get_property(connection, 0, X11Display::root(connection), list, XCB_ATOM_ATOM, 0, 1024);
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
-    if (!reply || reply->format != 32) return false;
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    for (int i = 0; i < count; ++i)
-        if (atoms[i] == atom) return true;
-    return false;
-}
-
-}  // namespace
 
 void WindowActivation::request(QWidget* window) {
     xcb_connection_t* connection = X11Display::connection();
     if (connection == nullptr || window == nullptr || !window->isVisible()) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t activeWindow = X11Display::atom(connection, "_NET_ACTIVE_WINDOW");
-    if (!supported(connection, activeWindow)) {
+    if (!X11Display::supported(connection, activeWindow)) {
         xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, id, XCB_CURRENT_TIME);
         xcb_flush(connection);
         return;
