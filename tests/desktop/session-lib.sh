@@ -115,10 +115,15 @@ desktop_start_session() {
 }
 
 # desktop_stop_session: stops every process of the session that still runs.
+# A window manager that does not end on SIGTERM (fluxbox, once its server is gone) is
+# killed after a few seconds.
 desktop_stop_session() {
   local pid
   for pid in "${DESKTOP_SESSION_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${DESKTOP_SESSION_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${DESKTOP_SESSION_PIDS[@]}"; do
+    desktop_wait_for 5 bash -c "! kill -0 $pid" || kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   DESKTOP_SESSION_PIDS=()
 }
 
