@@ -114,14 +114,21 @@ desktop_start_session() {
     { echo "FAIL: trayer did not start" >&2; return 1; }
 }
 
-# desktop_stop_session: stops every process of the session that still runs.
-# A window manager that does not end on SIGTERM (fluxbox, once its server is gone) is
+# desktop_has_ended PID: the process is gone, or has ended and waits to be reaped.
+desktop_has_ended() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null)
+  [[ -z "$state" || "$state" == Z* ]]
+}
+
+# desktop_stop_session: stops every process of the session that still runs. A window
+# manager that does not end on SIGTERM (fluxbox, once its server is gone) is
 # killed after a few seconds.
 desktop_stop_session() {
   local pid
   for pid in "${DESKTOP_SESSION_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${DESKTOP_SESSION_PIDS[@]}"; do
-    desktop_wait_for 5 bash -c "! kill -0 $pid" || kill -KILL "$pid" 2>/dev/null || true
+    desktop_wait_for 5 desktop_has_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   DESKTOP_SESSION_PIDS=()
