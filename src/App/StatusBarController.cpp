@@ -10,9 +10,12 @@
 #include "App/SharedInstance.h"
 #include "Platform/Desktop/ActiveWindowWatcher.h"
 #include "Platform/Desktop/AnchoredPopover.h"
+#include "Platform/Desktop/ForeignFocusWatcher.h"
+#include "Platform/Desktop/ForeignPressWatcher.h"
 #include "Platform/Desktop/PopupGrab.h"
 #include "Platform/Desktop/RecentUserInput.h"
 #include "Platform/Desktop/TrayHostWatcher.h"
+#include "Platform/Desktop/WindowManagerHints.h"
 #include "Platform/Desktop/WindowPresenter.h"
 #include "Platform/Foundation/EnvironmentSettings.h"
 #include "Views/Popover/ContentView.h"
@@ -43,6 +46,16 @@ StatusBarController::StatusBarController(std::function<ContentView*()> makeConte
     auto* activeWindow = new ActiveWindowWatcher(this);
     connect(activeWindow, &ActiveWindowWatcher::otherWindowActivated, this, [] { RecentUserInput::shared().forget(); });
     connect(activeWindow, &ActiveWindowWatcher::otherWindowActivated, this, &WindowPresenter::dismissPopovers);
+    // What the X server tells Brimlet itself, whatever the window manager
+    // says of its active window: another program took the keyboard, or the
+    // user pressed on another program.
+    auto* foreignFocus = new ForeignFocusWatcher(this);
+    connect(foreignFocus, &ForeignFocusWatcher::otherProgramTookTheKeyboard, this,
+            [] { RecentUserInput::shared().forget(); });
+    connect(foreignFocus, &ForeignFocusWatcher::otherProgramTookTheKeyboard, this, &WindowPresenter::dismissPopovers);
+    auto* foreignPress = new ForeignPressWatcher(this);
+    connect(foreignPress, &ForeignPressWatcher::otherProgramPressed, this, [] { RecentUserInput::shared().forget(); });
+    new WindowManagerHints(this);
     setupStatusBar();
     watchPanelChanges();
 }

@@ -1,7 +1,10 @@
 # Sourced by the desktop scripts that start the real application on a real X server: a
-# private session of Xvfb (on a display number it picks itself), openbox and trayer on a
-# dark panel at the top of a 1280x900 screen. desktop_stop_session stops what it started.
+# private session of Xvfb (on a display number it picks itself), a window manager (openbox,
+# or the one DESKTOP_WM names: see desktop_start_wm) and trayer on a dark panel at the top
+# of a 1280x900 screen. desktop_stop_session stops what it started.
 # desktop.test.sh starts its displays, of other sizes, with desktop_start_display.
+
+DESKTOP_WM=${DESKTOP_WM:-openbox}
 
 DESKTOP_SESSION_PIDS=()
 
@@ -25,28 +28,65 @@ desktop_require_tools() {
   done
 }
 
-# desktop_try_display DIR SIZE: starts Xvfb with a screen of SIZE (WIDTHxHEIGHT) and openbox
-# on it, their logs in DIR, and exports its DISPLAY; fails, showing their logs and stopping
-# both, when either does not come up. The server does not reset when its last client leaves,
-# so that a window manager connecting just then is not turned away.
+# desktop_wm_command DIR: the command line that starts DESKTOP_WM with its own settings in
+# DIR: twm with focus following the pointer (its default) and windows placed where they
+# ask, without the user's click; the others as a session of their own would start them.
+desktop_wm_command() {
+  case $DESKTOP_WM in
+    openbox) echo "openbox --sm-disable" ;;
+    twm)
+      printf '%s\n' 'RandomPlacement' 'UsePPosition "on"' 'NoGrabServer' 'NoTitle' >"$1/twmrc"
+      echo "twm -f $1/twmrc" ;;
+    xfwm4) echo "xfwm4 --compositor=off --sm-client-disable" ;;
+    icewm)
+      # Its own task bar would hold the tray; trayer holds it, as in the other sessions.
+      mkdir -p "$1/.icewm" && echo "ShowTaskBar=0" >"$1/.icewm/preferences"
+      echo "icewm --replace" ;;
+    fluxbox)
+      # Its tool bar would hold the tray (as icewm's task bar would).
+      mkdir -p "$1/.fluxbox"
+      printf '%s\n' 'session.configVersion: 13' 'session.screen0.toolbar.visible: false' \
+        'session.screen0.toolbar.tools: clock' >"$1/.fluxbox/init"
+      echo "fluxbox" ;;
+    metacity) echo "metacity --replace --sm-disable --no-composite" ;;
+    mutter) echo "mutter --replace --x11 --sm-disable" ;;
+    kwin_x11) echo "kwin_x11 --replace" ;;
+    *) echo "desktop session: no window manager called $DESKTOP_WM" >&2; return 1 ;;
+  esac
+}
+
+# desktop_wm_runs: the window manager has taken the screen: it names its check window on the
+# root window (EWMH), or, for twm, which names none, its icon manager is there.
+desktop_wm_runs() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+  [[ $DESKTOP_WM == twm ]] && xwininfo -root -tree 2>/dev/null | grep -q '"TWM Icon Manager"'
+}
+
+# desktop_try_display DIR SIZE: starts Xvfb with a screen of SIZE (WIDTHxHEIGHT) and the
+# window manager on it, their logs in DIR, and exports its DISPLAY; fails, showing their logs
+# and stopping both, when either does not come up. The server does not reset when its last
+# client leaves, so that a window manager connecting just then is not turned away.
 desktop_try_display() {
-  local dir=$1 size=$2 xvfb wm
+  local dir=$1 size=$2 xvfb wm command bus
+  command=$(desktop_wm_command "$dir") || return 1
   rm -f "$dir/display"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   xvfb=$!
   if desktop_wait_for 30 grep -qx '[0-9]\+' "$dir/display"; then
     export DISPLAY=:$(cat "$dir/display")
-    openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+    # Some window managers read their settings over a session bus: a private one.
+    bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null) && DESKTOP_SESSION_PIDS+=("${bus##*$'\n'}")
+    DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*} NO_AT_BRIDGE=1 HOME="$dir" $command >"$dir/wm.log" 2>&1 &
     wm=$!
-    if desktop_wait_for 20 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'; then
-      DESKTOP_SESSION_PIDS+=("$xvfb" "$wm")
+    if desktop_wait_for 20 desktop_wm_runs; then
+      DESKTOP_SESSION_PIDS+=("$wm" "$xvfb")
       return 0
     fi
-    echo "desktop session: openbox did not start on $DISPLAY" >&2
+    echo "desktop session: $DESKTOP_WM did not start on $DISPLAY" >&2
   else
     echo "desktop session: Xvfb did not start" >&2
   fi
-  tail -n 20 "$dir/xvfb.log" "$dir/openbox.log" >&2 2>/dev/null
+  tail -n 20 "$dir/xvfb.log" "$dir/wm.log" >&2 2>/dev/null
   kill ${wm:-} "$xvfb" 2>/dev/null
   wait ${wm:-} "$xvfb" 2>/dev/null
   return 1
@@ -74,11 +114,23 @@ desktop_start_session() {
     { echo "FAIL: trayer did not start" >&2; return 1; }
 }
 
-# desktop_stop_session: stops every process of the session that still runs.
+# desktop_has_ended PID: the process is gone, or has ended and waits to be reaped.
+desktop_has_ended() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null)
+  [[ -z "$state" || "$state" == Z* ]]
+}
+
+# desktop_stop_session: stops every process of the session that still runs. A window
+# manager that does not end on SIGTERM (fluxbox, once its server is gone) is
+# killed after a few seconds.
 desktop_stop_session() {
   local pid
   for pid in "${DESKTOP_SESSION_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${DESKTOP_SESSION_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${DESKTOP_SESSION_PIDS[@]}"; do
+    desktop_wait_for 5 desktop_has_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   DESKTOP_SESSION_PIDS=()
 }
 
@@ -97,4 +149,112 @@ brimlet_windows() {
   for id in $(xdotool search --pid "$E2E_PID" 2>/dev/null); do
     geometry=$(window_geometry "$id" 2>/dev/null) && echo "$geometry $id"
   done
+}
+
+# ---- consent scenes: the real application, its tray, popovers and cards ----------------
+# For the scripts that start Brimlet on the session with its features that ask; they set
+# `config` (Brimlet's settings folder) and SCENE (named in every check), and run their
+# typist as TYPER, which stops once $E2E_DIR/stop-typing is there.
+
+TYPER=""
+CALLS=()
+stop_typing() {
+  [[ -n "$TYPER" ]] || return 0
+  touch "$E2E_DIR/stop-typing"
+  wait "$TYPER" 2>/dev/null
+  TYPER=""
+}
+# end_scene: stops the typing, the clients' calls and the application.
+end_scene() {
+  stop_typing
+  local call
+  for call in "${CALLS[@]}"; do kill "$call" 2>/dev/null; wait "$call" 2>/dev/null; done
+  CALLS=()
+  e2e_stop_app
+}
+
+# start_brimlet [ENV=VALUE...]: the application on the display, nothing granted, with the
+# features that ask: calendars, reminders, music and location.
+start_brimlet() {
+  rm -f "$config/permissions.json"
+  mkdir -p "$E2E_DIR/home/.local/share/brimlet/calendars/personal" \
+    "$E2E_DIR/home/.local/share/brimlet/reminders/inbox" "$E2E_DIR/runtime"
+  chmod 700 "$E2E_DIR/runtime"
+  E2E_PORT=$(e2e_free_port) || exit 1
+  E2E_URL="http://localhost:$E2E_PORT/mcp"
+  e2e_write_defaults '["calendar", "reminders", "music", "maps"]'
+  env "$@" HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config" \
+    XDG_DATA_HOME="$E2E_DIR/home/.local/share" XDG_RUNTIME_DIR="$E2E_DIR/runtime" QT_QPA_PLATFORM=xcb \
+    BRIMLET_LOCATION=52.52,13.405 MPD_HOST=127.0.0.1 MPD_PORT=9 \
+    "$E2E_BRIMLET" </dev/null >>"$E2E_DIR/brimlet.log" 2>&1 &
+  E2E_PID=$!
+  desktop_wait_for 30 e2e_port_answers "$E2E_PORT" ||
+    { echo "FAIL: brimlet did not serve" >&2; tail -n 40 "$E2E_DIR/brimlet.log" >&2; exit 1; }
+  desktop_wait_for 20 tray_icon || { echo "FAIL: the tray icon is not shown" >&2; exit 1; }
+}
+
+# call TOOL: a client's tool call, left running in the background.
+call() {
+  [[ -n "${SESSION:-}" && "${SESSION_PORT:-}" == "$E2E_PORT" ]] || { SESSION=$(e2e_open_session); SESSION_PORT=$E2E_PORT; }
+  curl -s -o /dev/null --max-time 180 -H 'Content-Type: application/json' \
+    -H 'Accept: application/json, text/event-stream' -H "Mcp-Session-Id: $SESSION" \
+    --data-binary "{\"jsonrpc\":\"2.0\",\"id\":$RANDOM,\"method\":\"tools/call\",\"params\":{\"name\":\"$1\",\"arguments\":{}}}" \
+    "$E2E_URL" &
+  CALLS+=($!)
+}
+
+tray_icon() { TRAY=$(brimlet_windows | awk '$3 <= 48 && $4 <= 48 && $2 < 40 { print; exit }'); [[ -n "$TRAY" ]]; }
+
+# named_window TITLE: the geometry and id of Brimlet's viewable window of that title.
+named_window() {
+  local id geometry
+  for id in $(xdotool search --name "^$1\$" 2>/dev/null); do
+    geometry=$(window_geometry "$id" 2>/dev/null) && { echo "$geometry $id"; return 0; }
+  done
+  return 1
+}
+
+CARD_TITLES=("Calendar Access" "Reminders Access" "Music Access" "Location Access")
+CARD_KEYS=(calendars reminders mediaLibrary location)
+
+# any_card: the geometry and id of the consent card on screen.
+any_card() {
+  local title
+  for title in "${CARD_TITLES[@]}"; do named_window "$title" && return 0; done
+  return 1
+}
+
+click() { xdotool mousemove "$1" "$2" click 1; }
+
+popover() { POPOVER=$(brimlet_windows | awk '$3 == 320 && $2 > 20 && $2 < 40 { print; exit }'); [[ -n "$POPOVER" ]]; }
+no_popover() { ! popover; }
+open_popover() {
+  local tx ty tw th
+  tray_icon || return 1
+  read -r tx ty tw th _ <<<"$TRAY"
+  for _ in 1 2 3 4 5; do
+    click $((tx + tw / 2)) $((ty + th / 2))
+    desktop_wait_for 3 popover && return 0
+  done
+  e2e_fail "$SCENE: the tray icon opens the popover" "$(brimlet_windows)"
+  return 1
+}
+
+# request_from_the_options: the popover's options, then "Request" on their Authorization
+# row (the options button is the bar's first, 24 px in from the panel's bottom left; the
+# Authorization row is the options' first, 76 px below the panel's top).
+request_from_the_options() {
+  open_popover || return 1
+  local px py pw ph
+  read -r px py pw ph _ <<<"$POPOVER"
+  click $((px + 24)) $((py + ph - 24))
+  sleep 1.5
+  click $((px + pw / 2)) $((py + 76))
+}
+
+# expect_stored DESCRIPTION JSON: permissions.json holds exactly JSON ({} for nothing).
+expect_stored() {
+  local stored='{}'
+  [[ -f "$config/permissions.json" ]] && stored=$(jq -cS . "$config/permissions.json")
+  expect_eq "$SCENE: $1" "$(jq -cS . <<<"$2")" "$stored"
 }

@@ -18,81 +18,12 @@ source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/session-lib.sh"
 desktop_require_tools typing-elsewhere Xvfb openbox trayer xdotool xwininfo xprop xev stdbuf jq || exit 1
 
-TYPER=""
 OTHER=""
-CALLS=()
-stop_typing() {
-  [[ -n "$TYPER" ]] || return 0
-  touch "$E2E_DIR/stop-typing"
-  wait "$TYPER" 2>/dev/null
-  TYPER=""
-}
-end_scene() {
-  stop_typing
-  local call
-  for call in "${CALLS[@]}"; do kill "$call" 2>/dev/null; wait "$call" 2>/dev/null; done
-  CALLS=()
-  e2e_stop_app
-}
 trap 'end_scene; [[ -n "$OTHER" ]] && kill "$OTHER"; desktop_stop_session; e2e_cleanup' EXIT
 desktop_start_session "$E2E_DIR" || exit 1
 
 export TZ=Europe/Berlin
 config="$E2E_DIR/home/.config/app.zub.brimlet"
-
-# start_brimlet [ENV=VALUE...]: the application on the display, nothing granted, with the
-# features that ask: calendars, reminders, music and location.
-start_brimlet() {
-  rm -f "$config/permissions.json"
-  mkdir -p "$E2E_DIR/home/.local/share/brimlet/calendars/personal" \
-    "$E2E_DIR/home/.local/share/brimlet/reminders/inbox" "$E2E_DIR/runtime"
-  chmod 700 "$E2E_DIR/runtime"
-  E2E_PORT=$(e2e_free_port) || exit 1
-  E2E_URL="http://localhost:$E2E_PORT/mcp"
-  e2e_write_defaults '["calendar", "reminders", "music", "maps"]'
-  env "$@" HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config" \
-    XDG_DATA_HOME="$E2E_DIR/home/.local/share" XDG_RUNTIME_DIR="$E2E_DIR/runtime" QT_QPA_PLATFORM=xcb \
-    BRIMLET_LOCATION=52.52,13.405 MPD_HOST=127.0.0.1 MPD_PORT=9 \
-    "$E2E_BRIMLET" </dev/null >>"$E2E_DIR/brimlet.log" 2>&1 &
-  E2E_PID=$!
-  desktop_wait_for 30 e2e_port_answers "$E2E_PORT" ||
-    { echo "FAIL: brimlet did not serve" >&2; tail -n 40 "$E2E_DIR/brimlet.log" >&2; exit 1; }
-  desktop_wait_for 20 tray_icon || { echo "FAIL: the tray icon is not shown" >&2; exit 1; }
-}
-
-# call TOOL: a client's tool call, left running in the background.
-call() {
-  [[ -n "${SESSION:-}" && "${SESSION_PORT:-}" == "$E2E_PORT" ]] || { SESSION=$(e2e_open_session); SESSION_PORT=$E2E_PORT; }
-  curl -s -o /dev/null --max-time 180 -H 'Content-Type: application/json' \
-    -H 'Accept: application/json, text/event-stream' -H "Mcp-Session-Id: $SESSION" \
-    --data-binary "{\"jsonrpc\":\"2.0\",\"id\":$RANDOM,\"method\":\"tools/call\",\"params\":{\"name\":\"$1\",\"arguments\":{}}}" \
-    "$E2E_URL" &
-  CALLS+=($!)
-}
-
-
-tray_icon() { TRAY=$(brimlet_windows | awk '$3 <= 48 && $4 <= 48 && $2 < 40 { print; exit }'); [[ -n "$TRAY" ]]; }
-
-# named_window TITLE: the geometry and id of Brimlet's viewable window of that title.
-named_window() {
-  local id geometry
-  for id in $(xdotool search --name "^$1\$" 2>/dev/null); do
-    geometry=$(window_geometry "$id" 2>/dev/null) && { echo "$geometry $id"; return 0; }
-  done
-  return 1
-}
-
-# any_card: the geometry and id of the consent card on screen.
-any_card() {
-  local title
-  for title in "Calendar Access" "Reminders Access" "Music Access" "Location Access"; do
-    named_window "$title" && return 0
-  done
-  return 1
-}
-
-# click X Y
-click() { xdotool mousemove "$1" "$2" click 1; }
 
 # click_card_button allow|deny: a click on a button of the card on screen.
 click_card_button() {
@@ -101,32 +32,6 @@ click_card_button() {
   read -r x y w h _ <<<"$card"
   # Two buttons side by side, 20 px in from the card's sides and 16 px above its bottom.
   if [[ $1 == allow ]]; then click $((x + w * 3 / 4 - 5)) $((y + h - 40)); else click $((x + w / 4 + 5)) $((y + h - 40)); fi
-}
-
-# open_popover: a click on the tray icon, until the popover shows.
-popover() { POPOVER=$(brimlet_windows | awk '$3 == 320 && $2 > 20 && $2 < 40 { print; exit }'); [[ -n "$POPOVER" ]]; }
-open_popover() {
-  local tx ty tw th
-  tray_icon || return 1
-  read -r tx ty tw th _ <<<"$TRAY"
-  for _ in 1 2 3 4 5; do
-    click $((tx + tw / 2)) $((ty + th / 2))
-    desktop_wait_for 3 popover && return 0
-  done
-  e2e_fail "$SCENE: the tray icon opens the popover" "$(brimlet_windows)"
-  return 1
-}
-
-# request_from_the_options: the popover's options, then "Request" on their Authorization row.
-request_from_the_options() {
-  open_popover || return 1
-  # The options button is the bar's first, 24 px in from the panel's bottom left; the
-  # Authorization row is the options' first, 76 px below the panel's top.
-  local px py pw ph
-  read -r px py pw ph _ <<<"$POPOVER"
-  click $((px + 24)) $((py + ph - 24))
-  sleep 1.5
-  click $((px + pw / 2)) $((py + 76))
 }
 
 # ---- the other program and the typing --------------------------------------------
@@ -197,13 +102,6 @@ expect_every_key_reached_other() {
   fi
   if other_has_the_keyboard; then e2e_pass "$SCENE: xev keeps the keyboard"; else
     e2e_fail "$SCENE: xev keeps the keyboard" "focus on $(xdotool getwindowfocus 2>/dev/null), xev is $OTHER_WINDOW"; fi
-}
-
-# expect_stored DESCRIPTION JSON: permissions.json holds exactly JSON ({} for nothing stored).
-expect_stored() {
-  local stored='{}'
-  [[ -f "$config/permissions.json" ]] && stored=$(jq -cS . "$config/permissions.json")
-  expect_eq "$SCENE: $1" "$(jq -cS . <<<"$2")" "$stored"
 }
 
 start_other

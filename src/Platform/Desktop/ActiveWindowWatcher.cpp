@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 #include <xcb/xcb.h>
 
+#include "Platform/Desktop/KeyboardHandOver.h"
 #include "Platform/Desktop/X11Display.h"
 
 namespace brimlet {
@@ -17,6 +19,17 @@ namespace {
 // The window the window manager names active; none when it names none.
 std::optional<xcb_window_t> readActiveWindow(xcb_connection_t* connection, std::uint32_t atom) {
     return X11Display::property32(connection, X11Display::root(connection), atom, XCB_ATOM_WINDOW);
+}
+
+// Adds the root window's substructure to what Brimlet hears of it.
+void listenToActivationRequests(xcb_connection_t* connection) {
+    const xcb_window_t root = X11Display::root(connection);
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr), &std::free);
+    if (!attributes) return;
+    const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
 }
 
 bool isBrimletsWindow(xcb_window_t id) {
@@ -30,8 +43,19 @@ bool isBrimletsWindow(xcb_window_t id) {
 ActiveWindowWatcher::ActiveWindowWatcher(QObject* parent)
     : QObject(parent), activeWindowAtom_(X11Display::atom(X11Display::connection(), "_NET_ACTIVE_WINDOW")) {
     if (activeWindowAtom_ == XCB_ATOM_NONE) return;
-    // Qt listens to the root window's property changes already.
-    activeWindow_ = readActiveWindow(X11Display::connection(), activeWindowAtom_).value_or(XCB_WINDOW_NONE);
+    // Qt listens to the root window's property changes already. The
+    // requests to activate a window (a task bar's, a pager's, another
+    // program's) go to the root window for those that listen to its
+    // substructure: Brimlet hears them too, as the window manager may leave
+    // the property as it is (it counts the window active already, though one
+    // of Brimlet's popups took the keyboard without it).
+    xcb_connection_t* connection = X11Display::connection();
+    for (const char* name : {"_NET_ACTIVE_WINDOW", "_NET_WM_STATE", "WM_CHANGE_STATE", "_KDE_WM_CHANGE_STATE",
+                             "_NET_CLOSE_WINDOW", "_NET_MOVERESIZE_WINDOW", "_NET_WM_MOVERESIZE", "_NET_RESTACK_WINDOW",
+                             "_NET_REQUEST_FRAME_EXTENTS", "_NET_WM_DESKTOP", "_NET_WM_FULLSCREEN_MONITORS"})
+        requestTypes_.insert(X11Display::atom(connection, name));
+    activeWindow_ = readActiveWindow(connection, activeWindowAtom_).value_or(XCB_WINDOW_NONE);
+    listenToActivationRequests(connection);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -43,6 +67,20 @@ ActiveWindowWatcher::~ActiveWindowWatcher() {
 bool ActiveWindowWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE) {
+        const auto* request = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        // Requests about Brimlet's own windows, to minimise or restate them,
+        // are the window manager's to carry out: Brimlet hears them only
+        // through the root window, and Qt has nothing to do with them.
+        if (isBrimletsWindow(request->window)) return requestTypes_.contains(request->type);
+        if (request->type != activeWindowAtom_ || request->window == XCB_WINDOW_NONE) return false;
+        emit otherWindowActivated();
+        // Once the popovers closed: the window manager may do nothing for a
+        // window it counts active already.
+        const xcb_window_t requested = request->window;
+        QTimer::singleShot(0, this, [requested] { KeyboardHandOver::to(requested); });
+        return false;
+    }
     if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
     const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
     if (change->atom == activeWindowAtom_ && change->window == X11Display::root(X11Display::connection()))

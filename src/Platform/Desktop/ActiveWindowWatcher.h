@@ -4,14 +4,16 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <QSet>
 
 namespace brimlet {
 
 // Tells when another program's window becomes the active one: the window
 // manager names the active window in the root window's _NET_ACTIVE_WINDOW
 // (EWMH), and each change of it to a window that is none of Brimlet's own
-// signals. X11 only; elsewhere, or without such a window manager, it never
-// signals. Main thread only.
+// signals, as does each request to the window manager (_NET_ACTIVE_WINDOW
+// sent to the root window) to activate such a window. X11 only; elsewhere,
+// or without such a window manager, it never signals. Main thread only.
 class ActiveWindowWatcher : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 
@@ -28,6 +30,8 @@ private:
     void activeWindowChanged();
 
     std::uint32_t activeWindowAtom_ = 0;
+    // The requests a client sends the window manager about a window.
+    QSet<std::uint32_t> requestTypes_;
     std::uint32_t activeWindow_ = 0;
 };
 

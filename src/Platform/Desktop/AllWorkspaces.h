@@ -5,8 +5,9 @@ class QWidget;
 namespace brimlet {
 
 // Keeps a window on every workspace (virtual desktop) of the window manager,
-// so that switching workspaces leaves it in sight. X11 only (EWMH's
-// _NET_WM_DESKTOP); elsewhere it does nothing.
+// so that switching workspaces leaves it in sight, and shows it on the one
+// shown now. X11 only (EWMH's _NET_WM_STATE_STICKY and _NET_WM_DESKTOP);
+// elsewhere it does nothing.
 class AllWorkspaces {
 public:
     // Called before the window is shown: the window manager reads the

@@ -9,6 +9,7 @@
 
 #include <xcb/xcb.h>
 
+#include "Platform/Desktop/BrimletWindows.h"
 #include "Platform/Desktop/RecentUserInput.h"
 #include "Platform/Desktop/X11Display.h"
 
@@ -23,47 +24,30 @@ void focusWindow(xcb_connection_t* connection, xcb_window_t window) {
     xcb_flush(connection);
 }
 
-// Whether the window system's keyboard focus is on one of Brimlet's windows
-// (asked of the server: focus given just now counts, before its events come).
-bool theFocusIsBrimlets(xcb_connection_t* connection) {
-    xcb_get_input_focus_reply_t* reply =
-        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-    if (reply == nullptr) return false;
-    const xcb_window_t focused = reply->focus;
-    std::free(reply);
-    for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (window->handle() != nullptr && static_cast<xcb_window_t>(window->winId()) == focused) return true;
-    return false;
-}
-
 }  // namespace
 
 void PopupGrab::release() {
     if (!onX11()) return;
     // The window system lets go of the application's grab whichever of its
     // windows asks; each popup's window asks, so that none of them still
-    // counts as the grabbing one.
+    // counts as the grabbing one. The pointer stays held: a press on another
+    // program still reaches the popups, which close for it and hand it on.
     bool grabbing = false;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (window->type() != Qt::Popup || !window->isVisible()) continue;
         window->setKeyboardGrabEnabled(false);
-        window->setMouseGrabEnabled(false);
         grabbing = true;
     }
-    // A popup that had the keyboard by its grab keeps it by the focus instead
-    // (without a focus window Qt ends every popup): the window that had it,
-    // not a popup that opened since (a card the user did not ask for takes
-    // no keyboard). Where the keyboard is elsewhere, it stays there.
+    // The keyboard stays where the window system has it: with Brimlet's
+    // window that has the focus, or with another program (Qt's own focus
+    // window may still name Brimlet's a moment after the keyboard went
+    // there). Only where it would reach no window at all, a popover the user
+    // just opened, which had it by the grab, keeps it by the focus.
     xcb_connection_t* connection = X11Display::connection();
-    if (!grabbing || connection == nullptr || theFocusIsBrimlets(connection)) return;
-    QWindow* holder = QGuiApplication::focusWindow();
-    if (holder == nullptr || !holder->isVisible()) {
-        // A popover the user just opened has the keyboard by the grab Qt took
-        // for it, before Qt hears of it.
-        QWidget* popup = RecentUserInput::shared().justNow() ? QApplication::activePopupWidget() : nullptr;
-        holder = popup != nullptr ? popup->windowHandle() : nullptr;
-    }
-    if (holder != nullptr) focusWindow(connection, static_cast<xcb_window_t>(holder->winId()));
+    if (!grabbing || connection == nullptr) return;
+    if (!BrimletWindows::isNowhere(connection, BrimletWindows::inputFocus(connection))) return;
+    QWidget* popup = RecentUserInput::shared().justNow() ? QApplication::activePopupWidget() : nullptr;
+    if (popup != nullptr) focusWindow(connection, static_cast<xcb_window_t>(popup->winId()));
 }
 
 void PopupGrab::restore() {

@@ -7,14 +7,16 @@ namespace brimlet {
 // The hold Qt gives an open popup on the pointer and the keyboard: the first
 // popup of a stack takes both, so that a click anywhere reaches it and closes
 // it. While a window must not hold the desktop (a consent card is up), the
-// grab is let go: other programs get their clicks and keys, and the popups
-// stay open. Qt takes the grab again when a popup opens or closes, so whoever
-// lets it go does so again after each of those.
+// keyboard grab is let go: other programs get their keys, and the popups
+// stay open; the pointer stays held, so that a press on another program
+// closes them and reaches that program (ForeignPressWatcher). Qt takes the
+// grab again when a popup opens or closes, so whoever lets it go does so
+// again after each of those.
 class PopupGrab {
 public:
-    // Lets the pointer and the keyboard go; the popups stay open, and the
-    // window of Brimlet that had the keyboard keeps it by the focus (none
-    // takes it when another program has it).
+    // Lets the keyboard go; the popups stay open, and the window of Brimlet
+    // that had the keyboard keeps it by the focus. It never moves the
+    // keyboard from another program.
     static void release();
     // Grabs both again for the topmost open popup, as Qt does when it opens
     // (the grab brings the keyboard along); does nothing when no popup is open.

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "Platform/Desktop/InputHint.h"
+#include "Platform/Desktop/WindowActivation.h"
 #include "Platform/Desktop/WindowPlacement.h"
 #include "Platform/Logging/ComponentLogger.h"
 
@@ -101,7 +103,12 @@ void WindowPresenter::bringToFront(QWidget* window) {
     if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     if (!window->isVisible()) window->show();
     window->raise();
+    // A window that told the window manager it takes no keyboard takes it now.
+    InputHint::set(window, true);
     window->activateWindow();
+    // Qt asks as an application, which focus-stealing prevention may hold
+    // back; the user asked for this window.
+    WindowActivation::request(window);
 }
 
 }  // namespace brimlet

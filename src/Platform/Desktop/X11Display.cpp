@@ -33,4 +33,18 @@ std::optional<std::uint32_t> X11Display::property32(xcb_connection_t* connection
     return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
 }
 
+bool X11Display::supported(xcb_connection_t* connection, xcb_atom_t atom) {
+    const xcb_atom_t list = X11Display::atom(connection, "_NET_SUPPORTED", true);
+    if (list == XCB_ATOM_NONE || atom == XCB_ATOM_NONE) return false;
+    auto cookie = xcb_get_property(connection, 0, root(connection), list, XCB_ATOM_ATOM, 0, 1024);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    for (int i = 0; i < count; ++i)
+        if (atoms[i] == atom) return true;
+    return false;
+}
+
 }  // namespace brimlet

@@ -22,6 +22,9 @@ public:
     // The root window of the first screen.
     static xcb_window_t root(xcb_connection_t* connection);
 
+    // Whether the window manager lists `atom` in _NET_SUPPORTED (EWMH).
+    static bool supported(xcb_connection_t* connection, xcb_atom_t atom);
+
     // The first 32-bit value of `window`'s property `atom` of `type`; none
     // when the window has no such property.
     static std::optional<std::uint32_t> property32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t atom,

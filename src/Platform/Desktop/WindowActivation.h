@@ -1,0 +1,18 @@
+#pragma once
+
+class QWidget;
+
+namespace brimlet {
+
+// Asks the window manager to give one of Brimlet's own windows the keyboard
+// in the way every window manager follows: EWMH's _NET_ACTIVE_WINDOW request,
+// marked as the user's own (source indication 2, as a task bar sends it), so
+// that focus-stealing prevention does not hold it back; where the window
+// manager knows no such request, the input focus is set directly. Only for a
+// window the user asked for. X11 only; elsewhere it does nothing.
+class WindowActivation {
+public:
+    static void request(QWidget* window);
+};
+
+}  // namespace brimlet

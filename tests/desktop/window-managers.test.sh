@@ -1,0 +1,312 @@
+#!/usr/bin/env bash
+# A person at a real desktop under one window manager (the third argument: openbox, twm,
+# xfwm4, icewm, fluxbox, metacity, mutter, kwin_x11), with the real application, while
+# tools ask for permissions. They type into another program (xev, which prints every key it
+# gets) a line of "hello world" about once a second. Scenes:
+# - a tool's card comes while the user types elsewhere;
+# - another window is activated over the open popover (the user clicks it, or a task bar
+#   asks the window manager), then a tool's card comes;
+# - Options → Authorization → "Request", "Don't Allow" on the first card, the user goes
+#   back to typing through the end of the wait (BRIMLET_CONSENT_TIMEOUT) and its alert;
+# - the window the user types in is minimised, closed or killed while a tool's card waits,
+#   and the typing goes on;
+# - keys pressed in the popover as a tool's card comes;
+# - a card opening under the resting pointer, clicked once a second there; then the person
+#   moves onto the card and clicks its allow button once;
+# - a keyboard-only answer: Request's card comes with the keyboard, Return answers it.
+# In each, permissions.json holds only what the scene answered deliberately, every key
+# typed for xev reaches it, and the card is on screen (viewable, on the current workspace)
+# within seconds.
+#
+# Usage: window-managers.test.sh <path-to-brimlet> <build-dir> <window-manager>
+DESKTOP_WM=${3:?usage: $0 <path-to-brimlet> <build-dir> <window-manager>}
+source "$(dirname "$0")/../e2e/lib.sh"
+
+source "$(dirname "$0")/session-lib.sh"
+desktop_require_tools window-managers Xvfb "${DESKTOP_WM}" dbus-daemon trayer xdotool xwininfo xprop xev stdbuf jq ||
+  exit 1
+
+XEV_PIDS=()
+stop_xevs() { local pid; for pid in "${XEV_PIDS[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done; }
+trap 'end_scene; stop_xevs; desktop_stop_session; e2e_cleanup' EXIT
+desktop_start_session "$E2E_DIR" || exit 1
+echo "window manager: $DESKTOP_WM on $DISPLAY"
+
+export TZ=Europe/Berlin
+config="$E2E_DIR/home/.config/app.zub.brimlet"
+
+# on_the_current_workspace WINDOW: the window manager puts the window (or its frame) on the
+# workspace shown, or on all of them; a window it sets none on (a popup, or under twm) is
+# where it is shown.
+on_the_current_workspace() {
+  local desktop current
+  desktop=$(xprop -id "$1" _NET_WM_DESKTOP 2>/dev/null | awk -F' = ' '/=/ { print $2 }')
+  current=$(xprop -root _NET_CURRENT_DESKTOP 2>/dev/null | awk -F' = ' '/=/ { print $2 }')
+  [[ -z "$desktop" || -z "$current" || "$desktop" == "$current" || "$desktop" == 4294967295 ]]
+}
+
+# expect_card_seen: a card is viewable on the current workspace within seconds; sets CARD to
+# its geometry and id.
+card_seen() { CARD=$(any_card) && on_the_current_workspace "${CARD##* }"; }
+expect_card_seen() {
+  if desktop_wait_for 10 card_seen; then
+    e2e_pass "$SCENE: the card is on screen"
+  else
+    local id
+    id=$(xdotool search --name ' Access$' 2>/dev/null | head -n 1)
+    e2e_fail "$SCENE: the card is on screen" "$(brimlet_windows)" \
+      "${id:+$(xprop -id "$id" _NET_WM_DESKTOP _NET_WM_STATE WM_STATE 2>&1 | tr '\n' ' ')}"
+  fi
+}
+
+# card_button allow|deny: where the button of the card CARD lies (two buttons side by side,
+# 20 px in from the card's sides and 16 px above its bottom).
+card_button() {
+  local x y w h
+  read -r x y w h _ <<<"$CARD"
+  if [[ $1 == allow ]]; then echo $((x + w * 3 / 4 - 5)) $((y + h - 40)); else echo $((x + w / 4 + 5)) $((y + h - 40)); fi
+}
+
+# ---- the other programs and the typing ------------------------------------------------
+
+# start_xev NAME X Y W H: an xev window that prints its keys to $E2E_DIR/NAME.events; sets
+# the variable NAME to its window once it is viewable.
+start_xev() {
+  local name=$1 window=""
+  stdbuf -oL xev -name "$name" -geometry "$4x$5+$2+$3" -event keyboard -event focus -event structure \
+    >"$E2E_DIR/$name.events" 2>&1 &
+  XEV_PIDS+=($!)
+  printf -v "${name}_pid" '%d' $!
+  find_window() {
+    window=$(sed -n 's/^Outer window is \(0x[0-9a-f]*\).*/\1/p' "$E2E_DIR/$name.events")
+    [[ -n "$window" ]] && xwininfo -id "$window" | grep -q IsViewable
+  }
+  desktop_wait_for 20 find_window || { echo "FAIL: $name did not come up" >&2; exit 1; }
+  printf -v "$name" '%d' "$window"
+}
+
+# has_keyboard WINDOW: keys go to WINDOW: it has the input focus, or the focus follows the
+# pointer (twm's) and the pointer is on it.
+has_keyboard() {
+  local focus WINDOW=""
+  focus=$(xdotool getwindowfocus 2>/dev/null)
+  [[ "$focus" == "$1" ]] && return 0
+  [[ -z "$focus" ]] && eval "$(xdotool getmouselocation --shell 2>/dev/null)" && [[ "$WINDOW" == "$1" ]]
+}
+
+# focus_other: the user clicks into xev, left of where cards open.
+focus_other() {
+  click 400 300
+  desktop_wait_for 5 has_keyboard "$other" || e2e_fail "$SCENE: a click gives xev the keyboard"
+}
+
+# start_typing: "hello world" and Return, a line about every second, wherever the keyboard
+# is, until stop_typing; counts the lines typed.
+start_typing() {
+  rm -f "$E2E_DIR/stop-typing" "$E2E_DIR/typed"
+  TYPED_FROM=$(wc -l <"$E2E_DIR/other.events")
+  (
+    lines=0
+    while [[ ! -f "$E2E_DIR/stop-typing" ]]; do
+      xdotool type --delay 40 "hello world"
+      sleep 0.2
+      xdotool key Return
+      lines=$((lines + 1))
+      echo "$lines" >"$E2E_DIR/typed"
+      sleep 0.3
+    done
+  ) &
+  TYPER=$!
+}
+
+# typed_in_other: the text xev got since start_typing, from its key presses.
+typed_in_other() {
+  tail -n +"$((TYPED_FROM + 1))" "$E2E_DIR/other.events" | awk '
+    /^KeyPress event/ { pressed = 1; next }
+    /^[A-Za-z]+ event/ { pressed = 0; next }
+    pressed && /keysym 0x/ {
+      name = $0; sub(/.*keysym 0x[0-9a-f]+, /, "", name); sub(/\).*/, "", name)
+      if (name == "space") printf " "; else if (name == "Return") printf "\n"; else printf "%s", name
+      pressed = 0
+    }'
+}
+
+# expect_every_key_reached_other: stops the typing and compares what xev got.
+expect_every_key_reached_other() {
+  stop_typing
+  sleep 0.5
+  local lines expected got
+  lines=$(cat "$E2E_DIR/typed" 2>/dev/null || echo 0)
+  expected=$(for ((i = 0; i < lines; i++)); do echo "hello world"; done)
+  got=$(typed_in_other)
+  if ((lines > 0)) && [[ "$got" == "$expected" ]]; then
+    e2e_pass "$SCENE: every key typed for xev reached it ($lines lines)"
+  else
+    e2e_fail "$SCENE: every key typed for xev reached it" "typed $lines lines of \"hello world\"; xev got:" "$got" \
+      "the keyboard is on $(xdotool getwindowfocus 2>/dev/null) ($(xdotool getwindowfocus getwindowname 2>/dev/null)), xev is $other"
+  fi
+}
+
+supports_activation() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
+
+# The program the user types in covers the middle of the screen, where cards open.
+start_xev other 340 200 600 520
+
+# ---- a tool's card while the user types elsewhere ---------------------------------------
+SCENE="a tool's card while the user types elsewhere"
+start_brimlet
+focus_other
+start_typing
+sleep 1
+call calendar_list
+expect_card_seen
+CARD_SHOWN=$CARD
+sleep 4
+expect_every_key_reached_other
+expect_stored "nothing is stored" '{}'
+end_scene
+
+# ---- another window activated over the open popover, then a tool's card -------------------
+for how in clicked activated; do
+  SCENE="xev $how over the open popover, then a tool's card"
+  [[ $how == activated ]] && ! supports_activation && { echo "skip: $SCENE ($DESKTOP_WM activates no window on request)"; continue; }
+  start_brimlet
+  focus_other
+  if open_popover; then
+    sleep 1
+    if [[ $how == clicked ]]; then click 400 300; else xdotool windowactivate "$other" 2>/dev/null; fi
+    if desktop_wait_for 3 no_popover; then e2e_pass "$SCENE: the popover closes"; else
+      e2e_fail "$SCENE: the popover closes" "$(brimlet_windows)"; fi
+    start_typing
+    sleep 1
+    call calendar_list
+    expect_card_seen
+    sleep 4
+    expect_every_key_reached_other
+    expect_stored "nothing is stored" '{}'
+  fi
+  end_scene
+done
+
+# ---- Request, Don't Allow, the user types elsewhere through the wait's end ---------------
+SCENE="Request, Don't Allow, typing elsewhere through the alert"
+start_brimlet BRIMLET_CONSENT_TIMEOUT=8
+if request_from_the_options && desktop_wait_for 10 card_seen; then
+  title=$(xdotool getwindowname "${CARD##* }")
+  sleep 1.5
+  click $(card_button deny)
+  for i in "${!CARD_TITLES[@]}"; do [[ ${CARD_TITLES[i]} == "$title" ]] && refused=${CARD_KEYS[i]}; done
+  desktop_wait_for 5 bash -c "! xdotool search --onlyvisible --name '^$title\$'" ||
+    e2e_fail "$SCENE: Don't Allow answers the first card"
+  expect_card_seen
+  focus_other
+  start_typing
+  if desktop_wait_for 20 named_window "Authorization Request"; then
+    e2e_pass "$SCENE: the alert comes once the questions left time out"
+  else
+    e2e_fail "$SCENE: the alert comes once the questions left time out" "$(brimlet_windows)"
+  fi
+  sleep 5
+  expect_every_key_reached_other
+  expect_stored "only the refusal clicked is stored" "{\"$refused\": \"denied\"}"
+else
+  e2e_fail "$SCENE: Request shows a card" "$(brimlet_windows)"
+fi
+end_scene
+
+# ---- the window the user types in goes while a tool's card waits --------------------------
+start_brimlet
+first=1
+for how in minimised closed killed; do
+  SCENE="the window typed in is $how while a tool's card waits"
+  start_xev "editor_$how" 380 240 400 300
+  editor=editor_$how
+  click 420 280
+  # A window manager that has not yet taken the new window in may let that click go by.
+  desktop_wait_for 3 has_keyboard "${!editor}" || { click 420 280; desktop_wait_for 5 has_keyboard "${!editor}"; } ||
+    e2e_fail "$SCENE: a click gives the editor the keyboard"
+  start_typing
+  if ((first)); then call calendar_list; expect_card_seen; first=0; fi
+  sleep 2
+  case $how in
+    minimised) xdotool windowminimize "${!editor}" ;;
+    closed) xdotool windowclose "${!editor}" ;;
+    killed) pid=${editor}_pid; kill "${!pid}" ;;
+  esac
+  sleep 4
+  stop_typing
+  expect_stored "the typing after it answers nothing" '{}'
+done
+SCENE="back in xev after the editors went"
+focus_other
+start_typing
+sleep 4
+expect_every_key_reached_other
+expect_stored "nothing is stored" '{}'
+end_scene
+
+# ---- keys pressed in the popover as a tool's card comes -----------------------------------
+SCENE="keys pressed in the popover as a tool's card comes"
+start_brimlet
+focus_other
+if open_popover; then
+  sleep 1
+  xdotool key Tab Down
+  call calendar_list
+  for _ in 1 2 3 4 5 6; do xdotool key Tab; sleep 0.2; xdotool key space; sleep 0.2; xdotool key Down Return; sleep 0.4; done
+  expect_card_seen
+  expect_stored "no key answers the card" '{}'
+  focus_other
+  start_typing
+  sleep 4
+  expect_every_key_reached_other
+  expect_stored "nothing is stored" '{}'
+fi
+end_scene
+
+# ---- a card opening under the resting pointer ----------------------------------------------
+SCENE="a card opening under the resting pointer"
+start_brimlet
+focus_other
+CARD=$CARD_SHOWN
+# The pointer rests where the card's allow button will be; a person clicks there about
+# once a second and types.
+xdotool mousemove $(card_button allow)
+sleep 0.5
+start_typing
+call calendar_list
+for _ in 1 2 3 4 5 6; do xdotool click 1; sleep 1; done
+expect_card_seen
+expect_every_key_reached_other
+expect_stored "clicks of a resting pointer answer nothing" '{}'
+SCENE="moving onto the card and clicking allow once"
+xdotool mousemove 400 300
+sleep 0.5
+xdotool mousemove $(card_button allow)
+sleep 0.3
+xdotool click 1
+desktop_wait_for 5 test -s "$config/permissions.json"
+expect_stored "the click grants" '{"calendars": "fullAccess"}'
+end_scene
+
+# ---- a keyboard-only answer ------------------------------------------------------------
+SCENE="a keyboard-only answer"
+start_brimlet
+if request_from_the_options && desktop_wait_for 10 card_seen; then
+  title=$(xdotool getwindowname "${CARD##* }")
+  sleep 1.5
+  xdotool key Return
+  desktop_wait_for 5 test -s "$config/permissions.json"
+  case $title in
+    "Calendar Access") granted='{"calendars": "fullAccess"}' ;;
+    "Reminders Access") granted='{"reminders": "fullAccess"}' ;;
+    "Music Access") granted='{"mediaLibrary": "authorized"}' ;;
+    *) granted='{"location": "authorizedAlways"}' ;;
+  esac
+  expect_stored "Return answers the card Request brought" "$granted"
+else
+  e2e_fail "$SCENE: Request shows a card" "$(brimlet_windows)"
+fi
+end_scene
+
+e2e_finish
