@@ -153,17 +153,77 @@ brimlet_windows() {
 
 # ---- consent scenes: the real application, its tray, popovers and cards ----------------
 # For the scripts that start Brimlet on the session with its features that ask; they set
-# `config` (Brimlet's settings folder) and SCENE (named in every check), and run their
-# typist as TYPER, which stops once $E2E_DIR/stop-typing is there.
+# `config` (Brimlet's settings folder) and SCENE (named in every check). A person types
+# into another program (xev) meanwhile: the scripts set TYPING_EVENTS to the file that xev
+# prints its events to, and TYPING_HOLDS_RETURN=1 to have Return held down now and then.
 
+TYPING_EVENTS=""
+TYPING_HOLDS_RETURN=0
 TYPER=""
 CALLS=()
+
+# start_typing: "hello world" and Return, a line about every second, wherever the keyboard
+# is, until stop_typing; with TYPING_HOLDS_RETURN, every third Return is held down for
+# 1.2 s. Runs as TYPER and counts the lines typed in $E2E_DIR/typed.
+start_typing() {
+  rm -f "$E2E_DIR/stop-typing" "$E2E_DIR/typed"
+  TYPED_FROM=$(wc -l <"$TYPING_EVENTS")
+  (
+    lines=0
+    while [[ ! -f "$E2E_DIR/stop-typing" ]]; do
+      xdotool type --delay 40 "hello world"
+      sleep 0.2
+      if ((TYPING_HOLDS_RETURN && lines % 3 == 2)); then
+        xdotool keydown Return; sleep 1.2; xdotool keyup Return
+      else
+        xdotool key Return
+      fi
+      lines=$((lines + 1))
+      echo "$lines" >"$E2E_DIR/typed"
+      sleep 0.3
+    done
+  ) &
+  TYPER=$!
+}
+
+# stop_typing: the typist ends once its line is typed.
 stop_typing() {
   [[ -n "$TYPER" ]] || return 0
   touch "$E2E_DIR/stop-typing"
   wait "$TYPER" 2>/dev/null
   TYPER=""
 }
+
+# typed_in_other: the text xev got since start_typing, from its key presses; with
+# TYPING_HOLDS_RETURN, one line for each run of Returns (a held Return repeats).
+typed_in_other() {
+  tail -n +"$((TYPED_FROM + 1))" "$TYPING_EVENTS" | awk '
+    /^KeyPress event/ { pressed = 1; next }
+    /^[A-Za-z]+ event/ { pressed = 0; next }
+    pressed && /keysym 0x/ {
+      name = $0; sub(/.*keysym 0x[0-9a-f]+, /, "", name); sub(/\).*/, "", name)
+      if (name == "space") printf " "; else if (name == "Return") printf "\n"; else printf "%s", name
+      pressed = 0
+    }' | if ((TYPING_HOLDS_RETURN)); then tr -s '\n'; else cat; fi
+}
+
+# expect_typing_reached_other [COMMAND...]: stops the typing and compares what xev got with
+# the lines typed; when they differ, what COMMAND prints is shown with the failure.
+expect_typing_reached_other() {
+  stop_typing
+  sleep 0.5
+  local lines expected got
+  lines=$(cat "$E2E_DIR/typed" 2>/dev/null || echo 0)
+  expected=$(for ((i = 0; i < lines; i++)); do echo "hello world"; done)
+  got=$(typed_in_other)
+  if ((lines > 0)) && [[ "$got" == "$expected" ]]; then
+    e2e_pass "$SCENE: every key typed for xev reached it ($lines lines)"
+  else
+    e2e_fail "$SCENE: every key typed for xev reached it" "typed $lines lines of \"hello world\"; xev got:" "$got" \
+      ${1:+"$("$@")"}
+  fi
+}
+
 # end_scene: stops the typing, the clients' calls and the application.
 end_scene() {
   stop_typing

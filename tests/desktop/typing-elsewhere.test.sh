@@ -51,58 +51,18 @@ focus_other() {
   desktop_wait_for 5 other_has_the_keyboard || e2e_fail "$SCENE: a click gives xev the keyboard"
 }
 
-# start_typing: words, spaces and Returns every few hundred milliseconds, Return now and
-# then held down for a second, until stop_typing; counts the lines typed.
-start_typing() {
-  rm -f "$E2E_DIR/stop-typing"
-  TYPED_FROM=$(wc -l <"$E2E_DIR/xev.log")
-  (
-    lines=0
-    while [[ ! -f "$E2E_DIR/stop-typing" ]]; do
-      xdotool type --delay 40 "hello world"
-      sleep 0.2
-      if ((lines % 3 == 2)); then
-        xdotool keydown Return; sleep 1.2; xdotool keyup Return
-      else
-        xdotool key Return
-      fi
-      lines=$((lines + 1))
-      echo "$lines" >"$E2E_DIR/typed"
-      sleep 0.3
-    done
-  ) &
-  TYPER=$!
-}
-
-# typed_in_other: the text xev got since start_typing, from its key presses, one line for
-# each run of Returns.
-typed_in_other() {
-  tail -n +"$((TYPED_FROM + 1))" "$E2E_DIR/xev.log" | awk '
-    /^KeyPress event/ { pressed = 1; next }
-    /^[A-Za-z]+ event/ { pressed = 0; next }
-    pressed && /keysym 0x/ {
-      name = $0; sub(/.*keysym 0x[0-9a-f]+, /, "", name); sub(/\).*/, "", name)
-      if (name == "space") printf " "; else if (name == "Return") printf "\n"; else printf "%s", name
-      pressed = 0
-    }' | tr -s '\n'
-}
-
-# expect_every_key_reached_other: stops the typing and compares what xev got.
+# expect_every_key_reached_other: stops the typing, compares what xev got, and xev still has
+# the keyboard.
 expect_every_key_reached_other() {
-  stop_typing
-  sleep 0.5
-  local lines expected got
-  lines=$(cat "$E2E_DIR/typed" 2>/dev/null || echo 0)
-  expected=$(for ((i = 0; i < lines; i++)); do echo "hello world"; done)
-  got=$(typed_in_other)
-  if ((lines > 0)) && [[ "$got" == "$expected" ]]; then
-    e2e_pass "$SCENE: every key typed for xev reached it ($lines lines)"
-  else
-    e2e_fail "$SCENE: every key typed for xev reached it" "typed $lines lines of \"hello world\"; xev got:" "$got"
-  fi
+  expect_typing_reached_other
   if other_has_the_keyboard; then e2e_pass "$SCENE: xev keeps the keyboard"; else
     e2e_fail "$SCENE: xev keeps the keyboard" "focus on $(xdotool getwindowfocus 2>/dev/null), xev is $OTHER_WINDOW"; fi
 }
+
+# The user types words, spaces and Returns every few hundred milliseconds, and now and then
+# holds Return down for a second.
+TYPING_EVENTS="$E2E_DIR/xev.log"
+TYPING_HOLDS_RETURN=1
 
 start_other
 

@@ -100,56 +100,19 @@ focus_other() {
   desktop_wait_for 5 has_keyboard "$other" || e2e_fail "$SCENE: a click gives xev the keyboard"
 }
 
-# start_typing: "hello world" and Return, a line about every second, wherever the keyboard
-# is, until stop_typing; counts the lines typed.
-start_typing() {
-  rm -f "$E2E_DIR/stop-typing" "$E2E_DIR/typed"
-  TYPED_FROM=$(wc -l <"$E2E_DIR/other.events")
-  (
-    lines=0
-    while [[ ! -f "$E2E_DIR/stop-typing" ]]; do
-      xdotool type --delay 40 "hello world"
-      sleep 0.2
-      xdotool key Return
-      lines=$((lines + 1))
-      echo "$lines" >"$E2E_DIR/typed"
-      sleep 0.3
-    done
-  ) &
-  TYPER=$!
+# keyboard_whereabouts: the window that has the keyboard, and xev's.
+keyboard_whereabouts() {
+  echo "the keyboard is on $(xdotool getwindowfocus 2>/dev/null) ($(xdotool getwindowfocus getwindowname 2>/dev/null)), xev is $other"
 }
 
-# typed_in_other: the text xev got since start_typing, from its key presses.
-typed_in_other() {
-  tail -n +"$((TYPED_FROM + 1))" "$E2E_DIR/other.events" | awk '
-    /^KeyPress event/ { pressed = 1; next }
-    /^[A-Za-z]+ event/ { pressed = 0; next }
-    pressed && /keysym 0x/ {
-      name = $0; sub(/.*keysym 0x[0-9a-f]+, /, "", name); sub(/\).*/, "", name)
-      if (name == "space") printf " "; else if (name == "Return") printf "\n"; else printf "%s", name
-      pressed = 0
-    }'
-}
-
-# expect_every_key_reached_other: stops the typing and compares what xev got.
-expect_every_key_reached_other() {
-  stop_typing
-  sleep 0.5
-  local lines expected got
-  lines=$(cat "$E2E_DIR/typed" 2>/dev/null || echo 0)
-  expected=$(for ((i = 0; i < lines; i++)); do echo "hello world"; done)
-  got=$(typed_in_other)
-  if ((lines > 0)) && [[ "$got" == "$expected" ]]; then
-    e2e_pass "$SCENE: every key typed for xev reached it ($lines lines)"
-  else
-    e2e_fail "$SCENE: every key typed for xev reached it" "typed $lines lines of \"hello world\"; xev got:" "$got" \
-      "the keyboard is on $(xdotool getwindowfocus 2>/dev/null) ($(xdotool getwindowfocus getwindowname 2>/dev/null)), xev is $other"
-  fi
-}
+# expect_every_key_reached_other: stops the typing and compares what xev got, telling where
+# the keyboard is when they differ.
+expect_every_key_reached_other() { expect_typing_reached_other keyboard_whereabouts; }
 
 supports_activation() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
 
 # The program the user types in covers the middle of the screen, where cards open.
+TYPING_EVENTS="$E2E_DIR/other.events"
 start_xev other 340 200 600 520
 
 # ---- a tool's card while the user types elsewhere ---------------------------------------
