@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Platform/Calendar/ICalTime.h"
+#include "Platform/Calendar/RecurrenceParts.h"
 #include "Platform/Calendar/SubDailyRecurrence.h"
 #include "Platform/Calendar/WeekNumberRecurrence.h"
 #include "Platform/Foundation/CivilDateTime.h"
@@ -44,11 +45,13 @@ struct Span {
 // A rule libical 3.0 walks right with the same instances: a yearly rule
 // with BYMONTHDAY and no BYMONTH (nor BYWEEKNO or BYYEARDAY) takes those days
 // of every month, but libical takes only DTSTART's month; naming all twelve
-// keeps the year as the period, so COUNT and BYSETPOS count as before.
+// keeps the year as the period, so COUNT and BYSETPOS count as before (a
+// numbered BYDAY would count within the month then: such a rule is left as it is).
 icalrecurrencetype libicalEquivalent(icalrecurrencetype rule) {
     auto absent = [](const short* part) { return part[0] == ICAL_RECURRENCE_ARRAY_MAX; };
     if (rule.freq != ICAL_YEARLY_RECURRENCE || (rule.rscale && *rule.rscale) || absent(rule.by_month_day) ||
-        !absent(rule.by_month) || !absent(rule.by_week_no) || !absent(rule.by_year_day))
+        !absent(rule.by_month) || !absent(rule.by_week_no) || !absent(rule.by_year_day) ||
+        RecurrenceParts::hasNumberedDays(rule))
         return rule;
     for (short month = 1; month <= 12; ++month) rule.by_month[month - 1] = month;
     rule.by_month[12] = ICAL_RECURRENCE_ARRAY_MAX;

@@ -69,7 +69,14 @@ SubDailyRecurrence::SubDailyRecurrence(const icalrecurrencetype& rule, const ica
     hours_ = RecurrenceParts::values(rule.by_hour, ICAL_BY_HOUR_SIZE);
     if (rule.freq != ICAL_HOURLY_RECURRENCE) minutes_ = RecurrenceParts::values(rule.by_minute, ICAL_BY_MINUTE_SIZE);
     if (rule.freq == ICAL_SECONDLY_RECURRENCE) seconds_ = RecurrenceParts::values(rule.by_second, ICAL_BY_SECOND_SIZE);
-    ended_ = clock_.hasUnreadableUntil() || offsets_.empty() || !first;
+    // A time part that names no time the clock has (a second of 60) leaves
+    // no instance: the walk would otherwise step to the horizon a second at
+    // a time.
+    auto keepsNothing = [](const std::vector<int>& part, int high) {
+        return !part.empty() && std::none_of(part.begin(), part.end(), [high](int v) { return v >= 0 && v <= high; });
+    };
+    ended_ = clock_.hasUnreadableUntil() || offsets_.empty() || !first || keepsNothing(hours_, 23) ||
+             keepsNothing(minutes_, 59) || keepsNothing(seconds_, 59);
 }
 
 void SubDailyRecurrence::skipTo(const icaltimetype& time) {
