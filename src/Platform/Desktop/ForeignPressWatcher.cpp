@@ -27,6 +27,9 @@ ForeignPressWatcher::~ForeignPressWatcher() { qApp->removeEventFilter(this); }
 bool ForeignPressWatcher::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
+    // Every press starts afresh: a release answers only the press just before
+    // it, never one whose popups closed before its release came.
+    if (type == QEvent::MouseButtonPress) pressed_ = heldBack_ = false;
     auto* widget = qobject_cast<QWidget*>(watched);
     QWidget* popup = QApplication::activePopupWidget();
     if (widget == nullptr || popup == nullptr || widget->window() != popup) return false;
