@@ -20,6 +20,7 @@
 #include "Platform/Calendar/ICalReminderCodec.h"
 #include "Platform/Calendar/ICalTime.h"
 #include "Platform/Calendar/ItemIdentifier.h"
+#include "Platform/Calendar/RecurrenceBudget.h"
 #include "Platform/Foundation/AtomicFileWriter.h"
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Foundation/LocalTimeZone.h"
@@ -32,6 +33,10 @@ namespace {
 using std::chrono::sys_seconds;
 
 DomainError storeError(long code, const std::string& message) { return DomainError("CalendarStore", code, message); }
+
+DomainError abandonedError() {
+    return storeError(11, "The call was abandoned before the event's occurrences were found.");
+}
 
 struct ItemFile {
     std::filesystem::path path;
@@ -179,11 +184,14 @@ bool listedBefore(const CalendarEvent& a, const CalendarEvent& b) {
 // What a search has found so far in its window.
 struct Findings {
     // `total`: the most events answered, the first ones in listing order.
-    Findings(sys_seconds start, sys_seconds end, std::size_t total = SIZE_MAX) : start(start), end(end), total(total) {}
+    Findings(sys_seconds start, sys_seconds end, std::size_t total = SIZE_MAX)
+        : start(start), end(end), total(total), isEmptySpan(start == end) {}
 
     sys_seconds start;
     sys_seconds end;
     std::size_t total;
+    // The span asked for is one moment (start equal to end).
+    bool isEmptySpan;
     std::vector<CalendarEvent> events;
     // Events of the window were left out.
     bool truncated = false;
@@ -210,11 +218,15 @@ struct Findings {
         truncated = cutShort = true;
     }
 
-    // A rule's instance limit left out an event's occurrences from some
-    // start on: they are in no listing, since a listing from any later start
-    // walks that rule to the same limit, so the window keeps its end and
-    // every other event of it is answered.
-    void limitReached() { truncated = true; }
+    // A rule's instance limit or its walk's step bound left out an event's
+    // occurrences from some start on: they are in no listing, since a
+    // listing from any later start walks that rule to the same limit, so the
+    // window keeps its end and every other event of it is answered. A span
+    // of one moment, where a client paging to the end of a span that was
+    // marked so arrives, leaves nothing out: it says so, and the paging ends.
+    void limitReached() {
+        if (!isEmptySpan) truncated = true;
+    }
 };
 
 // How long an occurrence of a recurring event can last: a day more for an
@@ -234,9 +246,11 @@ void collectOccurrences(icalcomponent* master, const std::string& calendarIdenti
                         const std::set<std::string>& overridden, Findings& findings) {
     constexpr std::size_t cap = CalendarStore::maximumOccurrencesPerSearch;
     std::optional<sys_seconds> leftOut;
-    auto originals =
-        EventRecurrence::originalStarts(master, findings.start, findings.end, cap + 1, reachOf(master), &leftOut);
-    if (leftOut) findings.limitReached();
+    RecurrenceBudget budget;
+    auto originals = EventRecurrence::originalStarts(master, findings.start, findings.end, cap + 1, reachOf(master),
+                                                     budget, &leftOut);
+    if (budget.wasAbandoned()) throw abandonedError();
+    if (leftOut || budget.isCut()) findings.limitReached();
     std::size_t counted = 0;
     for (const auto& original : originals) {
         auto text = ICalTime::occurrenceText(original);
@@ -290,9 +304,15 @@ std::optional<icaltimetype> occurrenceStart(icalcomponent* master, const std::st
     icaltimetype named = icaltime_from_string(occurrence.c_str());
     auto until = ICalTime::moment(named);
     if (!until) return std::nullopt;
-    auto originals = EventRecurrence::originalStarts(master, *until, *until, SIZE_MAX, std::chrono::seconds(0));
+    RecurrenceBudget budget;
+    auto originals =
+        EventRecurrence::originalStarts(master, *until, *until, SIZE_MAX, std::chrono::seconds(0), budget);
     for (const auto& original : originals)
         if (ICalTime::occurrenceText(original) == occurrence) return original;
+    if (budget.wasAbandoned()) throw abandonedError();
+    if (budget.isCut())
+        throw storeError(12, "The occurrence cannot be looked up: the event's recurrence rule takes too many "
+                             "steps to reach it.");
     return std::nullopt;
 }
 

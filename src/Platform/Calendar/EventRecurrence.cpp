@@ -8,7 +8,9 @@
 #include <string>
 
 #include "Platform/Calendar/ICalTime.h"
+#include "Platform/Calendar/RecurrenceBudget.h"
 #include "Platform/Calendar/RecurrenceParts.h"
+#include "Platform/Calendar/RecurrenceWallClock.h"
 #include "Platform/Calendar/SubDailyRecurrence.h"
 #include "Platform/Calendar/WeekNumberRecurrence.h"
 #include "Platform/Foundation/CivilDateTime.h"
@@ -68,15 +70,39 @@ bool canStartLater(const icalrecurrencetype& rule) {
            rule.freq == ICAL_MONTHLY_RECURRENCE || rule.freq == ICAL_YEARLY_RECURRENCE;
 }
 
+// Whether a Gregorian rule can give no instance past DTSTART whatever the
+// years: its BYMONTHDAY names no day its months have; a daily rule whose
+// INTERVAL is whole weeks never meets a weekday of BYDAY other than
+// DTSTART's; RFC 5545 numbers BYDAY days (2MO) only in monthly and yearly
+// rules, and libical 3.0 walks a daily or finer rule with them to its last
+// year for nothing.
+bool givesNothing(const icalrecurrencetype& rule, const icaltimetype& start) {
+    if (rule.rscale && *rule.rscale) return false;
+    if (RecurrenceParts::namesNoDay(rule)) return true;
+    bool dailyOrFiner = rule.freq == ICAL_DAILY_RECURRENCE || rule.freq == ICAL_HOURLY_RECURRENCE ||
+                        rule.freq == ICAL_MINUTELY_RECURRENCE || rule.freq == ICAL_SECONDLY_RECURRENCE;
+    if (dailyOrFiner && RecurrenceParts::hasNumberedDays(rule)) return true;
+    if (rule.freq != ICAL_DAILY_RECURRENCE || std::max<int>(rule.interval, 1) % 7 != 0) return false;
+    auto weekdays = RecurrenceParts::weekdays(rule);
+    if (weekdays.empty()) return false;
+    auto first = RecurrenceWallClock::of(start);
+    if (!first) return false;
+    auto weekday = static_cast<int>(std::chrono::weekday(std::chrono::floor<std::chrono::days>(*first)).c_encoding());
+    return !RecurrenceParts::admits(weekdays, weekday);
+}
+
 // One rule's instances in order: Brimlet's own walk for the rules finer
 // than daily and the yearly ones with BYWEEKNO, libical's iterator for the
-// others.
+// others, each instance of which is a step of the budget (its own walk
+// between two instances stays within its last year, 2582).
 class RuleInstances {
 public:
-    RuleInstances(const icalrecurrencetype& rule, const icaltimetype& start, std::chrono::sys_seconds until)
-        : rule_(libicalEquivalent(rule)) {
-        if (SubDailyRecurrence::expands(rule_, start)) subDaily_.emplace(rule_, start, until);
-        else if (WeekNumberRecurrence::expands(rule_, start)) weeks_.emplace(rule_, start, until);
+    RuleInstances(const icalrecurrencetype& rule, const icaltimetype& start, std::chrono::sys_seconds until,
+                  RecurrenceBudget& budget)
+        : rule_(libicalEquivalent(rule)), budget_(&budget) {
+        if (givesNothing(rule_, start)) return;
+        if (SubDailyRecurrence::expands(rule_, start)) subDaily_.emplace(rule_, start, until, budget);
+        else if (WeekNumberRecurrence::expands(rule_, start)) weeks_.emplace(rule_, start, until, budget);
         else library_.reset(icalrecur_iterator_new(rule_, start));
     }
 
@@ -84,6 +110,7 @@ public:
     icaltimetype next() {
         if (subDaily_) return subDaily_->next();
         if (weeks_) return weeks_->next();
+        if (!budget_->take()) return icaltime_null_time();
         return icalrecur_iterator_next(library_.get());
     }
     // Goes on from `time` (in the start's form) where that gives the same
@@ -100,6 +127,7 @@ private:
         void operator()(icalrecur_iterator* iterator) const { icalrecur_iterator_free(iterator); }
     };
     icalrecurrencetype rule_;
+    RecurrenceBudget* budget_;
     std::optional<SubDailyRecurrence> subDaily_;
     std::optional<WeekNumberRecurrence> weeks_;
     std::unique_ptr<icalrecur_iterator, Free> library_;
@@ -150,11 +178,12 @@ void startLater(RuleInstances& instances, const icaltimetype& start, std::chrono
 // the earliest over all rules.
 std::optional<std::chrono::sys_seconds> addRuleInstances(icalcomponent* master, const icaltimetype& start,
                                                          const Span& span, const std::set<std::string>& excluded,
+                                                         RecurrenceBudget& budget,
                                                          std::vector<icaltimetype>& instances) {
     std::optional<std::chrono::sys_seconds> leftOut;
     for (icalproperty* property = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY); property;
          property = icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY)) {
-        RuleInstances walk(icalproperty_get_rrule(property), start, span.until);
+        RuleInstances walk(icalproperty_get_rrule(property), start, span.until, budget);
         if (!walk.isValid()) continue;
         startLater(walk, start, span.earliest);
         std::size_t inSpan = 0;
@@ -192,13 +221,14 @@ bool EventRecurrence::isRecurring(icalcomponent* master) {
            icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY);
 }
 
-std::vector<icaltimetype> EventRecurrence::originalStarts(icalcomponent* master, std::chrono::sys_seconds until) {
-    return originalStarts(master, std::chrono::sys_seconds::min(), until, SIZE_MAX, std::chrono::seconds(0));
+std::vector<icaltimetype> EventRecurrence::originalStarts(icalcomponent* master, std::chrono::sys_seconds until,
+                                                          RecurrenceBudget& budget) {
+    return originalStarts(master, std::chrono::sys_seconds::min(), until, SIZE_MAX, std::chrono::seconds(0), budget);
 }
 
 std::vector<icaltimetype> EventRecurrence::originalStarts(icalcomponent* master, std::chrono::sys_seconds from,
                                                           std::chrono::sys_seconds until, std::size_t wanted,
-                                                          std::chrono::seconds reach,
+                                                          std::chrono::seconds reach, RecurrenceBudget& budget,
                                                           std::optional<std::chrono::sys_seconds>* leftOut) {
     icaltimetype start = ICalTime::read(master, ICAL_DTSTART_PROPERTY);
     auto startMoment = ICalTime::moment(start);
@@ -206,7 +236,8 @@ std::vector<icaltimetype> EventRecurrence::originalStarts(icalcomponent* master,
     std::set<std::string> excluded = excludedOccurrences(master);
     std::vector<icaltimetype> instances{start};
     auto earliest = from == std::chrono::sys_seconds::min() ? from : from - std::max(reach, std::chrono::seconds(0));
-    auto ruleLeftOut = addRuleInstances(master, start, Span{earliest, from, until, wanted}, excluded, instances);
+    auto ruleLeftOut = addRuleInstances(master, start, Span{earliest, from, until, wanted}, excluded, budget,
+                                         instances);
     if (leftOut) *leftOut = ruleLeftOut;
     addDateInstances(master, until, instances);
 

@@ -7,6 +7,8 @@
 
 #include <libical/ical.h>
 
+#include "Platform/Calendar/RecurrenceBudget.h"
+
 namespace brimlet {
 
 // The occurrences of a recurring event: DTSTART, its RRULEs and RDATEs, less
@@ -19,15 +21,16 @@ public:
 
     static bool isRecurring(icalcomponent* master);
     // Original starts up to and including `until`, ascending, each once.
-    static std::vector<icaltimetype> originalStarts(icalcomponent* master, std::chrono::sys_seconds until);
+    // Every walk takes its steps from `budget` and ends when refused one:
+    // the answer is short then (budget.isCut()).
+    static std::vector<icaltimetype> originalStarts(icalcomponent* master, std::chrono::sys_seconds until,
+                                                    RecurrenceBudget& budget);
     // The same, but only starts of occurrences that can overlap a window
     // from `from` on are wanted, `reach` being how long an occurrence lasts:
     // a rule is followed from `from` less `reach` (its earlier starts may be
     // missing from the answer), and from its first instance where only that
     // walk gives its instances right: with COUNT, which counts from there,
-    // in a calendar other than the Gregorian, and a rule finer than daily
-    // that libical walks (over a date, or with BYWEEKNO or ordinal BYDAY
-    // days). Each rule
+    // and in a calendar other than the Gregorian. Each rule
     // is followed only until it gave `wanted` starts at or after `from` (its
     // excluded starts not counted), which holds the first `wanted`
     // occurrences from there on. `leftOut`, when given, is set to the first
@@ -35,7 +38,7 @@ public:
     // earliest one over all rules; none when nothing was left out.
     static std::vector<icaltimetype> originalStarts(icalcomponent* master, std::chrono::sys_seconds from,
                                                     std::chrono::sys_seconds until, std::size_t wanted,
-                                                    std::chrono::seconds reach,
+                                                    std::chrono::seconds reach, RecurrenceBudget& budget,
                                                     std::optional<std::chrono::sys_seconds>* leftOut = nullptr);
 };
 

@@ -40,6 +40,18 @@ bool RecurrenceParts::hasNumberedDays(const icalrecurrencetype& rule) {
                        [](int day) { return icalrecurrencetype_day_position(static_cast<short>(day)) != 0; });
 }
 
+bool RecurrenceParts::namesNoDay(const icalrecurrencetype& rule) {
+    auto monthDays = values(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    if (monthDays.empty()) return false;
+    constexpr int longestOf[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    auto months = values(rule.by_month, ICAL_BY_MONTH_SIZE);
+    int longest = months.empty() ? 31 : 0;
+    for (int month : months)
+        if (month >= 1 && month <= 12) longest = std::max(longest, longestOf[month - 1]);
+    return std::none_of(monthDays.begin(), monthDays.end(),
+                        [longest](int day) { return day != 0 && day >= -longest && day <= longest; });
+}
+
 std::optional<std::vector<std::size_t>> RecurrenceParts::setPositions(const icalrecurrencetype& rule,
                                                                         std::size_t size) {
     auto positions = values(rule.by_set_pos, ICAL_BY_SETPOS_SIZE);

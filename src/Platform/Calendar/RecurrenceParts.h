@@ -24,6 +24,10 @@ public:
     static std::vector<int> weekdays(const icalrecurrencetype& rule);
     // Whether BYDAY numbers a day (as the second Monday, 2MO).
     static bool hasNumberedDays(const icalrecurrencetype& rule);
+    // Whether BYMONTHDAY names no day that a month of BYMONTH (any month
+    // when absent) has in any year, so that a Gregorian rule with them never
+    // gives an instance.
+    static bool namesNoDay(const icalrecurrencetype& rule);
     // The positions of a set of `size` instances, ascending and each once,
     // that BYSETPOS keeps (1 the first, -1 the last); none when the rule has
     // no BYSETPOS, which keeps them all.

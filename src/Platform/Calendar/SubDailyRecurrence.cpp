@@ -1,6 +1,7 @@
 #include "Platform/Calendar/SubDailyRecurrence.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "Platform/Calendar/RecurrenceParts.h"
 #include "Platform/Foundation/CivilDateTime.h"
@@ -46,15 +47,15 @@ std::int64_t floorDivide(std::int64_t value, std::int64_t divisor) {
 bool SubDailyRecurrence::expands(const icalrecurrencetype& rule, const icaltimetype& start) {
     bool fine = rule.freq == ICAL_HOURLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE ||
                 rule.freq == ICAL_SECONDLY_RECURRENCE;
-    if (!fine || start.is_date || (rule.rscale && *rule.rscale)) return false;
+    if (!fine || (rule.rscale && *rule.rscale)) return false;
     if (!RecurrenceParts::values(rule.by_week_no, ICAL_BY_WEEKNO_SIZE).empty()) return false;
     if (RecurrenceParts::hasNumberedDays(rule)) return false;
     return CivilDateTime{start.year, start.month, start.day, start.hour, start.minute, start.second}.isValid();
 }
 
 SubDailyRecurrence::SubDailyRecurrence(const icalrecurrencetype& rule, const icaltimetype& start,
-                                       std::chrono::sys_seconds horizon)
-    : clock_(rule, start), offsets_(offsetsInPeriod(rule, start)), count_(rule.count) {
+                                       std::chrono::sys_seconds horizon, RecurrenceBudget& budget)
+    : budget_(&budget), clock_(rule, start), offsets_(offsetsInPeriod(rule, start)), count_(rule.count) {
     using namespace std::chrono;
     auto first = RecurrenceWallClock::of(start);
     first_ = first.value_or(WallClock{});
@@ -76,7 +77,38 @@ SubDailyRecurrence::SubDailyRecurrence(const icalrecurrencetype& rule, const ica
         return !part.empty() && std::none_of(part.begin(), part.end(), [high](int v) { return v >= 0 && v <= high; });
     };
     ended_ = clock_.hasUnreadableUntil() || offsets_.empty() || !first || keepsNothing(hours_, 23) ||
-             keepsNothing(minutes_, 59) || keepsNothing(seconds_, 59);
+             keepsNothing(minutes_, 59) || keepsNothing(seconds_, 59) || RecurrenceParts::namesNoDay(rule);
+    if (!ended_) findTimesOfDay();
+}
+
+// The period k lies at origin + k·step on the wall clock, so its time of day
+// is origin + k·step modulo a day: it repeats every day / gcd(step, day)
+// periods, and within that cycle each time of day in origin's class modulo
+// the gcd comes once. A rule none of whose times of day its time parts admit
+// (an even second for BYSECOND=1) has no instance at all.
+void SubDailyRecurrence::findTimesOfDay() {
+    if (hours_.empty() && minutes_.empty() && seconds_.empty()) return;
+    constexpr std::int64_t day = 86400;
+    std::int64_t stride = step_ % day;
+    cycle_ = day / std::gcd(stride, day);
+    std::int64_t time = ((origin_.time_since_epoch().count() % day) + day) % day;
+    for (std::int64_t phase = 0; phase < cycle_; ++phase, time = (time + stride) % day) {
+        int hour = static_cast<int>(time / 3600), minute = static_cast<int>(time / 60 % 60);
+        int second = static_cast<int>(time % 60);
+        if (RecurrenceParts::admits(hours_, hour) && RecurrenceParts::admits(minutes_, minute) &&
+            RecurrenceParts::admits(seconds_, second))
+            admittedPhases_.push_back(phase);
+    }
+    if (admittedPhases_.empty()) ended_ = true;
+}
+
+// Moves to the first period from the current one on whose time of day the
+// time parts admit.
+void SubDailyRecurrence::alignToTimeOfDay() {
+    if (admittedPhases_.empty()) return;
+    std::int64_t phase = period_ % cycle_;
+    auto next = std::lower_bound(admittedPhases_.begin(), admittedPhases_.end(), phase);
+    period_ += next != admittedPhases_.end() ? *next - phase : cycle_ - phase + admittedPhases_.front();
 }
 
 void SubDailyRecurrence::skipTo(const icaltimetype& time) {
@@ -97,8 +129,8 @@ SubDailyRecurrence::Miss SubDailyRecurrence::missOf(WallClock period) const {
     int yearDay = static_cast<int>((day - sys_days(date.year() / January / 1)).count()) + 1;
     int monthDay = static_cast<int>(unsigned(date.day()));
     int monthLength = static_cast<int>(unsigned((date.year() / date.month() / last).day()));
-    if (!RecurrenceParts::admits(months_, static_cast<int>(unsigned(date.month()))) ||
-        !RecurrenceParts::admits(yearDays_, yearDay, yearDay - yearLength - 1) ||
+    if (!RecurrenceParts::admits(months_, static_cast<int>(unsigned(date.month())))) return Miss::month;
+    if (!RecurrenceParts::admits(yearDays_, yearDay, yearDay - yearLength - 1) ||
         !RecurrenceParts::admits(monthDays_, monthDay, monthDay - monthLength - 1) ||
         !RecurrenceParts::admits(weekdays_, static_cast<int>(weekday(day).c_encoding())))
         return Miss::day;
@@ -109,12 +141,15 @@ SubDailyRecurrence::Miss SubDailyRecurrence::missOf(WallClock period) const {
     return Miss::none;
 }
 
-// Moves to the first period past the day, hour, minute or second that
+// Moves to the first period past the month, day, hour, minute or second that
 // `period` failed on.
 void SubDailyRecurrence::advancePast(WallClock period, Miss miss) {
     using namespace std::chrono;
     WallClock next = period + seconds(1);
-    if (miss == Miss::day) next = floor<days>(period) + days(1);
+    if (miss == Miss::month) {
+        year_month_day date{floor<days>(period)};
+        next = sys_days((date.year() / date.month() / 1) + months(1));
+    } else if (miss == Miss::day) next = floor<days>(period) + days(1);
     else if (miss == Miss::hour) next = floor<hours>(period) + hours(1);
     else if (miss == Miss::minute) next = floor<minutes>(period) + minutes(1);
     std::int64_t ahead = (next - origin_).count();
@@ -129,7 +164,9 @@ icaltimetype SubDailyRecurrence::finish() {
 icaltimetype SubDailyRecurrence::next() {
     using std::chrono::seconds;
     while (!ended_) {
+        if (!budget_->take()) return finish();
         if (!current_) {
+            alignToTimeOfDay();
             WallClock period = origin_ + seconds(period_ * step_);
             if (period > horizon_) return finish();
             if (Miss miss = missOf(period); miss != Miss::none) {

@@ -8,29 +8,37 @@
 
 #include <libical/ical.h>
 
+#include "Platform/Calendar/RecurrenceBudget.h"
 #include "Platform/Calendar/RecurrenceWallClock.h"
 
 namespace brimlet {
 
-// The instances of an hourly, minutely or secondly rule over a date-time
-// start, expanded on the start's wall clock: the periods DTSTART + k·INTERVAL
+// The instances of an hourly, minutely or secondly rule, expanded on the
+// start's wall clock (a date's is its midnight, and each instance gives its
+// date): the periods DTSTART + k·INTERVAL
 // hours, minutes or seconds, each kept when its date, hour, minute and second
 // pass the rule's limiting BY parts, and filled with the minutes and seconds
 // of BYMINUTE and BYSECOND where those are finer than the period (DTSTART's
 // otherwise), less the positions BYSETPOS leaves out; from DTSTART on, up
 // to UNTIL and COUNT. libical 3.0's iterator loses the INTERVAL's phase and
 // the minutes and seconds of such rules behind a limiting BY part, and
-// restarts them later at DTSTART's hour; this walk does neither.
+// restarts them later at DTSTART's hour; this walk does neither. It goes
+// from one period whose time of day the rule's hour, minute and second parts
+// admit straight to the next (the times of day of DTSTART + k·INTERVAL repeat
+// with k), so a rule whose INTERVAL never meets those parts ends at once and
+// no period is looked at one by one across the years; every period looked
+// at is a step of its budget, and a walk refused one ends there.
 class SubDailyRecurrence {
 public:
-    // Whether the rule is one this walks: finer than daily, Gregorian, over
-    // a date-time start, with only the BY parts such a rule takes (no
-    // BYWEEKNO, BYDAY without ordinals).
+    // Whether the rule is one this walks: finer than daily, Gregorian, with
+    // only the BY parts such a rule takes (no BYWEEKNO, BYDAY without
+    // ordinals).
     static bool expands(const icalrecurrencetype& rule, const icaltimetype& start);
 
     // No instance whose wall clock is past `horizon` (a moment; wall clocks
     // lie within a day of it either way) is looked for.
-    SubDailyRecurrence(const icalrecurrencetype& rule, const icaltimetype& start, std::chrono::sys_seconds horizon);
+    SubDailyRecurrence(const icalrecurrencetype& rule, const icaltimetype& start, std::chrono::sys_seconds horizon,
+                       RecurrenceBudget& budget);
 
     // Goes on from the period that holds the wall-clock time `time` (in the
     // start's form) when that lies ahead. Only for a rule without COUNT,
@@ -43,12 +51,15 @@ public:
 private:
     using WallClock = RecurrenceWallClock::WallClock;
 
-    enum class Miss { none, day, hour, minute, second };
+    enum class Miss { none, month, day, hour, minute, second };
 
+    void findTimesOfDay();
+    void alignToTimeOfDay();
     Miss missOf(WallClock period) const;
     void advancePast(WallClock period, Miss miss);
     icaltimetype finish();
 
+    RecurrenceBudget* budget_;
     RecurrenceWallClock clock_;
     WallClock first_{};
     WallClock origin_{};
@@ -56,6 +67,11 @@ private:
     WallClock horizon_{};
     std::vector<int> offsets_;
     std::vector<int> months_, yearDays_, monthDays_, weekdays_, hours_, minutes_, seconds_;
+    // The times of day of the periods repeat every `cycle_` periods; the
+    // positions in that cycle whose time the time parts admit, ascending
+    // (none needed when the rule has no such part: cycle_ is 0).
+    std::int64_t cycle_ = 0;
+    std::vector<std::int64_t> admittedPhases_;
     int count_ = 0;
     int given_ = 0;
     std::int64_t period_ = 0;

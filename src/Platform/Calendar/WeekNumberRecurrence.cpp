@@ -34,8 +34,8 @@ bool WeekNumberRecurrence::expands(const icalrecurrencetype& rule, const icaltim
 }
 
 WeekNumberRecurrence::WeekNumberRecurrence(const icalrecurrencetype& rule, const icaltimetype& start,
-                                           sys_seconds horizon)
-    : rule_(rule), clock_(rule, start), horizon_(RecurrenceWallClock::horizonOf(horizon)), startYear_(start.year),
+                                           sys_seconds horizon, RecurrenceBudget& budget)
+    : rule_(rule), budget_(&budget), clock_(rule, start), horizon_(RecurrenceWallClock::horizonOf(horizon)), startYear_(start.year),
       interval_(std::max<int>(rule.interval, 1)), count_(rule.count), year_(start.year) {
     auto first = RecurrenceWallClock::of(start);
     first_ = first.value_or(WallClock{});
@@ -102,6 +102,7 @@ icaltimetype WeekNumberRecurrence::finish() {
 
 icaltimetype WeekNumberRecurrence::next() {
     while (!ended_) {
+        if (!budget_->take()) return finish();
         if (!loaded_) {
             if (year_ > 9999 || WallClock(firstWeekOf(year_, weekStart_)) > horizon_) return finish();
             loadYear();

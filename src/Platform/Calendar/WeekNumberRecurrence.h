@@ -7,6 +7,7 @@
 
 #include <libical/ical.h>
 
+#include "Platform/Calendar/RecurrenceBudget.h"
 #include "Platform/Calendar/RecurrenceWallClock.h"
 
 namespace brimlet {
@@ -20,7 +21,9 @@ namespace brimlet {
 // each at every hour, minute and second of BYHOUR, BYMINUTE and BYSECOND
 // (DTSTART's otherwise), less the positions of the year's set that BYSETPOS
 // leaves out; from DTSTART on, up to UNTIL and COUNT. libical 3.0 numbers
-// such weeks wrongly, takes wrong weekdays in them and skips years.
+// such weeks wrongly, takes wrong weekdays in them and skips years. Every
+// year and every position looked at is a step of the walk's budget, and a
+// walk refused one ends there.
 class WeekNumberRecurrence {
 public:
     // Whether the rule is one this walks: yearly, Gregorian, with BYWEEKNO
@@ -30,7 +33,8 @@ public:
 
     // No instance whose wall clock is past `horizon` (a moment; wall clocks
     // lie within a day of it either way) is looked for.
-    WeekNumberRecurrence(const icalrecurrencetype& rule, const icaltimetype& start, std::chrono::sys_seconds horizon);
+    WeekNumberRecurrence(const icalrecurrencetype& rule, const icaltimetype& start, std::chrono::sys_seconds horizon,
+                         RecurrenceBudget& budget);
 
     // Goes on from the year whose instances can reach the wall-clock time
     // `time` (in the start's form) when that lies ahead. Only for a rule
@@ -48,6 +52,7 @@ private:
     icaltimetype finish();
 
     icalrecurrencetype rule_;
+    RecurrenceBudget* budget_;
     RecurrenceWallClock clock_;
     WallClock first_{};
     WallClock horizon_{};

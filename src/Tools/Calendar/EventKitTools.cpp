@@ -202,7 +202,12 @@ ToolResult EventKitTools::executeUpdateEvent(const ToolArguments& arguments) con
     auto identifier = reader.string("event_id");
     if (reader.isEmpty() || !identifier) return ToolResult::failure("Missing required parameter: event_id");
     if (!ensureAccess(CalendarEntityType::event)) return ToolResult::failure(eventsRefusal);
-    auto event = eventStore_->eventWithIdentifier(*identifier);
+    std::optional<CalendarEvent> event;
+    try {
+        event = eventStore_->eventWithIdentifier(*identifier);
+    } catch (const std::exception& error) {
+        return ToolResult::failure("Failed to update event: " + localizedDescription(error));
+    }
     if (!event) return ToolResult::failure("Event not found with ID: " + *identifier);
     DateArgument start = readDate(reader, "start_date");
     DateArgument end = readDate(reader, "end_date");
@@ -232,7 +237,12 @@ ToolResult EventKitTools::executeDeleteEvent(const ToolArguments& arguments) con
     auto identifier = reader.string("event_id");
     if (reader.isEmpty() || !identifier) return ToolResult::failure("Missing required parameter: event_id");
     if (!ensureAccess(CalendarEntityType::event)) return ToolResult::failure(eventsRefusal);
-    auto event = eventStore_->eventWithIdentifier(*identifier);
+    std::optional<CalendarEvent> event;
+    try {
+        event = eventStore_->eventWithIdentifier(*identifier);
+    } catch (const std::exception& error) {
+        return ToolResult::failure("Failed to delete event: " + localizedDescription(error));
+    }
     if (!event) return ToolResult::failure("Event not found with ID: " + *identifier);
     try {
         eventStore_->removeEvent(*event);
