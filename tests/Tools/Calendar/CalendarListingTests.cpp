@@ -3,10 +3,12 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "Platform/Calendar/ItemIdentifier.h"
+#include "Platform/Concurrency/CallCancellation.h"
 #include "Tools/Calendar/CalendarFixture.h"
 #include "Tools/Common/DateText.h"
 
@@ -360,6 +362,108 @@ TEST_F(CalendarListingTest, ContinuingACutListingReachesEveryOccurrenceOnceAndNe
             EXPECT_EQ(found.size(), c.occurrences);
         }
     }
+}
+
+
+// Rules whose INTERVAL never meets their BY part (DTSTART's second, minute
+// and hour are even and the INTERVAL is 2), counted, from 1700: a day of
+// 2026 lists nothing and says nothing was left out, and an occurrence named
+// at the calendar's last day is not found. A walk that stepped from 1700 one
+// period at a time would reach its step bound, and say so, long before.
+TEST_F(CalendarListingTest, CountedRulesThatNeverMeetTheirPartsAnswerWithoutWalkingTheYears) {
+    const char* rules[] = {"FREQ=SECONDLY;INTERVAL=2;BYSECOND=1;COUNT=1", "FREQ=MINUTELY;INTERVAL=2;BYMINUTE=1;COUNT=1",
+                           "FREQ=HOURLY;INTERVAL=2;BYHOUR=1;COUNT=1"};
+    for (const char* rule : rules) {
+        SCOPED_TRACE(rule);
+        std::string folder = "rule-" + std::to_string(&rule - rules);
+        std::string calendar = addCalendar(folder, rule);
+        addItem("calendars", folder, "rule.ics",
+                calendarOf(vevent("rule", ":17000101T000000Z",
+                                  "DURATION:PT1S\r\nRRULE:" + std::string(rule) + "\r\n")));
+
+        JSONObject arguments = range("2026-03-10T00:00:00Z", "2026-03-11T00:00:00Z");
+        arguments["calendar_ids"] = JSONArray{calendar};
+        auto result = call("calendar_list_events", arguments);
+        ASSERT_FALSE(result.isError) << result.text.substr(0, 300);
+        auto answer = answerJSON(result);
+        EXPECT_EQ(*answer.find("count"), JSONValue(std::int64_t{0}));
+        EXPECT_EQ(*answer.find("truncated"), JSONValue(false));
+
+        std::string farOccurrence = ItemIdentifier::make(calendar, "rule", "99991231T000000Z");
+        auto updated = call("calendar_update_event", JSONObject{{"event_id", farOccurrence}, {"title", "moved"}});
+        EXPECT_TRUE(updated.isError);
+        EXPECT_EQ(updated.text, "Event not found with ID: " + farOccurrence);
+    }
+}
+
+// A rule that gives instances, but far apart, on a day no more than once
+// in a year of day-by-day steps (the last day of a year that is the 1st of
+// a month never comes): a walk from 1700 to a day of 2026 is answered in
+// full, one to a day of 5000 reaches the step bound and the listing says it
+// left something out, and an occurrence named at the calendar's last day
+// answers an error that says why.
+TEST_F(CalendarListingTest, AWalkCutByItsStepBoundIsNeverCalledComplete) {
+    std::string calendar = addCalendar("sparse", "Sparse");
+    addItem("calendars", "sparse", "rule.ics",
+            calendarOf(vevent("rule", ":17000101T000000Z",
+                              "DURATION:PT1S\r\nRRULE:FREQ=HOURLY;BYYEARDAY=366;BYMONTHDAY=1;COUNT=1\r\n")));
+    struct Case {
+        const char* from;
+        const char* to;
+        bool truncated;
+    };
+    for (const Case& c : {Case{"2026-03-10T00:00:00Z", "2026-03-11T00:00:00Z", false},
+                          Case{"5000-03-10T00:00:00Z", "5000-03-11T00:00:00Z", true}}) {
+        SCOPED_TRACE(c.from);
+        auto result = call("calendar_list_events", range(c.from, c.to));
+        ASSERT_FALSE(result.isError) << result.text.substr(0, 300);
+        auto answer = answerJSON(result);
+        EXPECT_EQ(*answer.find("count"), JSONValue(std::int64_t{0}));
+        EXPECT_EQ(*answer.find("truncated"), JSONValue(c.truncated));
+    }
+    std::string farOccurrence = ItemIdentifier::make(calendar, "rule", "99991231T000000Z");
+    auto updated = call("calendar_update_event", JSONObject{{"event_id", farOccurrence}, {"title", "moved"}});
+    EXPECT_TRUE(updated.isError);
+    EXPECT_EQ(updated.text, "Failed to update event: The occurrence cannot be looked up: the event's recurrence rule "
+                            "takes too many steps to reach it.");
+}
+
+// A listing whose caller has left ends its rule walks at their next step,
+// so the worker that runs it is free again: the listing answers that it was
+// abandoned. The same listing with its caller there is answered.
+TEST_F(CalendarListingTest, AnAbandonedListingEndsItsWalk) {
+    addCalendar("sparse", "Sparse");
+    addItem("calendars", "sparse", "rule.ics",
+            calendarOf(vevent("rule", ":17000101T000000Z",
+                              "DURATION:PT1S\r\nRRULE:FREQ=HOURLY;BYYEARDAY=366;BYMONTHDAY=1;COUNT=1\r\n")));
+    JSONObject day = range("2026-03-10T00:00:00Z", "2026-03-11T00:00:00Z");
+    EXPECT_FALSE(call("calendar_list_events", day).isError);
+
+    std::stop_source caller;
+    caller.request_stop();
+    CallCancellation::Scope abandoned(caller.get_token());
+    try {
+        auto result = call("calendar_list_events", day);
+        ADD_FAILURE() << "answered after its caller left: " << result.text.substr(0, 300);
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("abandoned"), std::string::npos) << error.what();
+    }
+}
+
+// A listing of one moment, where a client that pages on while a listing is
+// truncated arrives once a rule passed its instance limit before the end,
+// leaves nothing out, so the paging ends.
+TEST_F(CalendarListingTest, AListingOfOneMomentIsNotTruncated) {
+    addCalendar("limited", "Limited");
+    addItem("calendars", "limited", "counted.ics",
+            calendarOf(vevent("counted", ":20300530T000000Z",
+                              "DURATION:PT1S\r\nRRULE:FREQ=SECONDLY;COUNT=500000\r\n")));
+    auto before = answerJSON(call("calendar_list_events", range("2030-06-01T00:00:00Z", "2030-06-02T00:00:00Z")));
+    EXPECT_EQ(*before.find("truncated"), JSONValue(true));
+    EXPECT_EQ(*before.find("search_end_date"), JSONValue("2030-06-02T02:00:00+02:00"));
+    auto atEnd = answerJSON(call("calendar_list_events", range("2030-06-02T00:00:00Z", "2030-06-02T00:00:00Z")));
+    EXPECT_EQ(*atEnd.find("count"), JSONValue(std::int64_t{0}));
+    EXPECT_EQ(*atEnd.find("truncated"), JSONValue(false));
 }
 
 }  // namespace
