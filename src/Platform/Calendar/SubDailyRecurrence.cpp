@@ -77,7 +77,7 @@ SubDailyRecurrence::SubDailyRecurrence(const icalrecurrencetype& rule, const ica
         return !part.empty() && std::none_of(part.begin(), part.end(), [high](int v) { return v >= 0 && v <= high; });
     };
     ended_ = clock_.hasUnreadableUntil() || offsets_.empty() || !first || keepsNothing(hours_, 23) ||
-             keepsNothing(minutes_, 59) || keepsNothing(seconds_, 59) || RecurrenceParts::namesNoDay(rule);
+             keepsNothing(minutes_, 59) || keepsNothing(seconds_, 59);
     if (!ended_) findTimesOfDay();
 }
 

@@ -387,7 +387,7 @@ TEST_F(CalendarListingTest, CountedRulesThatNeverMeetTheirPartsAnswerWithoutWalk
         ASSERT_FALSE(result.isError) << result.text.substr(0, 300);
         auto answer = answerJSON(result);
         EXPECT_EQ(*answer.find("count"), JSONValue(std::int64_t{0}));
-        EXPECT_EQ(*answer.find("truncated"), JSONValue(false));
+        EXPECT_EQ(answer.find("truncated")->boolValue(), false);
 
         std::string farOccurrence = ItemIdentifier::make(calendar, "rule", "99991231T000000Z");
         auto updated = call("calendar_update_event", JSONObject{{"event_id", farOccurrence}, {"title", "moved"}});
@@ -419,7 +419,7 @@ TEST_F(CalendarListingTest, AWalkCutByItsStepBoundIsNeverCalledComplete) {
         ASSERT_FALSE(result.isError) << result.text.substr(0, 300);
         auto answer = answerJSON(result);
         EXPECT_EQ(*answer.find("count"), JSONValue(std::int64_t{0}));
-        EXPECT_EQ(*answer.find("truncated"), JSONValue(c.truncated));
+        EXPECT_EQ(answer.find("truncated")->boolValue(), c.truncated);
     }
     std::string farOccurrence = ItemIdentifier::make(calendar, "rule", "99991231T000000Z");
     auto updated = call("calendar_update_event", JSONObject{{"event_id", farOccurrence}, {"title", "moved"}});
@@ -459,11 +459,11 @@ TEST_F(CalendarListingTest, AListingOfOneMomentIsNotTruncated) {
             calendarOf(vevent("counted", ":20300530T000000Z",
                               "DURATION:PT1S\r\nRRULE:FREQ=SECONDLY;COUNT=500000\r\n")));
     auto before = answerJSON(call("calendar_list_events", range("2030-06-01T00:00:00Z", "2030-06-02T00:00:00Z")));
-    EXPECT_EQ(*before.find("truncated"), JSONValue(true));
+    EXPECT_EQ(before.find("truncated")->boolValue(), true);
     EXPECT_EQ(*before.find("search_end_date"), JSONValue("2030-06-02T02:00:00+02:00"));
     auto atEnd = answerJSON(call("calendar_list_events", range("2030-06-02T00:00:00Z", "2030-06-02T00:00:00Z")));
     EXPECT_EQ(*atEnd.find("count"), JSONValue(std::int64_t{0}));
-    EXPECT_EQ(*atEnd.find("truncated"), JSONValue(false));
+    EXPECT_EQ(atEnd.find("truncated")->boolValue(), false);
 }
 
 }  // namespace
