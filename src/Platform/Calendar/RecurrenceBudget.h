@@ -13,10 +13,10 @@ namespace brimlet {
 // step ends there, and its answer is known to be short.
 class RecurrenceBudget {
 public:
-    // Far above what any rule that gives instances needs for the instance
-    // limit (a walk jumps over the periods that cannot hold one), so only a
-    // rule whose instances lie thousands of years apart or the rare one that
-    // gives none from far back reaches it: about a tenth of a second.
+    // Far above what a rule needs to give the instance limit's instances (a
+    // walk jumps over the periods whose time of day cannot hold one), so only
+    // a rule whose instances lie years apart, with days between them that
+    // fail it one by one, reaches it; well under a second of walking.
     static constexpr std::size_t maximumSteps = 1'000'000;
 
     explicit RecurrenceBudget(std::stop_token stop = CallCancellation::current(),
