@@ -18,13 +18,14 @@ struct EventSearch {
     // occurrence that starts before this moment and overlaps the span is in
     // `events`, and none that starts at or after it unless it is the start
     // asked for (a cut there keeps the first events, as it cannot end
-    // sooner); only the occurrences a rule's instance limit left out are
-    // missing, and they move no end.
+    // sooner); only the occurrences a rule's instance limit or step bound
+    // left out are missing, and they move no end.
     std::chrono::sys_seconds end{};
     // Events of the span searched were left out: a recurring event had more
     // occurrences than one search answers, its rule reached its instance
-    // limit before the span's end (the occurrences from there on are in no
-    // search), or the search reached its total.
+    // limit or its walk's step bound before the span's end (the occurrences
+    // from there on are in no search), or the search reached its total. A
+    // span of one moment is not marked for an instance limit or step bound.
     bool truncated = false;
 };
 

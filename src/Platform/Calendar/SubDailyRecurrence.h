@@ -15,19 +15,20 @@ namespace brimlet {
 
 // The instances of an hourly, minutely or secondly rule, expanded on the
 // start's wall clock (a date's is its midnight, and each instance gives its
-// date): the periods DTSTART + k·INTERVAL
-// hours, minutes or seconds, each kept when its date, hour, minute and second
-// pass the rule's limiting BY parts, and filled with the minutes and seconds
-// of BYMINUTE and BYSECOND where those are finer than the period (DTSTART's
-// otherwise), less the positions BYSETPOS leaves out; from DTSTART on, up
-// to UNTIL and COUNT. libical 3.0's iterator loses the INTERVAL's phase and
-// the minutes and seconds of such rules behind a limiting BY part, and
-// restarts them later at DTSTART's hour; this walk does neither. It goes
-// from one period whose time of day the rule's hour, minute and second parts
-// admit straight to the next (the times of day of DTSTART + k·INTERVAL repeat
-// with k), so a rule whose INTERVAL never meets those parts ends at once and
-// no period is looked at one by one across the years; every period looked
-// at is a step of its budget, and a walk refused one ends there.
+// date): the periods DTSTART + k·INTERVAL hours, minutes or seconds, each
+// kept when its date, hour, minute and second pass the rule's limiting BY
+// parts, and filled with the minutes and seconds of BYMINUTE and BYSECOND
+// where those are finer than the period (DTSTART's otherwise), less the
+// positions BYSETPOS leaves out; from DTSTART on, up to UNTIL and COUNT.
+// libical 3.0's iterator loses the INTERVAL's phase and the minutes and
+// seconds of such rules behind a limiting BY part, and restarts them later
+// at DTSTART's hour; this walk does neither. It goes from one period whose
+// time of day the rule's hour, minute and second parts admit straight to the
+// next (the times of day of DTSTART + k·INTERVAL repeat with k), so a rule
+// whose INTERVAL never meets those parts ends at once and no period is
+// looked at one by one across the years; a period that fails a month goes
+// on at the next month. Every period looked at is a step of its budget, and
+// a walk refused one ends there.
 class SubDailyRecurrence {
 public:
     // Whether the rule is one this walks: finer than daily, Gregorian, with
