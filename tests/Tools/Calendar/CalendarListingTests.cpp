@@ -353,6 +353,13 @@ TEST_F(CalendarListingTest, TimesInTheHoursAChangeOfOffsetRepeatsOrSkipsAreReadA
          {{"2025-03-29T01:30:00Z", "2025-03-29T02:30:00Z", "20250329T013000Z"},
           {"2025-03-30T10:00:00Z", "2025-03-30T11:00:00Z", "20250330T013000Z"},
           {"2025-03-31T00:30:00Z", "2025-03-31T01:30:00Z", "20250331T003000Z"}}},
+        {"daily at 02:30 Berlin over the gap, until the next day's in UTC",
+         vevent("e", ";TZID=Europe/Berlin:20250329T023000",
+                "DURATION:PT1H\r\nRRULE:FREQ=DAILY;UNTIL=20250331T003000Z\r\n"),
+         "2025-03-29T00:00:00Z", "2025-04-02T00:00:00Z",
+         {{"2025-03-29T01:30:00Z", "2025-03-29T02:30:00Z", "20250329T013000Z"},
+          {"2025-03-30T01:30:00Z", "2025-03-30T02:30:00Z", "20250330T013000Z"},
+          {"2025-03-31T00:30:00Z", "2025-03-31T01:30:00Z", "20250331T003000Z"}}},
         {"daily at 02:30 floating, over the local zone's repeated hour",
          vevent("e", ":20251025T023000", "DURATION:PT1H\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"), "2025-10-25T00:00:00Z",
          "2025-10-28T00:00:00Z",
@@ -453,7 +460,8 @@ TEST_F(CalendarListingTest, AnEventMovedIntoTheHoursOfAChangeReadsBackAtTheMomen
         JSONObject around = range("2025-10-25T00:00:00Z", "2025-11-04T00:00:00Z");
         around["calendar_ids"] = JSONArray{calendar};
         std::vector<std::string> listed;
-        for (const auto& event : *answerJSON(call("calendar_list_events", around)).find("events")->arrayValue()) {
+        auto answer = answerJSON(call("calendar_list_events", around));
+        for (const auto& event : *answer.find("events")->arrayValue()) {
             if (*event.find("id")->stringValue() != id) continue;
             listed.push_back(DateText::utc(*DateText::parse(*event.find("start_date")->stringValue())) + " " +
                              DateText::utc(*DateText::parse(*event.find("end_date")->stringValue())));
