@@ -91,6 +91,18 @@ bool givesNothing(const icalrecurrencetype& rule, const icaltimetype& start) {
     return !RecurrenceParts::admits(weekdays, weekday);
 }
 
+bool isZoned(const icaltimetype& time) {
+    return !time.is_date && time.zone && time.zone != icaltimezone_get_utc_timezone();
+}
+
+// A time in a zone as bare wall-clock fields: libical walks a zoned time
+// through its zone, moving an instance in a gap past it and every later one
+// by as much.
+icaltimetype wallClockOf(icaltimetype time) {
+    if (isZoned(time)) time.zone = nullptr;
+    return time;
+}
+
 // One rule's instances in order: Brimlet's own walk for the rules finer
 // than daily and the yearly ones with BYWEEKNO, libical's iterator for the
 // others, each instance of which is a step of the budget (its own walk
@@ -99,11 +111,11 @@ class RuleInstances {
 public:
     RuleInstances(const icalrecurrencetype& rule, const icaltimetype& start, std::chrono::sys_seconds until,
                   RecurrenceBudget& budget)
-        : rule_(libicalEquivalent(rule)), budget_(&budget) {
+        : rule_(libicalEquivalent(rule)), budget_(&budget), zone_(start.zone) {
         if (givesNothing(rule_, start)) return;
         if (SubDailyRecurrence::expands(rule_, start)) subDaily_.emplace(rule_, start, until, budget);
         else if (WeekNumberRecurrence::expands(rule_, start)) weeks_.emplace(rule_, start, until, budget);
-        else library_.reset(icalrecur_iterator_new(rule_, start));
+        else startLibrary(start);
     }
 
     bool isValid() const { return subDaily_ || weeks_ || library_; }
@@ -111,14 +123,21 @@ public:
         if (subDaily_) return subDaily_->next();
         if (weeks_) return weeks_->next();
         if (!budget_->take()) return icaltime_null_time();
-        return icalrecur_iterator_next(library_.get());
+        icaltimetype instance = icalrecur_iterator_next(library_.get());
+        if (icaltime_is_null_time(instance)) return instance;
+        instance.zone = zone_;
+        if (until_) {
+            auto moment = ICalTime::moment(instance);
+            if (!moment || *moment > *until_) return icaltime_null_time();
+        }
+        return instance;
     }
     // Goes on from `time` (in the start's form) where that gives the same
     // instances from there as the walk from the first one.
     void startAt(const icaltimetype& time) {
         if (subDaily_ && rule_.count <= 0) subDaily_->skipTo(time);
         else if (weeks_ && rule_.count <= 0) weeks_->skipTo(time);
-        else if (library_ && canStartLater(rule_)) icalrecur_iterator_set_start(library_.get(), time);
+        else if (library_ && canStartLater(rule_)) icalrecur_iterator_set_start(library_.get(), wallClockOf(time));
     }
     const icalrecurrencetype& rule() const { return rule_; }
 
@@ -126,8 +145,22 @@ private:
     struct Free {
         void operator()(icalrecur_iterator* iterator) const { icalrecur_iterator_free(iterator); }
     };
+
+    // libical would read a UTC UNTIL as a wall clock over a bare one: the
+    // instances are bounded by its moment here instead.
+    void startLibrary(const icaltimetype& start) {
+        icalrecurrencetype walked = rule_;
+        if (isZoned(start) && icaltime_is_utc(rule_.until)) {
+            until_ = ICalTime::moment(rule_.until);
+            if (until_) walked.until = icaltime_null_time();
+        }
+        library_.reset(icalrecur_iterator_new(walked, wallClockOf(start)));
+    }
+
     icalrecurrencetype rule_;
     RecurrenceBudget* budget_;
+    const icaltimezone* zone_;
+    std::optional<std::chrono::sys_seconds> until_;
     std::optional<SubDailyRecurrence> subDaily_;
     std::optional<WeekNumberRecurrence> weeks_;
     std::unique_ptr<icalrecur_iterator, Free> library_;

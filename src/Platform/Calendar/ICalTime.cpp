@@ -6,6 +6,7 @@
 #include "Platform/Foundation/CivilDateTime.h"
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Foundation/LocalTimeZone.h"
+#include "Platform/Foundation/WallClockMoment.h"
 
 namespace brimlet {
 namespace {
@@ -72,10 +73,46 @@ icaltimezone* zoneNamed(const char* tzid, icalcomponent* owner) {
     return nullptr;
 }
 
+// A zone's offset at each moment, as the zone's own changes give it (moments
+// outside the calendar's years have none).
+WallClockMoment::OffsetAt offsetsOf(const icaltimezone* zone) {
+    return [zone](std::chrono::sys_seconds at) -> std::optional<long> {
+        auto fields = CivilDateTime::fromUTC(at);
+        if (!fields) return std::nullopt;
+        icaltimetype utc = fromCivil(*fields, false);
+        utc.zone = icaltimezone_get_utc_timezone();
+        return icaltimezone_get_utc_offset_of_utc_time(const_cast<icaltimezone*>(zone), &utc, nullptr);
+    };
+}
+
 icaltimetype valueTime(icalvalue* value) {
     if (icalvalue_isa(value) != ICAL_DATETIMEPERIOD_VALUE) return icalvalue_get_datetime(value);
     icaldatetimeperiodtype both = icalvalue_get_datetimeperiod(value);
     return icaltime_is_null_time(both.time) ? both.period.start : both.time;
+}
+
+// The wall clock of a moment in the form a property has (a zone's or the
+// local one), where that reads back as the same moment; none for a property
+// in UTC, a date or without a value.
+std::optional<icaltimetype> wallClockLike(const icaltimetype& previous, icalproperty* property,
+                                          std::chrono::sys_seconds moment) {
+    if (icaltime_is_null_time(previous) || previous.is_date || isUTC(previous)) return std::nullopt;
+    bool hasTZID = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) != nullptr;
+    icaltimetype wallClock = icaltime_null_time();
+    if (hasTZID && previous.zone) {
+        wallClock = ICalTime::utc(moment);
+        icaltimezone_convert_time(&wallClock, icaltimezone_get_utc_timezone(), const_cast<icaltimezone*>(previous.zone));
+        wallClock.zone = previous.zone;
+    } else if (!hasTZID && !previous.zone) {
+        auto local = LocalTimeZone::fields(moment);
+        if (!local) return std::nullopt;
+        wallClock = fromCivil(local->dateTime, false);
+    } else {
+        return std::nullopt;
+    }
+    if (ICalTime::moment(wallClock) != moment) return std::nullopt;
+    wallClock.zone = nullptr;  // the TZID parameter names it
+    return wallClock;
 }
 
 }  // namespace
@@ -105,11 +142,7 @@ std::optional<std::chrono::sys_seconds> ICalTime::moment(const icaltimetype& tim
     if (!fields.isValid()) return std::nullopt;
     if (time.is_date) return LocalTimeZone::moment(fields);
     if (isUTC(time)) return fields.asUTC();
-    if (time.zone) {
-        icaltimetype converted = time;
-        icaltimezone_convert_time(&converted, const_cast<icaltimezone*>(time.zone), icaltimezone_get_utc_timezone());
-        return civil(converted).asUTC();
-    }
+    if (time.zone) return WallClockMoment::resolve(fields, offsetsOf(time.zone));
     return LocalTimeZone::moment(fields);
 }
 
@@ -144,19 +177,10 @@ void ICalTime::write(icalproperty* property, icalcomponent* owner, std::chrono::
         replaceValue(property, fromCivil(local->dateTime, true), false);
         return;
     }
-    icaltimetype previous = read(property, owner);
-    bool hasTZID = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) != nullptr;
-    if (!icaltime_is_null_time(previous) && !previous.is_date && hasTZID && previous.zone && !isUTC(previous)) {
-        icaltimetype zoned = utc(moment);
-        icaltimezone_convert_time(&zoned, icaltimezone_get_utc_timezone(), const_cast<icaltimezone*>(previous.zone));
-        zoned.zone = nullptr;
-        replaceValue(property, zoned, true);
-        return;
-    }
-    if (!icaltime_is_null_time(previous) && !previous.is_date && !previous.zone && !hasTZID) {
-        auto local = LocalTimeZone::fields(moment);
-        if (!local) throw unwritable();
-        replaceValue(property, fromCivil(local->dateTime, false), false);
+    // A moment whose wall clock reads back as another (the second of a time
+    // that a change of offset repeats) is written in UTC.
+    if (auto wallClock = wallClockLike(read(property, owner), property, moment)) {
+        replaceValue(property, *wallClock, true);
         return;
     }
     replaceValue(property, utc(moment), false);

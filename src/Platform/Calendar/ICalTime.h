@@ -13,7 +13,9 @@ namespace brimlet {
 // Moves between libical's time values and moments. A date (all-day value) and
 // a floating time are read in the current local zone; a time with a TZID in
 // the system's rules for that zone when its zone database knows the name, and
-// otherwise in the zone that the file's own VTIMEZONE defines.
+// otherwise in the zone that the file's own VTIMEZONE defines. A wall clock
+// that a change of offset repeats is the first of the two moments, one that
+// it skips is read with the offset before the gap (WallClockMoment).
 class ICalTime {
 public:
     // The value of a date or date-time property, its TZID resolved through
@@ -28,8 +30,9 @@ public:
     static std::optional<std::string> occurrenceText(const icaltimetype& originalStart);
 
     // Sets a property to a moment in the form the property already has (the
-    // same TZID, UTC or floating), or UTC for a property without a value; as
-    // a local date when allDay. Throws DomainError when the moment cannot be
+    // same TZID, UTC or floating), or UTC for a property without a value or
+    // where that form's wall clock would read back as another moment (the
+    // second of a repeated time); as a local date when allDay. Throws DomainError when the moment cannot be
     // written (outside the years 1 to 9999).
     static void write(icalproperty* property, icalcomponent* owner, std::chrono::sys_seconds moment, bool allDay);
     // Sets a property to a due date: a date, or a floating date-time.

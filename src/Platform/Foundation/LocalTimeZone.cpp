@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "Platform/Foundation/WallClockMoment.h"
+
 namespace brimlet {
 
 std::optional<LocalTimeZone::LocalFields> LocalTimeZone::fields(std::chrono::sys_seconds moment) {
@@ -16,22 +18,12 @@ std::optional<LocalTimeZone::LocalFields> LocalTimeZone::fields(std::chrono::sys
 }
 
 std::optional<std::chrono::sys_seconds> LocalTimeZone::moment(const CivilDateTime& dateTime) {
-    if (!dateTime.isValid()) return std::nullopt;
-    std::tm local{};
-    local.tm_year = dateTime.year - 1900;
-    local.tm_mon = dateTime.month - 1;
-    local.tm_mday = dateTime.day;
-    local.tm_hour = dateTime.hour;
-    local.tm_min = dateTime.minute;
-    local.tm_sec = dateTime.second;
-    local.tm_isdst = -1;
-    std::time_t seconds = ::mktime(&local);
-    if (seconds == static_cast<std::time_t>(-1)) {
-        // -1 is also the real moment 1969-12-31T23:59:59Z; tell them apart by
-        // the fields mktime normalised.
-        if (local.tm_year != dateTime.year - 1900 || local.tm_mday != dateTime.day) return std::nullopt;
-    }
-    return std::chrono::sys_seconds(std::chrono::seconds(seconds));
+    ::tzset();
+    return WallClockMoment::resolve(dateTime, [](std::chrono::sys_seconds at) -> std::optional<long> {
+        auto local = fields(at);
+        if (!local) return std::nullopt;
+        return local->offsetSeconds;
+    });
 }
 
 }  // namespace brimlet

@@ -20,9 +20,9 @@ public:
     // The wall-clock fields and UTC offset of a moment here; none outside the
     // years 1 to 9999.
     static std::optional<LocalFields> fields(std::chrono::sys_seconds moment);
-    // The moment that wall-clock fields denote here (a time inside a
-    // daylight-saving gap moves forward, as the C library resolves it); none
-    // when the fields are invalid.
+    // The moment that wall-clock fields denote here: the first of a time
+    // that a change of offset repeats, and a time inside a gap read with the
+    // offset before it (WallClockMoment); none when the fields are invalid.
     static std::optional<std::chrono::sys_seconds> moment(const CivilDateTime& dateTime);
 };
 

@@ -234,6 +234,246 @@ TEST_F(CalendarListingTest, RulesAreListedAndFoundAsRFC5545ExpandsThem) {
     }
 }
 
+// New York's rules of 2007 on, as a file defines them under a name the
+// system does not know.
+const std::string easternTime =
+    "BEGIN:VTIMEZONE\r\nTZID:Eastern Time\r\n"
+    "BEGIN:DAYLIGHT\r\nDTSTART:20070311T020000\r\nTZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\n"
+    "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\nEND:DAYLIGHT\r\n"
+    "BEGIN:STANDARD\r\nDTSTART:20071104T020000\r\nTZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\n"
+    "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+
+// The VEVENT of a single event "e" from one local time to another.
+std::string single(const std::string& zone, const std::string& start, const std::string& end) {
+    std::string tzid = zone.empty() ? "" : ";TZID=" + zone;
+    return vevent("e", tzid + ":" + start, "DTEND" + tzid + ":" + end + "\r\n");
+}
+
+// An occurrence moved to other times: the VEVENT with its RECURRENCE-ID.
+std::string moved(const std::string& recurrenceId, const std::string& start, const std::string& end) {
+    return "BEGIN:VEVENT\r\nUID:e\r\nDTSTAMP:20140101T000000Z\r\nRECURRENCE-ID" + recurrenceId + "\r\nDTSTART" +
+           start + "\r\nDTEND" + end + "\r\nSUMMARY:moved\r\nEND:VEVENT\r\n";
+}
+
+// Local times in the hours a change of offset repeats or skips, read as RFC
+// 5545 reads them (3.3.5, and 3.3.10 for rule instances): a repeated time is
+// the first of the two, a skipped one takes the offset before the gap. In a
+// zone the system knows, one the file defines and the local zone (Berlin
+// here) of a floating time; in DTSTART, DTEND, RDATE, EXDATE, RECURRENCE-ID
+// and a rule's instances. Each occurrence listed and found by the identifier
+// the listing gives, which names its original start.
+TEST_F(CalendarListingTest, TimesInTheHoursAChangeOfOffsetRepeatsOrSkipsAreReadAsRFC5545Says) {
+    struct Occurrence {
+        const char* start;  // UTC
+        const char* end;
+        const char* original;  // the occurrence its identifier names; "" for a single event
+    };
+    struct Case {
+        const char* name;
+        std::string events;
+        const char* from;
+        const char* to;
+        std::vector<Occurrence> occurrences;
+    };
+    const std::string newYork = "America/New_York", berlin = "Europe/Berlin";
+    const Case cases[] = {
+        {"RFC 5545 3.3.5: New York in January", single(newYork, "19980119T020000", "19980119T030000"),
+         "1998-01-19T00:00:00Z", "1998-01-20T00:00:00Z", {{"1998-01-19T07:00:00Z", "1998-01-19T08:00:00Z", ""}}},
+        {"RFC 5545 3.3.5: the first of New York's two 01:30s", single(newYork, "20071104T013000", "20071104T020000"),
+         "2007-11-04T00:00:00Z", "2007-11-05T00:00:00Z", {{"2007-11-04T05:30:00Z", "2007-11-04T07:00:00Z", ""}}},
+        {"RFC 5545 3.3.5: 02:30 in New York's gap is 03:30 EDT",
+         single(newYork, "20070311T023000", "20070311T040000"), "2007-03-11T00:00:00Z", "2007-03-12T00:00:00Z",
+         {{"2007-03-11T07:30:00Z", "2007-03-11T08:00:00Z", ""}}},
+        {"New York, from the repeated hour into EST", single(newYork, "20251102T013000", "20251102T030000"),
+         "2025-11-02T00:00:00Z", "2025-11-03T00:00:00Z", {{"2025-11-02T05:30:00Z", "2025-11-02T08:00:00Z", ""}}},
+        {"New York, from EST into the gap", single(newYork, "20250309T013000", "20250309T023000"),
+         "2025-03-09T00:00:00Z", "2025-03-10T00:00:00Z", {{"2025-03-09T06:30:00Z", "2025-03-09T07:30:00Z", ""}}},
+        {"New York, from the gap", single(newYork, "20250309T023000", "20250309T040000"), "2025-03-09T00:00:00Z",
+         "2025-03-10T00:00:00Z", {{"2025-03-09T07:30:00Z", "2025-03-09T08:00:00Z", ""}}},
+        {"Berlin, within the repeated hour", single(berlin, "20251026T023000", "20251026T024500"),
+         "2025-10-26T00:00:00Z", "2025-10-27T00:00:00Z", {{"2025-10-26T00:30:00Z", "2025-10-26T00:45:00Z", ""}}},
+        {"Berlin, into the gap", single(berlin, "20250330T013000", "20250330T023000"), "2025-03-30T00:00:00Z",
+         "2025-03-31T00:00:00Z", {{"2025-03-30T00:30:00Z", "2025-03-30T01:30:00Z", ""}}},
+        {"floating, the local zone's repeated hour", single("", "20251026T023000", "20251026T033000"),
+         "2025-10-26T00:00:00Z", "2025-10-27T00:00:00Z", {{"2025-10-26T00:30:00Z", "2025-10-26T02:30:00Z", ""}}},
+        {"floating, the local zone's gap", single("", "20250330T023000", "20250330T040000"), "2025-03-30T00:00:00Z",
+         "2025-03-31T00:00:00Z", {{"2025-03-30T01:30:00Z", "2025-03-30T02:00:00Z", ""}}},
+        {"a zone the file defines, its repeated hour",
+         easternTime + single("\"Eastern Time\"", "20251102T013000", "20251102T030000"), "2025-11-02T00:00:00Z",
+         "2025-11-03T00:00:00Z", {{"2025-11-02T05:30:00Z", "2025-11-02T08:00:00Z", ""}}},
+        {"a zone the file defines, its gap",
+         easternTime + single("\"Eastern Time\"", "20250309T023000", "20250309T040000"), "2025-03-09T00:00:00Z",
+         "2025-03-10T00:00:00Z", {{"2025-03-09T07:30:00Z", "2025-03-09T08:00:00Z", ""}}},
+        {"every 20 minutes from midnight New York, over the repeated hour",
+         vevent("e", ";TZID=America/New_York:20251102T000000", "DURATION:PT10M\r\nRRULE:FREQ=MINUTELY;INTERVAL=20\r\n"),
+         "2025-11-02T04:00:00Z", "2025-11-02T07:50:00Z",
+         {{"2025-11-02T04:00:00Z", "2025-11-02T04:10:00Z", "20251102T040000Z"},
+          {"2025-11-02T04:20:00Z", "2025-11-02T04:30:00Z", "20251102T042000Z"},
+          {"2025-11-02T04:40:00Z", "2025-11-02T04:50:00Z", "20251102T044000Z"},
+          {"2025-11-02T05:00:00Z", "2025-11-02T05:10:00Z", "20251102T050000Z"},
+          {"2025-11-02T05:20:00Z", "2025-11-02T05:30:00Z", "20251102T052000Z"},
+          {"2025-11-02T05:40:00Z", "2025-11-02T05:50:00Z", "20251102T054000Z"},
+          {"2025-11-02T07:00:00Z", "2025-11-02T07:10:00Z", "20251102T070000Z"},
+          {"2025-11-02T07:20:00Z", "2025-11-02T07:30:00Z", "20251102T072000Z"},
+          {"2025-11-02T07:40:00Z", "2025-11-02T07:50:00Z", "20251102T074000Z"}}},
+        {"every five hours from 21:10 Berlin, over the gap",
+         vevent("e", ";TZID=Europe/Berlin:20250329T211000", "DURATION:PT30M\r\nRRULE:FREQ=HOURLY;INTERVAL=5\r\n"),
+         "2025-03-29T20:00:00Z", "2025-03-30T11:00:00Z",
+         {{"2025-03-29T20:10:00Z", "2025-03-29T20:40:00Z", "20250329T201000Z"},
+          {"2025-03-30T01:10:00Z", "2025-03-30T01:40:00Z", "20250330T011000Z"},
+          {"2025-03-30T05:10:00Z", "2025-03-30T05:40:00Z", "20250330T051000Z"},
+          {"2025-03-30T10:10:00Z", "2025-03-30T10:40:00Z", "20250330T101000Z"}}},
+        {"daily at 01:30 New York, ending in the repeated hour",
+         vevent("e", ";TZID=America/New_York:20251101T013000",
+                "DTEND;TZID=America/New_York:20251101T020000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"),
+         "2025-11-01T00:00:00Z", "2025-11-04T00:00:00Z",
+         {{"2025-11-01T05:30:00Z", "2025-11-01T06:00:00Z", "20251101T053000Z"},
+          {"2025-11-02T05:30:00Z", "2025-11-02T06:00:00Z", "20251102T053000Z"},
+          {"2025-11-03T06:30:00Z", "2025-11-03T07:00:00Z", "20251103T063000Z"}}},
+        {"daily at 01:30 New York, less the first 01:30 in UTC, with an RDATE in the repeated hour",
+         vevent("e", ";TZID=America/New_York:20251101T013000",
+                "DURATION:PT15M\r\nRRULE:FREQ=DAILY;COUNT=3\r\nEXDATE:20251102T053000Z\r\n"
+                "RDATE;TZID=America/New_York:20251102T011000\r\n"),
+         "2025-11-01T00:00:00Z", "2025-11-04T00:00:00Z",
+         {{"2025-11-01T05:30:00Z", "2025-11-01T05:45:00Z", "20251101T053000Z"},
+          {"2025-11-02T05:10:00Z", "2025-11-02T05:25:00Z", "20251102T051000Z"},
+          {"2025-11-03T06:30:00Z", "2025-11-03T06:45:00Z", "20251103T063000Z"}}},
+        {"daily at 01:30 New York, the first 01:30 moved by a RECURRENCE-ID in UTC",
+         vevent("e", ";TZID=America/New_York:20251101T013000",
+                "DTEND;TZID=America/New_York:20251101T020000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n") +
+             moved(":20251102T053000Z", ";TZID=America/New_York:20251102T090000",
+                   ";TZID=America/New_York:20251102T093000"),
+         "2025-11-01T00:00:00Z", "2025-11-04T00:00:00Z",
+         {{"2025-11-01T05:30:00Z", "2025-11-01T06:00:00Z", "20251101T053000Z"},
+          {"2025-11-02T14:00:00Z", "2025-11-02T14:30:00Z", "20251102T053000Z"},
+          {"2025-11-03T06:30:00Z", "2025-11-03T07:00:00Z", "20251103T063000Z"}}},
+        {"daily at 02:30 Berlin, the one in the gap moved by a RECURRENCE-ID in Berlin",
+         vevent("e", ";TZID=Europe/Berlin:20250329T023000", "DURATION:PT1H\r\nRRULE:FREQ=DAILY;COUNT=3\r\n") +
+             moved(";TZID=Europe/Berlin:20250330T023000", ";TZID=Europe/Berlin:20250330T120000",
+                   ";TZID=Europe/Berlin:20250330T130000"),
+         "2025-03-29T00:00:00Z", "2025-04-01T00:00:00Z",
+         {{"2025-03-29T01:30:00Z", "2025-03-29T02:30:00Z", "20250329T013000Z"},
+          {"2025-03-30T10:00:00Z", "2025-03-30T11:00:00Z", "20250330T013000Z"},
+          {"2025-03-31T00:30:00Z", "2025-03-31T01:30:00Z", "20250331T003000Z"}}},
+        {"daily at 02:30 Berlin over the gap, until the next day's in UTC",
+         vevent("e", ";TZID=Europe/Berlin:20250329T023000",
+                "DURATION:PT1H\r\nRRULE:FREQ=DAILY;UNTIL=20250331T003000Z\r\n"),
+         "2025-03-29T00:00:00Z", "2025-04-02T00:00:00Z",
+         {{"2025-03-29T01:30:00Z", "2025-03-29T02:30:00Z", "20250329T013000Z"},
+          {"2025-03-30T01:30:00Z", "2025-03-30T02:30:00Z", "20250330T013000Z"},
+          {"2025-03-31T00:30:00Z", "2025-03-31T01:30:00Z", "20250331T003000Z"}}},
+        {"daily at 02:30 floating, over the local zone's repeated hour",
+         vevent("e", ":20251025T023000", "DURATION:PT1H\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"), "2025-10-25T00:00:00Z",
+         "2025-10-28T00:00:00Z",
+         {{"2025-10-25T00:30:00Z", "2025-10-25T01:30:00Z", "20251025T003000Z"},
+          {"2025-10-26T00:30:00Z", "2025-10-26T01:30:00Z", "20251026T003000Z"},
+          {"2025-10-27T01:30:00Z", "2025-10-27T02:30:00Z", "20251027T013000Z"}}},
+    };
+    auto utcOf = [](const JSONValue& event, const char* key) {
+        auto moment = DateText::parse(*event.find(key)->stringValue());
+        return moment ? DateText::utc(*moment) : "unreadable";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string folder = "case-" + std::to_string(&c - cases);
+        std::string calendar = addCalendar(folder, c.name);
+        addItem("calendars", folder, "e.ics", calendarOf(c.events));
+
+        JSONObject arguments = range(c.from, c.to);
+        arguments["calendar_ids"] = JSONArray{calendar};
+        auto result = call("calendar_list_events", arguments);
+        ASSERT_FALSE(result.isError) << result.text.substr(0, 300);
+        auto answer = answerJSON(result);
+        EXPECT_EQ(*answer.find("truncated"), JSONValue(false));
+        std::vector<std::string> listed, expected;
+        for (const auto& event : *answer.find("events")->arrayValue()) {
+            std::string id = *event.find("id")->stringValue();
+            auto parts = ItemIdentifier::parse(id);
+            ASSERT_TRUE(parts) << id;
+            listed.push_back(utcOf(event, "start_date") + " " + utcOf(event, "end_date") + " " +
+                             parts->occurrence.value_or(""));
+            auto found = store_->eventWithIdentifier(id);
+            EXPECT_TRUE(found) << "not found by its identifier: " << listed.back();
+            if (found) {
+                EXPECT_EQ(DateText::utc(found->startDate), utcOf(event, "start_date")) << listed.back();
+                EXPECT_EQ(DateText::utc(found->endDate), utcOf(event, "end_date")) << listed.back();
+            }
+        }
+        for (const auto& occurrence : c.occurrences)
+            expected.push_back(std::string(occurrence.start) + " " + occurrence.end + " " + occurrence.original);
+        EXPECT_EQ(listed, expected);
+    }
+}
+
+// An event moved to moments in the hours a change of offset repeats reads
+// back at those moments, listed and found by its identifier: a time that its
+// zone's wall clock would name as the first of a repeated time is written in
+// UTC, any other keeps the event's zone.
+TEST_F(CalendarListingTest, AnEventMovedIntoTheHoursOfAChangeReadsBackAtTheMomentsGiven) {
+    struct Case {
+        const char* name;
+        std::string events;
+        const char* from;  // a window that lists the one event or occurrence to move
+        const char* to;
+        const char* start;  // the moments it moves to
+        const char* end;
+        const char* kept;  // a line the file keeps in the event's zone, if any
+    };
+    const std::string newYork = "America/New_York", berlin = "Europe/Berlin";
+    const Case cases[] = {
+        {"New York, to the second 01:30", single(newYork, "20251101T090000", "20251101T100000"),
+         "2025-11-01T00:00:00Z", "2025-11-02T00:00:00Z", "2025-11-02T06:30:00Z", "2025-11-02T07:30:00Z",
+         "DTEND;TZID=America/New_York:20251102T023000"},
+        {"New York, from the first 01:30 to the second 01:45", single(newYork, "20251101T090000", "20251101T100000"),
+         "2025-11-01T00:00:00Z", "2025-11-02T00:00:00Z", "2025-11-02T05:30:00Z", "2025-11-02T06:45:00Z",
+         "DTSTART;TZID=America/New_York:20251102T013000"},
+        {"Berlin, within the second 02:30", single(berlin, "20251025T100000", "20251025T110000"),
+         "2025-10-25T00:00:00Z", "2025-10-26T00:00:00Z", "2025-10-26T01:30:00Z", "2025-10-26T01:45:00Z", ""},
+        {"floating, within the local zone's second 02:30", single("", "20251025T100000", "20251025T110000"),
+         "2025-10-25T00:00:00Z", "2025-10-26T00:00:00Z", "2025-10-26T01:30:00Z", "2025-10-26T02:30:00Z",
+         "DTEND:20251026T033000"},
+        {"a zone the file defines, to the second 01:30",
+         easternTime + single("\"Eastern Time\"", "20251101T090000", "20251101T100000"), "2025-11-01T00:00:00Z",
+         "2025-11-02T00:00:00Z", "2025-11-02T06:30:00Z", "2025-11-02T07:30:00Z", ""},
+        {"one occurrence of a daily New York rule, to the second 01:30",
+         vevent("e", ";TZID=America/New_York:20251101T090000",
+                "DTEND;TZID=America/New_York:20251101T093000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"),
+         "2025-11-02T12:00:00Z", "2025-11-02T16:00:00Z", "2025-11-02T06:30:00Z", "2025-11-02T07:00:00Z", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string folder = "case-" + std::to_string(&c - cases);
+        std::string calendar = addCalendar(folder, c.name);
+        addItem("calendars", folder, "e.ics", calendarOf(c.events));
+        JSONObject arguments = range(c.from, c.to);
+        arguments["calendar_ids"] = JSONArray{calendar};
+        auto events = *answerJSON(call("calendar_list_events", arguments)).find("events")->arrayValue();
+        ASSERT_EQ(events.size(), 1u);
+
+        auto updated = call("calendar_update_event", JSONObject{{"event_id", *events[0].find("id")->stringValue()},
+                                                                {"start_date", c.start},
+                                                                {"end_date", c.end}});
+        ASSERT_FALSE(updated.isError) << updated.text;
+        std::string id = *answerJSON(updated).find("event_id")->stringValue();
+        auto found = store_->eventWithIdentifier(id);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(DateText::utc(found->startDate), c.start);
+        EXPECT_EQ(DateText::utc(found->endDate), c.end);
+        JSONObject around = range("2025-10-25T00:00:00Z", "2025-11-04T00:00:00Z");
+        around["calendar_ids"] = JSONArray{calendar};
+        std::vector<std::string> listed;
+        auto answer = answerJSON(call("calendar_list_events", around));
+        for (const auto& event : *answer.find("events")->arrayValue()) {
+            if (*event.find("id")->stringValue() != id) continue;
+            listed.push_back(DateText::utc(*DateText::parse(*event.find("start_date")->stringValue())) + " " +
+                             DateText::utc(*DateText::parse(*event.find("end_date")->stringValue())));
+        }
+        EXPECT_EQ(listed, std::vector<std::string>{std::string(c.start) + " " + c.end});
+        std::string text = readFile(itemFiles("calendars", folder).at(0));
+        EXPECT_NE(text.find(c.kept), std::string::npos) << text;
+    }
+}
+
 // A rule walked from its first instance up to its instance limit before the
 // window (COUNT is counted from there): its later occurrences are in no
 // listing, which says so, and the other events of the window are all listed

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <set>
 
 #include "Tools/Calendar/CalendarFixture.h"
@@ -136,6 +137,40 @@ TEST_F(ReminderToolsTest, ReadsAReminderWrittenByAnotherTool) {
     EXPECT_EQ(*reminder.find("priority"), JSONValue(5));
     EXPECT_EQ(*reminder.find("completed"), JSONValue(false));
     EXPECT_EQ(*reminder.find("list"), JSONValue("Home"));
+}
+
+// A due time in the hours a change of offset repeats or skips is read as
+// RFC 5545 reads it (the first of a repeated time, the offset before a gap),
+// in a zone the file names and in the local zone (Berlin here) of a floating
+// one; listed and found by its identifier alike.
+TEST_F(ReminderToolsTest, DueTimesInTheHoursOfAChangeAreReadAsRFC5545Says) {
+    addReminderList("home", "Home");
+    struct Case {
+        const char* due;    // DUE's parameters and value
+        const char* shown;  // in Berlin
+        DateComponents components;
+    };
+    const Case cases[] = {
+        {";TZID=America/New_York:20251102T013000", "2025-11-02T06:30:00+01:00", {2025, 11, 2, 6, 30}},
+        {";TZID=America/New_York:20250309T023000", "2025-03-09T08:30:00+01:00", {2025, 3, 9, 8, 30}},
+        {";TZID=Europe/Berlin:20251026T023000", "2025-10-26T02:30:00+02:00", {2025, 10, 26, 2, 30}},
+        {":20251026T023000", "2025-10-26T02:30:00+02:00", {2025, 10, 26, 2, 30}},
+        {":20250330T023000", "2025-03-30T03:30:00+02:00", {2025, 3, 30, 2, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.due);
+        for (const auto& file : itemFiles("reminders", "home")) std::filesystem::remove(file);
+        addItem("reminders", "home", "due.ics",
+                std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VTODO\r\nUID:due\r\n"
+                            "DTSTAMP:20250101T000000Z\r\nDUE") +
+                    c.due + "\r\nSUMMARY:due\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+        auto reminders = *answerJSON(call("reminder_list")).find("reminders")->arrayValue();
+        ASSERT_EQ(reminders.size(), 1u);
+        EXPECT_EQ(*reminders[0].find("due_date"), JSONValue(c.shown));
+        auto found = store_->reminderWithIdentifier(*reminders[0].find("id")->stringValue());
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->dueDateComponents, c.components);
+    }
 }
 
 TEST_F(ReminderToolsTest, UpdatesAndMovesAReminder) {
