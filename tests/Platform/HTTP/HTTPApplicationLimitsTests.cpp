@@ -474,7 +474,9 @@ TEST(HTTPApplicationReadAhead, SeesTheEndOfAStreamsClientBehindWhatItSentAhead) 
 // pipelining three answers that each pass it, and reading nothing, gets its
 // first made and written; then no request is run, neither its next one nor a
 // newcomer's first. Once the client reads, it gets all three, the newcomer
-// its own, and what they held is given back.
+// its own, and what they held is given back. The client's receive buffer is
+// set smaller than an answer: one the system sizes by itself may take an
+// answer whole (with 1 MiB defaults), and an answer in it is taken.
 TEST(HTTPApplicationAnswerBudget, RunsNoRequestWhileAnswersNotTakenPassTheBudget) {
     auto record = std::make_shared<RouteRecord>();
     HTTPTestServer server(routes(record), [](HTTPApplication::Configuration& configuration) {
@@ -482,7 +484,7 @@ TEST(HTTPApplicationAnswerBudget, RunsNoRequestWhileAnswersNotTakenPassTheBudget
         configuration.writeTimeout = 5000ms;
     });
     ASSERT_EQ(server.start(), nullptr);
-    HTTPTestClient client(server.port());
+    HTTPTestClient client(server.port(), "127.0.0.1", 32 * 1024);
     const std::string medium = rawRequest("GET", "/medium");
     client.send(medium + medium + medium);
     std::this_thread::sleep_for(1000ms);
