@@ -163,8 +163,8 @@ void HTTPConnection::watchDeadline() {
 }
 
 // A write's deadline runs from its start, and again from each byte the peer
-// takes (see checkAnswerProgress). Moving it later needs no wake-up: the watcher looks again when
-// the earlier time comes.
+// takes (see checkAnswerProgress). Moving it later needs no wake-up: the
+// watcher looks again when the earlier time comes.
 void HTTPConnection::startWriteDeadline() {
     auto now = std::chrono::steady_clock::now();
     writeDeadline_ = now + context_->writeTimeout;
