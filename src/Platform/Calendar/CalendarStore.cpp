@@ -454,6 +454,19 @@ std::string placeNewItem(const CalendarFolder& folder, const Value& value, Make 
     return uid;
 }
 
+// A reminder whose file gives it no UID is known by the file's name. Once
+// Brimlet changes it, that name is written into it as its UID (into every
+// to-do of the file known by it), so that it keeps its key when a move gives
+// its file a new name in another folder.
+void writeKnownUid(icalcomponent* root, const std::filesystem::path& file, const std::string& uid) {
+    for (icalcomponent* vtodo : children(root, ICAL_VTODO_COMPONENT)) {
+        const char* own = icalcomponent_get_uid(vtodo);
+        if ((own && *own) || uidOf(vtodo, file) != uid) continue;
+        ICalProperties::removeAll(vtodo, ICAL_UID_PROPERTY);  // an empty one
+        icalcomponent_add_property(vtodo, icalproperty_new_uid(uid.c_str()));
+    }
+}
+
 // Moves a reminder into another list's folder with its changes. A file that
 // holds this reminder alone is rewritten where it is and then renamed into the
 // folder: each step is atomic, so a process killed at any moment leaves the
@@ -707,6 +720,7 @@ Reminder CalendarStore::saveReminder(const Reminder& reminder) {
         auto match = locate(folders_, cache_, reminder.identifier, CalendarEntityType::reminder);
         if (!match) throw storeError(7, "The reminder does not exist.");
         std::string uid = uidOf(match->component, match->file.path);
+        writeKnownUid(match->file.root.get(), match->file.path, uid);
         if (match->folder.identifier() == folder->identifier()) {
             ICalReminderCodec::apply(reminder, match->component);
             writeFile(match->file.path, match->file.root);

@@ -131,14 +131,16 @@ void HTTPConnection::setDeadlineAfter(std::chrono::milliseconds timeout) {
 
 // Closes the connection once its deadline or its write's deadline passes;
 // meanwhile looks at what the client took of its answers now and then (see
-// checkAnswerProgress). Ends when the connection is closed.
+// checkAnswerProgress), and once more when the write's deadline comes, so
+// that what the client took up to then counts however late the look is.
+// Ends when the connection is closed.
 void HTTPConnection::watchDeadline() {
     auto watch = [self = shared_from_this()]() -> asio::awaitable<void> {
         while (!self->closed_) {
             auto now = std::chrono::steady_clock::now();
             if (!self->watchesProgress()) {
                 self->nextProgressCheck_ = noDeadline;
-            } else if (now >= self->nextProgressCheck_) {
+            } else if (now >= self->nextProgressCheck_ || now >= self->writeDeadline_) {
                 self->checkAnswerProgress();
                 self->nextProgressCheck_ = now + self->progressInterval();
             }
@@ -160,9 +162,9 @@ void HTTPConnection::watchDeadline() {
     asio::co_spawn(socket_.get_executor(), std::move(watch), asio::detached);
 }
 
-// A write's deadline runs from its start, and again from each byte of it the
-// peer takes. Moving it later needs no wake-up: the watcher looks again when
-// the earlier time comes.
+// A write's deadline runs from its start, and again from each byte the peer
+// takes (see checkAnswerProgress). Moving it later needs no wake-up: the
+// watcher looks again when the earlier time comes.
 void HTTPConnection::startWriteDeadline() {
     auto now = std::chrono::steady_clock::now();
     writeDeadline_ = now + context_->writeTimeout;
@@ -178,16 +180,16 @@ std::chrono::milliseconds HTTPConnection::progressInterval() const {
 
 bool HTTPConnection::watchesProgress() const { return writeDeadline_ != noDeadline || answerHeld_.amount() > 0; }
 
-// The kernel's queue of bytes not yet taken by the client shrinks by every
-// byte it takes, however few: that is progress for the write deadline (the
-// socket turns writable only once a good part of its buffer is free, which
-// a slow reader may take minutes to free). Counts what the answers hold.
+// Every byte the client has taken since the last look, however few, is
+// progress for the write deadline: the bytes handed to the kernel less those
+// it still holds grow by it, whatever was handed over meanwhile (the socket
+// turns writable only once a good part of its buffer is free, which a slow
+// reader may take minutes to free, so the kernel taking more of an answer
+// is no measure). Counts what the answers hold.
 void HTTPConnection::checkAnswerProgress() {
     std::size_t unsent = unsentInKernel();
-    if (unsent < unsentQueue_ && writeDeadline_ != noDeadline) {
+    if (!closed_ && bytesTaken_.tookMore(unsent) && writeDeadline_ != noDeadline)
         writeDeadline_ = std::chrono::steady_clock::now() + context_->writeTimeout;
-    }
-    unsentQueue_ = unsent;
     answerHeld_.resize(closed_ ? 0 : answerMade_ + writePending_ + unsent);
 }
 
@@ -578,8 +580,8 @@ asio::awaitable<std::error_code> HTTPConnection::writeTimed(const std::array<asi
     std::size_t taken = 0;
     auto onProgress = [this, &taken](const std::error_code& error, std::size_t written) -> std::size_t {
         if (written > taken) {
+            bytesTaken_.handed(written - taken);
             taken = written;
-            startWriteDeadline();
             checkAnswerProgress();
         }
         return asio::transfer_all()(error, written);

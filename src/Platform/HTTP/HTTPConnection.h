@@ -18,6 +18,7 @@
 #include "Platform/Foundation/FreedMemory.h"
 #include "Platform/HTTP/AsyncEvent.h"
 #include "Platform/HTTP/HTTPByteBudget.h"
+#include "Platform/HTTP/HTTPBytesTaken.h"
 #include "Platform/HTTP/HTTPRequestParser.h"
 #include "Platform/HTTP/HTTPRouter.h"
 #include "Platform/Logging/ComponentLogger.h"
@@ -46,7 +47,7 @@ public:
         std::chrono::milliseconds idleTimeout{60000};
         // A write of an answer that makes no progress this long (its client
         // takes nothing of it) closes the connection; event streams included.
-        // Every byte the client takes is progress.
+        // Every byte the client takes (its system acknowledges) is progress.
         std::chrono::milliseconds writeTimeout{30000};
         // The bytes of requests that all connections hold at once; a request
         // whose bytes do not fit is answered 503 and its connection closed.
@@ -141,7 +142,8 @@ private:
     HTTPByteBudget::Hold answerHeld_;
     std::size_t answerMade_ = 0;  // an answer made, its write not begun yet
     std::size_t writePending_ = 0;
-    std::size_t unsentQueue_ = 0;
+    // What the client took of all the answers written to it.
+    HTTPBytesTaken bytesTaken_;
     bool waitingForRequest_ = false;
     bool awaitingNextRequest_ = false;
     bool headChecked_ = false;

@@ -363,10 +363,17 @@ TEST_F(HTTPApplicationTimeoutTest, ClosesAConnectionWhoseClientDoesNotReadItsAns
 // The write timeout bounds a stall, not the whole answer: a client that reads
 // a large answer slowly, a piece now and then, gets all of it, however small
 // its pieces (taking a few kilobytes frees too little of the kernel's buffer
-// for the socket to turn writable). Each reads so for twice the timeout,
-// then takes the rest at once.
+// for the socket to turn writable). What the server sees of it is what the
+// client's system acknowledges, and from a full receive buffer that system
+// acknowledges only once its program has freed room for a segment or more,
+// up to a sixteenth of the buffer, which it sizes by itself up to megabytes
+// (tcp_rmem). So each client here sets its receive buffer's size, and what it
+// takes within a fraction of the timeout is acknowledged whatever the
+// machine's defaults. Each reads so for longer than the timeout, then takes
+// the rest at once.
 TEST(HTTPApplicationWriteTimeout, GivesALargeAnswerToAClientThatReadsSlowlyButOn) {
-    constexpr auto timeout = 1000ms;
+    constexpr auto timeout = 2000ms;
+    constexpr int receiveBuffer = 32 * 1024;
     HTTPTestServer server(routes(), [timeout](HTTPApplication::Configuration& configuration) {
         configuration.writeTimeout = timeout;
     });
@@ -377,20 +384,20 @@ TEST(HTTPApplicationWriteTimeout, GivesALargeAnswerToAClientThatReadsSlowlyButOn
         std::chrono::milliseconds pause;
     };
     const Case cases[] = {
-        {"a mebibyte every 250 ms", 1024 * 1024, 250ms},
+        {"a mebibyte every quarter of the timeout", 1024 * 1024, timeout / 4},
         {"16 KiB every 100 ms", 16 * 1024, 100ms},
-        {"300 KiB after pauses of two thirds of the timeout", 300 * 1024, 660ms},
+        {"300 KiB after pauses of half the timeout", 300 * 1024, timeout / 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HTTPTestClient client(server.port());
+        HTTPTestClient client(server.port(), "127.0.0.1", receiveBuffer);
         client.send(rawRequest("GET", "/large"));
         auto head = client.readHead();
         ASSERT_EQ(head.header("Content-Length"), std::to_string(largeAnswerSize));
         const auto started = std::chrono::steady_clock::now();
         std::size_t received = 0;
         try {
-            while (std::chrono::steady_clock::now() - started < 2 * timeout) {
+            while (std::chrono::steady_clock::now() - started < timeout + timeout / 2) {
                 std::this_thread::sleep_for(c.pause);
                 received += client.readBytes(c.piece).size();
             }
@@ -467,7 +474,9 @@ TEST(HTTPApplicationReadAhead, SeesTheEndOfAStreamsClientBehindWhatItSentAhead) 
 // pipelining three answers that each pass it, and reading nothing, gets its
 // first made and written; then no request is run, neither its next one nor a
 // newcomer's first. Once the client reads, it gets all three, the newcomer
-// its own, and what they held is given back.
+// its own, and what they held is given back. The client's receive buffer is
+// set smaller than an answer: one the system sizes by itself may take an
+// answer whole (with 1 MiB defaults), and an answer in it is taken.
 TEST(HTTPApplicationAnswerBudget, RunsNoRequestWhileAnswersNotTakenPassTheBudget) {
     auto record = std::make_shared<RouteRecord>();
     HTTPTestServer server(routes(record), [](HTTPApplication::Configuration& configuration) {
@@ -475,7 +484,7 @@ TEST(HTTPApplicationAnswerBudget, RunsNoRequestWhileAnswersNotTakenPassTheBudget
         configuration.writeTimeout = 5000ms;
     });
     ASSERT_EQ(server.start(), nullptr);
-    HTTPTestClient client(server.port());
+    HTTPTestClient client(server.port(), "127.0.0.1", 32 * 1024);
     const std::string medium = rawRequest("GET", "/medium");
     client.send(medium + medium + medium);
     std::this_thread::sleep_for(1000ms);

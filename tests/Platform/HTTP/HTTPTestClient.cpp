@@ -15,7 +15,7 @@
 namespace brimlet::testing {
 namespace {
 
-int connectTo(unsigned short port, const std::string& address) {
+int connectTo(unsigned short port, const std::string& address, int receiveBuffer) {
     bool v6 = address.find(':') != std::string::npos;
     int descriptor = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
     if (descriptor < 0) throw std::runtime_error("socket() failed");
@@ -23,6 +23,7 @@ int connectTo(unsigned short port, const std::string& address) {
     // on a loaded machine; a passing test never waits for it.
     timeval timeout{20, 0};
     ::setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (receiveBuffer > 0) ::setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     int result = -1;
     if (v6) {
         sockaddr_in6 peer{};
@@ -68,7 +69,8 @@ bool HTTPTestResponse::hasHeaderStartingWith(std::string_view prefix) const {
     return false;
 }
 
-HTTPTestClient::HTTPTestClient(unsigned short port, const std::string& address) : socket_(connectTo(port, address)) {}
+HTTPTestClient::HTTPTestClient(unsigned short port, const std::string& address, int receiveBuffer)
+    : socket_(connectTo(port, address, receiveBuffer)) {}
 
 HTTPTestClient::~HTTPTestClient() {
     if (socket_ >= 0) ::close(socket_);

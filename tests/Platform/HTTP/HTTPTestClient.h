@@ -25,7 +25,9 @@ struct HTTPTestResponse {
 // after a few seconds, so a test never hangs on a silent server.
 class HTTPTestClient {
 public:
-    HTTPTestClient(unsigned short port, const std::string& address = "127.0.0.1");
+    // A receive buffer of `receiveBuffer` bytes (SO_RCVBUF, before connecting)
+    // instead of the one the system sizes by itself; 0 for the system's.
+    HTTPTestClient(unsigned short port, const std::string& address = "127.0.0.1", int receiveBuffer = 0);
     ~HTTPTestClient();
     HTTPTestClient(const HTTPTestClient&) = delete;
     HTTPTestClient& operator=(const HTTPTestClient&) = delete;

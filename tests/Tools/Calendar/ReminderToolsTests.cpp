@@ -20,6 +20,13 @@ const std::string rangeDateRefusal =
 
 std::string idOf(const JSONValue& answer, const char* key) { return *answer.find(key)->stringValue(); }
 
+// The identifier of the listed reminder with the title; empty when none has it.
+std::string idTitled(const JSONValue& listing, const std::string& title) {
+    for (const auto& reminder : *listing.find("reminders")->arrayValue())
+        if (*reminder.find("title")->stringValue() == title) return *reminder.find("id")->stringValue();
+    return {};
+}
+
 TEST_F(ReminderToolsTest, ListsReminderListsWithTheirDictionaries) {
     std::string home = addReminderList("home", "Home");
     std::string shared = addReminderList("shared", "Shared", false);
@@ -203,6 +210,55 @@ TEST_F(ReminderToolsTest, UpdatesAndMovesAReminder) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->title, "Call Dr. Who");
     EXPECT_TRUE(stored->completionDate);
+}
+
+// A reminder whose file gives it no UID (as some programs write them) is
+// known by its file's name. Moved to another list, where its file gets a new
+// name, it is answered as moved, found by the identifier the answer gives,
+// and a client that repeats the move with the old identifier makes no copy.
+// So alone in its file (moved by a rename) and beside another item (written
+// anew into the list).
+TEST_F(ReminderToolsTest, MovesAReminderWithoutUIDAndFindsItByTheAnsweredIdentifier) {
+    const std::string withoutUID =
+        "BEGIN:VTODO\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:No UID\r\nEND:VTODO\r\n";
+    struct Case {
+        const char* name;
+        std::string items;
+        std::size_t leftAtHome;
+    };
+    const Case cases[] = {
+        {"alone in its file", withoutUID, 0},
+        {"beside another item",
+         withoutUID + "BEGIN:VTODO\r\nUID:other\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:Other\r\nEND:VTODO\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(remindersRoot_);
+        addReminderList("home", "Home");
+        std::string work = addReminderList("work", "Work");
+        addItem("reminders", "home", "plain-task.ics",
+                "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + c.items + "END:VCALENDAR\r\n");
+        std::string id = idTitled(answerJSON(call("reminder_list")), "No UID");
+        ASSERT_FALSE(id.empty());
+
+        auto moved = call("reminder_update", JSONObject{{"reminder_id", id}, {"title", "Moved"}, {"list_id", work}});
+        ASSERT_FALSE(moved.isError) << moved.text;
+        std::string movedId = idOf(answerJSON(moved), "reminder_id");
+        auto stored = store_->reminderWithIdentifier(movedId);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->title, "Moved");
+        EXPECT_EQ(stored->calendarIdentifier, work);
+        auto listed = answerJSON(call("reminder_list"));
+        EXPECT_EQ(idTitled(listed, "Moved"), movedId);
+        ASSERT_EQ(itemFiles("reminders", "work").size(), 1u);
+        EXPECT_NE(readFile(itemFiles("reminders", "work")[0]).find("UID:plain-task\r\n"), std::string::npos);
+
+        auto retried = call("reminder_update", JSONObject{{"reminder_id", id}, {"title", "Moved"}, {"list_id", work}});
+        EXPECT_EQ(retried, ToolResult::failure("Reminder not found with ID: " + id));
+        EXPECT_EQ(itemFiles("reminders", "work").size(), 1u);
+        EXPECT_EQ(itemFiles("reminders", "home").size(), c.leftAtHome);
+        EXPECT_EQ(answerJSON(call("reminder_list")).find("reminders")->arrayValue()->size(), 1 + c.leftAtHome);
+    }
 }
 
 TEST_F(ReminderToolsTest, UpdateRefusalsLeaveTheReminderUnchanged) {
