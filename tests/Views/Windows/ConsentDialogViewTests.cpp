@@ -109,6 +109,7 @@ private slots:
     void focusThatReachesACardAnyOtherWayArmsNothing();
     void oneDeliberateClickAnswers();
     void theCardsOfOneRequestComeArmedAndAToolsCardNever();
+    void requestAndGrantArmTheToolsCardThatWaits();
     void inputInTheCardsFirstMomentAnswersNothing();
     void theSecondStartsAgainWhenTheKeyboardMoves();
     void aKeyHeldDownOrRepeatingNeverAnswers();
@@ -397,6 +398,62 @@ void ConsentDialogViewTests::theCardsOfOneRequestComeArmedAndAToolsCardNever() {
     QVERIFY(card && location.wait_for(std::chrono::milliseconds(0)) == std::future_status::timeout);
     queue.declineAll();
     QVERIFY(location.get() == std::nullopt);
+}
+
+// Request in the request popover, or Grant on the permissions page, asks the
+// question a tool's card already shows: that card becomes answerable by keys
+// as a card they open is, its allow button focused and showing its ring, and
+// Return answers it once it has held the keyboard its second. Keys go where
+// the window system hands them: to the window with the focus, and from there
+// to the topmost popup while popovers are open.
+void ConsentDialogViewTests::requestAndGrantArmTheToolsCardThatWaits() {
+    using Scene = std::vector<std::unique_ptr<QWidget>>;
+    using Press = std::function<void(Scene&)>;  // shows where the user asks, and presses there
+    const std::pair<const char*, Press> asks[] = {
+        {"Request in the request popover",
+         [](Scene& scene) {
+             auto* popover = new AnchoredPopover();
+             scene.emplace_back(popover);
+             popover->setContentWidget(new QLabel(QStringLiteral("Required Permissions")));
+             popover->showRelativeTo(QRect(100, 100, 20, 20));
+             QTRY_VERIFY(QApplication::activePopupWidget() == popover);
+             QTest::mouseClick(popover, Qt::LeftButton, {}, popover->rect().center());
+         }},
+        {"Grant on the permissions page",
+         [](Scene& scene) {
+             auto* page = new QWidget();
+             scene.emplace_back(page);
+             page->resize(400, 300);
+             pressInBrimlet(*page);
+         }},
+    };
+    const auto ask = [](ConsentQuestionQueue& queue, Asker asker) {
+        return std::async(std::launch::async, [&queue, asker] {
+            return queue.ask(AuthorizationService::calendars, std::chrono::milliseconds(waitMilliseconds * 3), asker);
+        });
+    };
+    for (const auto& [name, press] : asks) {
+        ConsentQuestionQueue queue(&ConsentDialogView::open, {});
+        auto tool = ask(queue, Asker::tool);
+        QTRY_VERIFY2(visibleCards().size() == 1, name);
+        QTest::qWait(settled);
+        QVERIFY2(!visibleCards().front()->answerGate().isArmed(), name);
+        Scene scene;
+        press(scene);
+        if (QTest::currentTestFailed()) return;
+        auto user = ask(queue, Asker::user);
+        QTRY_COMPARE_WITH_TIMEOUT(queue.shownCallerCount(), std::size_t{2}, waitMilliseconds);
+        QTRY_VERIFY2(visibleCards().size() == 1 && visibleCards().front()->holdsTheKeyboard(), name);
+        QPointer<ConsentDialogView> card = visibleCards().front();
+        StyledButton* allow = card->allowButton();
+        QVERIFY2(allow->hasFocus() && allow->isFocusRingVisible() && ringDrawnAround(allow), name);
+        QVERIFY2(!card->hintLabel()->isVisible(), name);
+        QTRY_VERIFY2(card->takesInput(), name);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        QTRY_VERIFY2(!card, name);
+        QVERIFY2(tool.get() == AuthorizationStatus::fullAccess, name);
+        QVERIFY2(user.get() == AuthorizationStatus::fullAccess, name);
+    }
 }
 
 void ConsentDialogViewTests::inputInTheCardsFirstMomentAnswersNothing() {
