@@ -13,6 +13,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -117,6 +118,7 @@ private slots:
     void aCardHiddenUnansweredIsShownAgainAndAtLastEndsItsQuestion();
     void aCardTheWindowManagerHidComesBackUnanswered();
     void anotherWindowActivatedClosesThePopoversAndLeavesTheCard();
+    void aPressThroughThePopoverActivatesNoCardThatTakesNoKeyboard();
     void questionsComeOneAtATimeEachUntilAnswered();
     void anAnswerAfterTheCallerStoppedWaitingIsRecorded();
     void requestsReportOnlyWhatTheUserAnswered();
@@ -712,6 +714,34 @@ void ConsentDialogViewTests::anotherWindowActivatedClosesThePopoversAndLeavesThe
     QVERIFY(asked.wait_for(std::chrono::milliseconds(0)) == std::future_status::timeout);
     queue.declineAll();
     QVERIFY(asked.get() == std::nullopt);
+}
+
+// A press in the open popover that lands on a tool's card beside it closes
+// the popover and is handed to the card, which declines the keyboard until
+// armed: it is raised, never activated (Qt would refuse, with a warning).
+void ConsentDialogViewTests::aPressThroughThePopoverActivatesNoCardThatTakesNoKeyboard() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("requestActivate\\(\\) called for")));
+    std::vector<Answer> answers;
+    QPointer<ConsentDialogView> card = openToolsCard(AuthorizationService::calendars, answers);
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    // What the window manager is told on X before the card maps.
+    card->windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus);
+    // Another window of Brimlet has the keyboard, away from the card.
+    asking_.hide();
+    QWidget elsewhere;
+    elsewhere.setGeometry(0, 0, 60, 40);
+    moveTheKeyboardTo(elsewhere);
+    AnchoredPopover popover;
+    popover.setContentWidget(new QLabel(QStringLiteral("Options")));
+    popover.showRelativeTo(QRect(100, 100, 20, 20));
+    QTRY_VERIFY(QApplication::activePopupWidget() == &popover);
+    const QPoint onTheCard = card->titleLabel()->mapToGlobal(card->titleLabel()->rect().center());
+    QVERIFY(!popover.geometry().contains(onTheCard));
+    QTest::mouseClick(&popover, Qt::LeftButton, {}, popover.mapFromGlobal(onTheCard));
+    QTRY_VERIFY(!popover.isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(card && card->isVisible() && answers.empty());
+    delete card.data();
 }
 
 void ConsentDialogViewTests::questionsComeOneAtATimeEachUntilAnswered() {
