@@ -274,6 +274,8 @@ if request_from_the_options && desktop_wait_for 10 card_seen; then
 else
   e2e_fail "$SCENE: Request shows a card" "$(brimlet_windows)"
 fi
+# Back to typing: the popover left open closes as the user clicks into xev.
+focus_other
 end_scene
 
 # ---- a keyboard-only answer to a tool's card that waits ----------------------------------
