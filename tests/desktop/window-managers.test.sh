@@ -13,7 +13,11 @@
 # - keys pressed in the popover as a tool's card comes;
 # - a card opening under the resting pointer, clicked once a second there; then the person
 #   moves onto the card and clicks its allow button once;
-# - a keyboard-only answer: Request's card comes with the keyboard, Return answers it.
+# - a keyboard-only answer: Request's card comes with the keyboard, Return answers it;
+# - a keyboard-only answer to a tool's card that waits: Request (in the popover's options)
+#   or Grant (on the permissions page) asks its question, and Return answers it;
+# - after a workspace switch, a click on the card with the popover open.
+# And Qt refused no activation of a window of Brimlet's (it warns of each) in any scene.
 # In each, permissions.json holds only what the scene answered deliberately, every key
 # typed for xev reaches it, and the card is on screen (viewable, on the current workspace)
 # within seconds.
@@ -270,6 +274,105 @@ if request_from_the_options && desktop_wait_for 10 card_seen; then
 else
   e2e_fail "$SCENE: Request shows a card" "$(brimlet_windows)"
 fi
+# Back to typing: the popover left open closes as the user clicks into xev.
+focus_other
 end_scene
+
+# ---- a keyboard-only answer to a tool's card that waits ----------------------------------
+# All but calendars is granted, so that Request and Grant ask just what the tool's card asks.
+ALL_BUT_CALENDARS='{"reminders": "fullAccess", "location": "authorizedAlways", "mediaLibrary": "authorized"}'
+
+# grant_on_the_permissions_page: the popover's options, their "Show Welcome Screen" row (the
+# fourth, 52 px apart), the third of the welcome window's page dots (29 px above its
+# bottom) and the first row's "Grant" there (Calendar's).
+grant_on_the_permissions_page() {
+  open_popover || return 1
+  local px py pw ph wx wy ww wh
+  read -r px py pw ph _ <<<"$POPOVER"
+  click $((px + 24)) $((py + ph - 24))
+  sleep 1.5
+  click $((px + pw / 2)) $((py + 76 + 3 * 52))
+  desktop_wait_for 10 named_window "Welcome to Brimlet" || return 1
+  read -r wx wy ww wh _ <<<"$(named_window "Welcome to Brimlet")"
+  click $((wx + ww / 2)) $((wy + wh - 29))
+  sleep 1.5
+  click $((wx + 509)) $((wy + 138))
+}
+
+# keyboard_only_answer_to_a_waiting_card ASK: a tool's card comes, unarmed, while the user
+# types elsewhere; ASK (request_from_the_options or grant_on_the_permissions_page) asks the
+# same question, which arms that card; Return once its second has passed grants, and the
+# tool has its answer.
+keyboard_only_answer_to_a_waiting_card() {
+  SCENE="a tool's card waits, $1 arms it"
+  start_brimlet
+  echo "$ALL_BUT_CALENDARS" >"$config/permissions.json"
+  focus_other
+  start_typing
+  call calendar_list
+  local tool=${CALLS[-1]}
+  expect_card_seen
+  sleep 2
+  expect_every_key_reached_other
+  if "$1"; then
+    sleep 1.6
+    xdotool key Return
+    desktop_wait_for 5 desktop_has_ended "$tool"
+    expect_stored "Return grants" "$(jq -c '. + {calendars: "fullAccess"}' <<<"$ALL_BUT_CALENDARS")"
+    if desktop_has_ended "$tool"; then e2e_pass "$SCENE: the tool has its answer"; else
+      e2e_fail "$SCENE: the tool has its answer" "$(keyboard_whereabouts)" "$(brimlet_windows)"; fi
+  else
+    e2e_fail "$SCENE: $1 reaches its button" "$(brimlet_windows)"
+  fi
+  # Back to typing: the popover left open closes as the user clicks into xev.
+  [[ $1 == request_from_the_options ]] && focus_other
+  end_scene
+}
+
+# ---- after a workspace switch, a click through the popover onto the card ------------------
+# A tool's card waits; the user goes to another workspace, opens the popover (which brings
+# back a card the switch hid, over it) and clicks the card's title: the popover hands the
+# click on to a card beside it, or the card over it takes it itself; the card stays, and
+# nothing is stored.
+a_click_through_the_popover_after_a_workspace_switch() {
+  SCENE="after a workspace switch, a click on the card with the popover open"
+  local desktops
+  desktops=$(xprop -root _NET_NUMBER_OF_DESKTOPS 2>/dev/null | awk -F' = ' '/=/ { print $2 }')
+  ((${desktops:-1} > 1)) || { echo "skip: $SCENE ($DESKTOP_WM shows one workspace)"; return; }
+  start_brimlet
+  focus_other
+  call calendar_list
+  expect_card_seen
+  xdotool set_desktop 1
+  sleep 1
+  if open_popover; then
+    expect_card_seen
+    sleep 1.2
+    local x y w h
+    read -r x y w h _ <<<"$CARD"
+    xdotool mousemove $((x + w / 2)) $((y + 90))
+    sleep 0.3
+    xdotool click 1
+    sleep 1
+    expect_card_seen
+    expect_stored "the click stores nothing" '{}'
+  fi
+  xdotool set_desktop 0
+  end_scene
+}
+
+# expect_no_refused_activation: Qt warned of no activation it refused in any scene.
+expect_no_refused_activation() {
+  SCENE="every scene"
+  local refused
+  refused=$(grep -m 3 'requestActivate() called for' "$E2E_DIR/brimlet.log")
+  if [[ -z "$refused" ]]; then e2e_pass "$SCENE: no window of Brimlet's is activated while it declines the keyboard"; else
+    e2e_fail "$SCENE: no window of Brimlet's is activated while it declines the keyboard" "$refused"; fi
+}
+
+keyboard_only_answer_to_a_waiting_card request_from_the_options
+keyboard_only_answer_to_a_waiting_card grant_on_the_permissions_page
+a_click_through_the_popover_after_a_workspace_switch
+expect_no_refused_activation
 
 e2e_finish

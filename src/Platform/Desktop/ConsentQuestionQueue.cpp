@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
@@ -68,10 +69,7 @@ void ConsentQuestionQueue::enqueue(AuthorizationService service, Asker asker, st
     bringBackHiddenCard();
     if (shown_ && shown_->service == service) {
         shown_->callers.push_back(std::move(caller));
-        if (asker == Asker::user) {
-            shown_->asker = asker;
-            if (CardAnswerGate* gate = CardAnswerGate::of(card_)) gate->askedByUser();
-        }
+        if (asker == Asker::user) userAskedForShown();
         return;
     }
     auto same = std::find_if(waiting_.begin(), waiting_.end(),
@@ -83,6 +81,21 @@ void ConsentQuestionQueue::enqueue(AuthorizationService service, Asker asker, st
     }
     waiting_.push_back({.id = nextId_++, .service = service, .asker = asker, .callers = {std::move(caller)}});
     showNext();
+}
+
+// Keys reach only the topmost of the popovers open: a card beneath them (a
+// window of its own, shown before the user opened them) gives way to a new
+// one, which opens above them as a card Request opens does.
+void ConsentQuestionQueue::userAskedForShown() {
+    shown_->asker = Asker::user;
+    const QWidget* popup = QApplication::activePopupWidget();
+    if (card_ && popup != nullptr && popup != card_) {
+        dropCard();
+        shown_->showings = 0;
+        presentCard(shown_->id);
+        return;
+    }
+    if (CardAnswerGate* gate = CardAnswerGate::of(card_)) gate->askedByUser();
 }
 
 void ConsentQuestionQueue::showNext() {

@@ -31,7 +31,9 @@ namespace brimlet {
 // shown again, as a new card, when another question comes and when a popover
 // opens (the user's Request, or a click that opens the popover listing it).
 // A question the user's own press asked for (Request, Grant) gets a card that
-// says so; the user asking for the question shown tells its card too.
+// says so; the user asking for the question shown tells its card too, or,
+// when that card lies beneath the popovers the user asked from, replaces it
+// with one above them.
 class ConsentQuestionQueue : public QObject {
     Q_OBJECT
 
@@ -83,6 +85,9 @@ private:
     };
 
     void enqueue(AuthorizationService service, Asker asker, std::shared_ptr<Caller> caller);
+    // The user's own press (Request, Grant) asked the question shown: its card
+    // is armed and takes the keyboard, as a card the user asked for would.
+    void userAskedForShown();
     void showNext();
     void showAgain(std::uint64_t id);
     // Whether the shown question's card is off the screen by the window

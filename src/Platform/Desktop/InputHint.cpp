@@ -43,4 +43,9 @@ void InputHint::set(QWidget* window, bool takesKeyboard) {
     xcb_flush(connection);
 }
 
+bool InputHint::declines(const QWidget* window) {
+    const QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
+    return handle != nullptr && handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
 }  // namespace brimlet

@@ -15,6 +15,9 @@ namespace brimlet {
 class InputHint {
 public:
     static void set(QWidget* window, bool takesKeyboard);
+    // Whether the window told it takes no keyboard; such a window is never
+    // to be activated (Qt warns and refuses) until it is told otherwise.
+    static bool declines(const QWidget* window);
 };
 
 }  // namespace brimlet

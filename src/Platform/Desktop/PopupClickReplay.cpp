@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "Platform/Desktop/ForeignClickForwarder.h"
+#include "Platform/Desktop/InputHint.h"
 
 namespace brimlet {
 
@@ -37,7 +38,9 @@ void PopupClickReplay::replay(const QMouseEvent* event) {
     if (target == nullptr) return;
     QWidget* window = target->window();
     if (window->windowType() != Qt::Popup && !window->isActiveWindow()) {
-        window->activateWindow();
+        // A window that takes no keyboard (a card not armed) is only raised:
+        // the press handed to it decides whether it takes the keyboard.
+        if (!InputHint::declines(window)) window->activateWindow();
         window->raise();
     }
     const QPointF local = target->mapFromGlobal(QPointF(global));

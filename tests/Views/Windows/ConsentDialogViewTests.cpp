@@ -13,6 +13,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -109,6 +110,7 @@ private slots:
     void focusThatReachesACardAnyOtherWayArmsNothing();
     void oneDeliberateClickAnswers();
     void theCardsOfOneRequestComeArmedAndAToolsCardNever();
+    void requestAndGrantArmTheToolsCardThatWaits();
     void inputInTheCardsFirstMomentAnswersNothing();
     void theSecondStartsAgainWhenTheKeyboardMoves();
     void aKeyHeldDownOrRepeatingNeverAnswers();
@@ -116,6 +118,7 @@ private slots:
     void aCardHiddenUnansweredIsShownAgainAndAtLastEndsItsQuestion();
     void aCardTheWindowManagerHidComesBackUnanswered();
     void anotherWindowActivatedClosesThePopoversAndLeavesTheCard();
+    void aPressThroughThePopoverActivatesNoCardThatTakesNoKeyboard();
     void questionsComeOneAtATimeEachUntilAnswered();
     void anAnswerAfterTheCallerStoppedWaitingIsRecorded();
     void requestsReportOnlyWhatTheUserAnswered();
@@ -399,6 +402,62 @@ void ConsentDialogViewTests::theCardsOfOneRequestComeArmedAndAToolsCardNever() {
     QVERIFY(location.get() == std::nullopt);
 }
 
+// Request in the request popover, or Grant on the permissions page, asks the
+// question a tool's card already shows: that card becomes answerable by keys
+// as a card they open is, its allow button focused and showing its ring, and
+// Return answers it once it has held the keyboard its second. Keys go where
+// the window system hands them: to the window with the focus, and from there
+// to the topmost popup while popovers are open.
+void ConsentDialogViewTests::requestAndGrantArmTheToolsCardThatWaits() {
+    using Scene = std::vector<std::unique_ptr<QWidget>>;
+    using Press = std::function<void(Scene&)>;  // shows where the user asks, and presses there
+    const std::pair<const char*, Press> asks[] = {
+        {"Request in the request popover",
+         [](Scene& scene) {
+             auto* popover = new AnchoredPopover();
+             scene.emplace_back(popover);
+             popover->setContentWidget(new QLabel(QStringLiteral("Required Permissions")));
+             popover->showRelativeTo(QRect(100, 100, 20, 20));
+             QTRY_VERIFY(QApplication::activePopupWidget() == popover);
+             QTest::mouseClick(popover, Qt::LeftButton, {}, popover->rect().center());
+         }},
+        {"Grant on the permissions page",
+         [](Scene& scene) {
+             auto* page = new QWidget();
+             scene.emplace_back(page);
+             page->resize(400, 300);
+             pressInBrimlet(*page);
+         }},
+    };
+    const auto ask = [](ConsentQuestionQueue& queue, Asker asker) {
+        return std::async(std::launch::async, [&queue, asker] {
+            return queue.ask(AuthorizationService::calendars, std::chrono::milliseconds(waitMilliseconds * 3), asker);
+        });
+    };
+    for (const auto& [name, press] : asks) {
+        ConsentQuestionQueue queue(&ConsentDialogView::open, {});
+        auto tool = ask(queue, Asker::tool);
+        QTRY_VERIFY2(visibleCards().size() == 1, name);
+        QTest::qWait(settled);
+        QVERIFY2(!visibleCards().front()->answerGate().isArmed(), name);
+        Scene scene;
+        press(scene);
+        if (QTest::currentTestFailed()) return;
+        auto user = ask(queue, Asker::user);
+        QTRY_COMPARE_WITH_TIMEOUT(queue.shownCallerCount(), std::size_t{2}, waitMilliseconds);
+        QTRY_VERIFY2(visibleCards().size() == 1 && visibleCards().front()->holdsTheKeyboard(), name);
+        QPointer<ConsentDialogView> card = visibleCards().front();
+        StyledButton* allow = card->allowButton();
+        QVERIFY2(allow->hasFocus() && allow->isFocusRingVisible() && ringDrawnAround(allow), name);
+        QVERIFY2(!card->hintLabel()->isVisible(), name);
+        QTRY_VERIFY2(card->takesInput(), name);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        QTRY_VERIFY2(!card, name);
+        QVERIFY2(tool.get() == AuthorizationStatus::fullAccess, name);
+        QVERIFY2(user.get() == AuthorizationStatus::fullAccess, name);
+    }
+}
+
 void ConsentDialogViewTests::inputInTheCardsFirstMomentAnswersNothing() {
     using Send = std::function<void(ConsentDialogView*)>;
     const std::pair<const char*, Send> inputs[] = {
@@ -655,6 +714,34 @@ void ConsentDialogViewTests::anotherWindowActivatedClosesThePopoversAndLeavesThe
     QVERIFY(asked.wait_for(std::chrono::milliseconds(0)) == std::future_status::timeout);
     queue.declineAll();
     QVERIFY(asked.get() == std::nullopt);
+}
+
+// A press in the open popover that lands on a tool's card beside it closes
+// the popover and is handed to the card, which declines the keyboard until
+// armed: it is raised, never activated (Qt would refuse, with a warning).
+void ConsentDialogViewTests::aPressThroughThePopoverActivatesNoCardThatTakesNoKeyboard() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("requestActivate\\(\\) called for")));
+    std::vector<Answer> answers;
+    QPointer<ConsentDialogView> card = openToolsCard(AuthorizationService::calendars, answers);
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    // What the window manager is told on X before the card maps.
+    card->windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus);
+    // Another window of Brimlet has the keyboard, away from the card.
+    asking_.hide();
+    QWidget elsewhere;
+    elsewhere.setGeometry(0, 0, 60, 40);
+    moveTheKeyboardTo(elsewhere);
+    AnchoredPopover popover;
+    popover.setContentWidget(new QLabel(QStringLiteral("Options")));
+    popover.showRelativeTo(QRect(100, 100, 20, 20));
+    QTRY_VERIFY(QApplication::activePopupWidget() == &popover);
+    const QPoint onTheCard = card->titleLabel()->mapToGlobal(card->titleLabel()->rect().center());
+    QVERIFY(!popover.geometry().contains(onTheCard));
+    QTest::mouseClick(&popover, Qt::LeftButton, {}, popover.mapFromGlobal(onTheCard));
+    QTRY_VERIFY(!popover.isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(card && card->isVisible() && answers.empty());
+    delete card.data();
 }
 
 void ConsentDialogViewTests::questionsComeOneAtATimeEachUntilAnswered() {
