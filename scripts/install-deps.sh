@@ -25,7 +25,7 @@ PACKAGES=(
 # private bus and needs none of the daemons it recommends (avahi, ModemManager,
 # wpa_supplicant), which would otherwise be installed and may be started.
 # The window managers the desktop tests run under, without their desktops' extras.
-LEAN_PACKAGES=(geoclue-2.0 twm xfwm4 icewm fluxbox metacity kwin-x11)
+LEAN_PACKAGES=(geoclue-2.0 twm xfwm4 icewm fluxbox metacity kwin-x11 awesome marco jwm)
 
 # Node.js and npm: a machine that already has node (for example from another
 # Node.js distribution, which bundles npm) keeps it; Debian's npm would conflict.
