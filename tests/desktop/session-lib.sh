@@ -36,7 +36,7 @@ desktop_wm_command() {
   case $DESKTOP_WM in
     openbox) echo "openbox --sm-disable" ;;
     twm)
-      printf '%s\n' 'RandomPlacement' 'UsePPosition "on"' 'NoGrabServer' >"$1/twmrc"
+      printf '%s\n' 'RandomPlacement' 'UsePPosition "on"' 'NoGrabServer' 'NoTitle { "trayer" }' >"$1/twmrc"
       echo "twm -f $1/twmrc" ;;
     xfwm4) echo "xfwm4 --compositor=off --sm-client-disable" ;;
     icewm)

@@ -201,9 +201,12 @@ for how in minimised closed killed; do
   SCENE="the window typed in is $how while a tool's card waits"
   start_xev "editor_$how" 380 240 400 300
   editor=editor_$how
-  click 420 280
+  # Where the window manager put it (awesome places new windows where they overlap least).
+  read -r ex ey _ <<<"$(window_geometry "${!editor}")"
+  click $((ex + 40)) $((ey + 40))
   # A window manager that has not yet taken the new window in may let that click go by.
-  desktop_wait_for 3 has_keyboard "${!editor}" || { click 420 280; desktop_wait_for 5 has_keyboard "${!editor}"; } ||
+  desktop_wait_for 3 has_keyboard "${!editor}" ||
+    { click $((ex + 40)) $((ey + 40)); desktop_wait_for 5 has_keyboard "${!editor}"; } ||
     e2e_fail "$SCENE: a click gives the editor the keyboard"
   start_typing
   if ((first)); then call calendar_list; expect_card_seen; first=0; fi

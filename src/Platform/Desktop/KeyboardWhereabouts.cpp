@@ -12,12 +12,12 @@ namespace brimlet {
 namespace {
 
 template <typename Reply>
-using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+using XReply = std::unique_ptr<Reply, decltype(&std::free)>;
 
 constexpr std::uint32_t normalState = 1;  // ICCCM's NormalState
 
 std::vector<xcb_window_t> childrenOf(xcb_connection_t* connection, xcb_window_t window) {
-    Owned<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr),
+    XReply<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr),
                                         &std::free);
     if (!reply) return {};
     const xcb_window_t* children = xcb_query_tree_children(reply.get());
@@ -32,8 +32,8 @@ std::optional<std::uint32_t> wmState(xcb_connection_t* connection, xcb_window_t 
     return X11Display::property32(connection, window, state, state);
 }
 
-bool isViewable(xcb_connection_t* connection, xcb_window_t window) {
-    Owned<xcb_get_window_attributes_reply_t> attributes(
+bool isMappedOnScreen(xcb_connection_t* connection, xcb_window_t window) {
+    XReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr), &std::free);
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
@@ -41,7 +41,7 @@ bool isViewable(xcb_connection_t* connection, xcb_window_t window) {
 // A window a window manager keeps to park the keyboard on: off the screen,
 // or a pixel big.
 bool isParking(xcb_connection_t* connection, xcb_window_t window) {
-    Owned<xcb_get_geometry_reply_t> geometry(
+    XReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
     if (!geometry) return true;
     return geometry->x + geometry->width <= 0 || geometry->y + geometry->height <= 0 ||
@@ -64,7 +64,7 @@ xcb_window_t clientHolding(xcb_connection_t* connection, xcb_window_t window, xc
     for (int up = 0; up < deepest && window != XCB_WINDOW_NONE; ++up) {
         if (wmState(connection, window)) return window;
         if (window == topLevel) break;
-        Owned<xcb_query_tree_reply_t> reply(
+        XReply<xcb_query_tree_reply_t> reply(
             xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
         window = reply ? reply->parent : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
     }
@@ -80,7 +80,7 @@ bool hasType(xcb_connection_t* connection, xcb_window_t window, const char* type
 bool listsTakeFocus(xcb_connection_t* connection, xcb_window_t window) {
     const xcb_atom_t protocols = X11Display::atom(connection, "WM_PROTOCOLS");
     const xcb_atom_t takeFocus = X11Display::atom(connection, "WM_TAKE_FOCUS");
-    Owned<xcb_get_property_reply_t> reply(
+    XReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, protocols, XCB_ATOM_ATOM, 0, 32),
                                nullptr),
         &std::free);
@@ -94,9 +94,9 @@ bool listsTakeFocus(xcb_connection_t* connection, xcb_window_t window) {
 
 // ICCCM: a window takes input unless its WM_HINTS say no and it lists no
 // WM_TAKE_FOCUS.
-bool takesInput(xcb_connection_t* connection, xcb_window_t window) {
+bool asksForInput(xcb_connection_t* connection, xcb_window_t window) {
     constexpr std::uint32_t inputHintFlag = 1;
-    Owned<xcb_get_property_reply_t> reply(
+    XReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(connection,
                                xcb_get_property(connection, 0, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 2),
                                nullptr),
@@ -112,9 +112,10 @@ KeyboardWhereabouts::Reading KeyboardWhereabouts::now(xcb_connection_t* connecti
     const xcb_window_t root = X11Display::root(connection);
     const xcb_window_t focus = BrimletWindows::inputFocus(connection);
     if (focus == XCB_INPUT_FOCUS_POINTER_ROOT) {
-        Owned<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr),
-                                                 &std::free);
-        const xcb_window_t ours = pointer ? BrimletWindows::windowIn(connection, pointer->child) : XCB_WINDOW_NONE;
+        XReply<xcb_query_pointer_reply_t> pointer(
+            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr), &std::free);
+        const xcb_window_t underPointer = pointer ? pointer->child : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+        const xcb_window_t ours = BrimletWindows::windowIn(connection, underPointer);
         if (ours != XCB_WINDOW_NONE) return {Place::brimlet, ours};
         return {Place::followsPointer, XCB_WINDOW_NONE};
     }
@@ -128,28 +129,32 @@ KeyboardWhereabouts::Reading KeyboardWhereabouts::now(xcb_connection_t* connecti
     // Inside a program's frame but not in the program's window: the window
     // manager's (a frame, a title bar, a helper window).
     if (clientIn(connection, topLevel) != XCB_WINDOW_NONE) return {};
-    if (!isViewable(connection, topLevel) || isParking(connection, topLevel)) return {};
+    if (!isMappedOnScreen(connection, topLevel) || isParking(connection, topLevel)) return {};
     // A program's own window the window manager does not manage (a menu).
     return {Place::program, focus};
 }
 
 bool KeyboardWhereabouts::canTakeTheKeyboard(xcb_connection_t* connection, xcb_window_t window) {
-    if (window == XCB_WINDOW_NONE || wmState(connection, window) != normalState || !isViewable(connection, window))
+    if (window == XCB_WINDOW_NONE || wmState(connection, window) != normalState || !isMappedOnScreen(connection, window))
         return false;
     return !BrimletWindows::contains(connection, window);
 }
 
+xcb_window_t KeyboardWhereabouts::programIn(xcb_connection_t* connection, xcb_window_t topLevel) {
+    if (!isMappedOnScreen(connection, topLevel) || BrimletWindows::windowIn(connection, topLevel) != XCB_WINDOW_NONE)
+        return XCB_WINDOW_NONE;
+    const xcb_window_t client = clientIn(connection, topLevel);
+    if (client == XCB_WINDOW_NONE || wmState(connection, client) != normalState) return XCB_WINDOW_NONE;
+    if (hasType(connection, client, "_NET_WM_WINDOW_TYPE_DOCK") ||
+        hasType(connection, client, "_NET_WM_WINDOW_TYPE_DESKTOP") || !asksForInput(connection, client))
+        return XCB_WINDOW_NONE;
+    return client;
+}
+
 xcb_window_t KeyboardWhereabouts::topmostProgram(xcb_connection_t* connection) {
     const std::vector<xcb_window_t> stacked = childrenOf(connection, X11Display::root(connection));
-    for (auto it = stacked.rbegin(); it != stacked.rend(); ++it) {
-        if (!isViewable(connection, *it) || BrimletWindows::windowIn(connection, *it) != XCB_WINDOW_NONE) continue;
-        const xcb_window_t client = clientIn(connection, *it);
-        if (client == XCB_WINDOW_NONE || wmState(connection, client) != normalState) continue;
-        if (hasType(connection, client, "_NET_WM_WINDOW_TYPE_DOCK") ||
-            hasType(connection, client, "_NET_WM_WINDOW_TYPE_DESKTOP") || !takesInput(connection, client))
-            continue;
-        return client;
-    }
+    for (auto it = stacked.rbegin(); it != stacked.rend(); ++it)
+        if (const xcb_window_t program = programIn(connection, *it); program != XCB_WINDOW_NONE) return program;
     return XCB_WINDOW_NONE;
 }
 

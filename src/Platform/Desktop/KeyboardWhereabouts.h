@@ -26,9 +26,11 @@ public:
     // Whether `window` is a program's window that can have the keyboard: it
     // still exists, is viewable, not minimised, and is none of Brimlet's.
     static bool canTakeTheKeyboard(xcb_connection_t* connection, xcb_window_t window);
-    // The topmost program's window that can have the keyboard and asks for it
-    // (not a dock, not the desktop, not a window that takes no input); none
-    // when there is none.
+    // The program's window in the frame (or top-level window) `topLevel` when
+    // it can have the keyboard and asks for it (not a dock, not the desktop,
+    // not a window that takes no input); none otherwise.
+    static xcb_window_t programIn(xcb_connection_t* connection, xcb_window_t topLevel);
+    // The topmost such program's window; none when there is none.
     static xcb_window_t topmostProgram(xcb_connection_t* connection);
 };
 

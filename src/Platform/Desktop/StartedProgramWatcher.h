@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <xcb/xcb.h>
+
+namespace brimlet {
+
+// Tells when a program's window comes up while Brimlet's popovers are open:
+// a program the user started (or brought back) meanwhile, which is where the
+// user went. Some window managers give it nothing while the popovers hold
+// the keyboard (awesome, jwm), others only as the pointer comes onto it
+// (twm): once the popovers closed for it, it is handed the keyboard. X11
+// only; elsewhere it never signals. Main thread only.
+class StartedProgramWatcher : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
+
+public:
+    explicit StartedProgramWatcher(QObject* parent = nullptr);
+    ~StartedProgramWatcher() override;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+signals:
+    void programCameUp();
+
+private:
+    void windowMapped(xcb_window_t topLevel);
+
+    bool watching_ = false;
+};
+
+}  // namespace brimlet
