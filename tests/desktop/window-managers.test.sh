@@ -89,12 +89,13 @@ start_xev() {
 }
 
 # has_keyboard WINDOW: keys go to WINDOW: it has the input focus, or the focus follows the
-# pointer (twm's) and the pointer is on it.
+# pointer (twm's) and the pointer is on it (not on its title bar).
 has_keyboard() {
-  local focus WINDOW=""
+  local focus X Y wx wy ww wh
   focus=$(xdotool getwindowfocus 2>/dev/null)
   [[ "$focus" == "$1" ]] && return 0
-  [[ -z "$focus" ]] && eval "$(xdotool getmouselocation --shell 2>/dev/null)" && [[ "$WINDOW" == "$1" ]]
+  [[ -z "$focus" ]] && eval "$(xdotool getmouselocation --shell 2>/dev/null)" &&
+    read -r wx wy ww wh <<<"$(window_geometry "$1")" && ((X >= wx && X < wx + ww && Y >= wy && Y < wy + wh))
 }
 
 # focus_other: the user clicks into xev, left of where cards open.

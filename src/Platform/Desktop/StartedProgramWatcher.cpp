@@ -1,5 +1,6 @@
 #include "Platform/Desktop/StartedProgramWatcher.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -49,21 +50,47 @@ StartedProgramWatcher::~StartedProgramWatcher() {
 bool StartedProgramWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & ~0x80) != XCB_MAP_NOTIFY) return false;
-    const auto* mapped = reinterpret_cast<const xcb_map_notify_event_t*>(event);
-    // A frame the window manager maps on the root window; menus and the like
-    // (override-redirect) are no program coming up.
-    if (mapped->event != X11Display::root(X11Display::connection()) || mapped->override_redirect || !popoversOpen())
+    const xcb_window_t root = X11Display::root(X11Display::connection());
+    // Menus and the like (override-redirect) are no program coming up.
+    if ((event->response_type & ~0x80) == XCB_CREATE_NOTIFY) {
+        const auto* made = reinterpret_cast<const xcb_create_notify_event_t*>(event);
+        if (made->parent == root && !made->override_redirect && popoversOpen()) windowMade(made->window);
         return false;
+    }
+    if ((event->response_type & ~0x80) != XCB_MAP_NOTIFY) return false;
+    // A frame the window manager maps on the root window (awesome's are
+    // override-redirect), or a window it does not frame.
+    const auto* mapped = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+    const bool open = popoversOpen();
+    if (mapped->event != root || (!open && made_.empty())) return false;
     const xcb_window_t topLevel = mapped->window;
-    QTimer::singleShot(0, this, [this, topLevel] { windowMapped(topLevel); });
+    QTimer::singleShot(0, this, [this, topLevel, open] { windowMapped(topLevel, open); });
     return false;
 }
 
-void StartedProgramWatcher::windowMapped(xcb_window_t topLevel) {
+void StartedProgramWatcher::windowMade(xcb_window_t window) {
+    constexpr std::size_t mostRemembered = 16;
+    if (made_.size() == mostRemembered) made_.erase(made_.begin());
+    made_.push_back({window, {}});
+    made_.back().since.start();
+}
+
+bool StartedProgramWatcher::madeJustNow(xcb_window_t window) {
+    // Long enough for a program to come up, short enough that a window it
+    // keeps hidden and shows later is not taken for it.
+    constexpr qint64 startingTime = 5000;
+    std::erase_if(made_, [](const MadeWindow& made) { return made.since.elapsed() > startingTime; });
+    const auto found = std::find_if(made_.begin(), made_.end(), [window](const MadeWindow& made) { return made.window == window; });
+    if (found == made_.end()) return false;
+    made_.erase(found);
+    return true;
+}
+
+void StartedProgramWatcher::windowMapped(xcb_window_t topLevel, bool popoversWereOpen) {
     xcb_connection_t* connection = X11Display::connection();
     const xcb_window_t program = KeyboardWhereabouts::programIn(connection, topLevel);
-    if (program == XCB_WINDOW_NONE || !popoversOpen()) return;
+    if (program == XCB_WINDOW_NONE) return;
+    if (!madeJustNow(program) && !popoversWereOpen) return;
     emit programCameUp();
     // Once the popovers closed and let go of the keyboard.
     QTimer::singleShot(0, this, [program] {
