@@ -29,14 +29,15 @@ desktop_require_tools() {
 }
 
 # desktop_wm_command DIR: the command line that starts DESKTOP_WM with its own settings in
-# DIR: twm with focus following the pointer (its default), title bars, and windows placed
-# where they ask, without the user's click; the others as a session of their own would
+# DIR: twm with focus following the pointer (its default), title bars, minimised windows
+# only in its icon manager, and windows placed where they ask, without the user's click;
+# the others as a session of their own would
 # start them, their own trays (if any) left to trayer.
 desktop_wm_command() {
   case $DESKTOP_WM in
     openbox) echo "openbox --sm-disable" ;;
     twm)
-      printf '%s\n' 'RandomPlacement' 'UsePPosition "on"' 'NoGrabServer' 'NoTitle { "trayer" }' >"$1/twmrc"
+      printf '%s\n' 'RandomPlacement' 'UsePPosition "on"' 'NoGrabServer' 'IconifyByUnmapping' 'NoTitle { "trayer" }' >"$1/twmrc"
       echo "twm -f $1/twmrc" ;;
     xfwm4) echo "xfwm4 --compositor=off --sm-client-disable" ;;
     icewm)
