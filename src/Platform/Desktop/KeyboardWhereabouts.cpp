@@ -34,7 +34,8 @@ std::optional<std::uint32_t> wmState(xcb_connection_t* connection, xcb_window_t 
 
 bool isMappedOnScreen(xcb_connection_t* connection, xcb_window_t window) {
     XReply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr), &std::free);
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
+        &std::free);
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
@@ -135,8 +136,8 @@ KeyboardWhereabouts::Reading KeyboardWhereabouts::now(xcb_connection_t* connecti
 }
 
 bool KeyboardWhereabouts::canTakeTheKeyboard(xcb_connection_t* connection, xcb_window_t window) {
-    if (window == XCB_WINDOW_NONE || wmState(connection, window) != normalState || !isMappedOnScreen(connection, window))
-        return false;
+    if (window == XCB_WINDOW_NONE || wmState(connection, window) != normalState) return false;
+    if (!isMappedOnScreen(connection, window)) return false;
     return !BrimletWindows::contains(connection, window);
 }
 

@@ -80,7 +80,8 @@ bool StartedProgramWatcher::madeJustNow(xcb_window_t window) {
     // keeps hidden and shows later is not taken for it.
     constexpr qint64 startingTime = 5000;
     std::erase_if(made_, [](const MadeWindow& made) { return made.since.elapsed() > startingTime; });
-    const auto found = std::find_if(made_.begin(), made_.end(), [window](const MadeWindow& made) { return made.window == window; });
+    const auto found =
+        std::find_if(made_.begin(), made_.end(), [window](const MadeWindow& made) { return made.window == window; });
     if (found == made_.end()) return false;
     made_.erase(found);
     return true;
