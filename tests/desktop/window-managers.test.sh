@@ -195,7 +195,9 @@ fi
 end_scene
 
 # ---- the window the user types in goes while a tool's card waits --------------------------
-# The user types in an editor over xev; it goes, and the typing goes on, in xev behind it.
+# The user types in an editor over xev, the pointer resting on the bare desktop beside them
+# (on xev where the focus follows the pointer: twm); the editor goes, and the typing goes
+# on, in xev behind it.
 start_brimlet
 first=1
 for how in minimised closed killed; do
@@ -211,6 +213,7 @@ for how in minimised closed killed; do
     e2e_fail "$SCENE: a click gives the editor the keyboard"
   start_typing
   if ((first)); then call calendar_list; expect_card_seen; first=0; fi
+  if [[ $DESKTOP_WM == twm ]]; then xdotool mousemove 360 700; else xdotool mousemove 100 800; fi
   sleep 2
   stop_typing
   case $how in

@@ -118,6 +118,13 @@ KeyboardWhereabouts::Reading KeyboardWhereabouts::now(xcb_connection_t* connecti
         const xcb_window_t underPointer = pointer ? pointer->child : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
         const xcb_window_t ours = BrimletWindows::windowIn(connection, underPointer);
         if (ours != XCB_WINDOW_NONE) return {Place::brimlet, ours};
+        // A window manager that names an active window (EWMH) parks the
+        // keyboard this way (marco): over the bare desktop it reaches no
+        // window. Without one (twm) the focus follows the pointer wherever.
+        const bool overDesktop =
+            underPointer == XCB_WINDOW_NONE || clientIn(connection, underPointer) == XCB_WINDOW_NONE;
+        if (overDesktop && X11Display::supported(connection, X11Display::atom(connection, "_NET_ACTIVE_WINDOW")))
+            return {};
         return {Place::followsPointer, XCB_WINDOW_NONE};
     }
     if (focus == XCB_WINDOW_NONE || focus == root) return {};

@@ -8,9 +8,11 @@ namespace brimlet {
 // to a program's window, to one of Brimlet's windows (or the frame the window
 // manager put around one, or a window of the window manager's inside that
 // frame), or to no window at all (no focus, the root window, a window of the
-// window manager's own, a frame without its client). Focus following the
-// pointer (PointerRoot) is the user's to steer and counts as neither. And the
-// program's window a window manager would give the keyboard to without
+// window manager's own, a frame without its client, the focus following the
+// pointer (PointerRoot) onto the bare desktop where the window manager names
+// an active window). Otherwise focus following the pointer is the user's to
+// steer and counts as neither. And
+// the program's window a window manager would give the keyboard to without
 // Brimlet. X11 only. Main thread only.
 class KeyboardWhereabouts {
 public:
