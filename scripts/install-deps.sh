@@ -24,8 +24,9 @@ PACKAGES=(
 # Installed without the packages they recommend: the location test runs GeoClue on a
 # private bus and needs none of the daemons it recommends (avahi, ModemManager,
 # wpa_supplicant), which would otherwise be installed and may be started.
-# The window managers the desktop tests run under, without their desktops' extras.
-LEAN_PACKAGES=(geoclue-2.0 twm xfwm4 icewm fluxbox metacity kwin-x11)
+# The window managers the desktop tests run under, without their desktops' extras (marco
+# reads the mouse settings whose schema mate-settings-daemon-common holds).
+LEAN_PACKAGES=(geoclue-2.0 twm xfwm4 icewm fluxbox metacity kwin-x11 awesome marco mate-settings-daemon-common jwm)
 
 # Node.js and npm: a machine that already has node (for example from another
 # Node.js distribution, which bundles npm) keeps it; Debian's npm would conflict.

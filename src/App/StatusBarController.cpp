@@ -14,6 +14,8 @@
 #include "Platform/Desktop/ForeignPressWatcher.h"
 #include "Platform/Desktop/PopupGrab.h"
 #include "Platform/Desktop/RecentUserInput.h"
+#include "Platform/Desktop/StartedProgramWatcher.h"
+#include "Platform/Desktop/StrayFocusGuard.h"
 #include "Platform/Desktop/TrayHostWatcher.h"
 #include "Platform/Desktop/WindowManagerHints.h"
 #include "Platform/Desktop/WindowPresenter.h"
@@ -53,6 +55,13 @@ StatusBarController::StatusBarController(std::function<ContentView*()> makeConte
     connect(foreignFocus, &ForeignFocusWatcher::otherProgramTookTheKeyboard, this,
             [] { RecentUserInput::shared().forget(); });
     connect(foreignFocus, &ForeignFocusWatcher::otherProgramTookTheKeyboard, this, &WindowPresenter::dismissPopovers);
+    // A program the user started while the popovers were open.
+    auto* startedProgram = new StartedProgramWatcher(this);
+    connect(startedProgram, &StartedProgramWatcher::programCameUp, this, [] { RecentUserInput::shared().forget(); });
+    connect(startedProgram, &StartedProgramWatcher::programCameUp, this, &WindowPresenter::dismissPopovers);
+    // Typing never ends up on a window of Brimlet's that takes no keyboard,
+    // nor, while one shows, on no window at all.
+    new StrayFocusGuard(this);
     auto* foreignPress = new ForeignPressWatcher(this);
     connect(foreignPress, &ForeignPressWatcher::otherProgramPressed, this, [] { RecentUserInput::shared().forget(); });
     new WindowManagerHints(this);

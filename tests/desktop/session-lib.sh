@@ -29,13 +29,15 @@ desktop_require_tools() {
 }
 
 # desktop_wm_command DIR: the command line that starts DESKTOP_WM with its own settings in
-# DIR: twm with focus following the pointer (its default) and windows placed where they
-# ask, without the user's click; the others as a session of their own would start them.
+# DIR: twm with focus following the pointer (its default), title bars, minimised windows
+# only in its icon manager, and windows placed where they ask, without the user's click;
+# the others as a session of their own would
+# start them, their own trays (if any) left to trayer.
 desktop_wm_command() {
   case $DESKTOP_WM in
     openbox) echo "openbox --sm-disable" ;;
     twm)
-      printf '%s\n' 'RandomPlacement' 'UsePPosition "on"' 'NoGrabServer' 'NoTitle' >"$1/twmrc"
+      printf '%s\n' 'RandomPlacement' 'UsePPosition "on"' 'NoGrabServer' 'IconifyByUnmapping' 'NoTitle { "trayer" }' >"$1/twmrc"
       echo "twm -f $1/twmrc" ;;
     xfwm4) echo "xfwm4 --compositor=off --sm-client-disable" ;;
     icewm)
@@ -51,6 +53,17 @@ desktop_wm_command() {
     metacity) echo "metacity --replace --sm-disable --no-composite" ;;
     mutter) echo "mutter --replace --x11 --sm-disable" ;;
     kwin_x11) echo "kwin_x11 --replace" ;;
+    marco) echo "marco --replace --sm-disable --no-composite" ;;
+    awesome)
+      # Its stock settings, with its bar at the bottom and without a tray of its own.
+      mkdir -p "$1/.config/awesome"
+      sed -e 's/awful.wibar({ position = "top"/awful.wibar({ position = "bottom"/' -e '/wibox.widget.systray()/d' \
+        /etc/xdg/awesome/rc.lua >"$1/.config/awesome/rc.lua"
+      echo "awesome --config $1/.config/awesome/rc.lua" ;;
+    jwm)
+      # Its stock settings (focus following the pointer), its tray without a dock.
+      sed '/<Dock\/>/d' /etc/jwm/system.jwmrc >"$1/jwmrc"
+      echo "jwm -f $1/jwmrc" ;;
     *) echo "desktop session: no window manager called $DESKTOP_WM" >&2; return 1 ;;
   esac
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A person at a real desktop under one window manager (the third argument: openbox, twm,
-# xfwm4, icewm, fluxbox, metacity, mutter, kwin_x11), with the real application, while
+# xfwm4, icewm, fluxbox, metacity, mutter, kwin_x11, awesome, marco, jwm), with the real application, while
 # tools ask for permissions. They type into another program (xev, which prints every key it
 # gets) a line of "hello world" about once a second. Scenes:
 # - a tool's card comes while the user types elsewhere;
@@ -9,8 +9,11 @@
 # - Options → Authorization → "Request", "Don't Allow" on the first card, the user goes
 #   back to typing through the end of the wait (BRIMLET_CONSENT_TIMEOUT) and its alert;
 # - the window the user types in is minimised, closed or killed while a tool's card waits,
-#   and the typing goes on;
+#   and the typing goes on: every key then reaches the window behind;
 # - keys pressed in the popover as a tool's card comes;
+# - a program started while the popover is open, then typing in it;
+# - a card opening with the pointer resting at the screen's centre: neither the card nor
+#   the frame and title bar the window manager puts around it holds the pointer;
 # - a card opening under the resting pointer, clicked once a second there; then the person
 #   moves onto the card and clicks its allow button once;
 # - a keyboard-only answer: Request's card comes with the keyboard, Return answers it;
@@ -90,12 +93,13 @@ start_xev() {
 }
 
 # has_keyboard WINDOW: keys go to WINDOW: it has the input focus, or the focus follows the
-# pointer (twm's) and the pointer is on it.
+# pointer (twm's) and the pointer is on it (not on its title bar).
 has_keyboard() {
-  local focus WINDOW=""
+  local focus X Y wx wy ww wh
   focus=$(xdotool getwindowfocus 2>/dev/null)
   [[ "$focus" == "$1" ]] && return 0
-  [[ -z "$focus" ]] && eval "$(xdotool getmouselocation --shell 2>/dev/null)" && [[ "$WINDOW" == "$1" ]]
+  [[ -z "$focus" ]] && eval "$(xdotool getmouselocation --shell 2>/dev/null)" &&
+    read -r wx wy ww wh <<<"$(window_geometry "$1")" && ((X >= wx && X < wx + ww && Y >= wy && Y < wy + wh))
 }
 
 # focus_other: the user clicks into xev, left of where cards open.
@@ -104,9 +108,22 @@ focus_other() {
   desktop_wait_for 5 has_keyboard "$other" || e2e_fail "$SCENE: a click gives xev the keyboard"
 }
 
-# keyboard_whereabouts: the window that has the keyboard, and xev's.
+# keyboard_whereabouts: the window that has the keyboard, and the one typed in (TYPED_IN,
+# xev's unless a scene names another).
 keyboard_whereabouts() {
-  echo "the keyboard is on $(xdotool getwindowfocus 2>/dev/null) ($(xdotool getwindowfocus getwindowname 2>/dev/null)), xev is $other"
+  echo "the keyboard is on $(xdotool getwindowfocus 2>/dev/null) ($(xdotool getwindowfocus getwindowname 2>/dev/null)), the window typed in is ${TYPED_IN:-$other}"
+}
+
+# frame_of WINDOW: the window manager's frame around WINDOW (its ancestor just below the
+# root window), or WINDOW itself.
+frame_of() {
+  local id=$1 tree
+  for _ in 1 2 3 4 5 6; do
+    tree=$(xwininfo -children -id "$id" 2>/dev/null) || break
+    grep -q '^ *Parent window id: .*(the root window)' <<<"$tree" && break
+    id=$(awk '/Parent window id:/ { print $4; exit }' <<<"$tree")
+  done
+  echo "$id"
 }
 
 # expect_every_key_reached_other: stops the typing and compares what xev got, telling where
@@ -182,34 +199,38 @@ fi
 end_scene
 
 # ---- the window the user types in goes while a tool's card waits --------------------------
+# The user types in an editor over xev, the pointer resting on the bare desktop beside them
+# (on xev where the focus follows the pointer: twm); the editor goes, and the typing goes
+# on, in xev behind it.
 start_brimlet
 first=1
 for how in minimised closed killed; do
   SCENE="the window typed in is $how while a tool's card waits"
   start_xev "editor_$how" 380 240 400 300
   editor=editor_$how
-  click 420 280
+  # Where the window manager put it (awesome places new windows where they overlap least).
+  read -r ex ey _ <<<"$(window_geometry "${!editor}")"
+  click $((ex + 40)) $((ey + 40))
   # A window manager that has not yet taken the new window in may let that click go by.
-  desktop_wait_for 3 has_keyboard "${!editor}" || { click 420 280; desktop_wait_for 5 has_keyboard "${!editor}"; } ||
+  desktop_wait_for 3 has_keyboard "${!editor}" ||
+    { click $((ex + 40)) $((ey + 40)); desktop_wait_for 5 has_keyboard "${!editor}"; } ||
     e2e_fail "$SCENE: a click gives the editor the keyboard"
   start_typing
   if ((first)); then call calendar_list; expect_card_seen; first=0; fi
+  if [[ $DESKTOP_WM == twm ]]; then xdotool mousemove 360 700; else xdotool mousemove 100 800; fi
   sleep 2
+  stop_typing
   case $how in
     minimised) xdotool windowminimize "${!editor}" ;;
     closed) xdotool windowclose "${!editor}" ;;
     killed) pid=${editor}_pid; kill "${!pid}" ;;
   esac
+  sleep 0.5
+  start_typing
   sleep 4
-  stop_typing
+  expect_every_key_reached_other
   expect_stored "the typing after it answers nothing" '{}'
 done
-SCENE="back in xev after the editors went"
-focus_other
-start_typing
-sleep 4
-expect_every_key_reached_other
-expect_stored "nothing is stored" '{}'
 end_scene
 
 # ---- keys pressed in the popover as a tool's card comes -----------------------------------
@@ -229,6 +250,46 @@ if open_popover; then
   expect_every_key_reached_other
   expect_stored "nothing is stored" '{}'
 fi
+end_scene
+
+# ---- a program started while the popover is open ---------------------------------------
+SCENE="a program started while the popover is open"
+start_brimlet
+focus_other
+if open_popover; then
+  sleep 1
+  start_xev started 100 160 500 400
+  if desktop_wait_for 5 no_popover; then e2e_pass "$SCENE: the popover closes"; else
+    e2e_fail "$SCENE: the popover closes" "$(brimlet_windows)"; fi
+  sleep 0.5
+  TYPING_EVENTS="$E2E_DIR/started.events" TYPED_IN=$started
+  start_typing
+  sleep 4
+  expect_every_key_reached_other
+  TYPING_EVENTS="$E2E_DIR/other.events" TYPED_IN=""
+  expect_stored "nothing is stored" '{}'
+fi
+end_scene
+kill "$started_pid" 2>/dev/null
+
+# ---- a card opening with the pointer resting at the screen's centre ----------------------
+SCENE="a card opening with the pointer resting at the screen's centre"
+start_brimlet
+focus_other
+xdotool mousemove 640 450
+sleep 0.5
+start_typing
+call calendar_list
+expect_card_seen
+read -r fx fy fw fh _ <<<"$(window_geometry "$(frame_of "${CARD##* }")")"
+if ((640 < fx || 640 >= fx + fw || 450 < fy || 450 >= fy + fh)); then
+  e2e_pass "$SCENE: the card's frame is clear of the pointer"
+else
+  e2e_fail "$SCENE: the card's frame is clear of the pointer" "frame at $fx,$fy ${fw}x$fh, card at $CARD"
+fi
+sleep 3
+expect_every_key_reached_other
+expect_stored "nothing is stored" '{}'
 end_scene
 
 # ---- a card opening under the resting pointer ----------------------------------------------

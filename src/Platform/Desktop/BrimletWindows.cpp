@@ -9,27 +9,20 @@
 #include "Platform/Desktop/X11Display.h"
 
 namespace brimlet {
-namespace {
-
-// The parent of `window`; none at the root or when the window is gone.
-xcb_window_t parentOf(xcb_connection_t* connection, xcb_window_t window) {
-    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> reply(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
-    return reply && reply->parent != reply->root ? reply->parent : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
-}
-
-}  // namespace
 
 bool BrimletWindows::contains(xcb_connection_t* connection, xcb_window_t window) {
     if (window == XCB_WINDOW_NONE) return false;
+    return windowIn(connection, X11Display::topLevel(connection, window)) != XCB_WINDOW_NONE;
+}
+
+xcb_window_t BrimletWindows::windowIn(xcb_connection_t* connection, xcb_window_t topLevel) {
+    if (topLevel == XCB_WINDOW_NONE) return XCB_WINDOW_NONE;
     for (QWindow* ours : QGuiApplication::allWindows()) {
-        if (ours->handle() == nullptr) continue;
-        // A frame is at most a few windows up from the window it holds.
-        auto id = static_cast<xcb_window_t>(ours->winId());
-        for (int up = 0; up < 4 && id != XCB_WINDOW_NONE; ++up, id = parentOf(connection, id))
-            if (id == window) return true;
+        if (ours->handle() == nullptr || !ours->isTopLevel()) continue;
+        const auto id = static_cast<xcb_window_t>(ours->winId());
+        if (X11Display::topLevel(connection, id) == topLevel) return id;
     }
-    return false;
+    return XCB_WINDOW_NONE;
 }
 
 xcb_window_t BrimletWindows::inputFocus(xcb_connection_t* connection) {

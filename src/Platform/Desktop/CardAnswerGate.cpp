@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "Platform/Desktop/InputHint.h"
 #include "Platform/Desktop/PopupGrab.h"
 #include "Platform/Desktop/RecentUserInput.h"
 #include "Platform/Desktop/WindowPresenter.h"
@@ -82,6 +83,8 @@ void CardAnswerGate::restartSecond() {
 void CardAnswerGate::setArmed(bool armed) {
     if (armed == armed_) return;
     armed_ = armed;
+    // Unarmed, it tells the window manager again that it takes no keyboard.
+    if (!armed && card_->windowType() != Qt::Popup) InputHint::set(card_, false);
     emit armedChanged(armed);
 }
 

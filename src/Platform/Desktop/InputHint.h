@@ -4,12 +4,12 @@ class QWidget;
 
 namespace brimlet {
 
-// Tells the window manager whether a window takes the keyboard (ICCCM's
-// WM_HINTS input field, through Qt's Qt::WindowDoesNotAcceptFocus). A window
-// that says no is never given the keyboard by the window manager: not as it
-// maps, not after another window closes or is minimised, not as the pointer
-// comes onto it; the WM_TAKE_FOCUS the window manager offers instead is not
-// taken up, and Qt refuses to activate it. Set before the window is shown,
+// Tells the window manager whether a window takes the keyboard, the ICCCM
+// way: WM_HINTS' input field (through Qt's Qt::WindowDoesNotAcceptFocus) and
+// WM_TAKE_FOCUS listed in WM_PROTOCOLS or not. A window that says no to both
+// is left out of the window manager's focus order: not given the keyboard as
+// it maps, after another window closes or is minimised, or as the pointer
+// comes onto it; and Qt refuses to activate it. Set before the window is shown,
 // and again when the window is to take the keyboard. X11 only; elsewhere it
 // does nothing.
 class InputHint {

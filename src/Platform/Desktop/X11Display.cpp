@@ -33,6 +33,19 @@ std::optional<std::uint32_t> X11Display::property32(xcb_connection_t* connection
     return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
 }
 
+xcb_window_t X11Display::topLevel(xcb_connection_t* connection, xcb_window_t window) {
+    // Frames are a few windows deep at most.
+    constexpr int deepest = 8;
+    for (int up = 0; up < deepest && window != XCB_WINDOW_NONE; ++up) {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> reply(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
+        if (!reply || window == reply->root) return XCB_WINDOW_NONE;
+        if (reply->parent == reply->root) return window;
+        window = reply->parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
 bool X11Display::supported(xcb_connection_t* connection, xcb_atom_t atom) {
     const xcb_atom_t list = X11Display::atom(connection, "_NET_SUPPORTED", true);
     if (list == XCB_ATOM_NONE || atom == XCB_ATOM_NONE) return false;

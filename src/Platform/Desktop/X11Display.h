@@ -22,6 +22,11 @@ public:
     // The root window of the first screen.
     static xcb_window_t root(xcb_connection_t* connection);
 
+    // The ancestor of `window` that is a child of the root window: the frame a
+    // window manager put around it, or the window itself when it has none;
+    // none for the root window itself or a window that is gone.
+    static xcb_window_t topLevel(xcb_connection_t* connection, xcb_window_t window);
+
     // Whether the window manager lists `atom` in _NET_SUPPORTED (EWMH).
     static bool supported(xcb_connection_t* connection, xcb_atom_t atom);
 

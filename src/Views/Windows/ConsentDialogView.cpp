@@ -36,8 +36,12 @@ namespace brimlet {
 namespace {
 
 constexpr int iconSide = 48;
-// The least distance between the pointer and a card that opens.
+// The least distance between the pointer and a card that opens, with room
+// for the frame and title bar the window manager puts around it, which are
+// not known before it maps (a frame placed at the card's corner moves the
+// card down by its title bar).
 constexpr double pointerClearance = 24;
+constexpr double frameAllowance = 40;
 
 Qt::WindowFlags windowFlagsNow() {
     // Above an open popover a window of its own would close the popover
@@ -161,7 +165,8 @@ void ConsentDialogView::present() {
         const QRectF visible(screen->availableGeometry());
         const QSizeF size(frameGeometry().size());
         const QRectF centred(WindowPlacement::centredOrigin(visible, size), size);
-        move(WindowPlacement::originAwayFrom(visible, centred, QCursor::pos(), pointerClearance).toPoint());
+        move(WindowPlacement::originAwayFrom(visible, centred, QCursor::pos(), pointerClearance + frameAllowance)
+                 .toPoint());
     }
     // A workspace switch leaves no card behind.
     if (!opensOverPopover()) AllWorkspaces::place(this);

@@ -1,0 +1,105 @@
+#include "Platform/Desktop/StartedProgramWatcher.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
+
+#include "Platform/Desktop/KeyboardWhereabouts.h"
+#include "Platform/Desktop/X11Display.h"
+
+namespace brimlet {
+namespace {
+
+// Adds the root window's substructure (the windows mapped on it) to what
+// Brimlet hears of it.
+void listenToMappedWindows(xcb_connection_t* connection) {
+    const xcb_window_t root = X11Display::root(connection);
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr), &std::free);
+    if (!attributes) return;
+    const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+}
+
+bool popoversOpen() {
+    for (const QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->type() == Qt::Popup && window->isVisible()) return true;
+    return false;
+}
+
+}  // namespace
+
+StartedProgramWatcher::StartedProgramWatcher(QObject* parent) : QObject(parent) {
+    xcb_connection_t* connection = X11Display::connection();
+    if (connection == nullptr) return;
+    listenToMappedWindows(connection);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    watching_ = true;
+}
+
+StartedProgramWatcher::~StartedProgramWatcher() {
+    if (watching_ && QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool StartedProgramWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const xcb_window_t root = X11Display::root(X11Display::connection());
+    // Menus and the like (override-redirect) are no program coming up.
+    if ((event->response_type & ~0x80) == XCB_CREATE_NOTIFY) {
+        const auto* made = reinterpret_cast<const xcb_create_notify_event_t*>(event);
+        if (made->parent == root && !made->override_redirect && popoversOpen()) windowMade(made->window);
+        return false;
+    }
+    if ((event->response_type & ~0x80) != XCB_MAP_NOTIFY) return false;
+    // A frame the window manager maps on the root window (awesome's are
+    // override-redirect), or a window it does not frame.
+    const auto* mapped = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+    const bool open = popoversOpen();
+    if (mapped->event != root || (!open && made_.empty())) return false;
+    const xcb_window_t topLevel = mapped->window;
+    QTimer::singleShot(0, this, [this, topLevel, open] { windowMapped(topLevel, open); });
+    return false;
+}
+
+void StartedProgramWatcher::windowMade(xcb_window_t window) {
+    constexpr std::size_t mostRemembered = 16;
+    if (made_.size() == mostRemembered) made_.erase(made_.begin());
+    made_.push_back({window, {}});
+    made_.back().since.start();
+}
+
+bool StartedProgramWatcher::madeJustNow(xcb_window_t window) {
+    // Long enough for a program to come up, short enough that a window it
+    // keeps hidden and shows later is not taken for it.
+    constexpr qint64 startingTime = 5000;
+    std::erase_if(made_, [](const MadeWindow& made) { return made.since.elapsed() > startingTime; });
+    const auto found =
+        std::find_if(made_.begin(), made_.end(), [window](const MadeWindow& made) { return made.window == window; });
+    if (found == made_.end()) return false;
+    made_.erase(found);
+    return true;
+}
+
+void StartedProgramWatcher::windowMapped(xcb_window_t topLevel, bool popoversWereOpen) {
+    xcb_connection_t* connection = X11Display::connection();
+    const xcb_window_t program = KeyboardWhereabouts::programIn(connection, topLevel);
+    if (program == XCB_WINDOW_NONE) return;
+    if (!madeJustNow(program) && !popoversWereOpen) return;
+    emit programCameUp();
+    // Once the popovers closed and let go of the keyboard.
+    QTimer::singleShot(0, this, [program] {
+        xcb_connection_t* connection = X11Display::connection();
+        if (!KeyboardWhereabouts::canTakeTheKeyboard(connection, program)) return;
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, program, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+    });
+}
+
+}  // namespace brimlet
