@@ -17,7 +17,7 @@ PACKAGES=(
   # the osascript double and the fake web services of the tests
   python3
   # services and desktop the tests start
-  mpd pulseaudio sox xvfb trayer x11-utils imagemagick openbox xdotool dbus
+  mpd pulseaudio sox xvfb trayer x11-utils imagemagick openbox xdotool python3-xlib dbus
   # a colour emoji font, so the views' emoji draw as emoji
   fonts-noto-color-emoji
 )

@@ -172,6 +172,9 @@ brimlet_windows() {
 
 TYPING_EVENTS=""
 TYPING_HOLDS_RETURN=0
+# Types as a person does: each key's press and release reach the X server together, so a
+# busy machine adds no repeats of its own (see the script).
+TYPE_KEYS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/type-keys.py"
 TYPER=""
 CALLS=()
 
@@ -184,12 +187,12 @@ start_typing() {
   (
     lines=0
     while [[ ! -f "$E2E_DIR/stop-typing" ]]; do
-      xdotool type --delay 40 "hello world"
+      "$TYPE_KEYS" "hello world" 40
       sleep 0.2
       if ((TYPING_HOLDS_RETURN && lines % 3 == 2)); then
         xdotool keydown Return; sleep 1.2; xdotool keyup Return
       else
-        xdotool key Return
+        "$TYPE_KEYS" --key Return
       fi
       lines=$((lines + 1))
       echo "$lines" >"$E2E_DIR/typed"

@@ -74,9 +74,9 @@ type_for() {
     end=$((SECONDS + $1))
     while ((SECONDS < end)); do
       word=${words[RANDOM % ${#words[@]}]}
-      xdotool type --delay 30 "$word " && keys=$((keys + ${#word} + 1))
+      "$TYPE_KEYS" "$word " 30 && keys=$((keys + ${#word} + 1))
       sleep 0.2
-      xdotool key Return && keys=$((keys + 1))
+      "$TYPE_KEYS" --key Return && keys=$((keys + 1))
       sleep 0.3
     done
     echo "$keys" >"$E2E_DIR/typed"
