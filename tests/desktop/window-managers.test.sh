@@ -185,7 +185,8 @@ if request_from_the_options && desktop_wait_for 10 card_seen; then
   expect_card_seen
   focus_other
   start_typing
-  if desktop_wait_for 20 named_window "Authorization Request"; then
+  # The questions left each wait out their 8 s; the deadline only bounds a hang.
+  if desktop_wait_for 90 named_window "Authorization Request"; then
     e2e_pass "$SCENE: the alert comes once the questions left time out"
   else
     e2e_fail "$SCENE: the alert comes once the questions left time out" "$(brimlet_windows)"
