@@ -49,7 +49,10 @@ on_the_current_workspace() {
   local desktop current
   desktop=$(xprop -id "$1" _NET_WM_DESKTOP 2>/dev/null | awk -F' = ' '/=/ { print $2 }')
   current=$(xprop -root _NET_CURRENT_DESKTOP 2>/dev/null | awk -F' = ' '/=/ { print $2 }')
-  [[ -z "$desktop" || -z "$current" || "$desktop" == "$current" || "$desktop" == 4294967295 ]]
+  [[ -z "$desktop" || -z "$current" || "$desktop" == "$current" || "$desktop" == 4294967295 ]] ||
+    # A sticky window is on every workspace, whichever one the window manager names (awesome
+    # names its first).
+    xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_STICKY
 }
 
 # expect_card_seen: a card is viewable on the current workspace within seconds; sets CARD to
