@@ -21,17 +21,6 @@ std::optional<xcb_window_t> readActiveWindow(xcb_connection_t* connection, std::
     return X11Display::property32(connection, X11Display::root(connection), atom, XCB_ATOM_WINDOW);
 }
 
-// Adds the root window's substructure to what Brimlet hears of it.
-void listenToActivationRequests(xcb_connection_t* connection) {
-    const xcb_window_t root = X11Display::root(connection);
-    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr), &std::free);
-    if (!attributes) return;
-    const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection);
-}
-
 bool isBrimletsWindow(xcb_window_t id) {
     for (QWindow* window : QGuiApplication::allWindows())
         if (window->handle() != nullptr && window->winId() == id) return true;
@@ -55,7 +44,7 @@ ActiveWindowWatcher::ActiveWindowWatcher(QObject* parent)
                              "_NET_REQUEST_FRAME_EXTENTS", "_NET_WM_DESKTOP", "_NET_WM_FULLSCREEN_MONITORS"})
         requestTypes_.insert(X11Display::atom(connection, name));
     activeWindow_ = readActiveWindow(connection, activeWindowAtom_).value_or(XCB_WINDOW_NONE);
-    listenToActivationRequests(connection);
+    X11Display::listenOnRoot(connection, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 

@@ -15,18 +15,6 @@
 namespace brimlet {
 namespace {
 
-// Adds the root window's substructure (the windows mapped on it) to what
-// Brimlet hears of it.
-void listenToMappedWindows(xcb_connection_t* connection) {
-    const xcb_window_t root = X11Display::root(connection);
-    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr), &std::free);
-    if (!attributes) return;
-    const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection);
-}
-
 bool popoversOpen() {
     for (const QWindow* window : QGuiApplication::topLevelWindows())
         if (window->type() == Qt::Popup && window->isVisible()) return true;
@@ -38,7 +26,7 @@ bool popoversOpen() {
 StartedProgramWatcher::StartedProgramWatcher(QObject* parent) : QObject(parent) {
     xcb_connection_t* connection = X11Display::connection();
     if (connection == nullptr) return;
-    listenToMappedWindows(connection);
+    X11Display::listenOnRoot(connection, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     QCoreApplication::instance()->installNativeEventFilter(this);
     watching_ = true;
 }

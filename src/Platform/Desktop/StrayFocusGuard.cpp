@@ -16,18 +16,6 @@ namespace {
 
 constexpr std::chrono::milliseconds checkAgainAfter{120};
 
-// Adds the root window's focus changes (the focus going to no window, to the
-// root, or following the pointer) to what Brimlet hears of it.
-void listenToRootFocus(xcb_connection_t* connection) {
-    const xcb_window_t root = X11Display::root(connection);
-    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr), &std::free);
-    if (!attributes) return;
-    const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_FOCUS_CHANGE;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection);
-}
-
 bool takesNoKeyboard(const QWidget* window) {
     const QWindow* handle = window->windowHandle();
     return window->windowType() != Qt::Popup && handle != nullptr &&
@@ -54,7 +42,7 @@ StrayFocusGuard::StrayFocusGuard(QObject* parent) : QObject(parent) {
     checkAgain_.setSingleShot(true);
     checkAgain_.setInterval(checkAgainAfter);
     connect(&checkAgain_, &QTimer::timeout, this, &StrayFocusGuard::check);
-    listenToRootFocus(connection);
+    X11Display::listenOnRoot(connection, XCB_EVENT_MASK_FOCUS_CHANGE);
     QCoreApplication::instance()->installNativeEventFilter(this);
     watching_ = true;
 }

@@ -60,4 +60,14 @@ bool X11Display::supported(xcb_connection_t* connection, xcb_atom_t atom) {
     return false;
 }
 
+void X11Display::listenOnRoot(xcb_connection_t* connection, std::uint32_t mask) {
+    const xcb_window_t window = root(connection);
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr), &std::free);
+    if (!attributes) return;
+    const std::uint32_t events = attributes->your_event_mask | mask;
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &events);
+    xcb_flush(connection);
+}
+
 }  // namespace brimlet

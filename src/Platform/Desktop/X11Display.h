@@ -27,6 +27,10 @@ public:
     // none for the root window itself or a window that is gone.
     static xcb_window_t topLevel(xcb_connection_t* connection, xcb_window_t window);
 
+    // Adds `mask` to the events of the root window that this connection hears,
+    // keeping those it already asked for.
+    static void listenOnRoot(xcb_connection_t* connection, std::uint32_t mask);
+
     // Whether the window manager lists `atom` in _NET_SUPPORTED (EWMH).
     static bool supported(xcb_connection_t* connection, xcb_atom_t atom);
 
