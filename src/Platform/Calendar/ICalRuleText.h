@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <libical/ical.h>
+
+namespace brimlet {
+
+// The recurrence rules of a component as value texts ("FREQ=DAILY;..."), in
+// the component's order: what the walks read a rule from.
+class ICalRuleText {
+public:
+    static std::vector<std::string> rules(icalcomponent* component);
+};
+
+}  // namespace brimlet
