@@ -1,6 +1,7 @@
 # Starts the services the tests need, for the shell that sources this file:
 #   MPD on 127.0.0.1 at a private port with a null output over a few generated
-#   FLAC files (exports MPD_HOST, MPD_PORT), and
+#   FLAC files (exports MPD_HOST, MPD_PORT, and MPD_PLAYLIST_DIR, its folder of
+#   stored playlists, where tests write playlists MPD's commands cannot make), and
 #   PulseAudio with a null sink on a private socket (exports PULSE_SERVER).
 # Both are stopped by brimlet_services_stop, which the sourcing script runs at exit
 # (brimlet_services_start installs an EXIT trap that calls it).
@@ -92,7 +93,8 @@ EOF
     cat "$dir/log" >&2 2>/dev/null
     return 1
   fi
-  export MPD_HOST MPD_PORT
+  MPD_PLAYLIST_DIR="$dir/playlists"
+  export MPD_HOST MPD_PORT MPD_PLAYLIST_DIR
   echo "test-services: mpd on $MPD_HOST:$MPD_PORT (pid $BRIMLET_MPD_PID, 3 songs)"
 }
 

@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <vector>
 
 #include "Platform/Music/MPDConnection.h"
@@ -27,6 +30,10 @@ std::vector<std::string> testPlaylists(const MPDConnection& connection) {
 
 }  // namespace
 
+const std::string LiveMPD::firstTone = "Test Artist/Test Album/01 First Tone.flac";
+const std::string LiveMPD::secondTone = "Test Artist/Test Album/02 Second Tone.flac";
+const std::string LiveMPD::thirdTone = "Test Artist/Test Album/03 Third Tone.flac";
+
 bool LiveMPD::available() { return std::getenv("MPD_HOST") != nullptr; }
 
 void LiveMPD::reset() {
@@ -37,6 +44,7 @@ void LiveMPD::reset() {
     connection.check(mpd_run_random(c, false));
     connection.check(mpd_run_repeat(c, false));
     connection.check(mpd_run_single(c, false));
+    connection.check(mpd_run_consume(c, false));
     for (const auto& name : testPlaylists(connection)) connection.check(mpd_run_rm(c, name.c_str()));
 }
 
@@ -48,6 +56,19 @@ void LiveMPD::saveQueueAs(const std::string& playlist) {
 void LiveMPD::stop() {
     MPDConnection connection = connect();
     connection.check(mpd_run_stop(connection.get()));
+}
+
+void LiveMPD::writePlaylist(const std::string& playlist, const std::vector<std::string>& uris) {
+    const char* folder = std::getenv("MPD_PLAYLIST_DIR");
+    if (!folder) throw std::runtime_error("MPD_PLAYLIST_DIR is not set");
+    std::ofstream file(std::filesystem::path(folder) / (playlist + ".m3u"));
+    for (const auto& uri : uris) file << uri << "\n";
+    if (!file) throw std::runtime_error("cannot write the playlist " + playlist);
+}
+
+void LiveMPD::setConsume(bool consume) {
+    MPDConnection connection = connect();
+    connection.check(mpd_run_consume(connection.get(), consume));
 }
 
 }  // namespace brimlet::testing

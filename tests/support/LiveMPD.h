@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace brimlet::testing {
 
@@ -9,12 +10,21 @@ namespace brimlet::testing {
 // "Third Tone" by "Test Artist" on "Test Album".
 class LiveMPD {
 public:
+    static const std::string firstTone;  // the three songs' URIs
+    static const std::string secondTone;
+    static const std::string thirdTone;
+
     static bool available();
-    // Empties the queue, stops playback, turns random, repeat and single off
-    // and removes the playlists that tests stored.
+    // Empties the queue, stops playback, turns random, repeat, single and
+    // consume off and removes the playlists that tests stored.
     static void reset();
     // Stores the current queue as a playlist (name starting "brimlet-test").
     static void saveQueueAs(const std::string& playlist);
+    // Writes a stored playlist of these URIs (name starting "brimlet-test")
+    // into MPD's playlist folder, as a person's own file would be: any length,
+    // and songs that are not in the database.
+    static void writePlaylist(const std::string& playlist, const std::vector<std::string>& uris);
+    static void setConsume(bool consume);
     // Stops playback, keeping the current song.
     static void stop();
 };

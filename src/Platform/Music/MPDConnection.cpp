@@ -25,8 +25,12 @@ void MPDConnection::raise() const {
     mpd_error error = mpd_connection_get_error(get());
     const char* message = mpd_connection_get_error_message(get());
     std::string text = message ? message : "unknown error";
-    if (error == MPD_ERROR_SERVER)
-        throw MusicPlayerError(static_cast<long>(mpd_connection_get_server_error(get())), text);
+    if (error == MPD_ERROR_SERVER) {
+        auto code = static_cast<long>(mpd_connection_get_server_error(get()));
+        // A refused command leaves the connection usable for the next one.
+        mpd_connection_clear_error(get());
+        throw MusicPlayerError(code, text);
+    }
     if (error == MPD_ERROR_SUCCESS) text = "the command failed";
     throw MusicPlayerError(static_cast<long>(error), "Music player unavailable: " + text);
 }

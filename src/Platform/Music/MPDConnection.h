@@ -13,6 +13,7 @@ namespace brimlet {
 // Failures are raised as MusicPlayerError: the server's own message and error
 // code when it refused a command, "Music player unavailable: " and the
 // library's message when it could not be reached or did not answer in time.
+// After a refused command the connection takes further commands.
 class MPDConnection {
 public:
     // An empty host and port 0 take MPD_HOST and MPD_PORT (or the library's

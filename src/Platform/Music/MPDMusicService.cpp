@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "Platform/Music/MPDConnection.h"
+#include "Platform/Music/MPDQueueReplacement.h"
+#include "Platform/Music/MPDStatus.h"
 #include "Platform/Music/MusicPlayerError.h"
 
 namespace brimlet {
@@ -17,11 +19,6 @@ struct SongDeleter {
     void operator()(mpd_song* song) const { mpd_song_free(song); }
 };
 using SongHandle = std::unique_ptr<mpd_song, SongDeleter>;
-
-struct StatusDeleter {
-    void operator()(mpd_status* status) const { mpd_status_free(status); }
-};
-using StatusHandle = std::unique_ptr<mpd_status, StatusDeleter>;
 
 std::optional<std::string> tag(const mpd_song* song, mpd_tag_type type) {
     const char* value = mpd_song_get_tag(song, type, 0);
@@ -59,12 +56,6 @@ std::vector<SongHandle> receiveSongs(const MPDConnection& connection) {
     while (mpd_song* song = mpd_recv_song(connection.get())) songs.emplace_back(song);
     connection.finishResponse();
     return songs;
-}
-
-StatusHandle runStatus(const MPDConnection& connection) {
-    StatusHandle status(mpd_run_status(connection.get()));
-    connection.check(status != nullptr);
-    return status;
 }
 
 // MPD refuses a window end beyond the largest signed 32-bit number ("Number
@@ -190,6 +181,42 @@ unsigned songIDOf(const MusicQueueEntry& entry) {
     return id;
 }
 
+RepeatMode repeatModeOf(const mpd_status* status) {
+    if (!mpd_status_get_repeat(status)) return RepeatMode::none;
+    switch (mpd_status_get_single_state(status)) {
+    case MPD_SINGLE_OFF: return RepeatMode::all;
+    case MPD_SINGLE_ON:
+    case MPD_SINGLE_ONESHOT: return RepeatMode::one;
+    default: return RepeatMode::other;
+    }
+}
+
+MusicPlayerState stateOf(const mpd_status* status) {
+    MusicPlayerState state;
+    switch (mpd_status_get_state(status)) {
+    case MPD_STATE_PLAY: state.playbackStatus = PlaybackStatus::playing; break;
+    case MPD_STATE_PAUSE: state.playbackStatus = PlaybackStatus::paused; break;
+    case MPD_STATE_STOP: state.playbackStatus = PlaybackStatus::stopped; break;
+    default: state.playbackStatus = PlaybackStatus::other; break;
+    }
+    state.playbackRate = state.playbackStatus == PlaybackStatus::playing ? 1.0f : 0.0f;
+    state.shuffleMode = mpd_status_get_random(status) ? ShuffleMode::songs : ShuffleMode::off;
+    state.repeatMode = repeatModeOf(status);
+    state.playbackTime = mpd_status_get_elapsed_ms(status) / 1000.0;
+    return state;
+}
+
+// Repeat all is MPD's repeat, repeat one its repeat with single.
+void sendRepeatMode(const MPDConnection& connection, RepeatMode mode) {
+    mpd_connection* c = connection.get();
+    bool repeat = mode == RepeatMode::all || mode == RepeatMode::one;
+    connection.check(mpd_command_list_begin(c, false));
+    connection.check(mpd_send_repeat(c, repeat));
+    connection.check(mpd_send_single(c, mode == RepeatMode::one));
+    connection.check(mpd_command_list_end(c));
+    connection.finishResponse();
+}
+
 }  // namespace
 
 MPDMusicService::MPDMusicService() : MPDMusicService("", 0) {}
@@ -202,7 +229,7 @@ MPDConnection MPDMusicService::connect() const { return MPDConnection(host_, por
 MusicQueue MPDMusicService::queue() {
     std::lock_guard lock(mutex_);
     MPDConnection connection = connect();
-    StatusHandle status = runStatus(connection);
+    MPDStatus status(connection);
     int currentID = mpd_status_get_song_id(status.get());
     connection.check(mpd_send_list_queue_meta(connection.get()));
     MusicQueue queue;
@@ -216,35 +243,13 @@ MusicQueue MPDMusicService::queue() {
 
 MusicPlayerState MPDMusicService::state() {
     std::lock_guard lock(mutex_);
-    MPDConnection connection = connect();
-    StatusHandle status = runStatus(connection);
-    MusicPlayerState state;
-    switch (mpd_status_get_state(status.get())) {
-    case MPD_STATE_PLAY: state.playbackStatus = PlaybackStatus::playing; break;
-    case MPD_STATE_PAUSE: state.playbackStatus = PlaybackStatus::paused; break;
-    case MPD_STATE_STOP: state.playbackStatus = PlaybackStatus::stopped; break;
-    default: state.playbackStatus = PlaybackStatus::other; break;
-    }
-    state.playbackRate = state.playbackStatus == PlaybackStatus::playing ? 1.0f : 0.0f;
-    state.shuffleMode = mpd_status_get_random(status.get()) ? ShuffleMode::songs : ShuffleMode::off;
-    if (!mpd_status_get_repeat(status.get())) {
-        state.repeatMode = RepeatMode::none;
-    } else {
-        switch (mpd_status_get_single_state(status.get())) {
-        case MPD_SINGLE_OFF: state.repeatMode = RepeatMode::all; break;
-        case MPD_SINGLE_ON:
-        case MPD_SINGLE_ONESHOT: state.repeatMode = RepeatMode::one; break;
-        default: state.repeatMode = RepeatMode::other; break;
-        }
-    }
-    state.playbackTime = mpd_status_get_elapsed_ms(status.get()) / 1000.0;
-    return state;
+    return stateOf(MPDStatus(connect()).get());
 }
 
 void MPDMusicService::play() {
     std::lock_guard lock(mutex_);
     MPDConnection connection = connect();
-    StatusHandle status = runStatus(connection);
+    MPDStatus status(connection);
     if (mpd_status_get_state(status.get()) == MPD_STATE_PAUSE) connection.check(mpd_run_pause(connection.get(), false));
     else connection.check(mpd_run_play(connection.get()));
 }
@@ -253,7 +258,7 @@ void MPDMusicService::play(const MusicQueueEntry& entry) {
     unsigned id = songIDOf(entry);
     std::lock_guard lock(mutex_);
     MPDConnection connection = connect();
-    StatusHandle status = runStatus(connection);
+    MPDStatus status(connection);
     mpd_state playerState = mpd_status_get_state(status.get());
     bool isCurrent = mpd_status_get_song_id(status.get()) == static_cast<int>(id);
     if (isCurrent && playerState == MPD_STATE_PLAY) return;
@@ -278,7 +283,7 @@ void MPDMusicService::skip(int direction) {
     std::lock_guard lock(mutex_);
     MPDConnection connection = connect();
     mpd_connection* c = connection.get();
-    StatusHandle status = runStatus(connection);
+    MPDStatus status(connection);
     mpd_state playerState = mpd_status_get_state(status.get());
     if (playerState == MPD_STATE_PLAY) {
         connection.check(direction > 0 ? mpd_run_next(c) : mpd_run_previous(c));
@@ -303,14 +308,25 @@ void MPDMusicService::setShuffleMode(ShuffleMode mode) {
 
 void MPDMusicService::setRepeatMode(RepeatMode mode) {
     std::lock_guard lock(mutex_);
+    sendRepeatMode(connect(), mode);
+}
+
+std::optional<ShuffleMode> MPDMusicService::changeShuffleMode(
+    const std::function<ShuffleMode(std::optional<ShuffleMode>)>& next) {
+    std::lock_guard lock(mutex_);
     MPDConnection connection = connect();
-    mpd_connection* c = connection.get();
-    bool repeat = mode == RepeatMode::all || mode == RepeatMode::one;
-    connection.check(mpd_command_list_begin(c, false));
-    connection.check(mpd_send_repeat(c, repeat));
-    connection.check(mpd_send_single(c, mode == RepeatMode::one));
-    connection.check(mpd_command_list_end(c));
-    connection.finishResponse();
+    auto mode = stateOf(MPDStatus(connection).get()).shuffleMode;
+    connection.check(mpd_run_random(connection.get(), next(mode) == ShuffleMode::songs));
+    return mode;
+}
+
+std::optional<RepeatMode> MPDMusicService::changeRepeatMode(
+    const std::function<RepeatMode(std::optional<RepeatMode>)>& next) {
+    std::lock_guard lock(mutex_);
+    MPDConnection connection = connect();
+    auto mode = stateOf(MPDStatus(connection).get()).repeatMode;
+    sendRepeatMode(connection, next(mode));
+    return mode;
 }
 
 void MPDMusicService::setQueue(const Song& song) {
@@ -330,13 +346,7 @@ void MPDMusicService::setQueue(const Album& album) {
 
 void MPDMusicService::setQueue(const Playlist& playlist) {
     std::lock_guard lock(mutex_);
-    MPDConnection connection = connect();
-    mpd_connection* c = connection.get();
-    connection.check(mpd_command_list_begin(c, false));
-    connection.check(mpd_send_clear(c));
-    connection.check(mpd_send_load(c, playlist.id.c_str()));
-    connection.check(mpd_command_list_end(c));
-    connection.finishResponse();
+    MPDQueueReplacement::withPlaylist(connect(), playlist.id);
 }
 
 std::vector<Song> MPDMusicService::librarySongs(std::int64_t limit) {

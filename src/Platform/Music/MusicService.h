@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +35,16 @@ public:
     virtual void skipToPreviousEntry() = 0;
     virtual void setShuffleMode(ShuffleMode mode) = 0;
     virtual void setRepeatMode(RepeatMode mode) = 0;
+    // Set the mode that `next` gives for the one the player reports (none when
+    // it reports none), with no other call of this service between the
+    // reading and the setting, and answer the mode read: calls at once each
+    // see what the one before them left.
+    virtual std::optional<ShuffleMode> changeShuffleMode(const std::function<ShuffleMode(std::optional<ShuffleMode>)>& next) = 0;
+    virtual std::optional<RepeatMode> changeRepeatMode(const std::function<RepeatMode(std::optional<RepeatMode>)>& next) = 0;
     // Replace the whole queue with one song, album or playlist, from its start;
-    // playback starts only with play().
+    // playback starts only with play(). A playlist that the player cannot
+    // hold whole, or that would leave the queue without a song, is refused
+    // with the queue and the player left as they were.
     virtual void setQueue(const Song& song) = 0;
     virtual void setQueue(const Album& album) = 0;
     virtual void setQueue(const Playlist& playlist) = 0;

@@ -76,6 +76,20 @@ std::int64_t percentage(double scaled) {
 
 std::string describe(const std::exception& error) { return localizedDescription(error); }
 
+// Shuffle goes between off and songs; repeat from none to all to one and back
+// to none. A mode the player does not report counts as off or none.
+ShuffleMode toggledShuffle(std::optional<ShuffleMode> mode) {
+    return mode.value_or(ShuffleMode::off) == ShuffleMode::off ? ShuffleMode::songs : ShuffleMode::off;
+}
+
+RepeatMode toggledRepeat(std::optional<RepeatMode> mode) {
+    switch (mode.value_or(RepeatMode::none)) {
+    case RepeatMode::none: return RepeatMode::all;
+    case RepeatMode::all: return RepeatMode::one;
+    default: return RepeatMode::none;
+    }
+}
+
 JSONObject songResult(const std::string& source, const std::string& song, const std::string& artist,
                       const std::string& album) {
     return {{"action", "play_song"}, {"status", "success"}, {"source", source},
@@ -181,15 +195,8 @@ std::optional<ToolResult> MusicKitTools::playFromQueue(const std::string& song,
     }
     const MusicQueueEntry& found = queue.entries[*hit];
     logger().debug("Found in queue at index " + std::to_string(*hit) + ": '" + found.title + "' by " + artistOf(found));
-    auto current = queue.currentEntry;
-    auto currentPosition = current ? positionOf(queue.entries, *current) : std::nullopt;
-    if (currentPosition) {
-        auto distance = static_cast<std::int64_t>(*hit) - static_cast<std::int64_t>(*currentPosition);
-        for (; distance > 0; --distance) music_->skipToNextEntry();
-        for (; distance < 0; ++distance) music_->skipToPreviousEntry();
-    }
-    // A paused or stopped player only moves on a skip, and one with no
-    // current entry does not move at all: the found entry is started.
+    // The entry is played by its own identifier: skipping there would start
+    // (under shuffle) or consume (under consume) the entries passed over.
     music_->play(found);
     return ToolAnswer::headlineWithJSON(
         "Found and playing from current queue:",
@@ -304,9 +311,8 @@ ToolResult MusicKitTools::executeGetCurrentShuffle() const {
 
 ToolResult MusicKitTools::executeToggleShuffle() const {
     if (!checkMusicAuthorization()) return ToolResult::failure(refusal);
-    ShuffleMode mode = music_->state().shuffleMode.value_or(ShuffleMode::off);
-    ShuffleMode next = mode == ShuffleMode::off ? ShuffleMode::songs : ShuffleMode::off;
-    music_->setShuffleMode(next);
+    ShuffleMode mode = music_->changeShuffleMode(toggledShuffle).value_or(ShuffleMode::off);
+    ShuffleMode next = toggledShuffle(mode);
     return ToolAnswer::headlineWithJSON("Shuffle mode toggled:", JSONObject{{"action", "toggle_shuffle"},
                                                                            {"previous_mode", D::shuffleName(mode)},
                                                                            {"new_mode", D::shuffleName(next)},
@@ -323,9 +329,8 @@ ToolResult MusicKitTools::executeGetCurrentRepeat() const {
 
 ToolResult MusicKitTools::executeToggleRepeat() const {
     if (!checkMusicAuthorization()) return ToolResult::failure(refusal);
-    RepeatMode mode = music_->state().repeatMode.value_or(RepeatMode::none);
-    RepeatMode next = mode == RepeatMode::none ? RepeatMode::all : mode == RepeatMode::all ? RepeatMode::one : RepeatMode::none;
-    music_->setRepeatMode(next);
+    RepeatMode mode = music_->changeRepeatMode(toggledRepeat).value_or(RepeatMode::none);
+    RepeatMode next = toggledRepeat(mode);
     std::string from = D::repeatName(mode);
     std::string to = D::repeatName(next);
     return ToolResult::success("Repeat mode toggled from " + from + " to " + to +

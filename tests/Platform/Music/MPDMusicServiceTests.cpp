@@ -170,6 +170,21 @@ TEST_F(MPDMusicServiceTest, StoredPlaylistsAreListedLoadedAndQueued) {
     EXPECT_THROW(music_.playlistTracks(Playlist{"brimlet-test missing", "missing", {}, {}, {}}), MusicPlayerError);
 }
 
+// The playlist found by the lookup can be gone by the time it is loaded.
+TEST_F(MPDMusicServiceTest, APlaylistGoneBeforeItIsLoadedLeavesTheQueuePlaying) {
+    music_.setQueue(testAlbum());
+    music_.play(music_.queue().entries.at(2));
+    try {
+        music_.setQueue(Playlist{"brimlet-test gone", "gone", {}, {}, {}});
+        FAIL() << "a playlist that is gone was queued";
+    } catch (const MusicPlayerError& error) {
+        EXPECT_EQ(error.localizedDescription(), "No such playlist");
+    }
+    EXPECT_EQ(queueTitles(), allTitles_);
+    EXPECT_EQ(currentTitle(), "Third Tone");
+    EXPECT_EQ(music_.state().playbackStatus, PlaybackStatus::playing);
+}
+
 TEST_F(MPDMusicServiceTest, TheCatalogFindsNothing) {
     EXPECT_TRUE(music_.catalogSongs("First Tone", 25).empty());
     EXPECT_TRUE(music_.catalogAlbums("Test Album", 25).empty());

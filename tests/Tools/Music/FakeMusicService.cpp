@@ -80,6 +80,22 @@ void FakeMusicService::setRepeatMode(RepeatMode mode) {
     playerState.repeatMode = mode;
 }
 
+std::optional<ShuffleMode> FakeMusicService::changeShuffleMode(
+    const std::function<ShuffleMode(std::optional<ShuffleMode>)>& next) {
+    record("changeShuffleMode", "changeShuffleMode");
+    auto mode = playerState.shuffleMode;
+    playerState.shuffleMode = next(mode);
+    return mode;
+}
+
+std::optional<RepeatMode> FakeMusicService::changeRepeatMode(
+    const std::function<RepeatMode(std::optional<RepeatMode>)>& next) {
+    record("changeRepeatMode", "changeRepeatMode");
+    auto mode = playerState.repeatMode;
+    playerState.repeatMode = next(mode);
+    return mode;
+}
+
 void FakeMusicService::setQueue(const Song& song) {
     record("setQueue song " + song.id, "setQueue");
     entries = {{"q-" + song.id, song.title, song.artistName, song.id}};

@@ -41,6 +41,8 @@ public:
     void skipToPreviousEntry() override;
     void setShuffleMode(ShuffleMode mode) override;
     void setRepeatMode(RepeatMode mode) override;
+    std::optional<ShuffleMode> changeShuffleMode(const std::function<ShuffleMode(std::optional<ShuffleMode>)>& next) override;
+    std::optional<RepeatMode> changeRepeatMode(const std::function<RepeatMode(std::optional<RepeatMode>)>& next) override;
     void setQueue(const Song& song) override;
     void setQueue(const Album& album) override;
     void setQueue(const Playlist& playlist) override;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
 #include "Platform/Music/MPDMusicService.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Tools/Music/FakeOutputVolume.h"
@@ -121,6 +124,122 @@ TEST_F(MPDMusicKitToolsTest, PlaylistsAreListedAndStartedByName) {
     EXPECT_EQ(*started.find("playlist_id"), JSONValue("brimlet-test Evening"));
     EXPECT_EQ(*answerJSON("music_get_current_queue").find("total_queue_length"), JSONValue(3));
     EXPECT_EQ(*answerJSON("music_get_currently_playing").find("player_state")->find("is_playing"), JSONValue(true));
+}
+
+// What a failed call must leave as it was: the entries (by their ids), the
+// current one and whether it plays.
+struct PlayerPicture {
+    std::vector<std::string> entries;
+    std::string current;
+    PlaybackStatus status;
+    bool operator==(const PlayerPicture&) const = default;
+};
+
+PlayerPicture pictureOf(MusicService& music) {
+    MusicQueue queue = music.queue();
+    PlayerPicture picture{{}, queue.currentEntry ? queue.currentEntry->id : "", music.state().playbackStatus};
+    for (const auto& entry : queue.entries) picture.entries.push_back(entry.id + " " + entry.itemID.value_or(""));
+    return picture;
+}
+
+// MPD's longest queue by default.
+constexpr size_t longestQueue = 16384;
+
+// A playlist that would leave no song, or that MPD cannot hold whole, is
+// refused before the queue is touched; one that fits once the old entries
+// are gone replaces them.
+TEST_F(MPDMusicKitToolsTest, APlaylistStartThatCannotPlayTheWholePlaylistLeavesThePlayerAsItWas) {
+    struct Case {
+        const char* playlist;
+        std::vector<std::string> uris;
+        const char* failure;  // none: started
+    };
+    const Case cases[] = {
+        {"brimlet-test empty", {}, "Failed to start playlist: Playlist is empty"},
+        {"brimlet-test missing", {"Gone Artist/gone.flac", "Gone Artist/lost.flac"},
+         "Failed to start playlist: None of the playlist's songs is in the music library"},
+        {"brimlet-test too large", std::vector<std::string>(longestQueue + 1, LiveMPD::firstTone),
+         "Failed to start playlist: Playlist is too large"},
+        {"brimlet-test longest", std::vector<std::string>(longestQueue, LiveMPD::secondTone), nullptr},
+    };
+    for (const auto& c : cases) {
+        LiveMPD::writePlaylist(c.playlist, c.uris);
+        call("music_play_album", JSONObject{{"album_name", "Test Album"}});
+        music_->play(music_->queue().entries.at(1));
+        PlayerPicture before = pictureOf(*music_);
+        ToolResult result = call("music_start_playlist", JSONObject{{"playlist_name", c.playlist}});
+        if (c.failure) {
+            EXPECT_EQ(result, ToolResult::failure(c.failure));
+            EXPECT_EQ(pictureOf(*music_), before) << c.playlist;
+            continue;
+        }
+        EXPECT_FALSE(result.isError) << result.text;
+        MusicQueue queue = music_->queue();
+        EXPECT_EQ(queue.entries.size(), longestQueue);
+        EXPECT_EQ(queue.currentEntry ? queue.currentEntry->id : "", queue.entries.at(0).id);
+        EXPECT_EQ(music_->state().playbackStatus, PlaybackStatus::playing);
+    }
+}
+
+// A song already queued is played by its own entry: under consume the entries
+// between are not consumed, under shuffle no other entry starts.
+TEST_F(MPDMusicKitToolsTest, ASongInTheQueueIsPlayedWithoutPassingOverOtherEntries) {
+    struct Case {
+        const char* mode;
+        bool consume;
+        ShuffleMode shuffle;
+    };
+    const Case cases[] = {{"consume", true, ShuffleMode::off}, {"shuffle", false, ShuffleMode::songs}};
+    LiveMPD::writePlaylist("brimlet-test mixed", {LiveMPD::firstTone, LiveMPD::secondTone, LiveMPD::firstTone,
+                                                  LiveMPD::secondTone, LiveMPD::firstTone, LiveMPD::thirdTone});
+    for (const auto& c : cases) {
+        music_->setQueue(*music_->playlistWithIdentifier("brimlet-test mixed"));
+        LiveMPD::setConsume(c.consume);
+        music_->setShuffleMode(c.shuffle);
+        std::vector<MusicQueueEntry> entries = music_->queue().entries;
+        music_->play(entries.at(0));
+        PlayerPicture before = pictureOf(*music_);
+        ToolResult result = call("music_play_song", JSONObject{{"song_name", "third"}});
+        EXPECT_EQ(result.text.substr(0, result.text.find('\n')), "Found and playing from current queue:") << result.text;
+        PlayerPicture after = pictureOf(*music_);
+        EXPECT_EQ(after.entries, before.entries) << c.mode;
+        EXPECT_EQ(after.current, entries.at(5).id) << c.mode;
+        EXPECT_EQ(after.status, PlaybackStatus::playing) << c.mode;
+    }
+}
+
+// Toggles called at once each answer the step they took: the steps chain from
+// the mode before to the mode after, none taken twice.
+TEST_F(MPDMusicKitToolsTest, TogglesCalledAtOnceEachAnswerTheStateTheyLeft) {
+    auto together = [&](const char* tool, int callers) {
+        std::vector<std::string> answers(static_cast<size_t>(callers));
+        std::vector<std::thread> threads;
+        for (auto& answer : answers) threads.emplace_back([&, tool] { answer = call(tool).text; });
+        for (auto& thread : threads) thread.join();
+        return answers;
+    };
+    auto step = [](const std::string& answer) {  // "from>to"
+        auto value = [&](const std::string& key) {
+            auto at = answer.find(key);
+            if (at == std::string::npos) return std::string("?");
+            at = answer.find_first_not_of(" \":", at + key.size());
+            return answer.substr(at, answer.find_first_of("\"\n", at) - at);
+        };
+        return answer.find("previous_mode") != std::string::npos ? value("previous_mode") + ">" + value("new_mode")
+                                                                 : value("Previous mode") + ">" + value("New mode");
+    };
+    music_->setRepeatMode(RepeatMode::none);
+    for (int round = 0; round < 8; ++round) {
+        std::multiset<std::string> shuffleSteps;
+        for (const auto& answer : together("music_toggle_shuffle", 4)) shuffleSteps.insert(step(answer));
+        EXPECT_EQ(shuffleSteps, (std::multiset<std::string>{"off>songs", "off>songs", "songs>off", "songs>off"}))
+            << "round " << round;
+        EXPECT_EQ(music_->state().shuffleMode, ShuffleMode::off);
+        std::multiset<std::string> repeatSteps;
+        for (const auto& answer : together("music_toggle_repeat", 3)) repeatSteps.insert(step(answer));
+        EXPECT_EQ(repeatSteps, (std::multiset<std::string>{"all>one", "none>all", "one>none"})) << "round " << round;
+        EXPECT_EQ(music_->state().repeatMode, RepeatMode::none);
+    }
 }
 
 TEST_F(MPDMusicKitToolsTest, TogglesChangeThePlayersModes) {

@@ -140,19 +140,14 @@ TEST_F(MusicKitToolsTest, PlayAndPlaySongAnswerTheirOwnFailureTextsWhenThePlayer
 
 // MARK: - Playing a song by name
 
-TEST_F(MusicKitToolsTest, PlaySongFindsAQueueEntryAndSkipsToIt) {
+// Wherever the current entry is, the one found is played by its identifier:
+// no entry is skipped over.
+TEST_F(MusicKitToolsTest, PlaySongPlaysAQueueEntryByItsOwnIdentifier) {
     struct Case {
         size_t current;
         std::string songName;
-        std::vector<std::string> actions;
     };
-    // After moving to the entry, the entry is started (a paused player would
-    // otherwise stay paused on it).
-    const Case cases[] = {
-        {0, "shape", {"next", "next", "next", "play e3"}},
-        {4, "SHAPE", {"previous", "play e3"}},
-        {3, "of you", {"play e3"}},
-    };
+    const Case cases[] = {{0, "shape"}, {4, "SHAPE"}, {3, "of you"}};
     for (const auto& c : cases) {
         music_->queueTitles({"Intro", "Song", "Other", "Shape of You", "Outro"});
         music_->entries[3].subtitle.reset();
@@ -167,7 +162,7 @@ TEST_F(MusicKitToolsTest, PlaySongFindsAQueueEntryAndSkipsToIt) {
                                                            {"song", "Shape of You"},
                                                            {"artist", "Unknown Artist"},
                                                            {"album", "Unknown"}}));
-        EXPECT_EQ(music_->actions(), c.actions) << c.songName;
+        EXPECT_EQ(music_->actions(), std::vector<std::string>{"play e3"}) << c.songName;
         EXPECT_EQ(music_->current, 3u);
         EXPECT_EQ(music_->playerState.playbackStatus, PlaybackStatus::playing);
     }
@@ -185,12 +180,12 @@ TEST_F(MusicKitToolsTest, PlaySongStartsAQueueEntryWhenNothingIsCurrentOrTheStar
               ToolResult::failure("Failed to search for song: Not playing"));
 }
 
-TEST_F(MusicKitToolsTest, PlaySongPassesOverEntriesWithoutItemButCountsThem) {
+TEST_F(MusicKitToolsTest, PlaySongPassesOverEntriesWithoutItem) {
     music_->queueTitles({"Hit", "Filler", "Hit"});
     music_->entries[0].itemID.reset();
     music_->current = 1;
     ToolResult result = call("music_play_song", JSONObject{{"song_name", "hit"}, {"artist_name", "artist"}});
-    EXPECT_EQ(music_->actions(), (std::vector<std::string>{"next", "play e2"}));
+    EXPECT_EQ(music_->actions(), std::vector<std::string>{"play e2"});
     EXPECT_EQ(*answerJSON(result).find("artist"), JSONValue("Artist 2"));
 }
 
