@@ -140,7 +140,11 @@ ToolResult MailTools::executeSendEmail(const ToolArguments& arguments) const {
 std::string MailTools::sendEmail(const std::vector<std::string>& to, const std::vector<std::string>& cc,
                                  const std::string& subject, const std::string& content,
                                  const std::optional<std::string>& fromAccount) const {
-    runAppleScript(MailScriptBuilder::send(to, cc, subject, content, fromAccount), kSendAttempts);
+    // The script's result is what Mail's send answered: true once the
+    // message went out, false when it did not.
+    const std::string sent = runAppleScript(MailScriptBuilder::send(to, cc, subject, content, fromAccount), kSendAttempts);
+    if (sent == "false") throw DomainError("MailTools", -1, "Mail did not send the message");
+    if (sent != "true") throw DomainError("MailTools", -1, "Mail did not confirm that the message was sent");
     return "Email sent successfully to " + joined(to, ", ");
 }
 

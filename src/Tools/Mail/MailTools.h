@@ -35,7 +35,8 @@ public:
     ToolResult executeMarkAllRead(const ToolArguments& arguments) const;
 
     // Sends one message and answers the confirmation; throws the runner's
-    // error when the script fails.
+    // error when the script fails, and an error of its own when Mail does
+    // not answer that the message was sent.
     std::string sendEmail(const std::vector<std::string>& to, const std::vector<std::string>& cc,
                           const std::string& subject, const std::string& content,
                           const std::optional<std::string>& fromAccount) const;

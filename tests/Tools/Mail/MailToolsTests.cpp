@@ -87,7 +87,7 @@ TEST_F(MailToolsTest, SendRefusesWithoutItsRequiredArgumentsAndRunsNoScript) {
 }
 
 TEST_F(MailToolsTest, SendBuildsOneScriptWithEveryRecipientAndConfirms) {
-    double_.answer("make new outgoing message", "");
+    double_.answer("make new outgoing message", "true");
     const auto result = tools_.executeSendEmail(args({{"to", JSONArray{"ann@example.com", 7, "bob@example.com"}},
                                                       {"cc", JSONArray{"cat@example.com"}},
                                                       {"subject", "Hello"},
@@ -111,7 +111,7 @@ TEST_F(MailToolsTest, SendBuildsOneScriptWithEveryRecipientAndConfirms) {
 }
 
 TEST_F(MailToolsTest, SendKeepsOutsideTextInsideItsStringLiterals) {
-    double_.answer("make new outgoing message", "");
+    double_.answer("make new outgoing message", "true");
     const auto result = tools_.executeSendEmail(args({{"to", JSONArray{"x\"@example.com"}},
                                                       {"cc", "ignored@example.com"},
                                                       {"subject", "Say \"hi\" \\ bye"},
@@ -144,8 +144,29 @@ TEST_F(MailToolsTest, AFailedSendRunsOnceWhileReadingScriptsAreRetriedOnce) {
     EXPECT_EQ(double_.scripts().size(), 3u);
 }
 
+// The script's result is what Mail's send answered; only true is a message sent.
+TEST_F(MailToolsTest, ASendIsConfirmedOnlyWhenMailAnswersThatTheMessageWent) {
+    struct Case {
+        const char* mailAnswer;
+        ToolResult result;
+    };
+    const Case cases[] = {
+        {"false", ToolResult::failure("Failed to send email: Mail did not send the message")},
+        {"", ToolResult::failure("Failed to send email: Mail did not confirm that the message was sent")},
+        {"true", ToolResult::success("Email sent successfully to a@example.com")},
+    };
+    for (const auto& c : cases) {
+        double_.addReply({.matches = {"make new outgoing message"}, .output = std::string(c.mailAnswer) + "\n", .times = 1});
+        const size_t runsBefore = double_.scripts().size();
+        EXPECT_EQ(tools_.executeSendEmail(args({{"to", JSONArray{"a@example.com"}}, {"subject", "s"}, {"content", "c"}})),
+                  c.result)
+            << c.mailAnswer;
+        EXPECT_EQ(double_.scripts().size(), runsBefore + 1) << c.mailAnswer;  // never sent twice
+    }
+}
+
 TEST_F(MailToolsTest, ASendWhoseOnlyCopyListHoldsNoTextGoesWithoutCopies) {
-    double_.answer("make new outgoing message", "");
+    double_.answer("make new outgoing message", "true");
     EXPECT_EQ(tools_.executeSendEmail(args({{"to", JSONArray{"a@example.com"}},
                                             {"cc", JSONArray{1, false}},
                                             {"subject", "s"},
