@@ -31,6 +31,22 @@ std::string runScript(const std::string& source, int attempts = scriptAttempts) 
     return ScriptRunner("NotesTools").run(source, attempts);
 }
 
+// A text as it reads inside an HTML element: the characters that markup
+// would take as its own are written as their entities.
+std::string htmlText(const std::string& text) {
+    std::string html;
+    html.reserve(text.size());
+    for (char character : text) {
+        switch (character) {
+        case '&': html += "&amp;"; break;
+        case '<': html += "&lt;"; break;
+        case '>': html += "&gt;"; break;
+        default: html += character; break;
+        }
+    }
+    return html;
+}
+
 std::string bothMethodsFailed(const std::string& databaseError, const std::string& scriptError) {
     return "Failed to search notes using both methods:\n"
            "\n"
@@ -67,7 +83,7 @@ ToolResult NotesTools::executeCreateNote(const ToolArguments& arguments) const {
     auto content = reader.string("content");
     if (!content) return ToolResult::failure("Missing required parameter: content");
     auto title = reader.string("title");
-    std::string body = title && !title->empty() ? "<h1>" + *title + "</h1><br/>" + *content : *content;
+    std::string body = title && !title->empty() ? "<h1>" + htmlText(*title) + "</h1><br/>" + *content : *content;
     try {
         runScript(NotesScripts::create(body), createAttempts);
     } catch (const DomainError& error) {

@@ -68,6 +68,29 @@ TEST_F(NotesEditingTest, CreateJoinsTitleAndContentAndEscapesTheBodyOnce) {
     EXPECT_NE(calls[2].find("if (\"\" is not \"\") then"), std::string::npos) << calls[2];
 }
 
+// The text a note's HTML shows: tags left out, entities read.
+std::string shownText(std::string html) {
+    for (size_t open = html.find('<'); open != std::string::npos; open = html.find('<', open))
+        html.erase(open, html.find('>', open) - open + 1);
+    for (auto [entity, character] : {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&amp;", "&"}})
+        for (size_t at = html.find(entity); at != std::string::npos; at = html.find(entity, at + 1))
+            html.replace(at, std::string(entity).size(), character);
+    return html;
+}
+
+TEST_F(NotesEditingTest, ATitleIsShownAsTheTextGiven) {
+    osascript_.answer("make new note", "");
+    EXPECT_EQ(tools_.executeCreateNote(args({{"title", "Q3 <draft> & R&D notes"}, {"content", "<p>a &amp; b</p>"}})),
+              ToolResult::success("Note created successfully"));
+    const std::string script = osascript_.lastScript();
+    const std::string mark = "set body of newNote to \"";
+    const size_t start = script.find(mark);
+    ASSERT_NE(start, std::string::npos) << script;
+    const std::string body = script.substr(start + mark.size(), script.find("\"\n", start + mark.size()) - start - mark.size());
+    EXPECT_EQ(body, "<h1>Q3 &lt;draft&gt; &amp; R&amp;D notes</h1><br/><p>a &amp; b</p>");
+    EXPECT_EQ(shownText(body), "Q3 <draft> & R&D notesa & b");
+}
+
 TEST_F(NotesEditingTest, MissingArgumentsAreRefusedWithoutRunningAScript) {
     EXPECT_EQ(tools_.executeCreateNote(args({{"content", 5}, {"title", "T"}})),
               ToolResult::failure("Missing required parameter: content"));
