@@ -29,6 +29,7 @@ std::string readFile(const std::filesystem::path& path) {
 ScriptDouble::ScriptDouble() {
     std::filesystem::create_directories(folder_.path() / "replies");
     std::filesystem::create_directories(folder_.path() / "log");
+    std::filesystem::create_directories(folder_.path() / "gates");
     const std::vector<std::pair<std::string, std::string>> variables = {
         {"BRIMLET_OSASCRIPT", doublePath()},
         {"FAKE_OSASCRIPT_REPLIES", (folder_.path() / "replies").string()},
@@ -58,6 +59,7 @@ void ScriptDouble::addReply(const Reply& reply) {
     file << "exit: " << reply.exitStatus << "\n";
     if (!reply.diagnostics.empty()) file << "stderr: " << reply.diagnostics << "\n";
     if (reply.sleepSeconds > 0) file << "sleep: " << reply.sleepSeconds << "\n";
+    if (!reply.gate.empty()) file << "gate: " << (folder_.path() / "gates" / reply.gate).string() << "\n";
     file << "---\n" << reply.output;
     if (!file) throw std::runtime_error("cannot write a reply of the script double");
 }
@@ -79,6 +81,18 @@ std::vector<std::string> ScriptDouble::scripts() const {
         if (!std::filesystem::exists(path)) return received;
         received.push_back(readFile(path));
     }
+}
+
+void ScriptDouble::openGate(const std::string& gate) {
+    std::ofstream file(folder_.path() / "gates" / gate);
+    if (!file) throw std::runtime_error("cannot open a gate of the script double");
+}
+
+std::vector<std::string> ScriptDouble::events() const {
+    std::vector<std::string> lines;
+    std::istringstream text(readFile(folder_.path() / "log" / "events"));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
 }
 
 std::string ScriptDouble::lastScript() const {

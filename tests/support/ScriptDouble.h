@@ -21,6 +21,7 @@ public:
         std::string diagnostics{};         // standard error, one line
         std::optional<int> times{};        // serves only its first N runs
         double sleepSeconds = 0;
+        std::string gate{};                // when named, answers only once openGate(gate)
     };
 
     ScriptDouble();
@@ -36,9 +37,15 @@ public:
     // reports an execution error with this message and number.
     void fail(const std::string& match, const std::string& message, long number = -1728);
 
+    // Lets the runs waiting at the named gate answer.
+    void openGate(const std::string& gate);
+
     // The scripts received so far, in order.
     std::vector<std::string> scripts() const;
     std::string lastScript() const;
+    // The runs' starts and answers in the order they happened: "begin <n>"
+    // and "end <n>", n counting the scripts from 1.
+    std::vector<std::string> events() const;
 
     static std::string doublePath();
 

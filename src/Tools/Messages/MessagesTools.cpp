@@ -203,19 +203,23 @@ ToolResult MessagesTools::executeSendMessage(const ToolArguments& arguments) con
     if (!allScriptable({*text, address, groupName.value_or("")}))
         return ToolResult::failure("Failed to send message: " + AppleScriptString::nulRefusal());
 
+    // The message has gone (or Messages answered why not): a failed quit
+    // changes nothing about that, so it is logged and the send reported.
+    // Messages is quit once no other call is using it.
     std::string answer;
-    bool wasRunning = false;
     try {
-        wasRunning = runAppleScript(MessagesScripts::runningCheck()) == "true";
-        logger().info(std::string("💬 Messages app running: ") + (wasRunning ? "true" : "false"));
-        answer = sendMessage(address, *text, serviceName, groupName);
+        appUse_->run(
+            [&] {
+                bool wasRunning = runAppleScript(MessagesScripts::runningCheck()) == "true";
+                logger().info(std::string("💬 Messages app running: ") + (wasRunning ? "true" : "false"));
+                answer = sendMessage(address, *text, serviceName, groupName);
+                return !wasRunning;
+            },
+            quitMessages);
     } catch (const DomainError& error) {
         logger().error("💬 Error sending message: " + error.fullDescription());
         return ToolResult::failure("Failed to send message: " + error.localizedDescription());
     }
-    // The message has gone (or Messages answered why not): a failed quit
-    // changes nothing about that, so it is logged and the send reported.
-    if (!wasRunning) quitMessages();
     if (answer.find("Error:") != std::string::npos)
         return ToolResult::failure(serviceName == "SMS" ? answer + MessagesScripts::smsNote() : answer);
     logger().info("💬 Message sent successfully");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "Platform/MCP/Tool.h"
 #include "Tools/Common/ToolBody.h"
+#include "Tools/Messages/MessagesAppUse.h"
 #include "Tools/Messages/MessagesChat.h"
 #include "Tools/Messages/MessagesMessage.h"
 
@@ -15,8 +17,10 @@ namespace brimlet {
 
 // The messages tool group: searches chats and recent messages in the Messages
 // database (read-only) and sends messages through the Messages application.
-// A plain value holding the database's path. Bodies answer every failure as
-// a text with the error flag set and keep no state between calls.
+// A plain value holding the database's path and the record of the calls
+// using the Messages application (shared by copies). Bodies answer every
+// failure as a text with the error flag set and keep no other state between
+// calls.
 class MessagesTools {
 public:
     using Chat = MessagesChat;
@@ -58,6 +62,7 @@ public:
 
 private:
     std::string dbPath_;
+    std::shared_ptr<MessagesAppUse> appUse_ = std::make_shared<MessagesAppUse>();
 };
 
 }  // namespace brimlet

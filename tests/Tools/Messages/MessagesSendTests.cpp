@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <thread>
+
 #include "Tools/Common/ToolCallHelpers.h"
 #include "Tools/Messages/MessagesContactMatch.h"
 #include "Tools/Messages/MessagesFixture.h"
@@ -240,6 +245,43 @@ TEST_F(MessagesSendTest, AFailedQuitAfterASuccessfulSendReportsTheSend) {
     EXPECT_EQ(scripts_.scripts().size(), 3u);
     EXPECT_TRUE(TestLogging::sink().containsPrefix("💬 Error quitting Messages app after sending: "));
     EXPECT_FALSE(TestLogging::sink().containsPrefix("💬 Error sending message: "));
+}
+
+// Two sends overlap while Messages is not running: the one that finishes first
+// must not quit Messages under the other's send, and Messages is quit after
+// both. Judged by the order in which the double saw the runs start and end.
+TEST_F(MessagesSendTest, AQuitNeverOverlapsAnotherCallsSend) {
+    scripts_.answer("System Events", "false");
+    scripts_.addReply({.matches = {"send \"held\""}, .output = "Success\n", .gate = "held"});
+    scripts_.answer("send \"", "Success");
+    scripts_.answer("quit", "");
+    std::thread held([&] { EXPECT_FALSE(send({{"text", "held"}, {"chat_identifier", "+1"}}).isError); });
+    auto heldSendBegan = [&] {
+        auto scripts = scripts_.scripts();
+        return std::any_of(scripts.begin(), scripts.end(), [](const auto& s) { return holds(s, "send \"held\""); });
+    };
+    for (int wait = 0; wait < 3000 && !heldSendBegan(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(send({{"text", "quick"}, {"chat_identifier", "+2"}}).isError);
+    scripts_.openGate("held");
+    held.join();
+
+    const auto scripts = scripts_.scripts();
+    std::set<std::string> sendsOpen;
+    std::vector<std::string> quits;
+    for (const auto& event : scripts_.events()) {
+        const auto space = event.find(' ');
+        const std::string number = event.substr(space + 1);
+        const std::string& script = scripts.at(std::stoul(number) - 1);
+        const bool begins = event.starts_with("begin");
+        if (holds(script, "send \"") && begins) sendsOpen.insert(number);
+        else if (holds(script, "send \"")) sendsOpen.erase(number);
+        else if (script == MessagesScripts::quit() && begins) {
+            EXPECT_TRUE(sendsOpen.empty()) << "a quit began while send run " << *sendsOpen.begin() << " was open";
+            quits.push_back(number);
+        }
+    }
+    EXPECT_EQ(quits.size(), 1u);
+    EXPECT_EQ(scripts.back(), MessagesScripts::quit());  // Messages ends as both calls found it
 }
 
 TEST(MessagesSendWithoutDatabaseTest, AGivenIdentifierNeedsNoDatabaseAndAContactSearchReportsItsFailure) {
