@@ -181,20 +181,20 @@ TEST_F(MPDMusicKitToolsTest, APlaylistStartThatCannotPlayTheWholePlaylistLeavesT
     }
 }
 
-// A song already queued is played by its own entry: under consume the entries
-// between are not consumed, under shuffle no other entry starts.
+// A song already queued is played by its own entry, in order and shuffled:
+// under consume, every entry that started and was left is gone from the
+// queue, so the queue shows that no entry was passed over.
 TEST_F(MPDMusicKitToolsTest, ASongInTheQueueIsPlayedWithoutPassingOverOtherEntries) {
     struct Case {
         const char* mode;
-        bool consume;
         ShuffleMode shuffle;
     };
-    const Case cases[] = {{"consume", true, ShuffleMode::off}, {"shuffle", false, ShuffleMode::songs}};
+    const Case cases[] = {{"in order", ShuffleMode::off}, {"shuffled", ShuffleMode::songs}};
     LiveMPD::writePlaylist("brimlet-test mixed", {LiveMPD::firstTone, LiveMPD::secondTone, LiveMPD::firstTone,
                                                   LiveMPD::secondTone, LiveMPD::firstTone, LiveMPD::thirdTone});
     for (const auto& c : cases) {
         music_->setQueue(*music_->playlistWithIdentifier("brimlet-test mixed"));
-        LiveMPD::setConsume(c.consume);
+        LiveMPD::setConsume(true);
         music_->setShuffleMode(c.shuffle);
         std::vector<MusicQueueEntry> entries = music_->queue().entries;
         music_->play(entries.at(0));
@@ -228,8 +228,9 @@ TEST_F(MPDMusicKitToolsTest, TogglesCalledAtOnceEachAnswerTheStateTheyLeft) {
         return answer.find("previous_mode") != std::string::npos ? value("previous_mode") + ">" + value("new_mode")
                                                                  : value("Previous mode") + ">" + value("New mode");
     };
-    music_->setRepeatMode(RepeatMode::none);
     for (int round = 0; round < 8; ++round) {
+        music_->setShuffleMode(ShuffleMode::off);
+        music_->setRepeatMode(RepeatMode::none);
         std::multiset<std::string> shuffleSteps;
         for (const auto& answer : together("music_toggle_shuffle", 4)) shuffleSteps.insert(step(answer));
         EXPECT_EQ(shuffleSteps, (std::multiset<std::string>{"off>songs", "off>songs", "songs>off", "songs>off"}))
