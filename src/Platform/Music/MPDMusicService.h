@@ -16,7 +16,8 @@ class MPDConnection;
 // store catalog, so catalog searches find nothing. Each call opens its own
 // connection, bounded by the time-out; nothing is kept between calls. Calls
 // from several threads take turns, so an operation that reads the player and
-// then acts on it (a skip while paused) is not interleaved with another.
+// then acts on it (a skip while paused, a toggle) is not interleaved with
+// another.
 //
 // Identifiers: a queue entry is MPD's song id in the queue, a song its URI in
 // the database, a playlist its name, an album "album:" + artist + ":" + title.
