@@ -83,12 +83,18 @@ void StatusBarController::setupStatusBar() {
     updateIconForPanel();
     statusBarItem_->setToolTip(QStringLiteral("Brimlet"));
     connect(statusBarItem_, &QSystemTrayIcon::activated, this, &StatusBarController::statusItemActivated);
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        logger_.warning("⚠️ No system tray available; Brimlet keeps running without its tray icon");
-        return;
-    }
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) sayThereIsNoTrayYet();
+    // Shown even without a tray: on X11 the icon docks in a tray that appears
+    // later (the panel's, as it starts at login) and in one that restarts.
     statusBarItem_->show();
     readPanelAfterDocking();
+}
+
+void StatusBarController::sayThereIsNoTrayYet() const {
+    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+        logger_.info("⏳ No system tray yet; the tray icon docks when a tray appears");
+    else
+        logger_.warning("⚠️ No system tray available; Brimlet keeps running without its tray icon");
 }
 
 void StatusBarController::readPanelAfterDocking() {
