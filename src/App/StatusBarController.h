@@ -58,7 +58,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void sayThereIsNoTrayYet() const;
     void watchPanelChanges();
     void watchScreen(QScreen* screen);
     void statusItemActivated(QSystemTrayIcon::ActivationReason reason);
