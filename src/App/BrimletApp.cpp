@@ -94,6 +94,7 @@ BrimletApp::BrimletApp()
         .userDefaults = &UserDefaults::standard(),
         .featureManager = &FeatureManager::shared(),
         .networkShards = runtime_.networkShards(),
+        .authorizationStore = &AuthorizationStore::shared(),
     };
     MCPServiceManager::installShared(MCPServiceManager::make(environment, "/mcp"));
     watchTerminationSignals();

@@ -83,9 +83,16 @@ void StatusBarController::setupStatusBar() {
     updateIconForPanel();
     statusBarItem_->setToolTip(QStringLiteral("Brimlet"));
     connect(statusBarItem_, &QSystemTrayIcon::activated, this, &StatusBarController::statusItemActivated);
+    // On X11 a shown icon docks in a tray that appears later (the panel's, as
+    // it starts at login) and in one that restarts; elsewhere only a tray
+    // there now takes it.
+    const bool trayMayCome = QGuiApplication::platformName() == QStringLiteral("xcb");
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        logger_.warning("⚠️ No system tray available; Brimlet keeps running without its tray icon");
-        return;
+        if (!trayMayCome) {
+            logger_.warning("⚠️ No system tray available; Brimlet keeps running without its tray icon");
+            return;
+        }
+        logger_.info("⏳ No system tray yet; the tray icon docks when a tray appears");
     }
     statusBarItem_->show();
     readPanelAfterDocking();

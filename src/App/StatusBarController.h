@@ -20,9 +20,9 @@ class AnchoredPopover;
 
 // Owns the tray icon and its popover. The popover hosts one ContentView,
 // 320 wide, kept with its state for every opening; a click on the icon opens
-// and closes it. Where the desktop has no tray the application still runs
-// and says so in the log. Each root view comes from `makeContentView`.
-// Main thread only.
+// and closes it. On X11 the icon docks whenever a tray appears, also after
+// the tray restarts; until then the application runs without it and says so
+// in the log. Each root view comes from `makeContentView`. Main thread only.
 class StatusBarController : public QObject {
     Q_OBJECT
 

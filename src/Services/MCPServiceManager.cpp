@@ -8,6 +8,7 @@
 
 #include "Platform/Concurrency/Actor.h"
 #include "Platform/Foundation/DomainError.h"
+#include "Platform/Privacy/AuthorizationStore.h"
 #include "Services/HTTPServerTransport.h"
 #include "Services/MCPServerIdentity.h"
 #include "Services/ToolCallDispatcher.h"
@@ -81,6 +82,7 @@ asio::awaitable<void> MCPServiceManager::runStartSequence() {
     setState(ServiceState::starting());
     std::int64_t storedPort = environment_.userDefaults->integerForKey(portDefaultsKey);
     if (storedPort >= 1 && storedPort != servicePort_) publish(servicePort_, storedPort);
+    startedFeatures_ = environment_.featureManager->enabledFeatures();
     logger_.info("🚀 Starting MCP service on port " + std::to_string(servicePort_) + "...");
     logger_.info("🔄 State changed to: starting");
 
@@ -142,10 +144,15 @@ asio::awaitable<void> MCPServiceManager::runStopSequence() {
     logger_.info("🛑 Stopping MCP service...");
     logger_.info("🔄 State changed to: stopping");
     if (transport_) {
+        // A call waiting for the user's answer to a consent card is answered
+        // (as a question not answered in time) while its connection is still
+        // there; the card stays, and the user's answer still counts.
+        releaseToolWaits(true);
         logger_.info("🌐 Disconnecting HTTP transport...");
         co_await transport_->disconnect();
         transport_.reset();
         publishSnapshot();
+        releaseToolWaits(false);
     }
     logger_.info("♻️ Preserving MCP server instance for reuse");
     setState(ServiceState::stopped());
@@ -161,6 +168,17 @@ asio::awaitable<void> MCPServiceManager::restartService() {
     std::error_code ignored;
     co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
     co_await startService();
+}
+
+void MCPServiceManager::releaseToolWaits(bool released) const {
+    if (environment_.authorizationStore) environment_.authorizationStore->releaseToolWaits(released);
+}
+
+bool MCPServiceManager::runsWithSavedSettings() const {
+    if (!state_.is(ServiceState::Case::running)) return false;
+    const std::int64_t storedPort = environment_.userDefaults->integerForKey(portDefaultsKey);
+    const bool samePort = storedPort < 1 || storedPort == servicePort_;
+    return samePort && startedFeatures_ == environment_.featureManager->enabledFeatures();
 }
 
 void MCPServiceManager::startServiceInBackground() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <asio/any_io_executor.hpp>
@@ -20,6 +21,7 @@
 
 namespace brimlet {
 
+class AuthorizationStore;
 class HTTPServerTransport;
 class NetworkShards;
 
@@ -43,6 +45,9 @@ public:
         // The threads that serve the HTTP connections, owned with the others
         // (unset: each transport's server makes its own).
         std::shared_ptr<NetworkShards> networkShards{};
+        // The store whose consent questions tool calls may be waiting on:
+        // while the service stops, those calls stop waiting and answer.
+        AuthorizationStore* authorizationStore = nullptr;
     };
 
     static std::shared_ptr<MCPServiceManager> make(Environment environment, std::string servicePath,
@@ -62,6 +67,10 @@ public:
     asio::awaitable<void> startService();
     asio::awaitable<void> stopService();
     asio::awaitable<void> restartService();
+    // Whether the service runs with the settings saved now (its features and
+    // port); false while it does not run. A restart changes nothing for its
+    // clients when true.
+    bool runsWithSavedSettings() const;
     std::shared_ptr<MCPServer> createMCPServer();
     asio::awaitable<void> registerToolHandlers(std::shared_ptr<MCPServer> server);
     // Publishes the current transport's session count, on the main actor.
@@ -84,6 +93,7 @@ private:
     asio::awaitable<void> runStartSequence();
     asio::awaitable<void> runStopSequence();
     void setState(ServiceState state);
+    void releaseToolWaits(bool released) const;
     void publishSnapshot();
     void observeFeatures();
 
@@ -97,6 +107,7 @@ private:
     std::shared_ptr<const ToolGroupValues> toolGroups_;
     std::int64_t servicePort_ = defaultPort;
     std::string servicePath_;
+    std::set<BrimletFeature> startedFeatures_;  // those enabled when it last started
     Published<ServiceSnapshot> snapshot_;
 };
 

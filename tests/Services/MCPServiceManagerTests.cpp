@@ -174,6 +174,43 @@ TEST(MCPServiceManagerTests, AFeatureSwitchTakesEffectForTheRequestsThatFollowIt
     EXPECT_EQ(list["result"]["tools"].size(), 12u);
 }
 
+// What a restart would change for the clients: the features enabled and the
+// stored port, against those the service started with; a stopped service
+// runs with none.
+TEST(MCPServiceManagerTests, RunsWithTheSavedSettingsUntilItsFeaturesOrPortChange) {
+    RunningService service;
+    auto& fixture = service.fixture;
+    auto runsWithSaved = [&] { return fixture.onMain([&] { return fixture.manager->runsWithSavedSettings(); }); };
+    fixture.setEnabledFeatures({BrimletFeature::calendar});
+    EXPECT_FALSE(runsWithSaved()) << "stopped";
+    fixture.runner.run(fixture.manager->startService());
+    EXPECT_TRUE(runsWithSaved());
+    const struct {
+        const char* change;
+        std::set<BrimletFeature> features;
+        int port;
+        bool asStarted;
+    } rows[] = {
+        {"the same features saved again", {BrimletFeature::calendar}, service.port, true},
+        {"a feature switched on", {BrimletFeature::calendar, BrimletFeature::weather}, service.port, false},
+        {"the feature switched off", {}, service.port, false},
+        {"another port stored", {BrimletFeature::calendar}, service.port + 1, false},
+        {"back as started", {BrimletFeature::calendar}, service.port, true},
+    };
+    for (const auto& row : rows) {
+        fixture.setEnabledFeatures(row.features);
+        fixture.onMain([&] {
+            fixture.defaults->set(MCPServiceManager::portDefaultsKey, std::int64_t{row.port});
+            return 0;
+        });
+        EXPECT_EQ(runsWithSaved(), row.asStarted) << row.change;
+    }
+    fixture.setEnabledFeatures({BrimletFeature::weather});
+    fixture.runner.run(fixture.manager->stopService());
+    fixture.runner.run(fixture.manager->startService());
+    EXPECT_TRUE(runsWithSaved()) << "started again with the new features";
+}
+
 // A tool call whose script takes 3 s, in its own session and thread.
 class SlowCall {
 public:

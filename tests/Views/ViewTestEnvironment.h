@@ -64,9 +64,13 @@ public:
     explicit FakeServiceControl(asio::any_io_executor executor) : executor_(std::move(executor)) {}
 
     ServiceState currentState = ServiceState::stopped();
+    bool savedSettingsInForce = true;  // while running
     std::vector<std::string> calls;
 
     ServiceState state() const override { return currentState; }
+    bool runsWithSavedSettings() const override {
+        return savedSettingsInForce && currentState.is(ServiceState::Case::running);
+    }
     asio::awaitable<void> startService() override {
         calls.push_back("start");
         currentState = ServiceState::running();

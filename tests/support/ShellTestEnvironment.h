@@ -44,6 +44,7 @@ public:
             .userDefaults = &UserDefaults::standard(),
             .featureManager = &FeatureManager::shared(),
             .networkShards = runtime_.networkShards(),
+            .authorizationStore = &AuthorizationStore::shared(),
         };
         MCPServiceManager::installShared(MCPServiceManager::make(environment, "/mcp"));
     }

@@ -22,15 +22,27 @@ ConsentQuestionQueue* ConsentDialogPrompter::install(AuthorizationStore& store, 
         store.setStatus(service, status);
     };
     auto* queue = new ConsentQuestionQueue(std::move(makeDialog), recordLate, guiContext);
+    attach(store, queue, EnvironmentSettings::consentTimeout(answerTimeout), &canAsk);
+    return queue;
+}
+
+void ConsentDialogPrompter::attach(AuthorizationStore& store, ConsentQuestionQueue* queue,
+                                   std::chrono::milliseconds timeout, std::function<bool()> canAskNow) {
     QPointer<ConsentQuestionQueue> questions(queue);
-    const std::chrono::milliseconds timeout = EnvironmentSettings::consentTimeout(answerTimeout);
-    store.setConsentPrompter([questions, timeout](AuthorizationService service, Asker asker) -> Answer {
-        if (!canAsk() || !questions) return std::nullopt;
+    store.setConsentPrompter([questions, timeout, canAskNow](AuthorizationService service, Asker asker) -> Answer {
+        if (!canAskNow() || !questions) return std::nullopt;
         // The GUI thread must never wait on itself; requests come from workers.
         if (QThread::currentThread() == questions->thread()) return std::nullopt;
         return questions->ask(service, timeout, asker);
     });
-    return queue;
+    // Called on the GUI thread, or queued there behind the questions asked
+    // before it.
+    store.setToolWaitRelease([questions](bool released) {
+        if (!questions) return;
+        QMetaObject::invokeMethod(questions, [questions, released] {
+            if (questions) questions->releaseToolCallers(released);
+        });
+    });
 }
 
 QString ConsentDialogPrompter::title(AuthorizationService service) {

@@ -40,6 +40,11 @@ public:
     // GUI thread for as long as the store may ask; the queue of questions is
     // its child.
     static ConsentQuestionQueue* install(AuthorizationStore& store, QObject* guiContext, DialogMaker makeDialog);
+    // Makes `queue` (on the GUI thread) the store's way of asking, while
+    // `canAskNow` says a card can be shown, and of releasing the tool
+    // requests that wait (AuthorizationStore::releaseToolWaits).
+    static void attach(AuthorizationStore& store, ConsentQuestionQueue* queue, std::chrono::milliseconds timeout,
+                       std::function<bool()> canAskNow);
 
     static QString title(AuthorizationService service);
     static QString message(AuthorizationService service);

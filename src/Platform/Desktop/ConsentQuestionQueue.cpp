@@ -19,6 +19,9 @@ namespace brimlet {
 
 // One waiting caller: it takes the answer while it still waits.
 struct ConsentQuestionQueue::Caller {
+    explicit Caller(Asker asker) : asker(asker) {}
+
+    const Asker asker;
     std::mutex mutex;
     std::condition_variable answered;
     std::optional<Answer> answer;
@@ -44,7 +47,7 @@ ConsentQuestionQueue::~ConsentQuestionQueue() { declineAll(); }
 
 ConsentQuestionQueue::Answer ConsentQuestionQueue::ask(AuthorizationService service, std::chrono::milliseconds timeout,
                                                        Asker asker) {
-    auto caller = std::make_shared<Caller>();
+    auto caller = std::make_shared<Caller>(asker);
     QMetaObject::invokeMethod(
         this, [this, service, asker, caller] { enqueue(service, asker, caller); }, Qt::QueuedConnection);
     std::unique_lock lock(caller->mutex);
@@ -61,7 +64,7 @@ std::optional<AuthorizationService> ConsentQuestionQueue::shownService() const {
 }
 
 void ConsentQuestionQueue::enqueue(AuthorizationService service, Asker asker, std::shared_ptr<Caller> caller) {
-    if (declining_) {
+    if (declining_ || (toolCallersReleased_ && asker == Asker::tool)) {
         caller->deliver(std::nullopt);
         return;
     }
@@ -219,6 +222,17 @@ void ConsentQuestionQueue::declineAll() {
     waiting_.clear();
     watchPopovers(false);
     dropCard();
+}
+
+void ConsentQuestionQueue::releaseToolCallers(bool released) {
+    toolCallersReleased_ = released;
+    if (!released) return;
+    auto release = [](const Question& question) {
+        for (const auto& caller : question.callers)
+            if (caller->asker == Asker::tool) caller->deliver(std::nullopt);
+    };
+    if (shown_) release(*shown_);
+    for (const auto& question : waiting_) release(question);
 }
 
 // The card goes unanswered and unwatched: it refuses any close but the

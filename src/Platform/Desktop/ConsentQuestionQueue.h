@@ -67,6 +67,13 @@ public:
     // goes without an answer, every caller gets none. Quitting does it.
     void declineAll();
 
+    // While released (the service stops), callers that a tool's request
+    // brought stop waiting: those waiting get none now, as if their time had
+    // run out, and those that come get none at once. The questions and their
+    // cards stay; an answer given later is recorded. The user's own callers
+    // (Request, Grant) wait on.
+    void releaseToolCallers(bool released);
+
 protected:
     // A shown card hidden without an answer (the popovers it opened over
     // closed, taking it along) is shown again, as a card of its own. Also
@@ -110,6 +117,7 @@ private:
     bool watchingPopovers_ = false;
     std::uint64_t nextId_ = 1;
     bool declining_ = false;
+    bool toolCallersReleased_ = false;
 };
 
 }  // namespace brimlet

@@ -141,4 +141,18 @@ void AuthorizationStore::setConsentPrompter(ConsentPrompter prompter) {
     prompter_ = std::move(prompter);
 }
 
+void AuthorizationStore::setToolWaitRelease(ToolWaitRelease release) {
+    std::lock_guard lock(mutex_);
+    toolWaitRelease_ = std::move(release);
+}
+
+void AuthorizationStore::releaseToolWaits(bool released) {
+    ToolWaitRelease release;
+    {
+        std::lock_guard lock(mutex_);
+        release = toolWaitRelease_;
+    }
+    if (release) release(released);
+}
+
 }  // namespace brimlet

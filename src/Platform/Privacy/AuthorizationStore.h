@@ -56,10 +56,19 @@ public:
     // Installed by the application when it can show a dialog.
     void setConsentPrompter(ConsentPrompter prompter);
 
+    // While released (the service stops), tool requests waiting for the
+    // user's answer end unanswered, and those that come get none at once; the
+    // questions stay, and an answer given later is recorded. The user's own
+    // requests wait on. `ToolWaitRelease` is installed with the prompter.
+    using ToolWaitRelease = std::function<void(bool released)>;
+    void setToolWaitRelease(ToolWaitRelease release);
+    void releaseToolWaits(bool released);
+
 private:
     std::string path_;
     mutable std::mutex mutex_;
     ConsentPrompter prompter_;
+    ToolWaitRelease toolWaitRelease_;
 };
 
 }  // namespace brimlet

@@ -6,6 +6,8 @@ namespace brimlet {
 
 ServiceState ManagerServiceControl::state() const { return manager_.state(); }
 
+bool ManagerServiceControl::runsWithSavedSettings() const { return manager_.runsWithSavedSettings(); }
+
 asio::awaitable<void> ManagerServiceControl::startService() {
     // Keep the manager alive for the whole await.
     auto manager = manager_.shared_from_this();

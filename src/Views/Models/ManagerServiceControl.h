@@ -12,6 +12,7 @@ public:
     explicit ManagerServiceControl(MCPServiceManager& manager) : manager_(manager) {}
 
     ServiceState state() const override;
+    bool runsWithSavedSettings() const override;
     asio::awaitable<void> startService() override;
     asio::awaitable<void> stopService() override;
     asio::any_io_executor mainExecutor() const override;

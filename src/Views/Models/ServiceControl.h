@@ -15,6 +15,9 @@ public:
     virtual ~ServiceControl() = default;
 
     virtual ServiceState state() const = 0;
+    // Whether the service runs with the settings saved now (a restart would
+    // change nothing for its clients).
+    virtual bool runsWithSavedSettings() const = 0;
     virtual asio::awaitable<void> startService() = 0;
     virtual asio::awaitable<void> stopService() = 0;
     virtual asio::any_io_executor mainExecutor() const = 0;

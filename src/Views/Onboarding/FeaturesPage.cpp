@@ -19,8 +19,11 @@ namespace {
 
 std::set<BrimletFeature> everyFeature() { return {allBrimletFeatures().begin(), allBrimletFeatures().end()}; }
 
+// A restart ends every client's session and any call in progress: it is
+// made only when the service runs with other settings than those chosen.
 asio::awaitable<void> applyToService(std::shared_ptr<ServiceControl> service) {
     if (service->state().is(ServiceState::Case::running)) {
+        if (service->runsWithSavedSettings()) co_return;
         co_await service->stopService();
         co_await service->startService();
     } else {

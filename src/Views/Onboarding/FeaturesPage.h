@@ -18,8 +18,9 @@ class UserDefaults;
 
 // The onboarding's feature choice: one switch per feature group, each change
 // saved at once; "Select All"; and Continue, which applies the choice to the
-// service in the background (restarts a running service, starts a stopped
-// one, does nothing when no group is chosen) and moves on at once.
+// service in the background (restarts a running service whose settings
+// differ from those saved, starts a stopped one, does nothing when no group
+// is chosen) and moves on at once.
 class FeaturesPage : public QWidget {
     Q_OBJECT
 

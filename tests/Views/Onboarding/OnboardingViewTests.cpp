@@ -112,19 +112,23 @@ private slots:
 
     void continueAppliesTheChoiceToTheServiceAndMovesOnAtOnce_data() {
         QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("settingsChanged");
         QTest::addColumn<bool>("noFeatures");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("stopped") << false << false << QStringList{"start"};
-        QTest::newRow("running") << true << false << QStringList{"stop", "start"};
-        QTest::newRow("nothing chosen") << true << true << QStringList{};
+        QTest::newRow("stopped") << false << false << false << QStringList{"start"};
+        QTest::newRow("running, settings changed") << true << true << false << QStringList{"stop", "start"};
+        QTest::newRow("running, settings as they were") << true << false << false << QStringList{};
+        QTest::newRow("nothing chosen") << true << true << true << QStringList{};
     }
 
     void continueAppliesTheChoiceToTheServiceAndMovesOnAtOnce() {
         QFETCH(bool, running);
+        QFETCH(bool, settingsChanged);
         QFETCH(bool, noFeatures);
         QFETCH(QStringList, calls);
         testing::OnboardingFixture fixture;
         if (running) fixture.service->currentState = ServiceState::running();
+        fixture.service->savedSettingsInForce = !settingsChanged;
         OnboardingView view(fixture.environment());
         view.show();
         view.setCurrentPage(1);
@@ -134,6 +138,7 @@ private slots:
         button(page, "continueButton")->click();
         QCOMPARE(view.currentPage(), 2);
         QTRY_COMPARE(qsizetype(fixture.service->calls.size()), calls.size());
+        QTest::qWait(50);  // a call that should not come has its time to
         QCoreApplication::processEvents();
         QStringList made;
         for (const auto& call : fixture.service->calls) made << QString::fromStdString(call);

@@ -121,6 +121,7 @@ private slots:
     void aPressThroughThePopoverActivatesNoCardThatTakesNoKeyboard();
     void questionsComeOneAtATimeEachUntilAnswered();
     void anAnswerAfterTheCallerStoppedWaitingIsRecorded();
+    void aStoppingServiceReleasesTheToolsThatWaitAndLeavesTheCards();
     void requestsReportOnlyWhatTheUserAnswered();
 
 private:
@@ -794,6 +795,52 @@ void ConsentDialogViewTests::anAnswerAfterTheCallerStoppedWaitingIsRecorded() {
     QVERIFY(recorded.empty());
     visibleCards().front()->allowButton()->click();
     QVERIFY(recorded == (std::vector{std::pair{AuthorizationService::calendars, AuthorizationStatus::fullAccess}}));
+    QTRY_VERIFY(visibleCards().empty());
+}
+
+// While the service stops, tools waiting on a card get no answer (their
+// calls answer as refused) and tools that ask get none at once; the user's
+// own request waits on, the cards stay, and an answer given then is
+// recorded. Once released no more, a tool waits for its card again.
+void ConsentDialogViewTests::aStoppingServiceReleasesTheToolsThatWaitAndLeavesTheCards() {
+    std::vector<std::pair<AuthorizationService, AuthorizationStatus>> recorded;
+    ConsentQuestionQueue queue(&ConsentDialogView::open, [&](AuthorizationService service, AuthorizationStatus status) {
+        recorded.emplace_back(service, status);
+    });
+    const auto ask = [&queue](AuthorizationService service, Asker asker) {
+        return std::async(std::launch::async, [&queue, service, asker] {
+            return queue.ask(service, std::chrono::milliseconds(waitMilliseconds * 3), asker);
+        });
+    };
+    auto shownTool = ask(AuthorizationService::calendars, Asker::tool);
+    QTRY_VERIFY(queue.shownService() == AuthorizationService::calendars);
+    auto user = ask(AuthorizationService::reminders, Asker::user);
+    QTRY_COMPARE_WITH_TIMEOUT(queue.waitingCount(), std::size_t{1}, waitMilliseconds);
+    auto waitingTool = ask(AuthorizationService::reminders, Asker::tool);
+    QTest::qWait(100);  // joined the waiting question
+
+    queue.releaseToolCallers(true);
+    QVERIFY(shownTool.wait_for(std::chrono::seconds(5)) == std::future_status::ready);
+    QVERIFY(shownTool.get() == std::nullopt);
+    QVERIFY(waitingTool.wait_for(std::chrono::seconds(5)) == std::future_status::ready);
+    QVERIFY(waitingTool.get() == std::nullopt);
+    auto during = ask(AuthorizationService::location, Asker::tool);
+    QTRY_VERIFY(during.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready);
+    QVERIFY(during.get() == std::nullopt);
+    QCOMPARE(queue.waitingCount(), std::size_t{1});  // no question for it
+    QVERIFY(user.wait_for(std::chrono::milliseconds(0)) == std::future_status::timeout);
+    QCOMPARE(visibleCards().size(), std::size_t{1});
+
+    visibleCards().front()->allowButton()->click();  // calendars, its caller gone
+    QVERIFY(recorded == (std::vector{std::pair{AuthorizationService::calendars, AuthorizationStatus::fullAccess}}));
+    queue.releaseToolCallers(false);
+    QTRY_VERIFY_WITH_TIMEOUT(queue.shownService() == AuthorizationService::reminders && visibleCards().size() == 1,
+                             waitMilliseconds);
+    auto after = ask(AuthorizationService::reminders, Asker::tool);
+    QTRY_COMPARE_WITH_TIMEOUT(queue.shownCallerCount(), std::size_t{3}, waitMilliseconds);
+    visibleCards().front()->allowButton()->click();
+    QVERIFY(user.get() == AuthorizationStatus::fullAccess);
+    QVERIFY(after.get() == AuthorizationStatus::fullAccess);
     QTRY_VERIFY(visibleCards().empty());
 }
 
