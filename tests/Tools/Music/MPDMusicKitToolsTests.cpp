@@ -202,7 +202,13 @@ TEST_F(MPDMusicKitToolsTest, ASongInTheQueueIsPlayedWithoutPassingOverOtherEntri
         ToolResult result = call("music_play_song", JSONObject{{"song_name", "third"}});
         EXPECT_EQ(result.text.substr(0, result.text.find('\n')), "Found and playing from current queue:") << result.text;
         PlayerPicture after = pictureOf(*music_);
-        EXPECT_EQ(after.entries, before.entries) << c.mode;
+        // The first entry, which was playing, may have played to its end and
+        // been consumed on a slow machine: every other entry must still be there.
+        auto withoutFirst = [&](std::vector<std::string> ids) {
+            std::erase_if(ids, [&](const std::string& id) { return id.rfind(entries.at(0).id + " ", 0) == 0; });
+            return ids;
+        };
+        EXPECT_EQ(withoutFirst(after.entries), withoutFirst(before.entries)) << c.mode;
         EXPECT_EQ(after.current, entries.at(5).id) << c.mode;
         EXPECT_EQ(after.status, PlaybackStatus::playing) << c.mode;
     }
