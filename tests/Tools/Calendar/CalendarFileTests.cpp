@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
+#include <map>
 
 #include "Tools/Calendar/CalendarFixture.h"
 
@@ -124,6 +126,121 @@ TEST_F(CalendarFileTest, OpeningAFolderRemovesStaleSideFilesOnly) {
                                                          {"end_date", "2024-02-01T00:00:00Z"}})
                      .isError);
     for (const auto& c : cases) EXPECT_EQ(std::filesystem::exists(folder / c.name), c.kept) << c.name;
+}
+
+// The text of every item file under the tree, by path.
+std::map<std::filesystem::path, std::string> filesUnder(const std::filesystem::path& root) {
+    std::map<std::filesystem::path, std::string> texts;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.path().extension() != ".ics") continue;
+        std::ifstream stream(entry.path(), std::ios::binary);
+        texts[entry.path()] = std::string(std::istreambuf_iterator<char>(stream), {});
+    }
+    return texts;
+}
+
+std::string calendarFile(const std::string& items) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + items + "END:VCALENDAR\r\n";
+}
+
+// Dates in the years 3001 to 9999 are written as RFC 5545 writes them and
+// read back (libical stores a year past 3000 as 00000000 when asked to),
+// or the write is refused before anything is written.
+TEST_F(CalendarFileTest, DatesPastTheYear3000AreStoredAndReadBackOrRefusedWithNothingWritten) {
+    struct Case {
+        const char* name;
+        const char* root;
+        std::string file;  // written beforehand ("" for none)
+        const char* tool;
+        JSONObject arguments;  // "event_id" / "reminder_id": the item's, whose date is replaced when given
+        std::vector<std::string> stored;  // lines the file holds after; none: refused
+        const char* listedFrom;  // where the event is listed (events only)
+        const char* listedTo;
+    };
+    const std::string move = calendarFile(
+        "BEGIN:VEVENT\r\nUID:move\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260601T100000Z\r\n"
+        "DTEND:20260601T110000Z\r\nSUMMARY:Far\r\nEND:VEVENT\r\n");
+    const std::string daily = calendarFile(
+        "BEGIN:VEVENT\r\nUID:daily\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:35000530T090000Z\r\n"
+        "DTEND:35000530T100000Z\r\nRRULE:FREQ=HOURLY;INTERVAL=24\r\nSUMMARY:Far\r\nEND:VEVENT\r\n");
+    const std::string task = calendarFile(
+        "BEGIN:VTODO\r\nUID:task\r\nDTSTAMP:20260101T000000Z\r\nDUE:20260601T090000\r\nSUMMARY:Far\r\n"
+        "END:VTODO\r\n");
+    const Case cases[] = {
+        {"event created in 3001", "calendars", "", "calendar_create_event",
+         event("Far", "3001-01-01T10:00:00Z", "3001-01-01T11:00:00Z"),
+         {"DTSTART:30010101T100000Z", "DTEND:30010101T110000Z"}, "3001-01-01T00:00:00Z", "3001-01-02T00:00:00Z"},
+        {"event created on the last day", "calendars", "", "calendar_create_event",
+         event("Far", "9999-12-31T22:00:00Z", "9999-12-31T23:59:00Z"),
+         {"DTSTART:99991231T220000Z", "DTEND:99991231T235900Z"}, "9999-12-31T00:00:00Z", "9999-12-31T23:00:00Z"},
+        {"all-day event ending past 9999", "calendars", "", "calendar_create_event",
+         JSONObject{{"title", "Far"}, {"start_date", "9999-12-31T00:00:00"}, {"end_date", "9999-12-31T00:00:00"},
+                    {"all_day", true}},
+         {}, "", ""},
+        {"event moved to 3026", "calendars", move, "calendar_update_event",
+         JSONObject{{"event_id", ""}, {"start_date", "3026-06-01T10:00:00Z"}, {"end_date", "3026-06-01T11:00:00Z"}},
+         {"DTSTART:30260601T100000Z", "DTEND:30260601T110000Z"}, "3026-06-01T00:00:00Z", "3026-06-02T00:00:00Z"},
+        {"occurrence of 3500-06-01 changed", "calendars", daily, "calendar_update_event",
+         JSONObject{{"event_id", "35000601T090000Z"}, {"notes", "changed"}},
+         {"RECURRENCE-ID:35000601T090000Z", "DTSTART:35000601T090000Z", "DTEND:35000601T100000Z"},
+         "3500-06-01T00:00:00Z", "3500-06-02T00:00:00Z"},
+        {"reminder created due in 3026", "reminders", "", "reminder_create",
+         JSONObject{{"title", "Far"}, {"due_date", "3026-06-01T09:00:00"}}, {"DUE:30260601T090000"}, "", ""},
+        {"reminder due moved to 3026", "reminders", task, "reminder_update",
+         JSONObject{{"reminder_id", ""}, {"due_date", "3026-06-01T09:00:00"}}, {"DUE:30260601T090000"}, "", ""},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string folder = "row" + std::to_string(++row);
+        bool events = std::string(c.root) == "calendars";
+        std::string collection = events ? addCalendar(folder, folder) : addReminderList(folder, folder);
+        if (!c.file.empty()) addItem(c.root, folder, "item.ics", c.file);
+        JSONObject arguments = c.arguments;
+        if (c.file.empty()) arguments[events ? "calendar_id" : "list_id"] = collection;
+        if (auto named = arguments.find("event_id"); named != arguments.end()) {
+            auto listed = answerJSON(call("calendar_list_events", range("2026-06-01T00:00:00Z", "2026-06-02T00:00:00Z")));
+            if (!named->second.stringValue()->empty())
+                listed = answerJSON(call("calendar_list_events", range("3500-05-30T00:00:00Z", "3500-05-31T00:00:00Z")));
+            ASSERT_EQ(listed.find("events")->arrayValue()->size(), 1u);
+            std::string id = *listed.find("events")->arrayValue()->at(0).find("id")->stringValue();
+            if (!named->second.stringValue()->empty()) id.replace(id.size() - 16, 16, *named->second.stringValue());
+            named->second = id;
+        }
+        if (auto named = arguments.find("reminder_id"); named != arguments.end())
+            named->second = idTitled(answerJSON(call("reminder_list", JSONObject{{"list_id", collection}})),
+                                     "reminders", "Far");
+        auto before = filesUnder(directory_);
+
+        auto result = call(c.tool, arguments);
+        auto after = filesUnder(directory_);
+        for (const auto& [path, text] : after) {
+            if (before[path] == text) continue;
+            EXPECT_EQ(text.find("00000000"), std::string::npos) << path << text;
+        }
+        if (c.stored.empty()) {
+            EXPECT_TRUE(result.isError) << result.text;
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        if (result.isError) {
+            ADD_FAILURE() << result.text;
+            continue;
+        }
+        auto files = itemFiles(c.root, folder);
+        ASSERT_EQ(files.size(), 1u);
+        std::string text = readFile(files[0]);
+        for (const auto& line : c.stored) EXPECT_NE(text.find("\n" + line + "\r\n"), std::string::npos) << line << text;
+        if (events) {
+            auto listed = answerJSON(call("calendar_list_events", range(c.listedFrom, c.listedTo)));
+            std::string id = idTitled(listed, "events", "Far");
+            EXPECT_FALSE(id.empty()) << listed.description();
+            EXPECT_FALSE(call("calendar_update_event", JSONObject{{"event_id", id}, {"location", "Here"}}).isError);
+        } else {
+            auto listed = answerJSON(call("reminder_list", JSONObject{{"list_id", collection}}));
+            EXPECT_EQ(idTitled(listed, "reminders", "Far", "due_date").substr(0, 16), "3026-06-01T09:00");
+        }
+    }
 }
 
 // New files follow the umask; an edited file keeps the mode it has.
