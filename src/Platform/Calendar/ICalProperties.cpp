@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Calendar/ICalKeptLines.h"
 #include "Platform/Calendar/ICalTime.h"
 
 namespace brimlet {
@@ -25,6 +26,7 @@ void ICalProperties::removeAll(icalcomponent* component, icalproperty_kind kind)
         icalcomponent_remove_property(component, property);
         icalproperty_free(property);
     }
+    if (const char* name = icalproperty_kind_to_string(kind)) ICalKeptLines::remove(component, {name});
 }
 
 void ICalProperties::setText(icalcomponent* component, icalproperty_kind kind, const std::string& value,

@@ -45,8 +45,8 @@ void ICalWriteCheck::require(icalcomponent* root, const std::string& text) {
         throw DomainError("CalendarStore", 13, "The calendar file was not changed: a date in it could not be stored.");
     if (holdsErrorMarkers(text))
         throw DomainError("CalendarStore", 13,
-                          "The calendar file was not changed: it holds a line that cannot be read, and libical's "
-                          "error marker (X-LIC-ERROR) would be written in its place.");
+                          "The calendar file was not changed: it holds a parse-error marker (X-LIC-ERROR) or a line "
+                          "that cannot be kept as it stands.");
 }
 
 }  // namespace brimlet

@@ -6,6 +6,10 @@
 #include <iterator>
 #include <map>
 
+#include "Platform/Calendar/ICalComponent.h"
+#include "Platform/Calendar/ICalContentLines.h"
+#include "Platform/Calendar/ICalEventCodec.h"
+#include "Platform/Calendar/ICalRuleText.h"
 #include "Tools/Calendar/CalendarFixture.h"
 
 namespace brimlet::testing {
@@ -239,6 +243,95 @@ TEST_F(CalendarFileTest, DatesPastTheYear3000AreStoredAndReadBackOrRefusedWithNo
         } else {
             auto listed = answerJSON(call("reminder_list", JSONObject{{"list_id", collection}}));
             EXPECT_EQ(idTitled(listed, "reminders", "Far", "due_date").substr(0, 16), "3026-06-01T09:00");
+        }
+    }
+}
+
+// The lines of a text that start with the prefix, unfolded.
+std::vector<std::string> linesStarting(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& line : ICalContentLines::unfold(text))
+        if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    return found;
+}
+
+icalcomponent* masterOf(const ICalComponent& calendar) {
+    for (icalcomponent* vevent = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT); vevent;
+         vevent = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT))
+        if (!icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY)) return vevent;
+    return nullptr;
+}
+
+// A rule libical misreads (INTERVAL as a 16-bit number) or cannot parse, and
+// any line it cannot read, stay in the file as they stand through an edit of
+// something else: of one occurrence (or of the event, where it is listed as
+// one) through the tools, and of the whole event; the walks read the rule
+// as the file has it. A file already holding libical's error marker is not
+// written: the marker never reaches a file again.
+TEST_F(CalendarFileTest, RulesAndLinesLibicalCannotReadAreKeptThroughEditsOfSomethingElse) {
+    struct Case {
+        const char* rule;
+        const char* unreadable;  // a further line of the event
+        bool refused;
+    };
+    const Case cases[] = {
+        {"FREQ=SECONDLY;INTERVAL=90000", "", false},
+        {"FREQ=DAILY;INTERVAL=65543", "", false},
+        {"FREQ=DAILY;INTERVAL=40000", "", false},
+        {"FREQ=DAILY;INTERVAL=2147483647", "", false},
+        {"FREQ=WEEKLY;BYDAY=MO,XX", "", false},
+        {"FREQ=DAILY;INTERVAL=0", "", false},
+        {"FREQ=DAILY;COUNT=3", "GEO:somewhere", false},
+        {"FREQ=DAILY;COUNT=3", "ATTENDEE;VALUE=SOMETIME:mailto:a@example.org", false},
+        {"FREQ=DAILY;COUNT=3", "X-LIC-ERROR:a marker another program left", true},
+    };
+    std::string calendar = addCalendar("work", "Work");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + " " + c.unreadable);
+        for (const auto& path : itemFiles("calendars", "work")) std::filesystem::remove(path);
+        std::string ruleLine = std::string("RRULE:") + c.rule;
+        std::vector<std::string> kept{ruleLine};
+        if (*c.unreadable) kept.push_back(c.unreadable);
+        std::string extra = *c.unreadable ? std::string(c.unreadable) + "\r\n" : "";
+        std::string original = calendarFile(
+            "BEGIN:VEVENT\r\nUID:rule\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260601T090000Z\r\n"
+            "DTEND:20260601T100000Z\r\n" + ruleLine + "\r\n" + extra + "SUMMARY:Rule\r\nEND:VEVENT\r\n");
+        addItem("calendars", "work", "rule.ics", original);
+        auto file = eventsRoot_ / "work" / "rule.ics";
+
+        auto listed = answerJSON(call("calendar_list_events", range("2026-06-01T08:00:00Z", "2026-06-01T09:30:00Z")));
+        std::string id = idTitled(listed, "events", "Rule");
+        ASSERT_FALSE(id.empty()) << listed.description();
+        auto edited = call("calendar_update_event", JSONObject{{"event_id", id}, {"notes", "one"}});
+        std::string text = readFile(file);
+        if (c.refused) {
+            EXPECT_TRUE(edited.isError) << edited.text;
+            EXPECT_EQ(text, original);
+            continue;
+        }
+        if (edited.isError) {
+            ADD_FAILURE() << edited.text;
+            continue;
+        }
+        EXPECT_EQ(linesStarting(text, "DESCRIPTION:"), std::vector<std::string>{"DESCRIPTION:one"}) << text;
+
+        // The whole event edited (its title) and written as the store writes.
+        auto parsed = ICalComponent::parse(text);
+        ASSERT_TRUE(parsed);
+        auto whole = ICalEventCodec::read(masterOf(*parsed));
+        ASSERT_TRUE(whole);
+        whole->title = "Renamed";
+        ASSERT_TRUE(ICalEventCodec::apply(*whole, masterOf(*parsed)));
+        std::string written = parsed->text();
+        EXPECT_EQ(linesStarting(written, "SUMMARY:Renamed").size(), 1u) << written;
+        for (const auto& result : {text, written}) {
+            EXPECT_EQ(result.find("X-LIC-"), std::string::npos) << result;
+            EXPECT_EQ(linesStarting(result, "RRULE"), std::vector<std::string>{ruleLine}) << result;
+            for (const auto& line : kept)
+                EXPECT_NE(result.find("\r\n" + line + "\r\n"), std::string::npos) << line << "\n" << result;
+            auto reread = ICalComponent::parse(result);
+            ASSERT_TRUE(reread);
+            EXPECT_EQ(ICalRuleText::rules(masterOf(*reread)), std::vector<std::string>{c.rule});
         }
     }
 }
