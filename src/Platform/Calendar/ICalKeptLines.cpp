@@ -77,10 +77,14 @@ std::string markedCopy(const std::string& line, std::size_t nameLength) {
     return line.substr(0, nameLength) + ";" + copyMark + "=1" + line.substr(nameLength);
 }
 
-bool needsKeeping(std::string_view text) {
-    std::string capitals = ICalContentLines::capitals(text);
-    return capitals.find("RULE") != std::string::npos || capitals.find("X-BRIMLET-") != std::string::npos;
+bool holds(std::string_view text, std::string_view capitals) {
+    auto sameLetter = [](char a, char b) { return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b; };
+    return std::search(text.begin(), text.end(), capitals.begin(), capitals.end(), sameLetter) != text.end();
 }
+
+// Whether a text can hold a line to keep whatever libical reads (a rule, or
+// one of Brimlet's marks), looked for without copying it.
+bool needsKeeping(std::string_view text) { return holds(text, "RULE") || holds(text, "X-BRIMLET-"); }
 
 }  // namespace
 
