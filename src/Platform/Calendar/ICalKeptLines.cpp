@@ -133,6 +133,9 @@ std::string ICalKeptLines::unwrap(std::string_view printed) {
             if (bare.substr(0, prefix.size()) == prefix) kept.assign(bare);
             else result.append(printed.substr(at, std::min(end + 1, printed.size()) - at));
         }
+        // libical can end a folded part with a second CR ("\r\r\n"); a
+        // wrapped line holds none of its own.
+        kept.erase(std::remove(kept.begin(), kept.end(), '\r'), kept.end());
         at = end + 1;
     }
     putBack();

@@ -281,6 +281,7 @@ TEST_F(CalendarFileTest, RulesAndLinesLibicalCannotReadAreKeptThroughEditsOfSome
         {"FREQ=DAILY;INTERVAL=2147483647", "", false},
         {"FREQ=WEEKLY;BYDAY=MO,XX", "", false},
         {"FREQ=DAILY;INTERVAL=0", "", false},
+        {"FREQ=WEEKLY;INTERVAL=100000;BYDAY=MO;UNTIL=20300101T000000Z", "", false},  // folded by libical
         {"FREQ=DAILY;COUNT=3", "GEO:somewhere", false},
         {"FREQ=DAILY;COUNT=3", "ATTENDEE;VALUE=SOMETIME:mailto:a@example.org", false},
         {"FREQ=DAILY;COUNT=3", "X-LIC-ERROR:a marker another program left", true},
