@@ -1,7 +1,6 @@
 #include "Platform/Calendar/ICalKeptLines.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "Platform/Calendar/ICalContentLines.h"
 
