@@ -19,6 +19,7 @@
 #include "Platform/Calendar/ICalProperties.h"
 #include "Platform/Calendar/ICalReminderCodec.h"
 #include "Platform/Calendar/ICalTime.h"
+#include "Platform/Calendar/ICalWriteCheck.h"
 #include "Platform/Calendar/ItemIdentifier.h"
 #include "Platform/Calendar/RecurrenceBudget.h"
 #include "Platform/Foundation/AtomicFileWriter.h"
@@ -126,8 +127,10 @@ unsigned modeOf(const std::filesystem::path& path) {
 
 void writeFile(const std::filesystem::path& path, const ICalComponent& root,
                std::optional<unsigned> mode = std::nullopt) {
+    std::string text = root.text();
+    ICalWriteCheck::require(root.get(), text);
     try {
-        AtomicFileWriter::write(path.string(), root.text(), mode.value_or(modeOf(path)));
+        AtomicFileWriter::write(path.string(), text, mode.value_or(modeOf(path)));
     } catch (const std::exception& error) {
         throw storeError(6, std::string("The calendar file could not be written: ") + error.what());
     }

@@ -2,12 +2,29 @@
 
 #include <cstdlib>
 
+#include "Platform/Calendar/ICalKeptLines.h"
+
 namespace brimlet {
+namespace {
+
+// Whether libical reported an error anywhere in the tree (an X-LIC-ERROR
+// property stands where it dropped a line or a parameter).
+bool holdsParseErrors(icalcomponent* component) {
+    if (icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY)) return true;
+    for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); child;
+         child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+        if (holdsParseErrors(child)) return true;
+    return false;
+}
+
+}  // namespace
 
 std::optional<ICalComponent> ICalComponent::parse(const std::string& text) {
-    icalcomponent* component = icalparser_parse_string(text.c_str());
-    if (!component) return std::nullopt;
-    return ICalComponent(component);
+    ICalComponent parsed(icalparser_parse_string(ICalKeptLines::wrap(text, false).c_str()));
+    if (parsed && holdsParseErrors(parsed.get()))
+        parsed = ICalComponent(icalparser_parse_string(ICalKeptLines::wrap(text, true).c_str()));
+    if (!parsed) return std::nullopt;
+    return parsed;
 }
 
 ICalComponent ICalComponent::makeCalendar() {
@@ -23,11 +40,13 @@ ICalComponent ICalComponent::clone() const {
 
 std::string ICalComponent::text() const {
     if (!component_) return {};
-    char* raw = icalcomponent_as_ical_string_r(component_.get());
+    ICalComponent written = clone();
+    ICalKeptLines::removeCopies(written.get());
+    char* raw = icalcomponent_as_ical_string_r(written.get());
     if (!raw) return {};
-    std::string result(raw);
+    std::string printed(raw);
     std::free(raw);
-    return result;
+    return ICalKeptLines::unwrap(printed);
 }
 
 }  // namespace brimlet

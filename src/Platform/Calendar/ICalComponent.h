@@ -15,7 +15,10 @@ public:
     ICalComponent() = default;
     explicit ICalComponent(icalcomponent* component) : component_(component) {}
 
-    // Parses iCalendar text; none when it holds no component.
+    // Parses iCalendar text; none when it holds no component. Recurrence
+    // rules, and lines libical cannot read, are kept as the text has them
+    // (ICalKeptLines): text() writes them back so, and ICalRuleText reads
+    // the rules.
     static std::optional<ICalComponent> parse(const std::string& text);
     // A new VCALENDAR with VERSION 2.0 and Brimlet's PRODID.
     static ICalComponent makeCalendar();
@@ -23,6 +26,7 @@ public:
     icalcomponent* get() const { return component_.get(); }
     explicit operator bool() const { return component_ != nullptr; }
     ICalComponent clone() const;
+    // The iCalendar text of the tree, kept lines as they were parsed.
     std::string text() const;
 
     // Hands ownership to libical (for adding as a child of another component).

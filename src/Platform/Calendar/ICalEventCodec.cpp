@@ -1,6 +1,7 @@
 #include "Platform/Calendar/ICalEventCodec.h"
 
 #include "Platform/Calendar/ICalProperties.h"
+#include "Platform/Calendar/ICalRuleText.h"
 #include "Platform/Calendar/ICalTime.h"
 #include "Platform/Foundation/CivilDateTime.h"
 #include "Platform/Foundation/DomainError.h"
@@ -133,10 +134,8 @@ std::optional<CalendarEvent> ICalEventCodec::read(icalcomponent* vevent, const s
     event.location = ICalProperties::text(vevent, ICAL_LOCATION_PROPERTY);
     event.notes = ICalProperties::text(vevent, ICAL_DESCRIPTION_PROPERTY);
     event.url = ICalProperties::text(vevent, ICAL_URL_PROPERTY);
-    if (icalproperty* rule = icalcomponent_get_first_property(vevent, ICAL_RRULE_PROPERTY)) {
-        const char* text = icalproperty_get_value_as_string(rule);
-        event.recurrenceRule = text ? text : "";
-    }
+    auto rules = ICalRuleText::rules(vevent);
+    if (!rules.empty()) event.recurrenceRule = rules.front();
     return event;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Calendar/ICalKeptLines.h"
 #include "Platform/Calendar/ICalTime.h"
 
 namespace brimlet {
@@ -25,6 +26,7 @@ void ICalProperties::removeAll(icalcomponent* component, icalproperty_kind kind)
         icalcomponent_remove_property(component, property);
         icalproperty_free(property);
     }
+    if (const char* name = icalproperty_kind_to_string(kind)) ICalKeptLines::remove(component, {name});
 }
 
 void ICalProperties::setText(icalcomponent* component, icalproperty_kind kind, const std::string& value,
@@ -42,11 +44,11 @@ void ICalProperties::stamp(icalcomponent* component, bool created) {
     icaltimetype time = ICalTime::utc(now);
     removeAll(component, ICAL_DTSTAMP_PROPERTY);
     removeAll(component, ICAL_LASTMODIFIED_PROPERTY);
-    icalcomponent_add_property(component, icalproperty_new_dtstamp(time));
-    icalcomponent_add_property(component, icalproperty_new_lastmodified(time));
+    icalcomponent_add_property(component, ICalTime::property(ICAL_DTSTAMP_PROPERTY, time));
+    icalcomponent_add_property(component, ICalTime::property(ICAL_LASTMODIFIED_PROPERTY, time));
     if (created) {
         removeAll(component, ICAL_CREATED_PROPERTY);
-        icalcomponent_add_property(component, icalproperty_new_created(time));
+        icalcomponent_add_property(component, ICalTime::property(ICAL_CREATED_PROPERTY, time));
     }
 }
 
@@ -58,19 +60,22 @@ void ICalProperties::revise(icalcomponent* component) {
     if (auto modified = ICalTime::moment(ICalTime::read(component, ICAL_LASTMODIFIED_PROPERTY)); modified && *modified >= now)
         now = *modified + std::chrono::seconds(1);
     icaltimetype time = ICalTime::utc(now);
+    icalproperty* stamp = ICalTime::property(ICAL_DTSTAMP_PROPERTY, time);
+    icalproperty* modified = ICalTime::property(ICAL_LASTMODIFIED_PROPERTY, time);
     removeAll(component, ICAL_SEQUENCE_PROPERTY);
     removeAll(component, ICAL_DTSTAMP_PROPERTY);
     removeAll(component, ICAL_LASTMODIFIED_PROPERTY);
     icalcomponent_add_property(component, icalproperty_new_sequence(std::max(sequence, 0) + 1));
-    icalcomponent_add_property(component, icalproperty_new_dtstamp(time));
-    icalcomponent_add_property(component, icalproperty_new_lastmodified(time));
+    icalcomponent_add_property(component, stamp);
+    icalcomponent_add_property(component, modified);
 }
 
 void ICalProperties::setTime(icalproperty* property, const icaltimetype& value) {
     icaltimetype written = value;
     if (written.zone && written.zone != icaltimezone_get_utc_timezone()) written.zone = nullptr;
+    icalvalue* stored = ICalTime::value(written);
     icalproperty_remove_parameter_by_kind(property, ICAL_VALUE_PARAMETER);
-    icalproperty_set_value(property, written.is_date ? icalvalue_new_date(written) : icalvalue_new_datetime(written));
+    icalproperty_set_value(property, stored);
 }
 
 icalproperty* ICalProperties::makeTime(icalproperty_kind kind, const icaltimetype& value, icalproperty* like) {

@@ -17,6 +17,8 @@ public:
     // text removes the property unless keepEmpty.
     static void setText(icalcomponent* component, icalproperty_kind kind, const std::string& value,
                         bool keepEmpty = false);
+    // Removes every property of the kind, a line of it kept as the file had
+    // it (ICalKeptLines) included.
     static void removeAll(icalcomponent* component, icalproperty_kind kind);
     // Sets DTSTAMP and LAST-MODIFIED to now (and CREATED when asked).
     static void stamp(icalcomponent* component, bool created = false);

@@ -21,7 +21,7 @@ void setCompletion(icalcomponent* vtodo, bool completed) {
     if (completed) {
         auto now = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
         icalcomponent_add_property(vtodo, icalproperty_new_status(ICAL_STATUS_COMPLETED));
-        icalcomponent_add_property(vtodo, icalproperty_new_completed(ICalTime::utc(now)));
+        icalcomponent_add_property(vtodo, ICalTime::property(ICAL_COMPLETED_PROPERTY, ICalTime::utc(now)));
         icalcomponent_add_property(vtodo, icalproperty_new_percentcomplete(100));
     } else {
         icalcomponent_add_property(vtodo, icalproperty_new_status(ICAL_STATUS_NEEDSACTION));

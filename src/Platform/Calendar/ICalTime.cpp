@@ -35,9 +35,10 @@ bool isUTC(const icaltimetype& time) { return time.zone == icaltimezone_get_utc_
 DomainError unwritable() { return DomainError("CalendarStore", 3, "The date cannot be stored in the calendar."); }
 
 void replaceValue(icalproperty* property, const icaltimetype& time, bool keepTimeZone) {
+    icalvalue* value = ICalTime::value(time);
     if (!keepTimeZone) icalproperty_remove_parameter_by_kind(property, ICAL_TZID_PARAMETER);
     icalproperty_remove_parameter_by_kind(property, ICAL_VALUE_PARAMETER);
-    icalproperty_set_value(property, time.is_date ? icalvalue_new_date(time) : icalvalue_new_datetime(time));
+    icalproperty_set_value(property, value);
 }
 
 // A zone name as the system's zone database spells them ("Europe/Berlin",
@@ -168,6 +169,32 @@ icaltimetype ICalTime::utc(std::chrono::sys_seconds moment) {
     icaltimetype time = fromCivil(*fields, false);
     time.zone = icaltimezone_get_utc_timezone();
     return time;
+}
+
+icalvalue* ICalTime::value(const icaltimetype& time) {
+    CivilDateTime fields = civil(time);
+    if (!fields.isValid()) throw unwritable();
+    char text[32];
+    if (time.is_date) {
+        std::snprintf(text, sizeof text, "%04d%02d%02d", fields.year, fields.month, fields.day);
+    } else {
+        std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d%s", fields.year, fields.month, fields.day,
+                      fields.hour, fields.minute, fields.second, isUTC(time) ? "Z" : "");
+    }
+    icalvalue* value = icalvalue_new_from_string(time.is_date ? ICAL_DATE_VALUE : ICAL_DATETIME_VALUE, text);
+    if (!value) throw unwritable();
+    if (civil(icalvalue_get_datetime(value)) != fields) {
+        icalvalue_free(value);
+        throw unwritable();
+    }
+    return value;
+}
+
+icalproperty* ICalTime::property(icalproperty_kind kind, const icaltimetype& time) {
+    icalvalue* written = value(time);
+    icalproperty* property = icalproperty_new(kind);
+    icalproperty_set_value(property, written);
+    return property;
 }
 
 void ICalTime::write(icalproperty* property, icalcomponent* owner, std::chrono::sys_seconds moment, bool allDay) {

@@ -42,6 +42,13 @@ public:
     static std::optional<DateComponents> components(const icaltimetype& time);
     // A moment as a UTC date-time value.
     static icaltimetype utc(std::chrono::sys_seconds moment);
+    // A new date or date-time value (UTC when the time's zone is UTC,
+    // floating otherwise) for any day of the years 1 to 9999. libical's own
+    // constructors store years past 3000 as the zero date, so the value is
+    // read from its text. Throws DomainError for fields that name no day.
+    static icalvalue* value(const icaltimetype& time);
+    // A new property of the kind holding the value (DTSTAMP, COMPLETED ...).
+    static icalproperty* property(icalproperty_kind kind, const icaltimetype& time);
 };
 
 }  // namespace brimlet

@@ -3,7 +3,13 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
+#include <map>
 
+#include "Platform/Calendar/ICalComponent.h"
+#include "Platform/Calendar/ICalContentLines.h"
+#include "Platform/Calendar/ICalEventCodec.h"
+#include "Platform/Calendar/ICalRuleText.h"
 #include "Tools/Calendar/CalendarFixture.h"
 
 namespace brimlet::testing {
@@ -124,6 +130,211 @@ TEST_F(CalendarFileTest, OpeningAFolderRemovesStaleSideFilesOnly) {
                                                          {"end_date", "2024-02-01T00:00:00Z"}})
                      .isError);
     for (const auto& c : cases) EXPECT_EQ(std::filesystem::exists(folder / c.name), c.kept) << c.name;
+}
+
+// The text of every item file under the tree, by path.
+std::map<std::filesystem::path, std::string> filesUnder(const std::filesystem::path& root) {
+    std::map<std::filesystem::path, std::string> texts;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.path().extension() != ".ics") continue;
+        std::ifstream stream(entry.path(), std::ios::binary);
+        texts[entry.path()] = std::string(std::istreambuf_iterator<char>(stream), {});
+    }
+    return texts;
+}
+
+std::string calendarFile(const std::string& items) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + items + "END:VCALENDAR\r\n";
+}
+
+// Dates in the years 3001 to 9999 are written as RFC 5545 writes them and
+// read back (libical stores a year past 3000 as 00000000 when asked to),
+// or the write is refused before anything is written.
+TEST_F(CalendarFileTest, DatesPastTheYear3000AreStoredAndReadBackOrRefusedWithNothingWritten) {
+    struct Case {
+        const char* name;
+        const char* root;
+        std::string file;  // written beforehand ("" for none)
+        const char* tool;
+        JSONObject arguments;  // "event_id" / "reminder_id": the item's, whose date is replaced when given
+        std::vector<std::string> stored;  // lines the file holds after; none: refused
+        const char* listedFrom;  // where the event is listed (events only)
+        const char* listedTo;
+    };
+    const std::string move = calendarFile(
+        "BEGIN:VEVENT\r\nUID:move\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260601T100000Z\r\n"
+        "DTEND:20260601T110000Z\r\nSUMMARY:Far\r\nEND:VEVENT\r\n");
+    const std::string daily = calendarFile(
+        "BEGIN:VEVENT\r\nUID:daily\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:35000530T090000Z\r\n"
+        "DTEND:35000530T100000Z\r\nRRULE:FREQ=HOURLY;INTERVAL=24\r\nSUMMARY:Far\r\nEND:VEVENT\r\n");
+    const std::string task = calendarFile(
+        "BEGIN:VTODO\r\nUID:task\r\nDTSTAMP:20260101T000000Z\r\nDUE:20260601T090000\r\nSUMMARY:Far\r\n"
+        "END:VTODO\r\n");
+    const Case cases[] = {
+        {"event created in 3001", "calendars", "", "calendar_create_event",
+         event("Far", "3001-01-01T10:00:00Z", "3001-01-01T11:00:00Z"),
+         {"DTSTART:30010101T100000Z", "DTEND:30010101T110000Z"}, "3001-01-01T00:00:00Z", "3001-01-02T00:00:00Z"},
+        {"event created on the last day", "calendars", "", "calendar_create_event",
+         event("Far", "9999-12-31T22:00:00Z", "9999-12-31T23:59:00Z"),
+         {"DTSTART:99991231T220000Z", "DTEND:99991231T235900Z"}, "9999-12-31T00:00:00Z", "9999-12-31T23:00:00Z"},
+        {"all-day event ending past 9999", "calendars", "", "calendar_create_event",
+         JSONObject{{"title", "Far"}, {"start_date", "9999-12-31T00:00:00"}, {"end_date", "9999-12-31T00:00:00"},
+                    {"all_day", true}},
+         {}, "", ""},
+        {"event moved to 3026", "calendars", move, "calendar_update_event",
+         JSONObject{{"event_id", ""}, {"start_date", "3026-06-01T10:00:00Z"}, {"end_date", "3026-06-01T11:00:00Z"}},
+         {"DTSTART:30260601T100000Z", "DTEND:30260601T110000Z"}, "3026-06-01T00:00:00Z", "3026-06-02T00:00:00Z"},
+        {"occurrence of 3500-06-01 changed", "calendars", daily, "calendar_update_event",
+         JSONObject{{"event_id", "35000601T090000Z"}, {"notes", "changed"}},
+         {"RECURRENCE-ID:35000601T090000Z", "DTSTART:35000601T090000Z", "DTEND:35000601T100000Z"},
+         "3500-06-01T00:00:00Z", "3500-06-02T00:00:00Z"},
+        {"reminder created due in 3026", "reminders", "", "reminder_create",
+         JSONObject{{"title", "Far"}, {"due_date", "3026-06-01T09:00:00"}}, {"DUE:30260601T090000"}, "", ""},
+        {"reminder due moved to 3026", "reminders", task, "reminder_update",
+         JSONObject{{"reminder_id", ""}, {"due_date", "3026-06-01T09:00:00"}}, {"DUE:30260601T090000"}, "", ""},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string folder = "row" + std::to_string(++row);
+        bool events = std::string(c.root) == "calendars";
+        std::string collection = events ? addCalendar(folder, folder) : addReminderList(folder, folder);
+        if (!c.file.empty()) addItem(c.root, folder, "item.ics", c.file);
+        JSONObject arguments = c.arguments;
+        if (c.file.empty()) arguments[events ? "calendar_id" : "list_id"] = collection;
+        if (auto named = arguments.find("event_id"); named != arguments.end()) {
+            auto listed = answerJSON(call("calendar_list_events", range("2026-06-01T00:00:00Z", "2026-06-02T00:00:00Z")));
+            if (!named->second.stringValue()->empty())
+                listed = answerJSON(call("calendar_list_events", range("3500-05-30T00:00:00Z", "3500-05-31T00:00:00Z")));
+            ASSERT_EQ(listed.find("events")->arrayValue()->size(), 1u);
+            std::string id = *listed.find("events")->arrayValue()->at(0).find("id")->stringValue();
+            if (!named->second.stringValue()->empty()) id.replace(id.size() - 16, 16, *named->second.stringValue());
+            named->second = id;
+        }
+        if (auto named = arguments.find("reminder_id"); named != arguments.end())
+            named->second = idTitled(answerJSON(call("reminder_list", JSONObject{{"list_id", collection}})),
+                                     "reminders", "Far");
+        auto before = filesUnder(directory_);
+
+        auto result = call(c.tool, arguments);
+        auto after = filesUnder(directory_);
+        for (const auto& [path, text] : after) {
+            if (before[path] == text) continue;
+            EXPECT_EQ(text.find("00000000"), std::string::npos) << path << text;
+        }
+        if (c.stored.empty()) {
+            EXPECT_TRUE(result.isError) << result.text;
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        if (result.isError) {
+            ADD_FAILURE() << result.text;
+            continue;
+        }
+        auto files = itemFiles(c.root, folder);
+        ASSERT_EQ(files.size(), 1u);
+        std::string text = readFile(files[0]);
+        for (const auto& line : c.stored) EXPECT_NE(text.find("\n" + line + "\r\n"), std::string::npos) << line << text;
+        if (events) {
+            auto listed = answerJSON(call("calendar_list_events", range(c.listedFrom, c.listedTo)));
+            std::string id = idTitled(listed, "events", "Far");
+            EXPECT_FALSE(id.empty()) << listed.description();
+            EXPECT_FALSE(call("calendar_update_event", JSONObject{{"event_id", id}, {"location", "Here"}}).isError);
+        } else {
+            auto listed = answerJSON(call("reminder_list", JSONObject{{"list_id", collection}}));
+            EXPECT_EQ(idTitled(listed, "reminders", "Far", "due_date").substr(0, 16), "3026-06-01T09:00");
+        }
+    }
+}
+
+// The lines of a text that start with the prefix, unfolded.
+std::vector<std::string> linesStarting(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& line : ICalContentLines::unfold(text))
+        if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    return found;
+}
+
+icalcomponent* masterOf(const ICalComponent& calendar) {
+    for (icalcomponent* vevent = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT); vevent;
+         vevent = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT))
+        if (!icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY)) return vevent;
+    return nullptr;
+}
+
+// A rule libical misreads (INTERVAL as a 16-bit number) or cannot parse, and
+// any line it cannot read, stay in the file as they stand through an edit of
+// something else: of one occurrence (or of the event, where it is listed as
+// one) through the tools, and of the whole event; the walks read the rule
+// as the file has it. A file already holding libical's error marker is not
+// written: the marker never reaches a file again.
+TEST_F(CalendarFileTest, RulesAndLinesLibicalCannotReadAreKeptThroughEditsOfSomethingElse) {
+    struct Case {
+        const char* rule;
+        const char* unreadable;  // a further line of the event
+        bool refused;
+    };
+    const Case cases[] = {
+        {"FREQ=SECONDLY;INTERVAL=90000", "", false},
+        {"FREQ=DAILY;INTERVAL=65543", "", false},
+        {"FREQ=DAILY;INTERVAL=40000", "", false},
+        {"FREQ=DAILY;INTERVAL=2147483647", "", false},
+        {"FREQ=WEEKLY;BYDAY=MO,XX", "", false},
+        {"FREQ=DAILY;INTERVAL=0", "", false},
+        {"FREQ=WEEKLY;INTERVAL=100000;BYDAY=MO;UNTIL=20300101T000000Z", "", false},  // folded by libical
+        {"FREQ=DAILY;COUNT=3", "GEO:somewhere", false},
+        {"FREQ=DAILY;COUNT=3", "ATTENDEE;VALUE=SOMETIME:mailto:a@example.org", false},
+        {"FREQ=DAILY;COUNT=3", "X-LIC-ERROR:a marker another program left", true},
+    };
+    std::string calendar = addCalendar("work", "Work");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + " " + c.unreadable);
+        for (const auto& path : itemFiles("calendars", "work")) std::filesystem::remove(path);
+        std::string ruleLine = std::string("RRULE:") + c.rule;
+        std::vector<std::string> kept{ruleLine};
+        if (*c.unreadable) kept.push_back(c.unreadable);
+        std::string extra = *c.unreadable ? std::string(c.unreadable) + "\r\n" : "";
+        std::string original = calendarFile(
+            "BEGIN:VEVENT\r\nUID:rule\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260601T090000Z\r\n"
+            "DTEND:20260601T100000Z\r\n" + ruleLine + "\r\n" + extra + "SUMMARY:Rule\r\nEND:VEVENT\r\n");
+        addItem("calendars", "work", "rule.ics", original);
+        auto file = eventsRoot_ / "work" / "rule.ics";
+
+        auto listed = answerJSON(call("calendar_list_events", range("2026-06-01T08:00:00Z", "2026-06-01T09:30:00Z")));
+        std::string id = idTitled(listed, "events", "Rule");
+        ASSERT_FALSE(id.empty()) << listed.description();
+        auto edited = call("calendar_update_event", JSONObject{{"event_id", id}, {"notes", "one"}});
+        std::string text = readFile(file);
+        if (c.refused) {
+            EXPECT_TRUE(edited.isError) << edited.text;
+            EXPECT_EQ(text, original);
+            continue;
+        }
+        if (edited.isError) {
+            ADD_FAILURE() << edited.text;
+            continue;
+        }
+        EXPECT_EQ(linesStarting(text, "DESCRIPTION:"), std::vector<std::string>{"DESCRIPTION:one"}) << text;
+
+        // The whole event edited (its title) and written as the store writes.
+        auto parsed = ICalComponent::parse(text);
+        ASSERT_TRUE(parsed);
+        auto whole = ICalEventCodec::read(masterOf(*parsed));
+        ASSERT_TRUE(whole);
+        whole->title = "Renamed";
+        ASSERT_TRUE(ICalEventCodec::apply(*whole, masterOf(*parsed)));
+        std::string written = parsed->text();
+        EXPECT_EQ(linesStarting(written, "SUMMARY:Renamed").size(), 1u) << written;
+        for (const auto& result : {text, written}) {
+            EXPECT_EQ(result.find("X-LIC-"), std::string::npos) << result;
+            EXPECT_EQ(linesStarting(result, "RRULE"), std::vector<std::string>{ruleLine}) << result;
+            for (const auto& line : kept)
+                EXPECT_NE(result.find("\r\n" + line + "\r\n"), std::string::npos) << line << "\n" << result;
+            auto reread = ICalComponent::parse(result);
+            ASSERT_TRUE(reread);
+            EXPECT_EQ(ICalRuleText::rules(masterOf(*reread)), std::vector<std::string>{c.rule});
+        }
+    }
 }
 
 // New files follow the umask; an edited file keeps the mode it has.

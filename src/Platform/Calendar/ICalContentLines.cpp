@@ -1,0 +1,63 @@
+#include "Platform/Calendar/ICalContentLines.h"
+
+namespace brimlet {
+namespace {
+
+constexpr std::size_t foldWidth = 75;
+
+bool continuesLine(std::string_view physical) {
+    return !physical.empty() && (physical.front() == ' ' || physical.front() == '\t');
+}
+
+bool isUTF8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::vector<std::string> ICalContentLines::unfold(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view physical = text.substr(at, end - at);
+        if (!physical.empty() && physical.back() == '\r') physical.remove_suffix(1);
+        if (continuesLine(physical) && !lines.empty()) lines.back().append(physical.substr(1));
+        else lines.emplace_back(physical);
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::string ICalContentLines::fold(std::string_view line) {
+    std::string folded;
+    std::size_t width = foldWidth;
+    while (line.size() > width) {
+        std::size_t cut = width;
+        while (cut > 1 && isUTF8Continuation(line[cut])) --cut;
+        folded.append(line.substr(0, cut)).append("\r\n ");
+        line.remove_prefix(cut);
+        width = foldWidth - 1;
+    }
+    folded.append(line).append("\r\n");
+    return folded;
+}
+
+std::size_t ICalContentLines::valueStart(std::string_view line) {
+    bool quoted = false;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] == '"') quoted = !quoted;
+        else if (line[at] == ':' && !quoted) return at + 1;
+    }
+    return std::string_view::npos;
+}
+
+std::string ICalContentLines::name(std::string_view line) { return capitals(line.substr(0, line.find_first_of(";:"))); }
+
+std::string ICalContentLines::capitals(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return result;
+}
+
+}  // namespace brimlet

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brimlet {
+
+// The content lines of iCalendar text: lines ended by CRLF (or a bare LF),
+// a line that starts with a space or a tab continuing the one before it.
+class ICalContentLines {
+public:
+    // The lines of a text, each unfolded (without its ending).
+    static std::vector<std::string> unfold(std::string_view text);
+    // One line folded at 75 octets (never inside a UTF-8 character), with
+    // CRLF after each part.
+    static std::string fold(std::string_view line);
+    // Where the line's value starts: one past the first ":" outside a quoted
+    // parameter value; npos when there is none.
+    static std::size_t valueStart(std::string_view line);
+    // The property name of a line (up to its first ";" or ":"), in capitals.
+    static std::string name(std::string_view line);
+    // A text with its ASCII letters in capitals (names compare so).
+    static std::string capitals(std::string_view text);
+};
+
+}  // namespace brimlet
