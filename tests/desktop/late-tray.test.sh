@@ -7,7 +7,8 @@
 # Then a StatusNotifier host (a stand-in watcher of the test's own on the session's private
 # bus) starts while trayer holds the icon: Brimlet offers it no second icon; trayer ends: the
 # icon registers with the host, reads back as Brimlet's and opens the popover on the host's
-# click; the host restarted, the icon registers again.
+# click; the host restarted, the icon registers again. Brimlet started again with the host
+# there registers one icon, not two.
 #
 # Usage: late-tray.test.sh <path-to-brimlet> <build-dir>
 source "$(dirname "$0")/../e2e/lib.sh"
@@ -30,14 +31,18 @@ export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
 config="$E2E_DIR/home/.config/app.zub.brimlet"
 mkdir -p "$E2E_DIR/runtime"
 chmod 700 "$E2E_DIR/runtime"
-E2E_PORT=$(e2e_free_port) || exit 1
-e2e_write_defaults '["weather"]'
-HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config" XDG_DATA_HOME="$E2E_DIR/home/.local/share" \
-  XDG_RUNTIME_DIR="$E2E_DIR/runtime" QT_QPA_PLATFORM=xcb \
-  "$E2E_BRIMLET" </dev/null >>"$E2E_DIR/brimlet.log" 2>&1 &
-E2E_PID=$!
-desktop_wait_for 30 e2e_port_answers "$E2E_PORT" ||
-  { echo "FAIL: brimlet did not serve" >&2; tail -n 40 "$E2E_DIR/brimlet.log" >&2; exit 1; }
+# launch_brimlet: the application on the display and the bus, once it serves.
+launch_brimlet() {
+  E2E_PORT=$(e2e_free_port) || exit 1
+  e2e_write_defaults '["weather"]'
+  HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config" XDG_DATA_HOME="$E2E_DIR/home/.local/share" \
+    XDG_RUNTIME_DIR="$E2E_DIR/runtime" QT_QPA_PLATFORM=xcb \
+    "$E2E_BRIMLET" </dev/null >>"$E2E_DIR/brimlet.log" 2>&1 &
+  E2E_PID=$!
+  desktop_wait_for 30 e2e_port_answers "$E2E_PORT" ||
+    { echo "FAIL: brimlet did not serve" >&2; tail -n 40 "$E2E_DIR/brimlet.log" >&2; exit 1; }
+}
+launch_brimlet
 
 # start_trayer: the panel's tray, as session-lib.sh starts it.
 start_trayer() {
@@ -145,5 +150,14 @@ SCENE="the StatusNotifier host restarted"
 stop_watcher
 start_watcher 2
 expect_registers 2
+
+# Qt's own item goes to a host that runs as Brimlet starts: one icon, not two.
+SCENE="Brimlet started with the StatusNotifier host there"
+e2e_stop_app
+expect_eq "$SCENE: brimlet exits with status 0 on SIGTERM" 0 "$E2E_EXIT_STATUS"
+launch_brimlet
+desktop_wait_for 10 bash -c '[[ $(grep -c "^registered " "$0") -ge 3 ]]' "$E2E_DIR/watcher.log"
+sleep 3
+expect_eq "$SCENE: one icon registers" 3 "$(registrations)"
 
 e2e_finish

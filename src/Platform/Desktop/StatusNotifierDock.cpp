@@ -43,7 +43,8 @@ bool hostRegistered(const QDBusConnection& bus) {
 StatusNotifierDock::StatusNotifierDock(const QString& toolTip, QObject* parent)
     : QObject(parent),
       bus_(QDBusConnection::sessionBus()),
-      serviceName_(QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(QCoreApplication::applicationPid())) {
+      // Qt's own items count from 1.
+      serviceName_(QStringLiteral("org.kde.StatusNotifierItem-%1-0").arg(QCoreApplication::applicationPid())) {
     if (!platformHasStatusNotifierHosts() || !bus_.isConnected() || hostRegistered(bus_)) return;
     item_ = new StatusNotifierItem(toolTip, this);
     connect(item_, &StatusNotifierItem::activated, this, &StatusNotifierDock::activated);
