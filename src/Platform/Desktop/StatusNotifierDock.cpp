@@ -30,8 +30,8 @@ bool platformHasStatusNotifierHosts() {
 // watcher runs and a host has registered with it.
 bool hostRegistered(const QDBusConnection& bus) {
     if (!bus.interface()->isServiceRegistered(watcherService).value()) return false;
-    auto message = QDBusMessage::createMethodCall(watcherService, watcherPath,
-                                                  QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    auto message = QDBusMessage::createMethodCall(watcherService, watcherPath, properties, QStringLiteral("Get"));
     message << watcherService << QStringLiteral("IsStatusNotifierHostRegistered");
     const QDBusMessage reply = bus.call(message);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
