@@ -25,7 +25,8 @@ class StatusNotifierDock;
 // and closes it. The icon docks whenever a tray appears, also after the tray
 // restarts: on X11 in a system tray, and a StatusNotifier host gets it from
 // Qt or, where it started later, from StatusNotifierDock; until then the
-// application runs without it and says so in the log. Each root view comes from `makeContentView`. Main thread only.
+// application runs without it and says so in the log. Each root view comes
+// from `makeContentView`. Main thread only.
 class StatusBarController : public QObject {
     Q_OBJECT
 
