@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libclang-rt-14-dev
   curl jq wrk unzip
   # the osascript double and the fake web services of the tests
-  python3
+  python3 python3-gi
   # services and desktop the tests start
   mpd pulseaudio sox xvfb trayer x11-utils imagemagick openbox xdotool python3-xlib dbus
   # a colour emoji font, so the views' emoji draw as emoji

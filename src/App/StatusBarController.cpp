@@ -15,6 +15,7 @@
 #include "Platform/Desktop/PopupGrab.h"
 #include "Platform/Desktop/RecentUserInput.h"
 #include "Platform/Desktop/StartedProgramWatcher.h"
+#include "Platform/Desktop/StatusNotifierDock.h"
 #include "Platform/Desktop/StrayFocusGuard.h"
 #include "Platform/Desktop/TrayHostWatcher.h"
 #include "Platform/Desktop/WindowManagerHints.h"
@@ -65,6 +66,12 @@ StatusBarController::StatusBarController(std::function<ContentView*()> makeConte
     auto* foreignPress = new ForeignPressWatcher(this);
     connect(foreignPress, &ForeignPressWatcher::otherProgramPressed, this, [] { RecentUserInput::shared().forget(); });
     new WindowManagerHints(this);
+    // Made before the tray icon: it asks what Qt asks at its first icon.
+    statusNotifierDock_ = new StatusNotifierDock(QStringLiteral("Brimlet"), this);
+    connect(statusNotifierDock_, &StatusNotifierDock::activated, this, [this](QPoint at) {
+        statusNotifierClick_ = at;
+        statusItemActivated(QSystemTrayIcon::Trigger);
+    });
     setupStatusBar();
     watchPanelChanges();
 }
@@ -85,14 +92,16 @@ void StatusBarController::setupStatusBar() {
     connect(statusBarItem_, &QSystemTrayIcon::activated, this, &StatusBarController::statusItemActivated);
     // On X11 a shown icon docks in a tray that appears later (the panel's, as
     // it starts at login) and in one that restarts; elsewhere only a tray
-    // there now takes it.
-    const bool trayMayCome = QGuiApplication::platformName() == QStringLiteral("xcb");
+    // there now takes it. A StatusNotifier host that starts later gets the
+    // icon from the dock.
+    const bool xembedTrayMayCome = QGuiApplication::platformName() == QStringLiteral("xcb");
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        if (!trayMayCome) {
+        if (!xembedTrayMayCome && !statusNotifierDock_->active()) {
             logger_.warning("⚠️ No system tray available; Brimlet keeps running without its tray icon");
             return;
         }
         logger_.info("⏳ No system tray yet; the tray icon docks when a tray appears");
+        if (!xembedTrayMayCome) return;
     }
     statusBarItem_->show();
     readPanelAfterDocking();
@@ -137,7 +146,9 @@ void StatusBarController::updateIconForPanel() {
     if (panel == iconPanel_ && !statusBarItem_->icon().isNull()) return;
     iconPanel_ = panel;
     QIcon image(TrayIconAppearance::iconResource(panel));
-    if (!image.isNull()) statusBarItem_->setIcon(image);
+    if (image.isNull()) return;
+    statusBarItem_->setIcon(image);
+    statusNotifierDock_->setIcon(image);
 }
 
 void StatusBarController::setupPopover() {
@@ -160,6 +171,7 @@ ContentView* StatusBarController::hostingController() const { return hostingCont
 QRect StatusBarController::anchorRect() const {
     QRect icon = statusBarItem_ ? statusBarItem_->geometry() : QRect();
     if (icon.isValid() && !icon.isEmpty()) return icon;
+    if (!statusNotifierClick_.isNull()) return QRect(statusNotifierClick_, QSize(1, 1));
     return QRect(QCursor::pos(), QSize(1, 1));
 }
 

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QSystemTrayIcon>
@@ -17,12 +18,15 @@ namespace brimlet {
 
 class ContentView;
 class AnchoredPopover;
+class StatusNotifierDock;
 
 // Owns the tray icon and its popover. The popover hosts one ContentView,
 // 320 wide, kept with its state for every opening; a click on the icon opens
-// and closes it. On X11 the icon docks whenever a tray appears, also after
-// the tray restarts; until then the application runs without it and says so
-// in the log. Each root view comes from `makeContentView`. Main thread only.
+// and closes it. The icon docks whenever a tray appears, also after the tray
+// restarts: on X11 in a system tray, and a StatusNotifier host gets it from
+// Qt or, where it started later, from StatusNotifierDock; until then the
+// application runs without it and says so in the log. Each root view comes
+// from `makeContentView`. Main thread only.
 class StatusBarController : public QObject {
     Q_OBJECT
 
@@ -41,8 +45,8 @@ public:
     void setupPopover();
     void togglePopover();
 
-    // Where the popover opens: the icon's geometry, or the pointer where the
-    // tray gives none.
+    // Where the popover opens: the icon's geometry, or else the point a
+    // StatusNotifier host gave with its click, or else the pointer.
     QRect anchorRect() const;
 
     // The panel the icon's glyph is drawn for (a light glyph on a dark panel).
@@ -65,6 +69,8 @@ private:
     std::function<ContentView*()> makeContentView_;
     QPointer<QSystemTrayIcon> statusBarItem_;
     AnchoredPopover* popOver_;
+    StatusNotifierDock* statusNotifierDock_ = nullptr;
+    QPoint statusNotifierClick_;
     QPointer<ContentView> hostingController_;
     QElapsedTimer sinceClosed_;
     TrayIconAppearance::Panel iconPanel_ = TrayIconAppearance::Panel::dark;
