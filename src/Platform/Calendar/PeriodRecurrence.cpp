@@ -211,6 +211,20 @@ void PeriodRecurrence::skipTo(const icaltimetype& time) {
     loaded_ = false;
 }
 
+// The period after the one of `unit`: the next one, or for a daily rule in
+// a month BYMONTH leaves out, the first in a month it names.
+std::int64_t PeriodRecurrence::nextPeriodAfter(std::int64_t unit) const {
+    std::int64_t next = period_ + 1;
+    if (rule_.frequency != Frequency::daily || rule_.months.empty()) return next;
+    year_month_day date{firstDayOf(unit)};
+    if (RecurrenceParts::admits(rule_.months, static_cast<int>(unsigned(date.month())))) return next;
+    auto month = date.year() / date.month() / 1;
+    do month += months(1);
+    while (!RecurrenceParts::admits(rule_.months, static_cast<int>(unsigned(month.month()))));
+    std::int64_t ahead = unitOf(sys_days(month)) - origin_;
+    return std::max(next, (ahead + rule_.interval - 1) / rule_.interval);
+}
+
 // The wall clock at a position of the period's set, ordered by day, then time.
 PeriodRecurrence::WallClock PeriodRecurrence::wallAt(std::size_t position) const {
     std::size_t index = chosen_ ? (*chosen_)[position] : position;
@@ -232,7 +246,7 @@ icaltimetype PeriodRecurrence::next() {
         }
         std::size_t size = chosen_ ? chosen_->size() : days_.size() * times_.size();
         if (cursor_ == size) {
-            ++period_;
+            period_ = nextPeriodAfter(origin_ + period_ * rule_.interval);
             loaded_ = false;
             continue;
         }

@@ -54,6 +54,7 @@ private:
     std::int64_t unitOf(std::chrono::sys_days day) const;
     std::chrono::sys_days firstDayOf(std::int64_t unit) const;
     std::size_t mostInstancesInAPeriod() const;
+    std::int64_t nextPeriodAfter(std::int64_t unit) const;
     void loadPeriod(std::int64_t unit);
     bool dayPartsAdmit(std::chrono::sys_days day, bool withinMonth) const;
     WallClock wallAt(std::size_t position) const;

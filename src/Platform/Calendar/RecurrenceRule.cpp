@@ -181,6 +181,7 @@ std::optional<RecurrenceRule> RecurrenceRule::parse(std::string_view text) {
     bool hasFrequency = false;
     std::set<std::string> named;
     for (auto part : split(text, ';')) {
+        if (part.empty()) continue;
         auto equals = part.find('=');
         if (equals == std::string_view::npos || equals == 0) return std::nullopt;
         std::string name = upper(part.substr(0, equals));
