@@ -136,7 +136,7 @@ std::size_t PeriodRecurrence::mostInstancesInAPeriod() const {
     std::size_t months = rule_.months.empty() ? 12 : rule_.months.size();
     std::size_t most = 1;
     switch (rule_.frequency) {
-    case Frequency::weekly: most = rule_.days.empty() ? 1 : 7; break;
+    case Frequency::weekly: most = 7; break;
     case Frequency::monthly: most = 31; break;
     case Frequency::yearly: most = std::min<std::size_t>(366, 31 * months); break;
     default: most = 1; break;
@@ -144,7 +144,7 @@ std::size_t PeriodRecurrence::mostInstancesInAPeriod() const {
     auto bound = [&](std::size_t named) { most = std::min(most, named); };
     bool noDayPart = rule_.monthDays.empty() && rule_.yearDays.empty() && rule_.days.empty() &&
                      rule_.weekNumbers.empty();
-    if (noDayPart && rule_.frequency == Frequency::monthly) bound(1);
+    if (noDayPart && rule_.frequency != Frequency::yearly) bound(1);
     if (noDayPart && rule_.frequency == Frequency::yearly) bound(rule_.months.empty() ? 1 : months);
     bool yearly = rule_.frequency == Frequency::yearly;
     if (!rule_.monthDays.empty()) bound(rule_.monthDays.size() * (yearly ? months : 1));
