@@ -176,6 +176,37 @@ void ListNeverEndingEvents(benchmark::State& state) {
     std::filesystem::remove_all(root, error);
 }
 
+// Ten events from the year 1 whose rules find nothing: rules whose BYSETPOS
+// names no position their months hold (argument 0), which end before any
+// step, and ones that look at every period to the year 9999 without a match
+// (1: 29 February every fourth year from year 1, never a leap year), each a
+// step of the walk's budget. A listing of a day of 2026.
+void ListRulesThatFindNothing(benchmark::State& state) {
+    ::setenv("TZ", "Europe/Berlin", 1);
+    const char* rules[2][2] = {{"FREQ=MONTHLY;BYDAY=MO;BYSETPOS=-40;COUNT=3", "FREQ=MONTHLY;BYMONTHDAY=13;BYDAY=FR;BYSETPOS=2"},
+                               {"FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29;COUNT=1",
+                                "FREQ=MONTHLY;INTERVAL=48;BYMONTH=2;BYMONTHDAY=29;COUNT=1"}};
+    auto root = makeCalendar(10, [&](int index) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\nBEGIN:VEVENT\r\nUID:nothing-" +
+               std::to_string(index) + "\r\nDTSTAMP:20261201T090000Z\r\nDTSTART:00010101T080000Z\r\n"
+               "DTEND:00010101T090000Z\r\nRRULE:" + rules[state.range(0)][index % 2] + "\r\nSUMMARY:Nothing " +
+               std::to_string(index) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    });
+    CalendarTools calendar(root);
+    ToolBody body = calendar.tools.bodyFor("calendar_list_events");
+    ToolArguments arguments = JSONObject{{"start_date", "2026-03-10T00:00:00"}, {"end_date", "2026-03-11T00:00:00"}};
+    std::vector<double> calls;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(body(arguments));
+        calls.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(calls.begin(), calls.end());
+    state.counters["median_ms"] = calls.empty() ? 0 : calls[calls.size() / 2];
+    std::error_code error;
+    std::filesystem::remove_all(root, error);
+}
+
 // Two hundred hourly events that never end, listed once over a thousand
 // years: each gives up to CalendarStore::maximumOccurrencesPerSearch
 // occurrences, and the listing as a whole answers at most
@@ -249,6 +280,8 @@ BENCHMARK(ListLongAgoEvents)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(ListNeverEndingEvents)->Arg(0)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(ListRulesThatFindNothing)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(ListManyHourlyEvents)->Iterations(1)->Unit(benchmark::kMillisecond);
 

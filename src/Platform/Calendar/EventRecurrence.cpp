@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 
+#include "Platform/Calendar/ICalRuleText.h"
 #include "Platform/Calendar/ICalTime.h"
+#include "Platform/Calendar/PeriodRecurrence.h"
 #include "Platform/Calendar/RecurrenceBudget.h"
 #include "Platform/Calendar/RecurrenceParts.h"
+#include "Platform/Calendar/RecurrenceRule.h"
 #include "Platform/Calendar/RecurrenceWallClock.h"
 #include "Platform/Calendar/SubDailyRecurrence.h"
 #include "Platform/Calendar/WeekNumberRecurrence.h"
@@ -44,140 +46,72 @@ struct Span {
     std::size_t wanted;
 };
 
-// A rule libical 3.0 walks right with the same instances: a yearly rule
-// with BYMONTHDAY and no BYMONTH (nor BYWEEKNO or BYYEARDAY) takes those days
-// of every month, but libical takes only DTSTART's month; naming all twelve
-// keeps the year as the period, so COUNT and BYSETPOS count as before (a
-// numbered BYDAY would count within the month then: such a rule is left as it is).
-icalrecurrencetype libicalEquivalent(icalrecurrencetype rule) {
-    auto absent = [](const short* part) { return part[0] == ICAL_RECURRENCE_ARRAY_MAX; };
-    if (rule.freq != ICAL_YEARLY_RECURRENCE || (rule.rscale && *rule.rscale) || absent(rule.by_month_day) ||
-        !absent(rule.by_month) || !absent(rule.by_week_no) || !absent(rule.by_year_day) ||
-        RecurrenceParts::hasNumberedDays(rule))
-        return rule;
-    for (short month = 1; month <= 12; ++month) rule.by_month[month - 1] = month;
-    rule.by_month[12] = ICAL_RECURRENCE_ARRAY_MAX;
-    return rule;
-}
-
-// Whether libical gives the same instances from a later moment as a walk
-// from the first one: never with COUNT, which counts from the first; for
-// daily and coarser Gregorian rules always (its restart of finer rules keeps
-// DTSTART's hour and loses an INTERVAL's phase).
-bool canStartLater(const icalrecurrencetype& rule) {
-    if (rule.count > 0 || (rule.rscale && *rule.rscale)) return false;
-    return rule.freq == ICAL_DAILY_RECURRENCE || rule.freq == ICAL_WEEKLY_RECURRENCE ||
-           rule.freq == ICAL_MONTHLY_RECURRENCE || rule.freq == ICAL_YEARLY_RECURRENCE;
-}
-
-// Whether a Gregorian rule can give no instance past DTSTART whatever the
-// years: its BYMONTHDAY names no day its months have; a daily rule whose
-// INTERVAL is whole weeks never meets a weekday of BYDAY other than
-// DTSTART's; RFC 5545 numbers BYDAY days (2MO) only in monthly and yearly
-// rules, and libical 3.0 walks a daily or finer rule with them to its last
-// year for nothing.
-bool givesNothing(const icalrecurrencetype& rule, const icaltimetype& start) {
-    if (rule.rscale && *rule.rscale) return false;
+// Whether a rule can give no instance past DTSTART whatever the years: its
+// BYMONTHDAY names no day its months have; a daily rule whose INTERVAL is
+// whole weeks never meets a weekday of BYDAY other than DTSTART's.
+bool givesNothing(const RecurrenceRule& rule, const icaltimetype& start) {
     if (RecurrenceParts::namesNoDay(rule)) return true;
-    bool dailyOrFiner = rule.freq == ICAL_DAILY_RECURRENCE || rule.freq == ICAL_HOURLY_RECURRENCE ||
-                        rule.freq == ICAL_MINUTELY_RECURRENCE || rule.freq == ICAL_SECONDLY_RECURRENCE;
-    if (dailyOrFiner && RecurrenceParts::hasNumberedDays(rule)) return true;
-    if (rule.freq != ICAL_DAILY_RECURRENCE || std::max<int>(rule.interval, 1) % 7 != 0) return false;
-    auto weekdays = RecurrenceParts::weekdays(rule);
-    if (weekdays.empty()) return false;
+    if (rule.frequency != RecurrenceRule::Frequency::daily || rule.interval % 7 != 0 || rule.days.empty())
+        return false;
     auto first = RecurrenceWallClock::of(start);
     if (!first) return false;
     auto weekday = static_cast<int>(std::chrono::weekday(std::chrono::floor<std::chrono::days>(*first)).c_encoding());
-    return !RecurrenceParts::admits(weekdays, weekday);
+    return !RecurrenceParts::admits(RecurrenceParts::weekdays(rule), weekday);
 }
 
-bool isZoned(const icaltimetype& time) {
-    return !time.is_date && time.zone && time.zone != icaltimezone_get_utc_timezone();
-}
-
-// A time in a zone as bare wall-clock fields: libical walks a zoned time
-// through its zone, moving an instance in a gap past it and every later one
-// by as much.
-icaltimetype wallClockOf(icaltimetype time) {
-    if (isZoned(time)) time.zone = nullptr;
-    return time;
-}
-
-// One rule's instances in order: Brimlet's own walk for the rules finer
-// than daily and the yearly ones with BYWEEKNO, libical's iterator for the
-// others, each instance of which is a step of the budget (its own walk
-// between two instances stays within its last year, 2582).
+// One rule's instances in order, from the walk that expands its frequency:
+// hourly and finer, yearly by week numbers, or by days, weeks, months and
+// years. Each takes its steps from the budget.
 class RuleInstances {
 public:
-    RuleInstances(const icalrecurrencetype& rule, const icaltimetype& start, std::chrono::sys_seconds until,
+    RuleInstances(const RecurrenceRule& rule, const icaltimetype& start, std::chrono::sys_seconds until,
                   RecurrenceBudget& budget)
-        : rule_(libicalEquivalent(rule)), budget_(&budget), zone_(start.zone) {
+        : rule_(rule) {
         if (givesNothing(rule_, start)) return;
         if (SubDailyRecurrence::expands(rule_, start)) subDaily_.emplace(rule_, start, until, budget);
         else if (WeekNumberRecurrence::expands(rule_, start)) weeks_.emplace(rule_, start, until, budget);
-        else startLibrary(start);
+        else if (PeriodRecurrence::expands(rule_, start)) periods_.emplace(rule_, start, until, budget);
     }
 
-    bool isValid() const { return subDaily_ || weeks_ || library_; }
+    bool isValid() const { return subDaily_ || weeks_ || periods_; }
     icaltimetype next() {
         if (subDaily_) return subDaily_->next();
         if (weeks_) return weeks_->next();
-        if (!budget_->take()) return icaltime_null_time();
-        icaltimetype instance = icalrecur_iterator_next(library_.get());
-        if (icaltime_is_null_time(instance)) return instance;
-        instance.zone = zone_;
-        if (until_) {
-            auto moment = ICalTime::moment(instance);
-            if (!moment || *moment > *until_) return icaltime_null_time();
-        }
-        return instance;
+        return periods_->next();
     }
-    // Goes on from `time` (in the start's form) where that gives the same
-    // instances from there as the walk from the first one.
+    // Goes on from `time` (in the start's form): a rule with COUNT counts
+    // from its first instance and is walked from there.
     void startAt(const icaltimetype& time) {
-        if (subDaily_ && rule_.count <= 0) subDaily_->skipTo(time);
-        else if (weeks_ && rule_.count <= 0) weeks_->skipTo(time);
-        else if (library_ && canStartLater(rule_)) icalrecur_iterator_set_start(library_.get(), wallClockOf(time));
+        if (rule_.count > 0) return;
+        if (subDaily_) subDaily_->skipTo(time);
+        else if (weeks_) weeks_->skipTo(time);
+        else if (periods_) periods_->skipTo(time);
     }
-    const icalrecurrencetype& rule() const { return rule_; }
+    const RecurrenceRule& rule() const { return rule_; }
 
 private:
-    struct Free {
-        void operator()(icalrecur_iterator* iterator) const { icalrecur_iterator_free(iterator); }
-    };
-
-    // libical would read a UTC UNTIL as a wall clock over a bare one: the
-    // instances are bounded by its moment here instead.
-    void startLibrary(const icaltimetype& start) {
-        icalrecurrencetype walked = rule_;
-        if (isZoned(start) && icaltime_is_utc(rule_.until)) {
-            until_ = ICalTime::moment(rule_.until);
-            if (until_) walked.until = icaltime_null_time();
-        }
-        library_.reset(icalrecur_iterator_new(walked, wallClockOf(start)));
-    }
-
-    icalrecurrencetype rule_;
-    RecurrenceBudget* budget_;
-    const icaltimezone* zone_;
-    std::optional<std::chrono::sys_seconds> until_;
+    RecurrenceRule rule_;
     std::optional<SubDailyRecurrence> subDaily_;
     std::optional<WeekNumberRecurrence> weeks_;
-    std::unique_ptr<icalrecur_iterator, Free> library_;
+    std::optional<PeriodRecurrence> periods_;
 };
+
+// How far an instance's moment can lie before an earlier instance's: a
+// change of offset turns a wall clock back (or reads a time in its gap with
+// the offset before it) by hours, and a day at the most.
+std::chrono::seconds reorderingOf(const RecurrenceRule& rule) {
+    return rule.isFinerThanDaily() ? std::chrono::hours(3) : std::chrono::hours(24);
+}
 
 // A moment in the form of the event's start (a date, UTC, a zone's or the
 // local wall clock), early enough that no instance whose moment is at or
 // after `moment` lies before it: a wall clock that a change of offset turns
 // back repeats its times, so a rule finer than daily starts three hours
 // earlier and others a day earlier; none outside the calendar's years.
-std::optional<icaltimetype> iterationStart(const icaltimetype& start, const icalrecurrencetype& rule,
+std::optional<icaltimetype> iterationStart(const icaltimetype& start, const RecurrenceRule& rule,
                                            std::chrono::sys_seconds moment) {
-    using std::chrono::hours;
     bool isUTC = !start.is_date && start.zone == icaltimezone_get_utc_timezone();
-    bool fine = rule.freq == ICAL_HOURLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE ||
-                rule.freq == ICAL_SECONDLY_RECURRENCE;
-    if (!isUTC) moment -= fine ? hours(3) : hours(24);
+    if (!isUTC) moment -= reorderingOf(rule);
     if (!CivilDateTime::fromUTC(moment)) return std::nullopt;
     if (isUTC) return ICalTime::utc(moment);
     if (start.zone && !start.is_date) {
@@ -208,16 +142,25 @@ void startLater(RuleInstances& instances, const icaltimetype& start, std::chrono
 }
 
 // Answers the first start up to `until` that the instance limit left out,
-// the earliest over all rules.
-std::optional<std::chrono::sys_seconds> addRuleInstances(icalcomponent* master, const icaltimetype& start,
-                                                         const Span& span, const std::set<std::string>& excluded,
+// the earliest over all rules. A rule text that is not a rule Brimlet reads
+// gives no instance. An instance past `until` ends a walk only once no later
+// one can lie before it: a change of offset can read a later wall clock as
+// an earlier moment (the times in a gap, read with the offset before it,
+// lie after the first ones past it).
+std::optional<std::chrono::sys_seconds> addRuleInstances(const std::vector<std::string>& rules,
+                                                         const icaltimetype& start, const Span& span,
+                                                         const std::set<std::string>& excluded,
                                                          RecurrenceBudget& budget,
                                                          std::vector<icaltimetype>& instances) {
     std::optional<std::chrono::sys_seconds> leftOut;
-    for (icalproperty* property = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY); property;
-         property = icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY)) {
-        RuleInstances walk(icalproperty_get_rrule(property), start, span.until, budget);
+    for (const auto& text : rules) {
+        auto rule = RecurrenceRule::parse(text);
+        if (!rule) continue;
+        RuleInstances walk(*rule, start, span.until, budget);
         if (!walk.isValid()) continue;
+        auto reordering = reorderingOf(*rule);
+        auto lastWanted = span.until > std::chrono::sys_seconds::max() - reordering ? span.until
+                                                                                    : span.until + reordering;
         startLater(walk, start, span.earliest);
         std::size_t inSpan = 0;
         for (std::size_t count = 0; inSpan < span.wanted; ++count) {
@@ -226,7 +169,8 @@ std::optional<std::chrono::sys_seconds> addRuleInstances(icalcomponent* master, 
             next.zone = start.zone;
             next.is_date = start.is_date;
             auto moment = ICalTime::moment(next);
-            if (!moment || *moment > span.until) break;
+            if (!moment || *moment > lastWanted) break;
+            if (*moment > span.until) continue;
             if (count == EventRecurrence::maximumInstances) {
                 if (!leftOut || *moment < *leftOut) leftOut = *moment;
                 break;
@@ -256,20 +200,34 @@ bool EventRecurrence::isRecurring(icalcomponent* master) {
 
 std::vector<icaltimetype> EventRecurrence::originalStarts(icalcomponent* master, std::chrono::sys_seconds until,
                                                           RecurrenceBudget& budget) {
-    return originalStarts(master, std::chrono::sys_seconds::min(), until, SIZE_MAX, std::chrono::seconds(0), budget);
+    return originalStarts(master, ICalRuleText::rules(master), until, budget);
+}
+
+std::vector<icaltimetype> EventRecurrence::originalStarts(icalcomponent* master, const std::vector<std::string>& rules,
+                                                          std::chrono::sys_seconds until, RecurrenceBudget& budget) {
+    return startsOf(master, rules, std::chrono::sys_seconds::min(), until, SIZE_MAX, std::chrono::seconds(0), budget,
+                    nullptr);
 }
 
 std::vector<icaltimetype> EventRecurrence::originalStarts(icalcomponent* master, std::chrono::sys_seconds from,
                                                           std::chrono::sys_seconds until, std::size_t wanted,
                                                           std::chrono::seconds reach, RecurrenceBudget& budget,
                                                           std::optional<std::chrono::sys_seconds>* leftOut) {
+    return startsOf(master, ICalRuleText::rules(master), from, until, wanted, reach, budget, leftOut);
+}
+
+std::vector<icaltimetype> EventRecurrence::startsOf(icalcomponent* master, const std::vector<std::string>& rules,
+                                                    std::chrono::sys_seconds from, std::chrono::sys_seconds until,
+                                                    std::size_t wanted, std::chrono::seconds reach,
+                                                    RecurrenceBudget& budget,
+                                                    std::optional<std::chrono::sys_seconds>* leftOut) {
     icaltimetype start = ICalTime::read(master, ICAL_DTSTART_PROPERTY);
     auto startMoment = ICalTime::moment(start);
     if (!startMoment || *startMoment > until) return {};
     std::set<std::string> excluded = excludedOccurrences(master);
     std::vector<icaltimetype> instances{start};
     auto earliest = from == std::chrono::sys_seconds::min() ? from : from - std::max(reach, std::chrono::seconds(0));
-    auto ruleLeftOut = addRuleInstances(master, start, Span{earliest, from, until, wanted}, excluded, budget,
+    auto ruleLeftOut = addRuleInstances(rules, start, Span{earliest, from, until, wanted}, excluded, budget,
                                          instances);
     if (leftOut) *leftOut = ruleLeftOut;
     addDateInstances(master, until, instances);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <libical/ical.h>
@@ -12,7 +13,10 @@
 namespace brimlet {
 
 // The occurrences of a recurring event: DTSTART, its RRULEs and RDATEs, less
-// its EXDATEs, as original start values in the event's own form.
+// its EXDATEs, as original start values in the event's own form. Each RRULE
+// is read from its value text by Brimlet's own reading (RecurrenceRule); one
+// that it cannot read gives no instance, so such an event has DTSTART and
+// its RDATEs alone.
 class EventRecurrence {
 public:
     // No rule is followed further than this many instances from where it
@@ -25,6 +29,10 @@ public:
     // the answer is short then (budget.isCut()).
     static std::vector<icaltimetype> originalStarts(icalcomponent* master, std::chrono::sys_seconds until,
                                                     RecurrenceBudget& budget);
+    // The same with the rules given as value texts in place of the event's
+    // own RRULEs.
+    static std::vector<icaltimetype> originalStarts(icalcomponent* master, const std::vector<std::string>& rules,
+                                                    std::chrono::sys_seconds until, RecurrenceBudget& budget);
     // The same, but only starts of occurrences that can overlap a window
     // from `from` on are wanted, `reach` being how long an occurrence lasts:
     // a rule is followed from `from` less `reach` (its earlier starts may be
@@ -40,6 +48,13 @@ public:
                                                     std::chrono::sys_seconds until, std::size_t wanted,
                                                     std::chrono::seconds reach, RecurrenceBudget& budget,
                                                     std::optional<std::chrono::sys_seconds>* leftOut = nullptr);
+
+private:
+    static std::vector<icaltimetype> startsOf(icalcomponent* master, const std::vector<std::string>& rules,
+                                              std::chrono::sys_seconds from, std::chrono::sys_seconds until,
+                                              std::size_t wanted, std::chrono::seconds reach,
+                                              RecurrenceBudget& budget,
+                                              std::optional<std::chrono::sys_seconds>* leftOut);
 };
 
 }  // namespace brimlet

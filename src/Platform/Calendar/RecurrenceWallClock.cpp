@@ -5,11 +5,10 @@
 
 namespace brimlet {
 
-RecurrenceWallClock::RecurrenceWallClock(const icalrecurrencetype& rule, const icaltimetype& start) : start_(start) {
-    if (icaltime_is_null_time(rule.until)) return;
-    if (icaltime_is_utc(rule.until)) untilMoment_ = ICalTime::moment(rule.until);
-    else untilWall_ = of(rule.until);
-    unreadableUntil_ = !untilMoment_ && !untilWall_;
+RecurrenceWallClock::RecurrenceWallClock(const RecurrenceRule& rule, const icaltimetype& start) : start_(start) {
+    if (!rule.until) return;
+    if (rule.until->isUTC) untilMoment_ = rule.until->fields.asUTC();
+    else untilWall_ = rule.until->fields.asUTC();
 }
 
 std::optional<RecurrenceWallClock::WallClock> RecurrenceWallClock::of(const icaltimetype& time) {

@@ -5,6 +5,8 @@
 
 #include <libical/ical.h>
 
+#include "Platform/Calendar/RecurrenceRule.h"
+
 namespace brimlet {
 
 // A rule's instances on the wall clock of its start: times read as their
@@ -15,7 +17,7 @@ class RecurrenceWallClock {
 public:
     using WallClock = std::chrono::sys_seconds;  // a wall clock's fields read as UTC
 
-    RecurrenceWallClock(const icalrecurrencetype& rule, const icaltimetype& start);
+    RecurrenceWallClock(const RecurrenceRule& rule, const icaltimetype& start);
 
     // The wall clock of a date (its midnight) or date-time; none for fields
     // that name no day and time.
@@ -31,15 +33,11 @@ public:
     std::optional<icaltimetype> instanceAt(WallClock wall) const;
     // Whether an instance (at `wall`) lies past UNTIL.
     bool isPastUntil(WallClock wall, const icaltimetype& instance) const;
-    // Whether the rule has an UNTIL that names no day and time, which ends it
-    // before its first instance.
-    bool hasUnreadableUntil() const { return unreadableUntil_; }
 
 private:
     icaltimetype start_;
     std::optional<WallClock> untilWall_;
     std::optional<std::chrono::sys_seconds> untilMoment_;
-    bool unreadableUntil_ = false;
 };
 
 }  // namespace brimlet

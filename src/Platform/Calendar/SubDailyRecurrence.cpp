@@ -13,12 +13,12 @@ namespace {
 // BYMINUTE with every second of BYSECOND for an hourly rule, every second of
 // BYSECOND for a minutely one (the start's own where a part is absent), and
 // the period itself for a secondly one; then only the positions of BYSETPOS.
-std::vector<int> offsetsInPeriod(const icalrecurrencetype& rule, const icaltimetype& start) {
-    std::vector<int> seconds = RecurrenceParts::valuesOr(rule.by_second, ICAL_BY_SECOND_SIZE, 0, 59, start.second);
+std::vector<int> offsetsInPeriod(const RecurrenceRule& rule, const icaltimetype& start) {
+    using F = RecurrenceRule::Frequency;
+    std::vector<int> seconds = RecurrenceParts::valuesOr(rule.seconds, 0, 59, start.second);
     std::vector<int> minutes{0}, offsets;
-    if (rule.freq == ICAL_SECONDLY_RECURRENCE) seconds = {0};
-    if (rule.freq == ICAL_HOURLY_RECURRENCE)
-        minutes = RecurrenceParts::valuesOr(rule.by_minute, ICAL_BY_MINUTE_SIZE, 0, 59, start.minute);
+    if (rule.frequency == F::secondly) seconds = {0};
+    if (rule.frequency == F::hourly) minutes = RecurrenceParts::valuesOr(rule.minutes, 0, 59, start.minute);
     for (int minute : minutes)
         for (int second : seconds) offsets.push_back(minute * 60 + second);
     std::sort(offsets.begin(), offsets.end());
@@ -29,54 +29,46 @@ std::vector<int> offsetsInPeriod(const icalrecurrencetype& rule, const icaltimet
     return chosen;
 }
 
-std::int64_t secondsPerUnit(icalrecurrencetype_frequency frequency) {
+std::int64_t secondsPerUnit(RecurrenceRule::Frequency frequency) {
     switch (frequency) {
-    case ICAL_HOURLY_RECURRENCE: return 3600;
-    case ICAL_MINUTELY_RECURRENCE: return 60;
+    case RecurrenceRule::Frequency::hourly: return 3600;
+    case RecurrenceRule::Frequency::minutely: return 60;
     default: return 1;
     }
 }
 
-std::int64_t floorDivide(std::int64_t value, std::int64_t divisor) {
-    std::int64_t quotient = value / divisor;
-    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
-}
-
 }  // namespace
 
-bool SubDailyRecurrence::expands(const icalrecurrencetype& rule, const icaltimetype& start) {
-    bool fine = rule.freq == ICAL_HOURLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE ||
-                rule.freq == ICAL_SECONDLY_RECURRENCE;
-    if (!fine || (rule.rscale && *rule.rscale)) return false;
-    if (!RecurrenceParts::values(rule.by_week_no, ICAL_BY_WEEKNO_SIZE).empty()) return false;
-    if (RecurrenceParts::hasNumberedDays(rule)) return false;
+bool SubDailyRecurrence::expands(const RecurrenceRule& rule, const icaltimetype& start) {
+    if (!rule.isFinerThanDaily()) return false;
     return CivilDateTime{start.year, start.month, start.day, start.hour, start.minute, start.second}.isValid();
 }
 
-SubDailyRecurrence::SubDailyRecurrence(const icalrecurrencetype& rule, const icaltimetype& start,
+SubDailyRecurrence::SubDailyRecurrence(const RecurrenceRule& rule, const icaltimetype& start,
                                        std::chrono::sys_seconds horizon, RecurrenceBudget& budget)
     : budget_(&budget), clock_(rule, start), offsets_(offsetsInPeriod(rule, start)), count_(rule.count) {
     using namespace std::chrono;
     auto first = RecurrenceWallClock::of(start);
     first_ = first.value_or(WallClock{});
-    std::int64_t unit = secondsPerUnit(rule.freq);
-    origin_ = WallClock(seconds(floorDivide(first_.time_since_epoch().count(), unit) * unit));
-    step_ = unit * std::max<std::int64_t>(rule.interval, 1);
+    using F = RecurrenceRule::Frequency;
+    std::int64_t unit = secondsPerUnit(rule.frequency);
+    origin_ = WallClock(seconds(RecurrenceParts::floorDivide(first_.time_since_epoch().count(), unit) * unit));
+    step_ = unit * rule.interval;
     horizon_ = RecurrenceWallClock::horizonOf(horizon);
-    months_ = RecurrenceParts::values(rule.by_month, ICAL_BY_MONTH_SIZE);
-    yearDays_ = RecurrenceParts::values(rule.by_year_day, ICAL_BY_YEARDAY_SIZE);
-    monthDays_ = RecurrenceParts::values(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    months_ = rule.months;
+    yearDays_ = rule.yearDays;
+    monthDays_ = rule.monthDays;
     weekdays_ = RecurrenceParts::weekdays(rule);
-    hours_ = RecurrenceParts::values(rule.by_hour, ICAL_BY_HOUR_SIZE);
-    if (rule.freq != ICAL_HOURLY_RECURRENCE) minutes_ = RecurrenceParts::values(rule.by_minute, ICAL_BY_MINUTE_SIZE);
-    if (rule.freq == ICAL_SECONDLY_RECURRENCE) seconds_ = RecurrenceParts::values(rule.by_second, ICAL_BY_SECOND_SIZE);
+    hours_ = rule.hours;
+    if (rule.frequency != F::hourly) minutes_ = rule.minutes;
+    if (rule.frequency == F::secondly) seconds_ = rule.seconds;
     // A time part that names no time the clock has (a second of 60) leaves
     // no instance: the walk would otherwise step to the horizon a second at
     // a time.
     auto keepsNothing = [](const std::vector<int>& part, int high) {
         return !part.empty() && std::none_of(part.begin(), part.end(), [high](int v) { return v >= 0 && v <= high; });
     };
-    ended_ = clock_.hasUnreadableUntil() || offsets_.empty() || !first || keepsNothing(hours_, 23) ||
+    ended_ = offsets_.empty() || !first || keepsNothing(hours_, 23) ||
              keepsNothing(minutes_, 59) || keepsNothing(seconds_, 59);
     if (!ended_) findTimesOfDay();
 }

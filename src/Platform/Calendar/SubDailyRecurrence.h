@@ -9,6 +9,7 @@
 #include <libical/ical.h>
 
 #include "Platform/Calendar/RecurrenceBudget.h"
+#include "Platform/Calendar/RecurrenceRule.h"
 #include "Platform/Calendar/RecurrenceWallClock.h"
 
 namespace brimlet {
@@ -20,9 +21,7 @@ namespace brimlet {
 // parts, and filled with the minutes and seconds of BYMINUTE and BYSECOND
 // where those are finer than the period (DTSTART's otherwise), less the
 // positions BYSETPOS leaves out; from DTSTART on, up to UNTIL and COUNT.
-// libical 3.0's iterator loses the INTERVAL's phase and the minutes and
-// seconds of such rules behind a limiting BY part, and restarts them later
-// at DTSTART's hour; this walk does neither. It goes from one period whose
+// It goes from one period whose
 // time of day the rule's hour, minute and second parts admit straight to the
 // next (the times of day of DTSTART + k·INTERVAL repeat with k), so a rule
 // whose INTERVAL never meets those parts ends at once and no period is
@@ -31,14 +30,13 @@ namespace brimlet {
 // a walk refused one ends there.
 class SubDailyRecurrence {
 public:
-    // Whether the rule is one this walks: finer than daily, Gregorian, with
-    // only the BY parts such a rule takes (no BYWEEKNO, BYDAY without
-    // ordinals).
-    static bool expands(const icalrecurrencetype& rule, const icaltimetype& start);
+    // Whether the rule is one this walks: finer than daily, from a start
+    // that names a day and time.
+    static bool expands(const RecurrenceRule& rule, const icaltimetype& start);
 
     // No instance whose wall clock is past `horizon` (a moment; wall clocks
     // lie within a day of it either way) is looked for.
-    SubDailyRecurrence(const icalrecurrencetype& rule, const icaltimetype& start, std::chrono::sys_seconds horizon,
+    SubDailyRecurrence(const RecurrenceRule& rule, const icaltimetype& start, std::chrono::sys_seconds horizon,
                        RecurrenceBudget& budget);
 
     // Goes on from the period that holds the wall-clock time `time` (in the
@@ -73,8 +71,8 @@ private:
     // (none needed when the rule has no such part: cycle_ is 0).
     std::int64_t cycle_ = 0;
     std::vector<std::int64_t> admittedPhases_;
-    int count_ = 0;
-    int given_ = 0;
+    std::int64_t count_ = 0;
+    std::int64_t given_ = 0;
     std::int64_t period_ = 0;
     std::optional<WallClock> current_;
     std::size_t offset_ = 0;

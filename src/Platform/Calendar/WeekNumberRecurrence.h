@@ -8,6 +8,7 @@
 #include <libical/ical.h>
 
 #include "Platform/Calendar/RecurrenceBudget.h"
+#include "Platform/Calendar/RecurrenceRule.h"
 #include "Platform/Calendar/RecurrenceWallClock.h"
 
 namespace brimlet {
@@ -20,20 +21,18 @@ namespace brimlet {
 // weekdays of BYDAY (DTSTART's otherwise) that lie in a month of BYMONTH,
 // each at every hour, minute and second of BYHOUR, BYMINUTE and BYSECOND
 // (DTSTART's otherwise), less the positions of the year's set that BYSETPOS
-// leaves out; from DTSTART on, up to UNTIL and COUNT. libical 3.0 numbers
-// such weeks wrongly, takes wrong weekdays in them and skips years. Every
+// leaves out; from DTSTART on, up to UNTIL and COUNT. Every
 // year and every position looked at is a step of the walk's budget, and a
 // walk refused one ends there.
 class WeekNumberRecurrence {
 public:
-    // Whether the rule is one this walks: yearly, Gregorian, with BYWEEKNO
-    // and no BYYEARDAY or BYMONTHDAY, BYDAY without ordinals, and no time
-    // parts over a date.
-    static bool expands(const icalrecurrencetype& rule, const icaltimetype& start);
+    // Whether the rule is one this walks: yearly, with BYWEEKNO and no
+    // BYYEARDAY or BYMONTHDAY, and no time parts over a date.
+    static bool expands(const RecurrenceRule& rule, const icaltimetype& start);
 
     // No instance whose wall clock is past `horizon` (a moment; wall clocks
     // lie within a day of it either way) is looked for.
-    WeekNumberRecurrence(const icalrecurrencetype& rule, const icaltimetype& start, std::chrono::sys_seconds horizon,
+    WeekNumberRecurrence(const RecurrenceRule& rule, const icaltimetype& start, std::chrono::sys_seconds horizon,
                          RecurrenceBudget& budget);
 
     // Goes on from the year whose instances can reach the wall-clock time
@@ -51,19 +50,19 @@ private:
     WallClock wallAt(std::size_t position) const;
     icaltimetype finish();
 
-    icalrecurrencetype rule_;
+    RecurrenceRule rule_;
     RecurrenceBudget* budget_;
     RecurrenceWallClock clock_;
     WallClock first_{};
     WallClock horizon_{};
     int startYear_ = 1;
-    int interval_ = 1;
+    std::int64_t interval_ = 1;
     unsigned weekStart_ = 1;  // 0 Sunday to 6 Saturday
     std::vector<int> weekNumbers_, weekdays_, months_;
     std::vector<int> times_;  // seconds into the day, ascending
-    int count_ = 0;
-    int given_ = 0;
-    int year_ = 1;
+    std::int64_t count_ = 0;
+    std::int64_t given_ = 0;
+    std::int64_t year_ = 1;
     bool loaded_ = false;
     std::vector<std::chrono::sys_days> days_;          // the year's days, ascending
     std::optional<std::vector<std::size_t>> chosen_;  // the positions BYSETPOS keeps
