@@ -194,8 +194,7 @@ void addDateInstances(icalcomponent* master, std::chrono::sys_seconds until, std
 }  // namespace
 
 bool EventRecurrence::isRecurring(icalcomponent* master) {
-    return icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY) ||
-           icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY);
+    return !ICalRuleText::rules(master).empty() || icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY);
 }
 
 std::vector<icaltimetype> EventRecurrence::originalStarts(icalcomponent* master, std::chrono::sys_seconds until,

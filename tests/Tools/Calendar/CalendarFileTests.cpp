@@ -165,8 +165,8 @@ TEST_F(CalendarFileTest, DatesPastTheYear3000AreStoredAndReadBackOrRefusedWithNo
         "BEGIN:VEVENT\r\nUID:move\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260601T100000Z\r\n"
         "DTEND:20260601T110000Z\r\nSUMMARY:Far\r\nEND:VEVENT\r\n");
     const std::string daily = calendarFile(
-        "BEGIN:VEVENT\r\nUID:daily\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:35000530T090000Z\r\n"
-        "DTEND:35000530T100000Z\r\nRRULE:FREQ=HOURLY;INTERVAL=24\r\nSUMMARY:Far\r\nEND:VEVENT\r\n");
+        "BEGIN:VEVENT\r\nUID:daily\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260601T090000Z\r\n"
+        "DTEND:20260601T100000Z\r\nRRULE:FREQ=DAILY\r\nSUMMARY:Far\r\nEND:VEVENT\r\n");
     const std::string task = calendarFile(
         "BEGIN:VTODO\r\nUID:task\r\nDTSTAMP:20260101T000000Z\r\nDUE:20260601T090000\r\nSUMMARY:Far\r\n"
         "END:VTODO\r\n");
@@ -266,25 +266,28 @@ icalcomponent* masterOf(const ICalComponent& calendar) {
 // any line it cannot read, stay in the file as they stand through an edit of
 // something else: of one occurrence (or of the event, where it is listed as
 // one) through the tools, and of the whole event; the walks read the rule
-// as the file has it. A file already holding libical's error marker is not
+// as the file has it (INTERVAL of any size; a rule that cannot be read lists
+// the event at its start alone). A file already holding libical's error marker is not
 // written: the marker never reaches a file again.
 TEST_F(CalendarFileTest, RulesAndLinesLibicalCannotReadAreKeptThroughEditsOfSomethingElse) {
     struct Case {
         const char* rule;
         const char* unreadable;  // a further line of the event
         bool refused;
+        std::size_t listedInAWeek;  // occurrences from 2026-06-01 to 06-09
     };
     const Case cases[] = {
-        {"FREQ=SECONDLY;INTERVAL=90000", "", false},
-        {"FREQ=DAILY;INTERVAL=65543", "", false},
-        {"FREQ=DAILY;INTERVAL=40000", "", false},
-        {"FREQ=DAILY;INTERVAL=2147483647", "", false},
-        {"FREQ=WEEKLY;BYDAY=MO,XX", "", false},
-        {"FREQ=DAILY;INTERVAL=0", "", false},
-        {"FREQ=WEEKLY;INTERVAL=100000;BYDAY=MO;UNTIL=20300101T000000Z", "", false},  // folded by libical
-        {"FREQ=DAILY;COUNT=3", "GEO:somewhere", false},
-        {"FREQ=DAILY;COUNT=3", "ATTENDEE;VALUE=SOMETIME:mailto:a@example.org", false},
-        {"FREQ=DAILY;COUNT=3", "X-LIC-ERROR:a marker another program left", true},
+        {"FREQ=SECONDLY;INTERVAL=90000", "", false, 8},  // every 25 hours
+        {"FREQ=DAILY;INTERVAL=65543", "", false, 1},
+        {"FREQ=DAILY;INTERVAL=40000", "", false, 1},
+        {"FREQ=SECONDLY;INTERVAL=40000", "", false, 17},  // a rule libical drops
+        {"FREQ=DAILY;INTERVAL=2147483647", "", false, 1},
+        {"FREQ=WEEKLY;BYDAY=MO,XX", "", false, 1},  // unreadable: its start alone
+        {"FREQ=DAILY;INTERVAL=0", "", false, 1},
+        {"FREQ=WEEKLY;INTERVAL=100000;BYDAY=MO;UNTIL=20300101T000000Z", "", false, 1},  // folded by libical
+        {"FREQ=DAILY;COUNT=3", "GEO:somewhere", false, 3},
+        {"FREQ=DAILY;COUNT=3", "ATTENDEE;VALUE=SOMETIME:mailto:a@example.org", false, 3},
+        {"FREQ=DAILY;COUNT=3", "X-LIC-ERROR:a marker another program left", true, 3},
     };
     std::string calendar = addCalendar("work", "Work");
     for (const auto& c : cases) {
@@ -300,6 +303,8 @@ TEST_F(CalendarFileTest, RulesAndLinesLibicalCannotReadAreKeptThroughEditsOfSome
         addItem("calendars", "work", "rule.ics", original);
         auto file = eventsRoot_ / "work" / "rule.ics";
 
+        auto week = answerJSON(call("calendar_list_events", range("2026-06-01T00:00:00Z", "2026-06-09T00:00:00Z")));
+        EXPECT_EQ(week.find("events")->arrayValue()->size(), c.listedInAWeek) << week.description();
         auto listed = answerJSON(call("calendar_list_events", range("2026-06-01T08:00:00Z", "2026-06-01T09:30:00Z")));
         std::string id = idTitled(listed, "events", "Rule");
         ASSERT_FALSE(id.empty()) << listed.description();
