@@ -114,12 +114,7 @@ std::optional<icaltimetype> iterationStart(const icaltimetype& start, const Recu
     if (!isUTC) moment -= reorderingOf(rule);
     if (!CivilDateTime::fromUTC(moment)) return std::nullopt;
     if (isUTC) return ICalTime::utc(moment);
-    if (start.zone && !start.is_date) {
-        icaltimetype zoned = ICalTime::utc(moment);
-        icaltimezone_convert_time(&zoned, icaltimezone_get_utc_timezone(), const_cast<icaltimezone*>(start.zone));
-        zoned.zone = start.zone;
-        return zoned;
-    }
+    if (start.zone && !start.is_date) return ICalTime::zoned(moment, start.zone);
     auto local = LocalTimeZone::fields(moment);
     if (!local) return std::nullopt;
     icaltimetype time = start;

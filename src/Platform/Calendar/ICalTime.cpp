@@ -74,11 +74,25 @@ icaltimezone* zoneNamed(const char* tzid, icalcomponent* owner) {
     return nullptr;
 }
 
+// libical works a zone's changes out up to the year 2582 only and gives later
+// moments the offset of the last change it worked out. The Gregorian calendar
+// repeats itself, weekdays included, every 400 years, and so do the yearly
+// rules by which a zone changes: a moment from 2500 on has the offset of its
+// twin a multiple of 400 years earlier, in the years 2100 to 2499, after the
+// one-off changes of the zone's history.
+std::chrono::sys_seconds twinBefore2500(std::chrono::sys_seconds at, int year) {
+    if (year < 2500) return at;
+    int periods = (year - 2100) / 400;
+    return at - std::chrono::days(146097) * periods;
+}
+
 // A zone's offset at each moment, as the zone's own changes give it (moments
 // outside the calendar's years have none).
 WallClockMoment::OffsetAt offsetsOf(const icaltimezone* zone) {
     return [zone](std::chrono::sys_seconds at) -> std::optional<long> {
-        auto fields = CivilDateTime::fromUTC(at);
+        auto given = CivilDateTime::fromUTC(at);
+        if (!given) return std::nullopt;
+        auto fields = CivilDateTime::fromUTC(twinBefore2500(at, given->year));
         if (!fields) return std::nullopt;
         icaltimetype utc = fromCivil(*fields, false);
         utc.zone = icaltimezone_get_utc_timezone();
@@ -101,9 +115,9 @@ std::optional<icaltimetype> wallClockLike(const icaltimetype& previous, icalprop
     bool hasTZID = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) != nullptr;
     icaltimetype wallClock = icaltime_null_time();
     if (hasTZID && previous.zone) {
-        wallClock = ICalTime::utc(moment);
-        icaltimezone_convert_time(&wallClock, icaltimezone_get_utc_timezone(), const_cast<icaltimezone*>(previous.zone));
-        wallClock.zone = previous.zone;
+        auto zoned = ICalTime::zoned(moment, previous.zone);
+        if (!zoned) return std::nullopt;
+        wallClock = *zoned;
     } else if (!hasTZID && !previous.zone) {
         auto local = LocalTimeZone::fields(moment);
         if (!local) return std::nullopt;
@@ -145,6 +159,16 @@ std::optional<std::chrono::sys_seconds> ICalTime::moment(const icaltimetype& tim
     if (isUTC(time)) return fields.asUTC();
     if (time.zone) return WallClockMoment::resolve(fields, offsetsOf(time.zone));
     return LocalTimeZone::moment(fields);
+}
+
+std::optional<icaltimetype> ICalTime::zoned(std::chrono::sys_seconds moment, const icaltimezone* zone) {
+    auto offset = offsetsOf(zone)(moment);
+    if (!offset) return std::nullopt;
+    auto fields = CivilDateTime::fromUTC(moment + std::chrono::seconds(*offset));
+    if (!fields) return std::nullopt;
+    icaltimetype time = fromCivil(*fields, false);
+    time.zone = zone;
+    return time;
 }
 
 std::optional<std::string> ICalTime::occurrenceText(const icaltimetype& originalStart) {

@@ -24,6 +24,9 @@ public:
     static icaltimetype read(icalcomponent* owner, icalproperty_kind kind);
 
     static std::optional<std::chrono::sys_seconds> moment(const icaltimetype& time);
+    // The zone's wall clock at the moment, in that zone; none outside the
+    // calendar's years.
+    static std::optional<icaltimetype> zoned(std::chrono::sys_seconds moment, const icaltimezone* zone);
 
     // The text that names an occurrence by its original start: "YYYYMMDD" for
     // a date, the UTC form "YYYYMMDDTHHMMSSZ" otherwise.
