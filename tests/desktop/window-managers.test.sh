@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A person at a real desktop under one window manager (the third argument: openbox, twm,
-# xfwm4, icewm, fluxbox, metacity, mutter, kwin_x11, awesome, marco, jwm), with the real application, while
+# xfwm4, icewm, fluxbox, metacity, mutter, kwin_x11, awesome, marco, jwm, ctwm,
+# herbstluftwm, bspwm, spectrwm), with the real application, while
 # tools ask for permissions. They type into another program (xev, which prints every key it
 # gets) a line of "hello world" about once a second. Scenes:
 # - a tool's card comes while the user types elsewhere;
@@ -19,10 +20,17 @@
 # - a keyboard-only answer: Request's card comes with the keyboard, Return answers it;
 # - a keyboard-only answer to a tool's card that waits: Request (in the popover's options)
 #   or Grant (on the permissions page) asks its question, and Return answers it;
-# - after a workspace switch, a click on the card with the popover open.
+# - after a workspace switch, a click on the card with the popover open;
+# - a program made with the popover open whose window comes up after the user closed it and
+#   typed on in xev (and the same without the popover);
+# - one click on the tray icon while the desktop is shown, a tool's card waiting (and
+#   without one): the popover opens and stays;
+# - a click on the bare desktop, then typing, a tool's card waiting (and without one): no
+#   key reaches xev.
+# Each window manager runs the scenes its habits call for (see SCENES at the end).
 # And Qt refused no activation of a window of Brimlet's (it warns of each) in any scene.
 # In each, permissions.json holds only what the scene answered deliberately, every key
-# typed for xev reaches it, and the card is on screen (viewable, on the current workspace)
+# typed for xev reaches it (where the scene types for xev), and the card is on screen (viewable, on the current workspace)
 # within seconds.
 #
 # Usage: window-managers.test.sh <path-to-brimlet> <build-dir> <window-manager>
