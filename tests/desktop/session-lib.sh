@@ -65,8 +65,10 @@ desktop_wm_command() {
       sed '/<Dock\/>/d' /etc/jwm/system.jwmrc >"$1/jwmrc"
       echo "jwm -f $1/jwmrc" ;;
     ctwm)
-      # As twm: windows placed where they ask, minimised windows in the icon manager only.
-      printf '%s\n' 'RandomPlacement' 'UsePPosition "on"' 'NoGrabServer' 'IconifyByUnmapping' 'NoTitle { "trayer" }' >"$1/ctwmrc"
+      # As twm: windows placed where they ask, minimised windows in the icon manager only; and
+      # workspaces named (without any it crashes as trayer, on all of them, maps).
+      printf '%s\n' 'RandomPlacement' 'UsePPosition "on"' 'NoGrabServer' 'IconifyByUnmapping' 'NoTitle { "trayer" }' \
+        'WorkSpaces { "One" "Two" }' >"$1/ctwmrc"
       echo "ctwm -f $1/ctwmrc" ;;
     herbstluftwm) echo "herbstluftwm" ;;
     bspwm)
