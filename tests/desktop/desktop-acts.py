@@ -3,8 +3,7 @@
 
 Usage: desktop-acts.py late-window X Y W H DELAY   a program's window, made now and mapped
                                                     DELAY seconds later at X,Y (W x H); it
-                                                    prints each key it gets ("key") and lives
-                                                    until killed
+                                                    lives until killed
        desktop-acts.py show-desktop on|off         asks the window manager to show the
                                                     desktop, or to end that, as a pager does
 """
@@ -19,7 +18,7 @@ def late_window(x, y, w, h, delay):
     screen = conn.screen()
     window = screen.root.create_window(x, y, w, h, 0, screen.root_depth, X.InputOutput, X.CopyFromParent,
                                        background_pixel=screen.white_pixel,
-                                       event_mask=X.KeyPressMask | X.StructureNotifyMask)
+                                       event_mask=X.StructureNotifyMask)
     window.set_wm_name("late window")
     window.set_wm_class("late", "Late")
     window.set_wm_normal_hints(flags=1 | 4 | 8, min_width=w, min_height=h)  # USPosition, PPosition, PSize
@@ -29,9 +28,7 @@ def late_window(x, y, w, h, delay):
     window.map()
     conn.flush()
     while True:
-        event = conn.next_event()
-        if event.type == X.KeyPress:
-            print("key", flush=True)
+        conn.next_event()
 
 
 def show_desktop(on):
