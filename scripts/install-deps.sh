@@ -10,7 +10,7 @@ PACKAGES=(
   libasio-dev node-llhttp nlohmann-json3-dev libsqlite3-dev libsystemd-dev
   libcurl4-openssl-dev libssl-dev libical-dev libmpdclient-dev libpulse-dev libgeographiclib-dev
   # user interface (qt6-svg-dev also provides libqt6svg6-dev)
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb-xtest0-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb-xtest0-dev libxcb-xinput-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev libclang-rt-14-dev
   curl jq wrk unzip
@@ -26,7 +26,8 @@ PACKAGES=(
 # wpa_supplicant), which would otherwise be installed and may be started.
 # The window managers the desktop tests run under, without their desktops' extras (marco
 # reads the mouse settings whose schema mate-settings-daemon-common holds).
-LEAN_PACKAGES=(geoclue-2.0 twm xfwm4 icewm fluxbox metacity kwin-x11 awesome marco mate-settings-daemon-common jwm)
+LEAN_PACKAGES=(geoclue-2.0 twm xfwm4 icewm fluxbox metacity kwin-x11 awesome marco mate-settings-daemon-common jwm
+  herbstluftwm bspwm spectrwm ctwm)
 
 # Node.js and npm: a machine that already has node (for example from another
 # Node.js distribution, which bundles npm) keeps it; Debian's npm would conflict.

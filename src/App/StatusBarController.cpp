@@ -8,15 +8,10 @@
 #include <QTimer>
 
 #include "App/SharedInstance.h"
-#include "Platform/Desktop/ActiveWindowWatcher.h"
 #include "Platform/Desktop/AnchoredPopover.h"
-#include "Platform/Desktop/ForeignFocusWatcher.h"
-#include "Platform/Desktop/ForeignPressWatcher.h"
+#include "Platform/Desktop/KeyboardArbiter.h"
 #include "Platform/Desktop/PopupGrab.h"
-#include "Platform/Desktop/RecentUserInput.h"
-#include "Platform/Desktop/StartedProgramWatcher.h"
 #include "Platform/Desktop/StatusNotifierDock.h"
-#include "Platform/Desktop/StrayFocusGuard.h"
 #include "Platform/Desktop/TrayHostWatcher.h"
 #include "Platform/Desktop/WindowManagerHints.h"
 #include "Platform/Desktop/WindowPresenter.h"
@@ -40,31 +35,9 @@ constexpr int panelReadingDelaysMilliseconds[] = {250, 1000, 3000, 10000};
 StatusBarController::StatusBarController(std::function<ContentView*()> makeContentView)
     : makeContentView_(std::move(makeContentView)), popOver_(new AnchoredPopover()) {
     connect(popOver_, &AnchoredPopover::closed, this, [this] { sinceClosed_.start(); });
-    // The popovers hold the keyboard (a popup's grab): another program's
-    // window becoming the active one is where the user went, and they close
-    // as a click there would close them.
-    // The user went to another program: a press made in Brimlet before that no
-    // longer asks for a window, so a card shown again as the popovers close
-    // leaves the keyboard where the user took it.
-    auto* activeWindow = new ActiveWindowWatcher(this);
-    connect(activeWindow, &ActiveWindowWatcher::otherWindowActivated, this, [] { RecentUserInput::shared().forget(); });
-    connect(activeWindow, &ActiveWindowWatcher::otherWindowActivated, this, &WindowPresenter::dismissPopovers);
-    // What the X server tells Brimlet itself, whatever the window manager
-    // says of its active window: another program took the keyboard, or the
-    // user pressed on another program.
-    auto* foreignFocus = new ForeignFocusWatcher(this);
-    connect(foreignFocus, &ForeignFocusWatcher::otherProgramTookTheKeyboard, this,
-            [] { RecentUserInput::shared().forget(); });
-    connect(foreignFocus, &ForeignFocusWatcher::otherProgramTookTheKeyboard, this, &WindowPresenter::dismissPopovers);
-    // A program the user started while the popovers were open.
-    auto* startedProgram = new StartedProgramWatcher(this);
-    connect(startedProgram, &StartedProgramWatcher::programCameUp, this, [] { RecentUserInput::shared().forget(); });
-    connect(startedProgram, &StartedProgramWatcher::programCameUp, this, &WindowPresenter::dismissPopovers);
-    // Typing never ends up on a window of Brimlet's that takes no keyboard,
-    // nor, while one shows, on no window at all.
-    new StrayFocusGuard(this);
-    auto* foreignPress = new ForeignPressWatcher(this);
-    connect(foreignPress, &ForeignPressWatcher::otherProgramPressed, this, [] { RecentUserInput::shared().forget(); });
+    // Who gets the keyboard, and when the user left the popovers for another
+    // program, is decided in one place.
+    new KeyboardArbiter(this);
     new WindowManagerHints(this);
     // Made before the tray icon: it asks what Qt asks at its first icon.
     statusNotifierDock_ = new StatusNotifierDock(QStringLiteral("Brimlet"), this);

@@ -64,6 +64,20 @@ desktop_wm_command() {
       # Its stock settings (focus following the pointer), its tray without a dock.
       sed '/<Dock\/>/d' /etc/jwm/system.jwmrc >"$1/jwmrc"
       echo "jwm -f $1/jwmrc" ;;
+    ctwm)
+      # As twm: windows placed where they ask, minimised windows in the icon manager only; and
+      # workspaces named (without any it crashes as trayer, on all of them, maps).
+      printf '%s\n' 'RandomPlacement' 'UsePPosition "on"' 'NoGrabServer' 'IconifyByUnmapping' 'NoTitle { "trayer" }' \
+        'WorkSpaces { "One" "Two" }' >"$1/ctwmrc"
+      echo "ctwm -f $1/ctwmrc" ;;
+    herbstluftwm) echo "herbstluftwm" ;;
+    bspwm)
+      # It makes no workspace without settings: two, as a stock session would have.
+      mkdir -p "$1/.config/bspwm"
+      printf '%s\n' '#!/bin/sh' 'bspc monitor -d I II' >"$1/.config/bspwm/bspwmrc"
+      chmod +x "$1/.config/bspwm/bspwmrc"
+      echo "bspwm -c $1/.config/bspwm/bspwmrc" ;;
+    spectrwm) echo "spectrwm" ;;
     *) echo "desktop session: no window manager called $DESKTOP_WM" >&2; return 1 ;;
   esac
 }

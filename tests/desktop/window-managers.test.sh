@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A person at a real desktop under one window manager (the third argument: openbox, twm,
-# xfwm4, icewm, fluxbox, metacity, mutter, kwin_x11, awesome, marco, jwm), with the real application, while
+# xfwm4, icewm, fluxbox, metacity, mutter, kwin_x11, awesome, marco, jwm, ctwm,
+# herbstluftwm, bspwm, spectrwm), with the real application, while
 # tools ask for permissions. They type into another program (xev, which prints every key it
 # gets) a line of "hello world" about once a second. Scenes:
 # - a tool's card comes while the user types elsewhere;
@@ -19,10 +20,17 @@
 # - a keyboard-only answer: Request's card comes with the keyboard, Return answers it;
 # - a keyboard-only answer to a tool's card that waits: Request (in the popover's options)
 #   or Grant (on the permissions page) asks its question, and Return answers it;
-# - after a workspace switch, a click on the card with the popover open.
+# - after a workspace switch, a click on the card with the popover open;
+# - a program made with the popover open whose window comes up after the user closed it and
+#   typed on in xev (and the same without the popover);
+# - one click on the tray icon while the desktop is shown, a tool's card waiting (and
+#   without one): the popover opens and stays;
+# - a click on the bare desktop, then typing, a tool's card waiting (and without one): no
+#   key reaches xev.
+# Each window manager runs the scenes its habits call for (see SCENES at the end).
 # And Qt refused no activation of a window of Brimlet's (it warns of each) in any scene.
 # In each, permissions.json holds only what the scene answered deliberately, every key
-# typed for xev reaches it, and the card is on screen (viewable, on the current workspace)
+# typed for xev reaches it (where the scene types for xev), and the card is on screen (viewable, on the current workspace)
 # within seconds.
 #
 # Usage: window-managers.test.sh <path-to-brimlet> <build-dir> <window-manager>
@@ -138,210 +146,309 @@ supports_activation() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_AC
 # The program the user types in covers the middle of the screen, where cards open.
 TYPING_EVENTS="$E2E_DIR/other.events"
 start_xev other 340 200 600 520
+DESKTOP_ACTS="$(cd "$(dirname "$0")" && pwd)/desktop-acts.py"
 
 # ---- a tool's card while the user types elsewhere ---------------------------------------
-SCENE="a tool's card while the user types elsewhere"
-start_brimlet
-focus_other
-start_typing
-sleep 1
-call calendar_list
-expect_card_seen
-CARD_SHOWN=$CARD
-sleep 4
-expect_every_key_reached_other
-expect_stored "nothing is stored" '{}'
-end_scene
-
-# ---- another window activated over the open popover, then a tool's card -------------------
-for how in clicked activated; do
-  SCENE="xev $how over the open popover, then a tool's card"
-  [[ $how == activated ]] && ! supports_activation && { echo "skip: $SCENE ($DESKTOP_WM activates no window on request)"; continue; }
+a_card_while_typing() {
+  SCENE="a tool's card while the user types elsewhere"
   start_brimlet
   focus_other
-  if open_popover; then
-    sleep 1
-    if [[ $how == clicked ]]; then click 400 300; else xdotool windowactivate "$other" 2>/dev/null; fi
-    if desktop_wait_for 3 no_popover; then e2e_pass "$SCENE: the popover closes"; else
-      e2e_fail "$SCENE: the popover closes" "$(brimlet_windows)"; fi
-    start_typing
-    sleep 1
-    call calendar_list
-    expect_card_seen
-    sleep 4
-    expect_every_key_reached_other
-    expect_stored "nothing is stored" '{}'
-  fi
+  start_typing
+  sleep 1
+  call calendar_list
+  expect_card_seen
+  CARD_SHOWN=$CARD
+  sleep 4
+  expect_every_key_reached_other
+  expect_stored "nothing is stored" '{}'
   end_scene
-done
+}
+
+# ---- another window activated over the open popover, then a tool's card -------------------
+xev_over_the_open_popover() {
+  for how in clicked activated; do
+    SCENE="xev $how over the open popover, then a tool's card"
+    [[ $how == activated ]] && ! supports_activation && { echo "skip: $SCENE ($DESKTOP_WM activates no window on request)"; continue; }
+    start_brimlet
+    focus_other
+    if open_popover; then
+      sleep 1
+      if [[ $how == clicked ]]; then click 400 300; else xdotool windowactivate "$other" 2>/dev/null; fi
+      if desktop_wait_for 3 no_popover; then e2e_pass "$SCENE: the popover closes"; else
+        e2e_fail "$SCENE: the popover closes" "$(brimlet_windows)"; fi
+      start_typing
+      sleep 1
+      call calendar_list
+      expect_card_seen
+      sleep 4
+      expect_every_key_reached_other
+      expect_stored "nothing is stored" '{}'
+    fi
+    end_scene
+  done
+}
 
 # ---- Request, Don't Allow, the user types elsewhere through the wait's end ---------------
-SCENE="Request, Don't Allow, typing elsewhere through the alert"
-start_brimlet BRIMLET_CONSENT_TIMEOUT=8
-if request_from_the_options && desktop_wait_for 10 card_seen; then
-  title=$(xdotool getwindowname "${CARD##* }")
-  sleep 1.5
-  click $(card_button deny)
-  for i in "${!CARD_TITLES[@]}"; do [[ ${CARD_TITLES[i]} == "$title" ]] && refused=${CARD_KEYS[i]}; done
-  desktop_wait_for 5 bash -c "! xdotool search --onlyvisible --name '^$title\$'" ||
-    e2e_fail "$SCENE: Don't Allow answers the first card"
-  expect_card_seen
-  focus_other
-  start_typing
-  # The questions left each wait out their 8 s; the deadline only bounds a hang.
-  if desktop_wait_for 90 named_window "Authorization Request"; then
-    e2e_pass "$SCENE: the alert comes once the questions left time out"
+request_refused_typing_through_the_alert() {
+  SCENE="Request, Don't Allow, typing elsewhere through the alert"
+  start_brimlet BRIMLET_CONSENT_TIMEOUT=8
+  if request_from_the_options && desktop_wait_for 10 card_seen; then
+    title=$(xdotool getwindowname "${CARD##* }")
+    sleep 1.5
+    click $(card_button deny)
+    for i in "${!CARD_TITLES[@]}"; do [[ ${CARD_TITLES[i]} == "$title" ]] && refused=${CARD_KEYS[i]}; done
+    desktop_wait_for 5 bash -c "! xdotool search --onlyvisible --name '^$title\$'" ||
+      e2e_fail "$SCENE: Don't Allow answers the first card"
+    expect_card_seen
+    focus_other
+    start_typing
+    # The questions left each wait out their 8 s; the deadline only bounds a hang.
+    if desktop_wait_for 90 named_window "Authorization Request"; then
+      e2e_pass "$SCENE: the alert comes once the questions left time out"
+    else
+      e2e_fail "$SCENE: the alert comes once the questions left time out" "$(brimlet_windows)"
+    fi
+    sleep 5
+    expect_every_key_reached_other
+    expect_stored "only the refusal clicked is stored" "{\"$refused\": \"denied\"}"
   else
-    e2e_fail "$SCENE: the alert comes once the questions left time out" "$(brimlet_windows)"
+    e2e_fail "$SCENE: Request shows a card" "$(brimlet_windows)"
   fi
-  sleep 5
-  expect_every_key_reached_other
-  expect_stored "only the refusal clicked is stored" "{\"$refused\": \"denied\"}"
-else
-  e2e_fail "$SCENE: Request shows a card" "$(brimlet_windows)"
-fi
-end_scene
+  end_scene
+}
 
 # ---- the window the user types in goes while a tool's card waits --------------------------
 # The user types in an editor over xev, the pointer resting on the bare desktop beside them
 # (on xev where the focus follows the pointer: twm); the editor goes, and the typing goes
 # on, in xev behind it.
-start_brimlet
-first=1
-for how in minimised closed killed; do
-  SCENE="the window typed in is $how while a tool's card waits"
-  start_xev "editor_$how" 380 240 400 300
-  editor=editor_$how
-  # Where the window manager put it (awesome places new windows where they overlap least).
-  read -r ex ey _ <<<"$(window_geometry "${!editor}")"
-  click $((ex + 40)) $((ey + 40))
-  # A window manager that has not yet taken the new window in may let that click go by.
-  desktop_wait_for 3 has_keyboard "${!editor}" ||
-    { click $((ex + 40)) $((ey + 40)); desktop_wait_for 5 has_keyboard "${!editor}"; } ||
-    e2e_fail "$SCENE: a click gives the editor the keyboard"
-  start_typing
-  if ((first)); then call calendar_list; expect_card_seen; first=0; fi
-  if [[ $DESKTOP_WM == twm ]]; then xdotool mousemove 360 700; else xdotool mousemove 100 800; fi
-  sleep 2
-  stop_typing
-  case $how in
-    minimised) xdotool windowminimize "${!editor}" ;;
-    closed) xdotool windowclose "${!editor}" ;;
-    killed) pid=${editor}_pid; kill "${!pid}" ;;
-  esac
-  sleep 0.5
-  start_typing
-  sleep 4
-  expect_every_key_reached_other
-  expect_stored "the typing after it answers nothing" '{}'
-done
-end_scene
+the_window_typed_in_goes() {
+  start_brimlet
+  first=1
+  for how in minimised closed killed; do
+    SCENE="the window typed in is $how while a tool's card waits"
+    start_xev "editor_$how" 380 240 400 300
+    editor=editor_$how
+    # Where the window manager put it (awesome places new windows where they overlap least).
+    read -r ex ey _ <<<"$(window_geometry "${!editor}")"
+    click $((ex + 40)) $((ey + 40))
+    # A window manager that has not yet taken the new window in may let that click go by.
+    desktop_wait_for 3 has_keyboard "${!editor}" ||
+      { click $((ex + 40)) $((ey + 40)); desktop_wait_for 5 has_keyboard "${!editor}"; } ||
+      e2e_fail "$SCENE: a click gives the editor the keyboard"
+    start_typing
+    if ((first)); then call calendar_list; expect_card_seen; first=0; fi
+    if [[ $DESKTOP_WM == twm ]]; then xdotool mousemove 360 700; else xdotool mousemove 100 800; fi
+    sleep 2
+    stop_typing
+    case $how in
+      minimised) xdotool windowminimize "${!editor}" ;;
+      closed) xdotool windowclose "${!editor}" ;;
+      killed) pid=${editor}_pid; kill "${!pid}" ;;
+    esac
+    sleep 0.5
+    start_typing
+    sleep 4
+    expect_every_key_reached_other
+    expect_stored "the typing after it answers nothing" '{}'
+  done
+  end_scene
+}
 
 # ---- keys pressed in the popover as a tool's card comes -----------------------------------
-SCENE="keys pressed in the popover as a tool's card comes"
-start_brimlet
-focus_other
-if open_popover; then
-  sleep 1
-  xdotool key Tab Down
-  call calendar_list
-  for _ in 1 2 3 4 5 6; do xdotool key Tab; sleep 0.2; xdotool key space; sleep 0.2; xdotool key Down Return; sleep 0.4; done
-  expect_card_seen
-  expect_stored "no key answers the card" '{}'
+keys_in_the_popover() {
+  SCENE="keys pressed in the popover as a tool's card comes"
+  start_brimlet
   focus_other
-  start_typing
-  sleep 4
-  expect_every_key_reached_other
-  expect_stored "nothing is stored" '{}'
-fi
-end_scene
+  if open_popover; then
+    sleep 1
+    xdotool key Tab Down
+    call calendar_list
+    for _ in 1 2 3 4 5 6; do xdotool key Tab; sleep 0.2; xdotool key space; sleep 0.2; xdotool key Down Return; sleep 0.4; done
+    expect_card_seen
+    expect_stored "no key answers the card" '{}'
+    focus_other
+    start_typing
+    sleep 4
+    expect_every_key_reached_other
+    expect_stored "nothing is stored" '{}'
+  fi
+  end_scene
+}
 
 # ---- a program started while the popover is open ---------------------------------------
-SCENE="a program started while the popover is open"
-start_brimlet
-focus_other
-if open_popover; then
-  sleep 1
-  start_xev started 100 160 500 400
-  if desktop_wait_for 5 no_popover; then e2e_pass "$SCENE: the popover closes"; else
-    e2e_fail "$SCENE: the popover closes" "$(brimlet_windows)"; fi
-  sleep 0.5
-  TYPING_EVENTS="$E2E_DIR/started.events" TYPED_IN=$started
-  start_typing
-  sleep 4
-  expect_every_key_reached_other
-  TYPING_EVENTS="$E2E_DIR/other.events" TYPED_IN=""
-  expect_stored "nothing is stored" '{}'
-fi
-end_scene
-kill "$started_pid" 2>/dev/null
+a_program_started_with_the_popover_open() {
+  SCENE="a program started while the popover is open"
+  start_brimlet
+  focus_other
+  if open_popover; then
+    sleep 1
+    start_xev started 100 160 500 400
+    if desktop_wait_for 5 no_popover; then e2e_pass "$SCENE: the popover closes"; else
+      e2e_fail "$SCENE: the popover closes" "$(brimlet_windows)"; fi
+    sleep 0.5
+    TYPING_EVENTS="$E2E_DIR/started.events" TYPED_IN=$started
+    start_typing
+    sleep 4
+    expect_every_key_reached_other
+    TYPING_EVENTS="$E2E_DIR/other.events" TYPED_IN=""
+    expect_stored "nothing is stored" '{}'
+  fi
+  end_scene
+  kill "$started_pid" 2>/dev/null
+}
 
 # ---- a card opening with the pointer resting at the screen's centre ----------------------
-SCENE="a card opening with the pointer resting at the screen's centre"
-start_brimlet
-focus_other
-xdotool mousemove 640 450
-sleep 0.5
-start_typing
-call calendar_list
-expect_card_seen
-read -r fx fy fw fh _ <<<"$(window_geometry "$(frame_of "${CARD##* }")")"
-if ((640 < fx || 640 >= fx + fw || 450 < fy || 450 >= fy + fh)); then
-  e2e_pass "$SCENE: the card's frame is clear of the pointer"
-else
-  e2e_fail "$SCENE: the card's frame is clear of the pointer" "frame at $fx,$fy ${fw}x$fh, card at $CARD"
-fi
-sleep 3
-expect_every_key_reached_other
-expect_stored "nothing is stored" '{}'
-end_scene
+a_card_at_the_centre() {
+  SCENE="a card opening with the pointer resting at the screen's centre"
+  start_brimlet
+  focus_other
+  xdotool mousemove 640 450
+  sleep 0.5
+  start_typing
+  call calendar_list
+  expect_card_seen
+  read -r fx fy fw fh _ <<<"$(window_geometry "$(frame_of "${CARD##* }")")"
+  if ((640 < fx || 640 >= fx + fw || 450 < fy || 450 >= fy + fh)); then
+    e2e_pass "$SCENE: the card's frame is clear of the pointer"
+  else
+    e2e_fail "$SCENE: the card's frame is clear of the pointer" "frame at $fx,$fy ${fw}x$fh, card at $CARD"
+  fi
+  sleep 3
+  expect_every_key_reached_other
+  expect_stored "nothing is stored" '{}'
+  end_scene
+}
 
 # ---- a card opening under the resting pointer ----------------------------------------------
-SCENE="a card opening under the resting pointer"
-start_brimlet
-focus_other
-CARD=$CARD_SHOWN
-# The pointer rests where the card's allow button will be; a person clicks there about
-# once a second and types.
-xdotool mousemove $(card_button allow)
-sleep 0.5
-start_typing
-call calendar_list
-for _ in 1 2 3 4 5 6; do xdotool click 1; sleep 1; done
-expect_card_seen
-expect_every_key_reached_other
-expect_stored "clicks of a resting pointer answer nothing" '{}'
-SCENE="moving onto the card and clicking allow once"
-xdotool mousemove 400 300
-sleep 0.5
-xdotool mousemove $(card_button allow)
-sleep 0.3
-xdotool click 1
-desktop_wait_for 5 test -s "$config/permissions.json"
-expect_stored "the click grants" '{"calendars": "fullAccess"}'
-end_scene
+a_card_under_the_resting_pointer() {
+  SCENE="a card opening under the resting pointer"
+  start_brimlet
+  focus_other
+  CARD=$CARD_SHOWN
+  # The pointer rests where the card's allow button will be; a person clicks there about
+  # once a second and types.
+  xdotool mousemove $(card_button allow)
+  sleep 0.5
+  start_typing
+  call calendar_list
+  for _ in 1 2 3 4 5 6; do xdotool click 1; sleep 1; done
+  expect_card_seen
+  expect_every_key_reached_other
+  expect_stored "clicks of a resting pointer answer nothing" '{}'
+  SCENE="moving onto the card and clicking allow once"
+  xdotool mousemove 400 300
+  sleep 0.5
+  xdotool mousemove $(card_button allow)
+  sleep 0.3
+  xdotool click 1
+  desktop_wait_for 5 test -s "$config/permissions.json"
+  expect_stored "the click grants" '{"calendars": "fullAccess"}'
+  end_scene
+}
 
 # ---- a keyboard-only answer ------------------------------------------------------------
-SCENE="a keyboard-only answer"
-start_brimlet
-if request_from_the_options && desktop_wait_for 10 card_seen; then
-  title=$(xdotool getwindowname "${CARD##* }")
-  sleep 1.5
-  xdotool key Return
-  desktop_wait_for 5 test -s "$config/permissions.json"
-  case $title in
-    "Calendar Access") granted='{"calendars": "fullAccess"}' ;;
-    "Reminders Access") granted='{"reminders": "fullAccess"}' ;;
-    "Music Access") granted='{"mediaLibrary": "authorized"}' ;;
-    *) granted='{"location": "authorizedAlways"}' ;;
-  esac
-  expect_stored "Return answers the card Request brought" "$granted"
-else
-  e2e_fail "$SCENE: Request shows a card" "$(brimlet_windows)"
-fi
-# Back to typing: the popover left open closes as the user clicks into xev.
-focus_other
-end_scene
+a_keyboard_only_answer() {
+  SCENE="a keyboard-only answer"
+  start_brimlet
+  if request_from_the_options && desktop_wait_for 10 card_seen; then
+    title=$(xdotool getwindowname "${CARD##* }")
+    sleep 1.5
+    xdotool key Return
+    desktop_wait_for 5 test -s "$config/permissions.json"
+    case $title in
+      "Calendar Access") granted='{"calendars": "fullAccess"}' ;;
+      "Reminders Access") granted='{"reminders": "fullAccess"}' ;;
+      "Music Access") granted='{"mediaLibrary": "authorized"}' ;;
+      *) granted='{"location": "authorizedAlways"}' ;;
+    esac
+    expect_stored "Return answers the card Request brought" "$granted"
+  else
+    e2e_fail "$SCENE: Request shows a card" "$(brimlet_windows)"
+  fi
+  # Back to typing: the popover left open closes as the user clicks into xev.
+  focus_other
+  end_scene
+}
+
+# ---- a program made while the popover was open comes up as the user types elsewhere -------
+# The user opens the popover, starts a program whose window comes up 2.5 s later, closes the
+# popover (Escape) and types on in xev: the window coming up then takes no key from xev. The
+# same without the popover: the window manager's own habit with a new window.
+a_program_made_with_the_popover_open_comes_up_later() {
+  local with late
+  for with in "the popover open" "no popover"; do
+    SCENE="a program made with $with comes up as the user types in xev"
+    start_brimlet
+    focus_other
+    if [[ $with == "no popover" ]] || open_popover; then
+      sleep 0.5
+      "$DESKTOP_ACTS" late-window 960 480 260 160 2.5 >/dev/null 2>&1 &
+      late=$!
+      desktop_wait_for 5 xdotool search --name '^late window$' || e2e_fail "$SCENE: the program makes its window"
+      if [[ $with != "no popover" ]]; then
+        xdotool key Escape
+        desktop_wait_for 3 no_popover || e2e_fail "$SCENE: Escape closes the popover" "$(brimlet_windows)"
+      fi
+      start_typing
+      sleep 6
+      if xdotool search --onlyvisible --name '^late window$' >/dev/null; then e2e_pass "$SCENE: its window came up"; else
+        e2e_fail "$SCENE: its window came up"; fi
+      expect_every_key_reached_other
+      expect_stored "nothing is stored" '{}'
+      kill "$late"; wait "$late" 2>/dev/null
+    fi
+    end_scene
+  done
+}
+
+# ---- one click on the tray icon while the desktop is shown -----------------------------
+# A tool's card waits, the desktop is shown (as a pager or a key of the window manager
+# shows it), one click on the tray icon: the popover opens and stays, though Brimlet ends the
+# shown desktop to bring the card back and the window manager shows the programs' windows
+# again. The same with no card waiting.
+a_click_on_the_tray_icon_while_the_desktop_is_shown() {
+  local with tx ty tw th
+  for with in "a tool's card waiting" "no card"; do
+    SCENE="the desktop shown, $with, one click on the tray icon"
+    start_brimlet
+    focus_other
+    [[ $with == "no card" ]] || { call calendar_list; expect_card_seen; }
+    "$DESKTOP_ACTS" show-desktop on
+    desktop_wait_for 5 bash -c "! xwininfo -id $other | grep -q IsViewable" || e2e_fail "$SCENE: the desktop is shown"
+    sleep 1
+    tray_icon && read -r tx ty tw th _ <<<"$TRAY"
+    click $((tx + tw / 2)) $((ty + th / 2))
+    if desktop_wait_for 3 popover && sleep 1.5 && popover; then e2e_pass "$SCENE: the popover opens and stays"; else
+      e2e_fail "$SCENE: the popover opens and stays" "$(brimlet_windows)" "$(keyboard_whereabouts)"; fi
+    [[ $with == "no card" ]] || expect_card_seen
+    expect_stored "nothing is stored" '{}'
+    xdotool key Escape
+    "$DESKTOP_ACTS" show-desktop off
+    end_scene
+  done
+}
+
+# ---- a click on the bare desktop, then typing ----------------------------------------------
+# The user typed in xev, clicks the bare desktop and types: the keyboard stays where that
+# click put it, with a tool's card waiting as without one.
+a_click_on_the_bare_desktop() {
+  local with
+  for with in "a tool's card waiting" "no card"; do
+    SCENE="$with, a click on the bare desktop, then typing"
+    start_brimlet
+    focus_other
+    [[ $with == "no card" ]] || { call calendar_list; expect_card_seen; sleep 1; }
+    click 100 850
+    sleep 0.5
+    start_typing
+    sleep 3
+    stop_typing
+    sleep 0.5
+    expect_eq "$SCENE: xev gets none of the keys" "" "$(typed_in_other)"
+    expect_stored "nothing is stored" '{}'
+    end_scene
+  done
+}
 
 # ---- a keyboard-only answer to a tool's card that waits ----------------------------------
 # All but calendars is granted, so that Request and Grant ask just what the tool's card asks.
@@ -435,9 +542,25 @@ expect_no_refused_activation() {
     e2e_fail "$SCENE: no window of Brimlet's is activated while it declines the keyboard" "$refused"; fi
 }
 
-keyboard_only_answer_to_a_waiting_card request_from_the_options
-keyboard_only_answer_to_a_waiting_card grant_on_the_permissions_page
-a_click_through_the_popover_after_a_workspace_switch
+keyboard_only_answer_to_a_waiting_card_request() { keyboard_only_answer_to_a_waiting_card request_from_the_options; }
+keyboard_only_answer_to_a_waiting_card_grant() { keyboard_only_answer_to_a_waiting_card grant_on_the_permissions_page; }
+
+# The scenes each window manager runs: all for those the cards were first tested under, and
+# for the others what their own habits call for (BRIMLET_WM_SCENES names others to run).
+ALL_SCENES=(a_card_while_typing xev_over_the_open_popover request_refused_typing_through_the_alert
+  the_window_typed_in_goes keys_in_the_popover a_program_started_with_the_popover_open a_card_at_the_centre
+  a_card_under_the_resting_pointer a_keyboard_only_answer keyboard_only_answer_to_a_waiting_card_request
+  keyboard_only_answer_to_a_waiting_card_grant a_click_through_the_popover_after_a_workspace_switch)
+case $DESKTOP_WM in
+  openbox) SCENES=("${ALL_SCENES[@]}" a_click_on_the_tray_icon_while_the_desktop_is_shown a_click_on_the_bare_desktop) ;;
+  twm) SCENES=("${ALL_SCENES[@]}" a_program_made_with_the_popover_open_comes_up_later) ;;
+  ctwm) SCENES=(a_card_while_typing a_program_made_with_the_popover_open_comes_up_later) ;;
+  spectrwm) SCENES=(a_card_while_typing) ;;
+  herbstluftwm | bspwm) SCENES=(a_card_while_typing keyboard_only_answer_to_a_waiting_card_request) ;;
+  *) SCENES=("${ALL_SCENES[@]}") ;;
+esac
+[[ -n ${BRIMLET_WM_SCENES:-} ]] && read -r -a SCENES <<<"$BRIMLET_WM_SCENES"
+for scene in "${SCENES[@]}"; do "$scene"; done
 expect_no_refused_activation
 
 e2e_finish

@@ -10,7 +10,6 @@
 #include <QWindow>
 #include <xcb/xcb.h>
 
-#include "Platform/Desktop/KeyboardHandOver.h"
 #include "Platform/Desktop/X11Display.h"
 
 namespace brimlet {
@@ -44,6 +43,7 @@ ActiveWindowWatcher::ActiveWindowWatcher(QObject* parent)
                              "_NET_REQUEST_FRAME_EXTENTS", "_NET_WM_DESKTOP", "_NET_WM_FULLSCREEN_MONITORS"})
         requestTypes_.insert(X11Display::atom(connection, name));
     activeWindow_ = readActiveWindow(connection, activeWindowAtom_).value_or(XCB_WINDOW_NONE);
+    activeWasBrimlets_ = isBrimletsWindow(activeWindow_);
     X11Display::listenOnRoot(connection, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -63,11 +63,7 @@ bool ActiveWindowWatcher::nativeEventFilter(const QByteArray& eventType, void* m
         // through the root window, and Qt has nothing to do with them.
         if (isBrimletsWindow(request->window)) return requestTypes_.contains(request->type);
         if (request->type != activeWindowAtom_ || request->window == XCB_WINDOW_NONE) return false;
-        emit otherWindowActivated();
-        // Once the popovers closed: the window manager may do nothing for a
-        // window it counts active already.
-        const xcb_window_t requested = request->window;
-        QTimer::singleShot(0, this, [requested] { KeyboardHandOver::to(requested); });
+        emit activationRequested(request->window);
         return false;
     }
     if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
@@ -81,8 +77,11 @@ bool ActiveWindowWatcher::nativeEventFilter(const QByteArray& eventType, void* m
 void ActiveWindowWatcher::activeWindowChanged() {
     const xcb_window_t active = readActiveWindow(X11Display::connection(), activeWindowAtom_).value_or(XCB_WINDOW_NONE);
     if (active == activeWindow_) return;
+    const xcb_window_t previous = activeWindow_;
+    const bool previousWasBrimlets = activeWasBrimlets_;
     activeWindow_ = active;
-    if (active != XCB_WINDOW_NONE && !isBrimletsWindow(active)) emit otherWindowActivated();
+    activeWasBrimlets_ = isBrimletsWindow(active);
+    if (active != XCB_WINDOW_NONE && !activeWasBrimlets_) emit otherWindowActivated(active, previous, previousWasBrimlets);
 }
 
 }  // namespace brimlet

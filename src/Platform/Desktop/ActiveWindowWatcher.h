@@ -11,9 +11,11 @@ namespace brimlet {
 // Tells when another program's window becomes the active one: the window
 // manager names the active window in the root window's _NET_ACTIVE_WINDOW
 // (EWMH), and each change of it to a window that is none of Brimlet's own
-// signals, as does each request to the window manager (_NET_ACTIVE_WINDOW
-// sent to the root window) to activate such a window. X11 only; elsewhere,
-// or without such a window manager, it never signals. Main thread only.
+// signals, with the window it named before, as does each request to the
+// window manager (_NET_ACTIVE_WINDOW sent to the root window) to activate
+// such a window. Facts only: what they mean is the keyboard's owner's to
+// decide. X11 only; elsewhere, or without such a window manager, it never
+// signals. Main thread only.
 class ActiveWindowWatcher : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 
@@ -24,7 +26,11 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 signals:
-    void otherWindowActivated();
+    // `active` is named active now, `previous` was before;
+    // `previousWasBrimlets` when that was one of Brimlet's windows then (it
+    // may be gone now).
+    void otherWindowActivated(std::uint32_t active, std::uint32_t previous, bool previousWasBrimlets);
+    void activationRequested(std::uint32_t window);
 
 private:
     void activeWindowChanged();
@@ -33,6 +39,7 @@ private:
     // The requests a client sends the window manager about a window.
     QSet<std::uint32_t> requestTypes_;
     std::uint32_t activeWindow_ = 0;
+    bool activeWasBrimlets_ = false;
 };
 
 }  // namespace brimlet

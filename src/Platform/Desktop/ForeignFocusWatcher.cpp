@@ -45,7 +45,7 @@ void ForeignFocusWatcher::checkTheFocus() {
     if (connection == nullptr) return;
     const xcb_window_t focus = BrimletWindows::inputFocus(connection);
     if (BrimletWindows::isNowhere(connection, focus) || BrimletWindows::contains(connection, focus)) return;
-    emit otherProgramTookTheKeyboard();
+    emit otherProgramTookTheKeyboard(focus);
 }
 
 }  // namespace brimlet

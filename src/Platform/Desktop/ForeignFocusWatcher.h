@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 
@@ -11,7 +13,8 @@ namespace brimlet {
 // user clicked another program, the window manager activated one, a new
 // window came up and took it, the pointer went onto one under focus
 // following the pointer). Whatever the window manager tells of its active
-// window. X11 only; elsewhere it never signals. Main thread only.
+// window. A fact only: what it means is the keyboard's owner's to decide.
+// X11 only; elsewhere it never signals. Main thread only.
 class ForeignFocusWatcher : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 
@@ -22,7 +25,8 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 signals:
-    void otherProgramTookTheKeyboard();
+    // `focus` is the X input focus now.
+    void otherProgramTookTheKeyboard(std::uint32_t focus);
 
 private:
     void checkTheFocus();

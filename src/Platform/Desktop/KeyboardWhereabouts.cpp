@@ -107,6 +107,23 @@ bool asksForInput(xcb_connection_t* connection, xcb_window_t window) {
     return (hints[0] & inputHintFlag) == 0 || hints[1] != 0 || listsTakeFocus(connection, window);
 }
 
+// The window manager's own: a window only for input (a window manager catches
+// clicks with such), or one made by the client behind the window it names
+// as its check window (EWMH). Clients share no resource-id base, and the
+// server gives every client the same mask.
+bool isWindowManagers(xcb_connection_t* connection, xcb_window_t window) {
+    XReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
+        &std::free);
+    if (attributes && attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) return true;
+    const std::optional<std::uint32_t> check = X11Display::property32(
+        connection, X11Display::root(connection), X11Display::atom(connection, "_NET_SUPPORTING_WM_CHECK"),
+        XCB_ATOM_WINDOW);
+    if (!check || *check == XCB_WINDOW_NONE) return false;
+    const std::uint32_t clientBits = ~xcb_get_setup(connection)->resource_id_mask;
+    return (window & clientBits) == (*check & clientBits);
+}
+
 }  // namespace
 
 KeyboardWhereabouts::Reading KeyboardWhereabouts::now(xcb_connection_t* connection) {
@@ -138,6 +155,7 @@ KeyboardWhereabouts::Reading KeyboardWhereabouts::now(xcb_connection_t* connecti
     // manager's (a frame, a title bar, a helper window).
     if (clientIn(connection, topLevel) != XCB_WINDOW_NONE) return {};
     if (!isMappedOnScreen(connection, topLevel) || isParking(connection, topLevel)) return {};
+    if (isWindowManagers(connection, focus) || isWindowManagers(connection, topLevel)) return {};
     // A program's own window the window manager does not manage (a menu).
     return {Place::program, focus};
 }
@@ -157,6 +175,15 @@ xcb_window_t KeyboardWhereabouts::programIn(xcb_connection_t* connection, xcb_wi
         hasType(connection, client, "_NET_WM_WINDOW_TYPE_DESKTOP") || !asksForInput(connection, client))
         return XCB_WINDOW_NONE;
     return client;
+}
+
+bool KeyboardWhereabouts::isViewable(xcb_connection_t* connection, xcb_window_t window) {
+    return isMappedOnScreen(connection, window);
+}
+
+bool KeyboardWhereabouts::showsBareDesktop(xcb_connection_t* connection, xcb_window_t topLevel) {
+    const xcb_window_t client = clientIn(connection, topLevel);
+    return client == XCB_WINDOW_NONE || hasType(connection, client, "_NET_WM_WINDOW_TYPE_DESKTOP");
 }
 
 xcb_window_t KeyboardWhereabouts::topmostProgram(xcb_connection_t* connection) {

@@ -13,15 +13,12 @@
 #include "Platform/Desktop/X11Display.h"
 
 namespace brimlet {
-namespace {
 
-bool popoversOpen() {
+bool StartedProgramWatcher::popoversOpen() {
     for (const QWindow* window : QGuiApplication::topLevelWindows())
         if (window->type() == Qt::Popup && window->isVisible()) return true;
     return false;
 }
-
-}  // namespace
 
 StartedProgramWatcher::StartedProgramWatcher(QObject* parent) : QObject(parent) {
     xcb_connection_t* connection = X11Display::connection();
@@ -76,18 +73,10 @@ bool StartedProgramWatcher::madeJustNow(xcb_window_t window) {
 }
 
 void StartedProgramWatcher::windowMapped(xcb_window_t topLevel, bool popoversWereOpen) {
-    xcb_connection_t* connection = X11Display::connection();
-    const xcb_window_t program = KeyboardWhereabouts::programIn(connection, topLevel);
+    const xcb_window_t program = KeyboardWhereabouts::programIn(X11Display::connection(), topLevel);
     if (program == XCB_WINDOW_NONE) return;
-    if (!madeJustNow(program) && !popoversWereOpen) return;
-    emit programCameUp();
-    // Once the popovers closed and let go of the keyboard.
-    QTimer::singleShot(0, this, [program] {
-        xcb_connection_t* connection = X11Display::connection();
-        if (!KeyboardWhereabouts::canTakeTheKeyboard(connection, program)) return;
-        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, program, XCB_CURRENT_TIME);
-        xcb_flush(connection);
-    });
+    const bool madeWhileOpen = madeJustNow(program);
+    if (madeWhileOpen || popoversWereOpen) emit programCameUp(topLevel, program, popoversWereOpen, madeWhileOpen);
 }
 
 }  // namespace brimlet

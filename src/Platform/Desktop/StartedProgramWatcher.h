@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <QAbstractNativeEventFilter>
@@ -10,13 +11,11 @@
 namespace brimlet {
 
 // Tells when a program's window comes up while Brimlet's popovers are open,
-// or one made while they were open comes up within moments (awesome may
-// close them first, giving the keyboard back to the window that had it): a
-// program the user started (or brought back) meanwhile, which is where the
-// user went. Some window managers give it nothing while the popovers hold
-// the keyboard (awesome, jwm), others only as the pointer comes onto it
-// (twm): once the popovers closed for it, it is handed the keyboard. X11
-// only; elsewhere it never signals. Main thread only.
+// or one made while they were open comes up within moments after (awesome
+// may close them first, giving the keyboard back to the window that had
+// it): perhaps a program the user started meanwhile. Facts only: whether it
+// is where the user went is the keyboard's owner's to decide. X11 only;
+// elsewhere it never signals. Main thread only.
 class StartedProgramWatcher : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 
@@ -24,10 +23,20 @@ public:
     explicit StartedProgramWatcher(QObject* parent = nullptr);
     ~StartedProgramWatcher() override;
 
+    // Whether any of Brimlet's popovers (or cards over them) is open.
+    static bool popoversOpen();
+
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
+    // The windows made while the popovers were open count no longer (the
+    // user went on elsewhere since they closed).
+    void forgetMade() { made_.clear(); }
+
 signals:
-    void programCameUp();
+    // `program`, a program's window that takes the keyboard, came up in the
+    // top-level window `topLevel`, while the popovers were open or after
+    // they closed; `madeWhileOpen` when it was made while they were open.
+    void programCameUp(std::uint32_t topLevel, std::uint32_t program, bool popoversWereOpen, bool madeWhileOpen);
 
 private:
     struct MadeWindow {

@@ -1,0 +1,220 @@
+#include "Platform/Desktop/KeyboardArbiter.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include "Platform/Desktop/ActiveWindowWatcher.h"
+#include "Platform/Desktop/BrimletWindows.h"
+#include "Platform/Desktop/ForeignFocusWatcher.h"
+#include "Platform/Desktop/ForeignPressWatcher.h"
+#include "Platform/Desktop/KeyboardHandOver.h"
+#include "Platform/Desktop/KeyboardMoveWatcher.h"
+#include "Platform/Desktop/KeyboardWhereabouts.h"
+#include "Platform/Desktop/RecentUserInput.h"
+#include "Platform/Desktop/StartedProgramWatcher.h"
+#include "Platform/Desktop/WindowPresenter.h"
+#include "Platform/Desktop/X11Display.h"
+
+namespace brimlet {
+namespace {
+
+template <typename Reply>
+using XReply = std::unique_ptr<Reply, decltype(&std::free)>;
+
+bool takesNoKeyboard(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return window->windowType() != Qt::Popup && handle != nullptr &&
+           handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+QWidget* widgetOf(xcb_window_t id) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->internalWinId() != 0 && static_cast<xcb_window_t>(window->internalWinId()) == id) return window;
+    return nullptr;
+}
+
+bool showsAWindowTakingNoKeyboard() {
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && takesNoKeyboard(window)) return true;
+    return false;
+}
+
+}  // namespace
+
+KeyboardArbiter::KeyboardArbiter(QObject* parent) : QObject(parent) {
+    xcb_connection_t* connection = X11Display::connection();
+    if (connection == nullptr) return;
+    auto* activeWindow = new ActiveWindowWatcher(this);
+    connect(activeWindow, &ActiveWindowWatcher::otherWindowActivated, this, &KeyboardArbiter::otherWindowActivated);
+    connect(activeWindow, &ActiveWindowWatcher::activationRequested, this, &KeyboardArbiter::activationRequested);
+    auto* foreignFocus = new ForeignFocusWatcher(this);
+    connect(foreignFocus, &ForeignFocusWatcher::otherProgramTookTheKeyboard, this,
+            &KeyboardArbiter::otherProgramTookTheKeyboard);
+    startedPrograms_ = new StartedProgramWatcher(this);
+    connect(startedPrograms_, &StartedProgramWatcher::programCameUp, this, &KeyboardArbiter::programCameUp);
+    connect(new KeyboardMoveWatcher(this), &KeyboardMoveWatcher::keyboardMayHaveMoved, this,
+            &KeyboardArbiter::checkStrayKeyboard);
+    connect(new ForeignPressWatcher(this), &ForeignPressWatcher::otherProgramPressed, this,
+            [] { RecentUserInput::shared().forget(); });
+    presses_.listen(connection);
+    showingDesktopAtom_ = X11Display::atom(connection, "_NET_SHOWING_DESKTOP");
+    X11Display::listenOnRoot(connection, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+    noteHiddenByShownDesktop();
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    listening_ = true;
+}
+
+KeyboardArbiter::~KeyboardArbiter() {
+    if (listening_ && QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool KeyboardArbiter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    xcb_connection_t* connection = X11Display::connection();
+    if (const DesktopPresses::Press press = presses_.heard(connection, event); press != DesktopPresses::Press::none) {
+        userPressed(press);
+        return false;
+    }
+    switch (event->response_type & ~0x80) {
+    case XCB_MAP_NOTIFY: {
+        const auto* mapped = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        if (mapped->event == X11Display::root(connection) && hiddenByShownDesktop_.erase(mapped->window) > 0)
+            shownAgain_.insert(mapped->window);
+        return false;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (change->window == X11Display::root(connection)) rootPropertyChanged(change->atom);
+        return false;
+    }
+    default: return false;
+    }
+}
+
+// The user's own press: what the window manager did before it is no longer
+// its doing alone, and a program made while the popovers were open is no
+// longer where the user goes once they closed.
+void KeyboardArbiter::userPressed(DesktopPresses::Press press) {
+    shownAgain_.clear();
+    if (!StartedProgramWatcher::popoversOpen()) startedPrograms_->forgetMade();
+    if (press != DesktopPresses::Press::click) return;
+    desktopChosen_ = presses_.lastClickOnBareDesktop();
+    nowhereSinceChosen_ = false;
+}
+
+void KeyboardArbiter::userWentElsewhere() {
+    RecentUserInput::shared().forget();
+    WindowPresenter::dismissPopovers();
+}
+
+void KeyboardArbiter::otherWindowActivated(xcb_window_t active, xcb_window_t previous, bool previousWasBrimlets) {
+    // The window manager names another window once Brimlet's own went (a card
+    // answered or replaced): its doing, not the user's.
+    if (previousWasBrimlets && !KeyboardWhereabouts::isViewable(X11Display::connection(), previous)) return;
+    if (isShownAgain(active)) return;
+    userWentElsewhere();
+}
+
+void KeyboardArbiter::activationRequested(xcb_window_t window) {
+    userWentElsewhere();
+    // Once the popovers closed: the window manager may do nothing for a
+    // window it counts active already.
+    QTimer::singleShot(0, this, [window] { KeyboardHandOver::to(window); });
+}
+
+void KeyboardArbiter::otherProgramTookTheKeyboard(xcb_window_t focus) {
+    if (isShownAgain(focus)) return;
+    userWentElsewhere();
+}
+
+void KeyboardArbiter::programCameUp(xcb_window_t topLevel, xcb_window_t program, bool popoversWereOpen,
+                                    bool madeWhileOpen) {
+    if (shownAgain_.contains(topLevel)) return;
+    if (!popoversWereOpen && !madeWhileOpen) return;
+    userWentElsewhere();
+    // Some window managers give it nothing while the popovers hold the
+    // keyboard (awesome, jwm), others only as the pointer comes onto it
+    // (twm): once the popovers closed and let go of the keyboard.
+    QTimer::singleShot(0, this, [program] {
+        xcb_connection_t* connection = X11Display::connection();
+        if (!KeyboardWhereabouts::canTakeTheKeyboard(connection, program)) return;
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, program, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+    });
+}
+
+void KeyboardArbiter::rootPropertyChanged(xcb_atom_t atom) {
+    if (atom == showingDesktopAtom_ && atom != XCB_ATOM_NONE) noteHiddenByShownDesktop();
+}
+
+// While the desktop is shown, the window manager has hidden the programs'
+// windows: those it shows again when the mode ends are no program coming up.
+void KeyboardArbiter::noteHiddenByShownDesktop() {
+    xcb_connection_t* connection = X11Display::connection();
+    const xcb_window_t root = X11Display::root(connection);
+    if (X11Display::property32(connection, root, showingDesktopAtom_, XCB_ATOM_CARDINAL).value_or(0) == 0) return;
+    hiddenByShownDesktop_.clear();
+    XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr),
+                                        &std::free);
+    if (!tree) return;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        if (!KeyboardWhereabouts::isViewable(connection, children[i]) && !KeyboardWhereabouts::showsBareDesktop(connection, children[i]) &&
+            BrimletWindows::windowIn(connection, children[i]) == XCB_WINDOW_NONE)
+            hiddenByShownDesktop_.insert(children[i]);
+}
+
+bool KeyboardArbiter::isShownAgain(xcb_window_t window) const {
+    return window != XCB_WINDOW_NONE && shownAgain_.contains(X11Display::topLevel(X11Display::connection(), window));
+}
+
+void KeyboardArbiter::checkStrayKeyboard() {
+    xcb_connection_t* connection = X11Display::connection();
+    const KeyboardWhereabouts::Reading reading = KeyboardWhereabouts::now(connection);
+    // The popovers hold the keyboard by their grab, wherever the focus is.
+    const bool popoverOpen = QApplication::activePopupWidget() != nullptr;
+    if (reading.place != KeyboardWhereabouts::Place::nowhere && nowhereSinceChosen_) desktopChosen_ = false;
+    switch (reading.place) {
+    case KeyboardWhereabouts::Place::program:
+        lastProgram_ = reading.window;
+        brimletHadIt_ = false;
+        return;
+    case KeyboardWhereabouts::Place::followsPointer: brimletHadIt_ = false; return;
+    case KeyboardWhereabouts::Place::brimlet: {
+        const QWidget* window = widgetOf(reading.window);
+        if (window == nullptr) return;
+        if (!takesNoKeyboard(window)) brimletHadIt_ = true;
+        else if (!popoverOpen) giveBack(lastProgram_);
+        return;
+    }
+    case KeyboardWhereabouts::Place::nowhere:
+        nowhereSinceChosen_ = desktopChosen_;
+        if (desktopChosen_ || popoverOpen) return;
+        if (brimletHadIt_ || showsAWindowTakingNoKeyboard()) giveBack(lastProgram_);
+        return;
+    }
+}
+
+// To `window`, the program's window typed in, or, when it cannot have the
+// keyboard any more, to the one the window manager would choose without
+// Brimlet: the topmost.
+void KeyboardArbiter::giveBack(xcb_window_t window) {
+    xcb_connection_t* connection = X11Display::connection();
+    if (!KeyboardWhereabouts::canTakeTheKeyboard(connection, window))
+        window = KeyboardWhereabouts::topmostProgram(connection);
+    if (window == XCB_WINDOW_NONE) return;
+    lastProgram_ = window;
+    brimletHadIt_ = false;
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+}
+
+}  // namespace brimlet

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <xcb/xcb.h>
+
+#include "Platform/Desktop/DesktopPresses.h"
+
+namespace brimlet {
+
+class StartedProgramWatcher;
+
+// The one place that decides where Brimlet moves the keyboard, and when the
+// user has left its popovers for another program. Brimlet moves it only
+// where the user chose or the window manager would: never after the user
+// went elsewhere since, never for the windows the window manager shows again
+// because Brimlet ended the shown desktop, never undoing the user's own
+// click. The watchers tell it what happened (the active window named, the
+// focus taken, a program's window come up, the keyboard perhaps moved); it
+// knows the user's own presses anywhere on the desktop, and decides:
+// - the popovers close (and a press in Brimlet before no longer asks for a
+//   window) when another program becomes active or takes the keyboard, but
+//   not for a window shown again by the end of the shown desktop, nor when
+//   the window manager names another window active because Brimlet's own
+//   active window went;
+// - a program's window that comes up while the popovers are open, or one
+//   made while they were open that comes up before the user pressed anything
+//   since they closed, gets the keyboard: a program the user started there;
+// - a keyboard the window manager leaves on a window of Brimlet's that takes
+//   none, or on no window or a window of its own while such a window shows
+//   (or just after Brimlet had it), goes back to the program's window that
+//   had it, or else the topmost; unless the user's last click was on the
+//   bare desktop, which is where they put it.
+// X11 only; elsewhere it does nothing. Main thread only.
+class KeyboardArbiter : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
+
+public:
+    explicit KeyboardArbiter(QObject* parent = nullptr);
+    ~KeyboardArbiter() override;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    void userWentElsewhere();
+    void otherWindowActivated(xcb_window_t active, xcb_window_t previous, bool previousWasBrimlets);
+    void activationRequested(xcb_window_t window);
+    void otherProgramTookTheKeyboard(xcb_window_t focus);
+    void programCameUp(xcb_window_t topLevel, xcb_window_t program, bool popoversWereOpen, bool madeWhileOpen);
+    void userPressed(DesktopPresses::Press press);
+    void rootPropertyChanged(xcb_atom_t atom);
+    void noteHiddenByShownDesktop();
+    bool isShownAgain(xcb_window_t window) const;
+    void checkStrayKeyboard();
+    void giveBack(xcb_window_t window);
+
+    bool listening_ = false;
+    StartedProgramWatcher* startedPrograms_ = nullptr;
+    DesktopPresses presses_;
+    xcb_atom_t showingDesktopAtom_ = XCB_ATOM_NONE;
+    // The top-level windows hidden while the desktop is shown, and those of
+    // them the window manager showed again, until the user's next press.
+    std::set<xcb_window_t> hiddenByShownDesktop_;
+    std::set<xcb_window_t> shownAgain_;
+    // The program's window that last had the keyboard; whether a window of
+    // Brimlet's that takes it had it since.
+    xcb_window_t lastProgram_ = XCB_WINDOW_NONE;
+    bool brimletHadIt_ = false;
+    // The user's last click was on the bare desktop, and the keyboard has
+    // not gone from no window to another since.
+    bool desktopChosen_ = false;
+    bool nowhereSinceChosen_ = false;
+};
+
+}  // namespace brimlet
