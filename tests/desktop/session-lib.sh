@@ -72,9 +72,11 @@ desktop_wm_command() {
       echo "ctwm -f $1/ctwmrc" ;;
     herbstluftwm) echo "herbstluftwm" ;;
     bspwm)
-      # It makes no workspace without settings: two, as a stock session would have.
+      # It makes no workspace without settings: two, as a stock session would have. trayer is
+      # a dock, which bspwm leaves alone only when it reads its type before it maps: on a busy
+      # machine it could tile the panel, so a rule leaves it alone, as a panel's user sets.
       mkdir -p "$1/.config/bspwm"
-      printf '%s\n' '#!/bin/sh' 'bspc monitor -d I II' >"$1/.config/bspwm/bspwmrc"
+      printf '%s\n' '#!/bin/sh' 'bspc rule -a trayer manage=off' 'bspc monitor -d I II' >"$1/.config/bspwm/bspwmrc"
       chmod +x "$1/.config/bspwm/bspwmrc"
       echo "bspwm -c $1/.config/bspwm/bspwmrc" ;;
     spectrwm) echo "spectrwm" ;;
@@ -85,6 +87,10 @@ desktop_wm_command() {
 # desktop_wm_runs: the window manager has taken the screen: it names its check window on the
 # root window (EWMH), or, for twm, which names none, its icon manager is there.
 desktop_wm_runs() {
+  # bspwm names its check window before it has run its settings (the rule for trayer).
+  if [[ $DESKTOP_WM == bspwm ]]; then
+    [[ "$(bspc query -D --names 2>/dev/null | tr '\n' ' ')" == "I II " ]] || return 1
+  fi
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
   [[ $DESKTOP_WM == twm ]] && xwininfo -root -tree 2>/dev/null | grep -q '"TWM Icon Manager"'
 }
