@@ -80,8 +80,10 @@ expect_jq "calls past the bound of waiting ones are answered at once that the se
 
 # The geocoder now closes each connection: a call that gets its turn fails at
 # once, so a fresh call's time is its wait for a turn and what the app takes
-# for the call on this machine now. One fresh call comes as soon as the
-# clients have left, while the app's threads are sampled; a second one, once
+# for the call on this machine now. One fresh call comes a quarter second
+# after the clients have left (so its request is told apart from one an
+# abandoned call sent as they left), while the app's threads are sampled,
+# from the moment they left; a second one, once
 # the interval after the first has passed, has nobody ahead of it: what the
 # first took beyond it is its wait for turns. Behind the abandoned calls (up
 # to 16, a second apart) that would be 15 s and more; with none ahead, at most
@@ -111,6 +113,8 @@ timed_search() {
   echo "$most"
 ) >"$E2E_DIR/threads" &
 sampler=$!
+python3 -c 'import sys, time; time.sleep(max(0, float(sys.argv[1]) - time.monotonic()))' \
+  "$(jq -r '.left | tonumber + 0.3' <<<"$burst")"
 timed_search Paris
 waited_ms=$WAITED_MS
 expect_jq "a fresh client's call gets its turn and sends its request" \
@@ -128,7 +132,8 @@ timed_search Rome
 echo "the fresh call was answered after $waited_ms ms, the one after it, with none ahead, after $WAITED_MS ms"
 if ((waited_ms - WAITED_MS < 8000)); then e2e_pass "it waits for no abandoned turn"; else
   e2e_fail "it waits for no abandoned turn" "$((waited_ms - WAITED_MS)) ms more than a call with none ahead"; fi
-# A call whose turn came as its client left may still be connecting then.
+# A call whose turn came as its client left may still be connecting then;
+# the fresh calls came after that.
 sent_after_leaving=$(sent "$(jq -r '.left | tonumber + 0.25' <<<"$burst")")
 echo "requests sent to the geocoder: $(sent) in all, $sent_after_leaving after the clients left"
 expect_eq "the abandoned calls send nothing after their clients left: the two fresh calls send theirs" \
