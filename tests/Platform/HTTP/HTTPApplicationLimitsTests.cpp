@@ -605,12 +605,22 @@ TEST_F(HTTPApplicationInputBudgetTest, GivesBackWhatARequestHeldOnEveryWayOut) {
              std::this_thread::sleep_for(5 * timeout);
          }},
         {"refused 503 beside another body",
-         [&](HTTPTestClient& client) {
-             HTTPTestClient other(server.port());
-             other.send(postHead(bodyLimit) + part);
-             EXPECT_TRUE(holdsAtLeast(part.size()));
-             client.send(postHead(bodyLimit) + part + part.substr(0, 60 * 1024));
-             EXPECT_EQ(client.readResponse().status, 503);
+         [&](HTTPTestClient&) {
+             // The other body is closed at its deadline, 1.5 s after it began, and
+             // then gives back what it held: an attempt that a busy machine slowed
+             // past that proves nothing, and is made again.
+             int status = 0;
+             for (int attempt = 0; attempt < 5 && status != 503; ++attempt) {
+                 const auto began = std::chrono::steady_clock::now();
+                 HTTPTestClient other(server.port());
+                 other.send(postHead(bodyLimit) + part);
+                 EXPECT_TRUE(holdsAtLeast(part.size()));
+                 HTTPTestClient refused(server.port());
+                 refused.send(postHead(bodyLimit) + part + part.substr(0, 60 * 1024));
+                 status = refused.readResponse().status;
+                 if (std::chrono::steady_clock::now() - began < 1200ms) break;
+             }
+             EXPECT_EQ(status, 503);
          }},
     };
     for (const auto& c : cases) {
