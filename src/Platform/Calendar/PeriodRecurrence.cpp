@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "Platform/Calendar/RecurrenceParts.h"
 #include "Platform/Foundation/CivilDateTime.h"
@@ -86,7 +87,8 @@ bool PeriodRecurrence::expands(const RecurrenceRule& rule, const icaltimetype& s
 
 PeriodRecurrence::PeriodRecurrence(const RecurrenceRule& rule, const icaltimetype& start, sys_seconds horizon,
                                    RecurrenceBudget& budget)
-    : rule_(rule), budget_(&budget), clock_(rule, start), horizon_(RecurrenceWallClock::horizonOf(horizon)) {
+    : rule_(rule), budget_(&budget), clock_(rule, start), horizon_(RecurrenceWallClock::horizonOf(horizon)),
+      set_(rule, start) {
     auto first = RecurrenceWallClock::of(start);
     first_ = first.value_or(WallClock{});
     startDay_ = floor<days>(first_);
@@ -94,15 +96,7 @@ PeriodRecurrence::PeriodRecurrence(const RecurrenceRule& rule, const icaltimetyp
     weekOffset_ = weekFirst - RecurrenceParts::floorDivide(weekFirst, 7) * 7;
     origin_ = unitOf(startDay_);
     lastUnit_ = unitOf(floor<days>(*CivilDateTime{9999, 12, 31, 0, 0, 0}.asUTC()));
-    if (!start.is_date) {
-        for (int hour : RecurrenceParts::valuesOr(rule.hours, 0, 23, start.hour))
-            for (int minute : RecurrenceParts::valuesOr(rule.minutes, 0, 59, start.minute))
-                for (int second : RecurrenceParts::valuesOr(rule.seconds, 0, 59, start.second))
-                    times_.push_back(hour * 3600 + minute * 60 + second);
-    } else {
-        times_.push_back(0);
-    }
-    ended_ = !first || times_.empty() || mostInstancesInAPeriod() == 0;
+    ended_ = !first || set_.times().empty() || mostInstancesInAPeriod() == 0;
 }
 
 // The unit of the period that holds a day: the day, the week, the month or
@@ -152,7 +146,7 @@ std::size_t PeriodRecurrence::mostInstancesInAPeriod() const {
     if (!rule_.weekNumbers.empty()) bound(rule_.weekNumbers.size() * 7);
     if (!rule_.days.empty()) bound(mostNamedDays(rule_, months));
     if (RecurrenceParts::namesNoDay(rule_)) most = 0;
-    std::size_t instances = most * times_.size();
+    std::size_t instances = most * set_.times().size();
     if (rule_.setPositions.empty()) return instances;
     std::size_t reached = 0;
     for (int position : rule_.setPositions)
@@ -186,7 +180,7 @@ bool PeriodRecurrence::dayPartsAdmit(sys_days day, bool withinMonth) const {
 // The period's days, and the positions of its set that BYSETPOS keeps.
 void PeriodRecurrence::loadPeriod(std::int64_t unit) {
     bool withinMonth = rule_.frequency == Frequency::monthly || !rule_.months.empty();
-    days_.clear();
+    std::vector<sys_days> admitted;
     for (sys_days day = firstDayOf(unit), end = firstDayOf(unit + 1); day < end; day += days(1)) {
         year_month_day date{day};
         if (rule_.frequency == Frequency::yearly &&
@@ -194,11 +188,9 @@ void PeriodRecurrence::loadPeriod(std::int64_t unit) {
             day = sys_days(date.year() / date.month() / last);
             continue;
         }
-        if (dayPartsAdmit(day, withinMonth)) days_.push_back(day);
+        if (dayPartsAdmit(day, withinMonth)) admitted.push_back(day);
     }
-    chosen_ = RecurrenceParts::setPositions(rule_, days_.size() * times_.size());
-    cursor_ = 0;
-    loaded_ = true;
+    set_.load(std::move(admitted), rule_);
 }
 
 void PeriodRecurrence::skipTo(const icaltimetype& time) {
@@ -208,7 +200,7 @@ void PeriodRecurrence::skipTo(const icaltimetype& time) {
     std::int64_t period = RecurrenceParts::floorDivide(ahead, rule_.interval);
     if (period <= period_) return;
     period_ = period;
-    loaded_ = false;
+    set_.unload();
 }
 
 // The period after the one of `unit`: the next one, or for a daily rule in
@@ -225,12 +217,6 @@ std::int64_t PeriodRecurrence::nextPeriodAfter(std::int64_t unit) const {
     return std::max(next, (ahead + rule_.interval - 1) / rule_.interval);
 }
 
-// The wall clock at a position of the period's set, ordered by day, then time.
-PeriodRecurrence::WallClock PeriodRecurrence::wallAt(std::size_t position) const {
-    std::size_t index = chosen_ ? (*chosen_)[position] : position;
-    return WallClock(days_[index / times_.size()]) + seconds(times_[index % times_.size()]);
-}
-
 icaltimetype PeriodRecurrence::finish() {
     ended_ = true;
     return icaltime_null_time();
@@ -239,18 +225,17 @@ icaltimetype PeriodRecurrence::finish() {
 icaltimetype PeriodRecurrence::next() {
     while (!ended_) {
         if (!budget_->take()) return finish();
-        if (!loaded_) {
+        if (!set_.isLoaded()) {
             std::int64_t unit = origin_ + period_ * rule_.interval;
             if (unit > lastUnit_ || WallClock(firstDayOf(unit)) > horizon_) return finish();
             loadPeriod(unit);
         }
-        std::size_t size = chosen_ ? chosen_->size() : days_.size() * times_.size();
-        if (cursor_ == size) {
+        if (set_.isWalked()) {
             period_ = nextPeriodAfter(origin_ + period_ * rule_.interval);
-            loaded_ = false;
+            set_.unload();
             continue;
         }
-        WallClock wall = wallAt(cursor_++);
+        WallClock wall = set_.next();
         if (wall < first_) continue;
         if (wall > horizon_ || (rule_.count > 0 && given_ == rule_.count)) return finish();
         auto instance = clock_.instanceAt(wall);

@@ -3,12 +3,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include <libical/ical.h>
 
 #include "Platform/Calendar/RecurrenceBudget.h"
+#include "Platform/Calendar/RecurrencePeriodSet.h"
 #include "Platform/Calendar/RecurrenceRule.h"
 #include "Platform/Calendar/RecurrenceWallClock.h"
 
@@ -57,7 +57,6 @@ private:
     std::int64_t nextPeriodAfter(std::int64_t unit) const;
     void loadPeriod(std::int64_t unit);
     bool dayPartsAdmit(std::chrono::sys_days day, bool withinMonth) const;
-    WallClock wallAt(std::size_t position) const;
     icaltimetype finish();
 
     RecurrenceRule rule_;
@@ -70,12 +69,8 @@ private:
     std::int64_t origin_ = 0;      // the unit (day, week, month or year) of DTSTART's period
     std::int64_t lastUnit_ = 0;    // the unit of the calendar's last day
     std::int64_t period_ = 0;      // the periods from there: the k of DTSTART + k·INTERVAL
-    std::vector<int> times_;       // seconds into the day, ascending
+    RecurrencePeriodSet set_;
     std::int64_t given_ = 0;
-    bool loaded_ = false;
-    std::vector<std::chrono::sys_days> days_;         // the period's days, ascending
-    std::optional<std::vector<std::size_t>> chosen_;  // the positions BYSETPOS keeps
-    std::size_t cursor_ = 0;
     bool ended_ = false;
 };
 

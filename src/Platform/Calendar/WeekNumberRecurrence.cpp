@@ -1,6 +1,7 @@
 #include "Platform/Calendar/WeekNumberRecurrence.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Platform/Calendar/RecurrenceParts.h"
 #include "Platform/Foundation/CivilDateTime.h"
@@ -23,7 +24,7 @@ bool WeekNumberRecurrence::expands(const RecurrenceRule& rule, const icaltimetyp
 WeekNumberRecurrence::WeekNumberRecurrence(const RecurrenceRule& rule, const icaltimetype& start,
                                            sys_seconds horizon, RecurrenceBudget& budget)
     : rule_(rule), budget_(&budget), clock_(rule, start), horizon_(RecurrenceWallClock::horizonOf(horizon)), startYear_(start.year),
-      interval_(rule.interval), count_(rule.count), year_(start.year) {
+      interval_(rule.interval), set_(rule, start), count_(rule.count), year_(start.year) {
     auto first = RecurrenceWallClock::of(start);
     first_ = first.value_or(WallClock{});
     weekStart_ = static_cast<unsigned>(rule.weekStart);
@@ -31,15 +32,7 @@ WeekNumberRecurrence::WeekNumberRecurrence(const RecurrenceRule& rule, const ica
     weekdays_ = RecurrenceParts::weekdays(rule);
     if (weekdays_.empty() && first) weekdays_.push_back(static_cast<int>(weekday(floor<days>(*first)).c_encoding()));
     months_ = rule.months;
-    if (!start.is_date) {
-        for (int hour : RecurrenceParts::valuesOr(rule.hours, 0, 23, start.hour))
-            for (int minute : RecurrenceParts::valuesOr(rule.minutes, 0, 59, start.minute))
-                for (int second : RecurrenceParts::valuesOr(rule.seconds, 0, 59, start.second))
-                    times_.push_back(hour * 3600 + minute * 60 + second);
-    } else {
-        times_.push_back(0);
-    }
-    ended_ = !first || weekNumbers_.empty() || times_.empty();
+    ended_ = !first || weekNumbers_.empty() || set_.times().empty();
 }
 
 void WeekNumberRecurrence::skipTo(const icaltimetype& time) {
@@ -48,7 +41,7 @@ void WeekNumberRecurrence::skipTo(const icaltimetype& time) {
     int year = time.year - 1;
     if (year <= year_) return;
     year_ = startYear_ + (year - startYear_) / interval_ * interval_;
-    loaded_ = false;
+    set_.unload();
 }
 
 // The year's days: those of the named weeks on the rule's weekdays and in
@@ -56,7 +49,7 @@ void WeekNumberRecurrence::skipTo(const icaltimetype& time) {
 void WeekNumberRecurrence::loadYear() {
     sys_days firstWeek = RecurrenceParts::firstWeekOf(year_, static_cast<int>(weekStart_));
     auto weeks = static_cast<int>((RecurrenceParts::firstWeekOf(year_ + 1, static_cast<int>(weekStart_)) - firstWeek).count() / 7);
-    days_.clear();
+    std::vector<sys_days> named;
     for (int number : weekNumbers_) {
         int week = number > 0 ? number : weeks + number + 1;
         if (week < 1 || week > weeks) continue;
@@ -65,20 +58,12 @@ void WeekNumberRecurrence::loadYear() {
             year_month_day date{day};
             if (RecurrenceParts::admits(weekdays_, static_cast<int>(weekday(day).c_encoding())) &&
                 RecurrenceParts::admits(months_, static_cast<int>(unsigned(date.month()))))
-                days_.push_back(day);
+                named.push_back(day);
         }
     }
-    std::sort(days_.begin(), days_.end());
-    days_.erase(std::unique(days_.begin(), days_.end()), days_.end());
-    chosen_ = RecurrenceParts::setPositions(rule_, days_.size() * times_.size());
-    cursor_ = 0;
-    loaded_ = true;
-}
-
-// The wall clock at a position of the year's set, ordered by day, then time.
-WeekNumberRecurrence::WallClock WeekNumberRecurrence::wallAt(std::size_t position) const {
-    std::size_t index = chosen_ ? (*chosen_)[position] : position;
-    return WallClock(days_[index / times_.size()]) + seconds(times_[index % times_.size()]);
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    set_.load(std::move(named), rule_);
 }
 
 icaltimetype WeekNumberRecurrence::finish() {
@@ -89,17 +74,16 @@ icaltimetype WeekNumberRecurrence::finish() {
 icaltimetype WeekNumberRecurrence::next() {
     while (!ended_) {
         if (!budget_->take()) return finish();
-        if (!loaded_) {
+        if (!set_.isLoaded()) {
             if (year_ > 9999 || WallClock(RecurrenceParts::firstWeekOf(year_, static_cast<int>(weekStart_))) > horizon_) return finish();
             loadYear();
         }
-        std::size_t size = chosen_ ? chosen_->size() : days_.size() * times_.size();
-        if (cursor_ == size) {
+        if (set_.isWalked()) {
             year_ += interval_;
-            loaded_ = false;
+            set_.unload();
             continue;
         }
-        WallClock wall = wallAt(cursor_++);
+        WallClock wall = set_.next();
         if (wall < first_) continue;
         if (wall > horizon_ || (count_ > 0 && given_ == count_)) return finish();
         auto instance = clock_.instanceAt(wall);

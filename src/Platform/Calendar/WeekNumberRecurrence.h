@@ -1,13 +1,12 @@
 #pragma once
 
 #include <chrono>
-#include <cstddef>
-#include <optional>
 #include <vector>
 
 #include <libical/ical.h>
 
 #include "Platform/Calendar/RecurrenceBudget.h"
+#include "Platform/Calendar/RecurrencePeriodSet.h"
 #include "Platform/Calendar/RecurrenceRule.h"
 #include "Platform/Calendar/RecurrenceWallClock.h"
 
@@ -47,7 +46,6 @@ private:
     using WallClock = RecurrenceWallClock::WallClock;
 
     void loadYear();
-    WallClock wallAt(std::size_t position) const;
     icaltimetype finish();
 
     RecurrenceRule rule_;
@@ -59,14 +57,10 @@ private:
     std::int64_t interval_ = 1;
     unsigned weekStart_ = 1;  // 0 Sunday to 6 Saturday
     std::vector<int> weekNumbers_, weekdays_, months_;
-    std::vector<int> times_;  // seconds into the day, ascending
+    RecurrencePeriodSet set_;
     std::int64_t count_ = 0;
     std::int64_t given_ = 0;
     std::int64_t year_ = 1;
-    bool loaded_ = false;
-    std::vector<std::chrono::sys_days> days_;          // the year's days, ascending
-    std::optional<std::vector<std::size_t>> chosen_;  // the positions BYSETPOS keeps
-    std::size_t cursor_ = 0;
     bool ended_ = false;
 };
 
