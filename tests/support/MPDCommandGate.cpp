@@ -32,10 +32,19 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
+// Whether MPD's answer so far ends a command: a line "OK" or "ACK ...".
+bool answered(const std::string& answer) {
+    return answer == "OK\n" || answer.ends_with("\nOK\n") || answer.starts_with("ACK ") ||
+           answer.find("\nACK ") != std::string::npos;
+}
+
 }  // namespace
 
-MPDCommandGate::MPDCommandGate(std::string serverSocket, std::string socketPath, std::string command)
-    : serverSocket_(std::move(serverSocket)), socketPath_(std::move(socketPath)), command_(std::move(command)) {
+MPDCommandGate::MPDCommandGate(std::string serverSocket, std::string socketPath, std::string command, Action action)
+    : serverSocket_(std::move(serverSocket)),
+      socketPath_(std::move(socketPath)),
+      command_(std::move(command)),
+      action_(action) {
     sockaddr_un address = addressOf(socketPath_);
     listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     stopSignal_ = ::eventfd(0, EFD_CLOEXEC);
@@ -79,13 +88,14 @@ void MPDCommandGate::acceptClients() {
     }
 }
 
-bool MPDCommandGate::passLines(std::string& pending, int server) {
+bool MPDCommandGate::passLines(std::string& pending, int server, bool& cutting) {
     for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
         {
             std::lock_guard lock(mutex_);
             if (!triggered_ && pending.compare(0, command_.size(), command_) == 0) {
                 triggered_ = true;
-                held_ = true;
+                cutting = action_ == Action::cut;
+                held_ = action_ == Action::hold;
                 changed_.notify_all();
             }
             if (held_ && !opened_) return true;
@@ -99,14 +109,18 @@ bool MPDCommandGate::passLines(std::string& pending, int server) {
 // Relays one client until either side closes or the gate closes down. While
 // a command waits, nothing of the client's is read or passed on; the server
 // has nothing to say meanwhile, as it answers a command only once it came.
+// Once the line to cut at has passed, the server's answer is kept back until
+// it is complete, and then the connection ends.
 void MPDCommandGate::relay(int client) {
     int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address = addressOf(serverSocket_);
     if (server >= 0 && ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         std::string pending;
+        std::string keptBack;
+        bool cutting = false;
         char buffer[65536];
         for (bool going = true; going;) {
-            if (passLines(pending, server)) {
+            if (passLines(pending, server, cutting)) {
                 std::unique_lock lock(mutex_);
                 changed_.wait(lock, [this] { return opened_; });
                 continue;
@@ -118,6 +132,7 @@ void MPDCommandGate::relay(int client) {
                 ssize_t got = ::recv(fds[side].fd, buffer, sizeof buffer, 0);
                 if (got <= 0) going = false;
                 else if (side == 0) pending.append(buffer, static_cast<size_t>(got));
+                else if (cutting) going = !answered(keptBack.append(buffer, static_cast<size_t>(got)));
                 else going = writeAll(client, buffer, static_cast<size_t>(got));
             }
         }

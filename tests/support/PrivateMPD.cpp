@@ -139,6 +139,10 @@ void PrivateMPD::writePlaylist(const std::string& name, const std::vector<std::s
     if (!file) throw std::runtime_error("cannot write the playlist " + name);
 }
 
+void PrivateMPD::removePlaylist(const std::string& name) const {
+    std::filesystem::remove(folder_.path() / "playlists" / (name + ".m3u"));
+}
+
 void PrivateMPD::removeTrack(const std::string& path) const {
     std::filesystem::remove(folder_.path() / "music" / path);
     updateDatabase();

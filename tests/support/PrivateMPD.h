@@ -40,6 +40,7 @@ public:
 
     // Writes a stored playlist of these URIs into MPD's playlist folder.
     void writePlaylist(const std::string& name, const std::vector<std::string>& uris) const;
+    void removePlaylist(const std::string& name) const;
     // Removes a track's file and waits until MPD's database no longer holds it.
     void removeTrack(const std::string& path) const;
 
