@@ -13,16 +13,6 @@
 namespace brimlet {
 namespace {
 
-// Runs `work` on the connection, or on a new one when it has failed.
-template <typename Work>
-void onLiveConnection(const MPDConnection& connection, Work work) {
-    if (connection.usable()) {
-        work(connection);
-        return;
-    }
-    work(connection.reopened());
-}
-
 // Takes the entries off by their ids; one already gone (consumed meanwhile)
 // is passed over.
 void deleteEntries(const MPDConnection& connection, const std::vector<unsigned>& ids) {
@@ -33,19 +23,12 @@ void deleteEntries(const MPDConnection& connection, const std::vector<unsigned>&
         });
 }
 
-// The entries of `now` that came after the snapshot `old` was taken.
-std::vector<unsigned> addedSince(const MPDQueueSnapshot& now, const MPDQueueSnapshot& old) {
+// The entries of `now` that were (or, with `wereThere` false, were not)
+// there when `old` was taken.
+std::vector<unsigned> entriesOf(const MPDQueueSnapshot& now, const MPDQueueSnapshot& old, bool wereThere) {
     std::vector<unsigned> ids;
     for (unsigned id : now.ids())
-        if (!old.holds(id)) ids.push_back(id);
-    return ids;
-}
-
-// The entries of `now` that were there when `old` was taken.
-std::vector<unsigned> keptFrom(const MPDQueueSnapshot& now, const MPDQueueSnapshot& old) {
-    std::vector<unsigned> ids;
-    for (unsigned id : now.ids())
-        if (old.holds(id)) ids.push_back(id);
+        if (old.holds(id) == wereThere) ids.push_back(id);
     return ids;
 }
 
@@ -59,7 +42,8 @@ void clearAndAppend(const MPDConnection& connection, const MPDQueueAddition& add
         if (MPDQueueSnapshot(connection).ids().empty()) throw addition.nothingToPlay(connection);
     } catch (const MusicPlayerError&) {
         try {
-            onLiveConnection(connection, [&](const MPDConnection& live) { old.putBack(live); });
+            if (connection.usable()) old.putBack(connection);
+            else old.putBack(connection.reopened());
         } catch (const MusicPlayerError&) {
             // Nothing more can be done for the queue; the failure that sent
             // it back is the one to answer.
@@ -79,7 +63,7 @@ void recover(const MPDConnection& connection, const MPDQueueSnapshot& old, const
         if (!connection.usable()) fresh.emplace(connection.reopened());
         const MPDConnection& live = fresh ? *fresh : connection;
         const MPDQueueSnapshot now(live);
-        deleteEntries(live, addedSince(now, old));
+        deleteEntries(live, entriesOf(now, old, false));
         fitsAlone = failure.code() == MPD_SERVER_ERROR_PLAYLIST_MAX && !old.ids().empty() &&
                     addition.length(live) <= now.ids().size();
     } catch (const MusicPlayerError&) {
@@ -93,7 +77,7 @@ void replace(const MPDConnection& connection, const MPDQueueAddition& addition) 
     const MPDQueueSnapshot old(connection);
     try {
         addition.append(connection);
-        if (addedSince(MPDQueueSnapshot(connection), old).empty()) throw addition.nothingToPlay(connection);
+        if (entriesOf(MPDQueueSnapshot(connection), old, false).empty()) throw addition.nothingToPlay(connection);
         // The player stops as a cleared queue would leave it.
         if (!old.ids().empty()) connection.check(mpd_run_stop(connection.get()));
     } catch (const MusicPlayerError& failure) {
@@ -103,11 +87,11 @@ void replace(const MPDConnection& connection, const MPDQueueAddition& addition) 
     // Every new song is in: the old entries go, over a new connection should
     // this one fail on the way.
     try {
-        deleteEntries(connection, keptFrom(MPDQueueSnapshot(connection), old));
+        deleteEntries(connection, entriesOf(MPDQueueSnapshot(connection), old, true));
     } catch (const MusicPlayerError&) {
         if (connection.usable()) throw;
         MPDConnection live = connection.reopened();
-        deleteEntries(live, keptFrom(MPDQueueSnapshot(live), old));
+        deleteEntries(live, entriesOf(MPDQueueSnapshot(live), old, true));
     }
 }
 

@@ -127,12 +127,13 @@ TEST_F(MessagesSendTest, ASendIsAnsweredAsSentOnlyWhenTheScriptAnswersSuccess) {
         scripts.answer("send \"", c.answer);
         ToolResult result = send({{"text", "hi"}, {"chat_identifier", "+1555"}});
         if (c.shown.empty()) {
-            EXPECT_EQ(result, ToolResult::success("Message sent successfully to +1555"));
+            EXPECT_FALSE(result.isError);
+            EXPECT_EQ(result.text, "Message sent successfully to +1555");
             continue;
         }
-        EXPECT_EQ(result, ToolResult::failure("Failed to send message: Messages did not confirm that the message was "
-                                              "sent (the script answered " + c.shown + ")"))
-            << c.answer;
+        EXPECT_TRUE(result.isError) << c.answer;
+        EXPECT_EQ(result.text, "Failed to send message: Messages did not confirm that the message was sent (the "
+                               "script answered " + c.shown + ")");
         EXPECT_TRUE(isValidUTF8(result.text)) << c.answer;
     }
 }

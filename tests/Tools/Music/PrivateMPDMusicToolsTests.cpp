@@ -162,8 +162,9 @@ TEST_F(PrivateMPDMusicToolsTest, AnAlbumLongerThanTheQueueCanHoldIsRefused) {
     for (bool playing : {false, true}) {
         if (playing) playAlbum(music, "Short", 0);
         PlayerPicture before = PlayerPicture::of(music);
-        EXPECT_EQ(call(mpd.socketPath(), "music_play_album", {{"album_name", "long album"}}),
-                  ToolResult::failure("Failed to search for album: Playlist is too large"));
+        ToolResult result = call(mpd.socketPath(), "music_play_album", {{"album_name", "long album"}});
+        EXPECT_TRUE(result.isError);
+        EXPECT_EQ(result.text, "Failed to search for album: Playlist is too large");
         EXPECT_EQ(PlayerPicture::of(music), before) << (playing ? "playing" : "empty");
     }
     ToolResult pair = call(mpd.socketPath(), "music_play_album", {{"album_name", "pair album"}});
@@ -192,7 +193,8 @@ TEST_F(PrivateMPDMusicToolsTest, AFailedPutBackKeepsTheFirstFailureAndNoMoreThan
             mpd.removeTrack("Old/01 Old One.flac");
         },
         "music_start_playlist", {{"playlist_name", "Pair List"}});
-    EXPECT_EQ(result, ToolResult::failure("Failed to start playlist: No such playlist"));
+    EXPECT_TRUE(result.isError);
+    EXPECT_EQ(result.text, "Failed to start playlist: No such playlist");
     EXPECT_EQ(queueSongs(music), std::vector<std::string>{"Old/02 Old Two.flac"});
     MusicQueue queue = music.queue();
     ASSERT_TRUE(queue.currentEntry);
