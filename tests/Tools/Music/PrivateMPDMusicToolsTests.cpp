@@ -47,10 +47,16 @@ protected:
         ToolResult result;
         std::thread caller([&] { result = call(gate.socketPath(), tool, arguments); });
         const bool held = gate.waitUntilHeld();
-        if (held) meanwhile();
+        std::string problem;
+        try {
+            if (held) meanwhile();
+        } catch (const std::exception& error) {
+            problem = error.what();
+        }
         gate.open();
         caller.join();
         EXPECT_TRUE(held) << "the call sent no " << command << "; it answered " << result.text;
+        EXPECT_EQ(problem, "") << "while the call was held";
         return result;
     }
 
