@@ -13,7 +13,8 @@ namespace brimlet {
 // Failures are raised as MusicPlayerError: the server's own message and error
 // code when it refused a command, "Music player unavailable: " and the
 // library's message when it could not be reached or did not answer in time.
-// After a refused command the connection takes further commands.
+// After a refused command the connection takes further commands; after any
+// other failure it is spent, and `reopened` gives a new one.
 class MPDConnection {
 public:
     // An empty host and port 0 take MPD_HOST and MPD_PORT (or the library's
@@ -27,6 +28,14 @@ public:
     void check(bool succeeded) const;
     // Ends the current response and raises its error, if any.
     void finishResponse() const;
+    // Whether the connection takes further commands: the server refused the
+    // last command that failed, if any, rather than the connection failing.
+    bool usable() const;
+    // Where in its command list the command stood that the server refused
+    // last (0 for the first, and for a command sent alone).
+    unsigned refusedCommand() const { return refusedCommand_; }
+    // A new connection to the same server with the same time-out.
+    MPDConnection reopened() const;
 
 private:
     [[noreturn]] void raise() const;
@@ -34,7 +43,11 @@ private:
     struct Deleter {
         void operator()(mpd_connection* connection) const;
     };
+    std::string host_;
+    unsigned port_ = 0;
+    std::chrono::milliseconds timeout_;
     std::unique_ptr<mpd_connection, Deleter> connection_;
+    mutable unsigned refusedCommand_ = 0;
 };
 
 }  // namespace brimlet

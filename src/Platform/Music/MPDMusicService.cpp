@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <functional>
 #include <memory>
 
 #include "Platform/Music/MPDConnection.h"
@@ -94,9 +95,11 @@ struct AlbumKey {
     std::string title;
 };
 
-// The (album artist, album) pairs of the database, albums without a title
-// left out, at most `limit` of them.
-std::vector<AlbumKey> albumKeys(const MPDConnection& connection, std::int64_t limit) {
+// The (album artist, album) pairs of the database that `accepts` takes,
+// albums without a title left out, at most `limit` of them. MPD lists the
+// names whole; only the first `limit` taken are kept.
+std::vector<AlbumKey> albumKeys(const MPDConnection& connection, std::int64_t limit,
+                                const MusicService::AlbumFilter& accepts) {
     mpd_connection* c = connection.get();
     connection.check(mpd_search_db_tags(c, MPD_TAG_ALBUM));
     connection.check(mpd_search_add_group_tag(c, MPD_TAG_ALBUM_ARTIST));
@@ -106,7 +109,8 @@ std::vector<AlbumKey> albumKeys(const MPDConnection& connection, std::int64_t li
     while (mpd_pair* pair = mpd_recv_pair(c)) {
         std::string_view name = pair->name;
         if (name == "AlbumArtist") artist = pair->value;
-        else if (name == "Album" && *pair->value && static_cast<std::int64_t>(keys.size()) < limit)
+        else if (name == "Album" && *pair->value && static_cast<std::int64_t>(keys.size()) < limit &&
+                 accepts(pair->value, artist))
             keys.push_back({artist, pair->value});
         mpd_return_pair(c, pair);
     }
@@ -144,16 +148,6 @@ Album albumOf(const AlbumKey& key, const std::vector<SongHandle>& songs) {
     return album;
 }
 
-// Replaces the queue with the given songs in one command list.
-void replaceQueue(const MPDConnection& connection, const std::vector<std::string>& uris) {
-    mpd_connection* c = connection.get();
-    connection.check(mpd_command_list_begin(c, false));
-    connection.check(mpd_send_clear(c));
-    for (const auto& uri : uris) connection.check(mpd_send_add(c, uri.c_str()));
-    connection.check(mpd_command_list_end(c));
-    connection.finishResponse();
-}
-
 Playlist playlistNamed(std::string name) {
     Playlist playlist;
     playlist.id = name;
@@ -161,15 +155,45 @@ Playlist playlistNamed(std::string name) {
     return playlist;
 }
 
-std::vector<Playlist> storedPlaylists(const MPDConnection& connection, std::int64_t limit) {
+// The stored playlists that `accepts` takes, at most `limit` of them. MPD
+// lists them whole; only the first `limit` taken are kept.
+std::vector<Playlist> storedPlaylists(const MPDConnection& connection, std::int64_t limit,
+                                      const MusicService::PlaylistFilter& accepts) {
     connection.check(mpd_send_list_playlists(connection.get()));
     std::vector<Playlist> playlists;
     while (mpd_playlist* playlist = mpd_recv_playlist(connection.get())) {
-        if (static_cast<std::int64_t>(playlists.size()) < limit) playlists.push_back(playlistNamed(mpd_playlist_get_path(playlist)));
+        if (static_cast<std::int64_t>(playlists.size()) < limit) {
+            Playlist candidate = playlistNamed(mpd_playlist_get_path(playlist));
+            if (accepts(candidate)) playlists.push_back(std::move(candidate));
+        }
         mpd_playlist_free(playlist);
     }
     connection.finishResponse();
     return playlists;
+}
+
+bool anyAlbum(const std::string&, const std::string&) { return true; }
+bool anyPlaylist(const Playlist&) { return true; }
+
+// How many songs one search asks for at a time.
+constexpr unsigned searchPage = 100;
+
+// The first song MPD's search finds under the constraints that `accepts`
+// takes, in library order, asked for a page at a time; none when there is
+// none.
+std::optional<Song> firstFound(const MPDConnection& connection, const std::function<void(mpd_connection*)>& constrain,
+                               const std::function<bool(const mpd_song*)>& accepts) {
+    mpd_connection* c = connection.get();
+    for (unsigned start = 0;; start += searchPage) {
+        connection.check(mpd_search_db_songs(c, false));
+        constrain(c);
+        connection.check(mpd_search_add_window(c, start, start + searchPage));
+        connection.check(mpd_search_commit(c));
+        auto songs = receiveSongs(connection);
+        for (const auto& song : songs)
+            if (accepts(song.get())) return songOf(song.get());
+        if (songs.size() < searchPage) return std::nullopt;
+    }
 }
 
 // The queue entry's song id; MPD refuses an entry that is no number.
@@ -331,7 +355,7 @@ std::optional<RepeatMode> MPDMusicService::changeRepeatMode(
 
 void MPDMusicService::setQueue(const Song& song) {
     std::lock_guard lock(mutex_);
-    replaceQueue(connect(), {song.id});
+    MPDQueueReplacement::withSongs(connect(), {song.id});
 }
 
 void MPDMusicService::setQueue(const Album& album) {
@@ -341,7 +365,7 @@ void MPDMusicService::setQueue(const Album& album) {
     for (const auto& song : albumSongs(connection, {album.artistName, album.title}))
         uris.emplace_back(mpd_song_get_uri(song.get()));
     if (uris.empty()) throw MusicPlayerError(MPD_SERVER_ERROR_NO_EXIST, "No such album: " + album.title);
-    replaceQueue(connection, uris);
+    MPDQueueReplacement::withSongs(connection, uris);
 }
 
 void MPDMusicService::setQueue(const Playlist& playlist) {
@@ -363,26 +387,57 @@ std::vector<Song> MPDMusicService::librarySongs(std::int64_t limit) {
     return songs;
 }
 
-std::vector<Album> MPDMusicService::libraryAlbums(std::int64_t limit) {
+std::vector<Album> MPDMusicService::libraryAlbums(std::int64_t limit) { return libraryAlbums(limit, anyAlbum); }
+
+std::vector<Playlist> MPDMusicService::libraryPlaylists(std::int64_t limit) { return libraryPlaylists(limit, anyPlaylist); }
+
+// Songs with a title tag are looked for by it, through MPD's search; a song
+// without one goes by its file name (its title here), so those are looked for
+// among the songs whose path holds the text, after the titled ones.
+std::optional<Song> MPDMusicService::librarySong(const std::string& title, const std::optional<std::string>& artist,
+                                                 const SongFilter& matches) {
+    std::lock_guard lock(mutex_);
+    MPDConnection connection = connect();
+    auto byArtist = [&](mpd_connection* c) {
+        if (artist) connection.check(mpd_search_add_tag_constraint(c, MPD_OPERATOR_DEFAULT, MPD_TAG_ARTIST, artist->c_str()));
+    };
+    auto titled = firstFound(
+        connection,
+        [&](mpd_connection* c) {
+            connection.check(mpd_search_add_tag_constraint(c, MPD_OPERATOR_DEFAULT, MPD_TAG_TITLE, title.c_str()));
+            byArtist(c);
+        },
+        [&](const mpd_song* song) { return tag(song, MPD_TAG_TITLE) && matches(songOf(song)); });
+    if (titled) return titled;
+    return firstFound(
+        connection,
+        [&](mpd_connection* c) {
+            connection.check(mpd_search_add_uri_constraint(c, MPD_OPERATOR_DEFAULT, title.c_str()));
+            byArtist(c);
+        },
+        [&](const mpd_song* song) { return !tag(song, MPD_TAG_TITLE) && matches(songOf(song)); });
+}
+
+std::vector<Album> MPDMusicService::libraryAlbums(std::int64_t limit, const AlbumFilter& accepts) {
     if (limit <= 0) return {};
     std::lock_guard lock(mutex_);
     MPDConnection connection = connect();
     std::vector<Album> albums;
-    for (const auto& key : albumKeys(connection, limit)) albums.push_back(albumOf(key, albumSongs(connection, key)));
+    for (const auto& key : albumKeys(connection, limit, accepts)) albums.push_back(albumOf(key, albumSongs(connection, key)));
     return albums;
 }
 
-std::vector<Playlist> MPDMusicService::libraryPlaylists(std::int64_t limit) {
+std::vector<Playlist> MPDMusicService::libraryPlaylists(std::int64_t limit, const PlaylistFilter& accepts) {
     if (limit <= 0) return {};
     std::lock_guard lock(mutex_);
-    return storedPlaylists(connect(), limit);
+    return storedPlaylists(connect(), limit, accepts);
 }
 
 std::optional<Playlist> MPDMusicService::playlistWithIdentifier(const std::string& identifier) {
     std::lock_guard lock(mutex_);
-    for (auto& playlist : storedPlaylists(connect(), INT64_MAX))
-        if (playlist.id == identifier) return playlist;
-    return std::nullopt;
+    auto found = storedPlaylists(connect(), 1, [&](const Playlist& playlist) { return playlist.id == identifier; });
+    if (found.empty()) return std::nullopt;
+    return found.front();
 }
 
 std::vector<Song> MPDMusicService::playlistTracks(const Playlist& playlist) {

@@ -13,7 +13,9 @@ class MPDConnection;
 // The music service over the music player daemon (MPD): the player is MPD's
 // queue and playback, shuffle is its random mode, repeat its repeat and single
 // modes, and the library its song database and stored playlists. There is no
-// store catalog, so catalog searches find nothing. Each call opens its own
+// store catalog, so catalog searches find nothing. Searches go over the
+// whole database: songs through MPD's own search (which compares case-folded
+// substrings), albums and playlists by their names, which MPD lists whole. Each call opens its own
 // connection, bounded by the time-out; nothing is kept between calls. Calls
 // from several threads take turns, so an operation that reads the player and
 // then acts on it (a skip while paused, a toggle) is not interleaved with
@@ -47,6 +49,10 @@ public:
     std::vector<Song> librarySongs(std::int64_t limit) override;
     std::vector<Album> libraryAlbums(std::int64_t limit) override;
     std::vector<Playlist> libraryPlaylists(std::int64_t limit) override;
+    std::optional<Song> librarySong(const std::string& title, const std::optional<std::string>& artist,
+                                    const SongFilter& matches) override;
+    std::vector<Album> libraryAlbums(std::int64_t limit, const AlbumFilter& accepts) override;
+    std::vector<Playlist> libraryPlaylists(std::int64_t limit, const PlaylistFilter& accepts) override;
     std::optional<Playlist> playlistWithIdentifier(const std::string& identifier) override;
     std::vector<Song> playlistTracks(const Playlist& playlist) override;
 

@@ -2,125 +2,107 @@
 
 #include <mpd/client.h>
 
-#include <climits>
-#include <vector>
+#include <optional>
 
+#include "Platform/Music/MPDCommandBatch.h"
 #include "Platform/Music/MPDConnection.h"
-#include "Platform/Music/MPDStatus.h"
+#include "Platform/Music/MPDQueueAddition.h"
+#include "Platform/Music/MPDQueueSnapshot.h"
 #include "Platform/Music/MusicPlayerError.h"
 
 namespace brimlet {
 namespace {
 
-unsigned queueLength(const MPDConnection& connection) { return mpd_status_get_queue_length(MPDStatus(connection).get()); }
-
-// The number of entries the stored playlist lists, songs missing from the
-// database included.
-unsigned playlistLength(const MPDConnection& connection, const std::string& name) {
-    mpd_connection* c = connection.get();
-    connection.check(mpd_send_list_playlist(c, name.c_str()));
-    unsigned count = 0;
-    while (mpd_pair* pair = mpd_recv_pair_named(c, "file")) {
-        ++count;
-        mpd_return_pair(c, pair);
-    }
-    connection.finishResponse();
-    return count;
+// Takes the entries off by their ids; one already gone (consumed meanwhile)
+// is passed over.
+void deleteEntries(const MPDConnection& connection, const std::vector<unsigned>& ids) {
+    MPDCommandBatch::sendEach(
+        connection, ids.size(), [&](mpd_connection* to, std::size_t item) { return mpd_send_delete_id(to, ids[item]); },
+        [](std::size_t, const MusicPlayerError& error) {
+            if (error.code() != MPD_SERVER_ERROR_NO_EXIST) throw error;
+        });
 }
 
-// Takes off the entries from `position` to the end, if there are any.
-void dropEntriesFrom(const MPDConnection& connection, unsigned position) {
-    if (queueLength(connection) > position)
-        connection.check(mpd_run_delete_range(connection.get(), position, UINT_MAX));
+// The entries of `now` that were (or, with `wereThere` false, were not)
+// there when `old` was taken.
+std::vector<unsigned> entriesOf(const MPDQueueSnapshot& now, const MPDQueueSnapshot& old, bool wereThere) {
+    std::vector<unsigned> ids;
+    for (unsigned id : now.ids())
+        if (old.holds(id) == wereThere) ids.push_back(id);
+    return ids;
 }
 
-// The old entries before the playlist go, and the player stops as a cleared
-// queue would leave it, in one command list.
-void dropEntriesBefore(const MPDConnection& connection, unsigned position) {
-    if (position == 0) return;
-    mpd_connection* c = connection.get();
-    connection.check(mpd_command_list_begin(c, false));
-    connection.check(mpd_send_stop(c));
-    connection.check(mpd_send_delete_range(c, 0, position));
-    connection.check(mpd_command_list_end(c));
-    connection.finishResponse();
-}
-
-MusicPlayerError nothingToPlay(const MPDConnection& connection, const std::string& name) {
-    if (playlistLength(connection, name) == 0) return MusicPlayerError(MPD_SERVER_ERROR_NO_EXIST, "Playlist is empty");
-    return MusicPlayerError(MPD_SERVER_ERROR_NO_EXIST, "None of the playlist's songs is in the music library");
-}
-
-// What a queue put back needs: its songs, and where and how it was playing.
-struct QueueSnapshot {
-    std::vector<std::string> uris;
-    int position = -1;
-    unsigned elapsedSeconds = 0;
-    mpd_state state = MPD_STATE_STOP;
-};
-
-QueueSnapshot queueSnapshot(const MPDConnection& connection) {
-    QueueSnapshot snapshot;
-    MPDStatus status(connection);
-    snapshot.position = mpd_status_get_song_pos(status.get());
-    snapshot.elapsedSeconds = mpd_status_get_elapsed_time(status.get());
-    snapshot.state = mpd_status_get_state(status.get());
-    mpd_connection* c = connection.get();
-    connection.check(mpd_send_list_queue_meta(c));
-    while (mpd_song* song = mpd_recv_song(c)) {
-        snapshot.uris.emplace_back(mpd_song_get_uri(song));
-        mpd_song_free(song);
-    }
-    connection.finishResponse();
-    return snapshot;
-}
-
-void restoreQueue(const MPDConnection& connection, const QueueSnapshot& snapshot) {
-    mpd_connection* c = connection.get();
-    connection.check(mpd_command_list_begin(c, false));
-    connection.check(mpd_send_clear(c));
-    for (const auto& uri : snapshot.uris) connection.check(mpd_send_add(c, uri.c_str()));
-    bool resumes = snapshot.position >= 0 && snapshot.state != MPD_STATE_STOP;
-    if (resumes) connection.check(mpd_send_seek_pos(c, static_cast<unsigned>(snapshot.position), snapshot.elapsedSeconds));
-    if (resumes && snapshot.state == MPD_STATE_PAUSE) connection.check(mpd_send_pause(c, true));
-    connection.check(mpd_command_list_end(c));
-    connection.finishResponse();
-}
-
-// Clears the queue and loads the playlist in one command list; when the load
-// fails, the old queue is put back and the load's error raised.
-void clearAndLoadPlaylist(const MPDConnection& connection, const std::string& name) {
-    QueueSnapshot snapshot = queueSnapshot(connection);
-    mpd_connection* c = connection.get();
+// Clears the queue and appends the songs; when that fails, the old queue is
+// put back and the failure raised.
+void clearAndAppend(const MPDConnection& connection, const MPDQueueAddition& addition) {
+    const MPDQueueSnapshot old(connection);
     try {
-        connection.check(mpd_command_list_begin(c, false));
-        connection.check(mpd_send_clear(c));
-        connection.check(mpd_send_load(c, name.c_str()));
-        connection.check(mpd_command_list_end(c));
-        connection.finishResponse();
-        if (queueLength(connection) == 0) throw nothingToPlay(connection, name);
+        connection.check(mpd_run_clear(connection.get()));
+        addition.append(connection);
+        if (MPDQueueSnapshot(connection).ids().empty()) throw addition.nothingToPlay(connection);
     } catch (const MusicPlayerError&) {
-        restoreQueue(connection, snapshot);
+        try {
+            if (connection.usable()) old.putBack(connection);
+            else old.putBack(connection.reopened());
+        } catch (const MusicPlayerError&) {
+            // Nothing more can be done for the queue; the failure that sent
+            // it back is the one to answer.
+        }
         throw;
+    }
+}
+
+// After the append failed: the entries it added go again; then, when only
+// the old entries kept the songs from fitting, the queue is replaced by
+// clearing it first. Raises `failure` unless that replacement succeeds.
+void recover(const MPDConnection& connection, const MPDQueueSnapshot& old, const MPDQueueAddition& addition,
+             const MusicPlayerError& failure) {
+    bool fitsAlone = false;
+    std::optional<MPDConnection> fresh;
+    try {
+        if (!connection.usable()) fresh.emplace(connection.reopened());
+        const MPDConnection& live = fresh ? *fresh : connection;
+        const MPDQueueSnapshot now(live);
+        deleteEntries(live, entriesOf(now, old, false));
+        fitsAlone = failure.code() == MPD_SERVER_ERROR_PLAYLIST_MAX && !old.ids().empty() &&
+                    addition.length(live) <= now.ids().size();
+    } catch (const MusicPlayerError&) {
+        throw failure;
+    }
+    if (!fitsAlone) throw failure;
+    clearAndAppend(fresh ? *fresh : connection, addition);
+}
+
+void replace(const MPDConnection& connection, const MPDQueueAddition& addition) {
+    const MPDQueueSnapshot old(connection);
+    try {
+        addition.append(connection);
+        if (entriesOf(MPDQueueSnapshot(connection), old, false).empty()) throw addition.nothingToPlay(connection);
+        // The player stops as a cleared queue would leave it.
+        if (!old.ids().empty()) connection.check(mpd_run_stop(connection.get()));
+    } catch (const MusicPlayerError& failure) {
+        recover(connection, old, addition, failure);
+        return;
+    }
+    // Every new song is in: the old entries go, over a new connection should
+    // this one fail on the way.
+    try {
+        deleteEntries(connection, entriesOf(MPDQueueSnapshot(connection), old, true));
+    } catch (const MusicPlayerError&) {
+        if (connection.usable()) throw;
+        MPDConnection live = connection.reopened();
+        deleteEntries(live, entriesOf(MPDQueueSnapshot(live), old, true));
     }
 }
 
 }  // namespace
 
+void MPDQueueReplacement::withSongs(const MPDConnection& connection, const std::vector<std::string>& uris) {
+    replace(connection, MPDQueueAddition::songs(uris));
+}
+
 void MPDQueueReplacement::withPlaylist(const MPDConnection& connection, const std::string& name) {
-    const unsigned kept = queueLength(connection);
-    try {
-        connection.check(mpd_run_load(connection.get(), name.c_str()));
-    } catch (const MusicPlayerError& error) {
-        const unsigned reached = queueLength(connection);
-        dropEntriesFrom(connection, kept);
-        bool fitsAlone = error.code() == MPD_SERVER_ERROR_PLAYLIST_MAX && kept > 0 && playlistLength(connection, name) <= reached;
-        if (!fitsAlone) throw;
-        clearAndLoadPlaylist(connection, name);
-        return;
-    }
-    if (queueLength(connection) <= kept) throw nothingToPlay(connection, name);
-    dropEntriesBefore(connection, kept);
+    replace(connection, MPDQueueAddition::playlist(name));
 }
 
 }  // namespace brimlet

@@ -1,23 +1,30 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace brimlet {
 
 class MPDConnection;
 
-// Puts a stored playlist in place of MPD's queue so that a failure leaves the
-// queue and the player as they were. MPD's "load" appends, and a load it
-// refuses part-way (a playlist longer than the queue may grow) keeps what it
-// appended, while a "clear" before it cannot be undone. So the playlist is
-// appended after the old entries, which go (and the player stops) only once
-// it is in whole; a refused load takes the appended songs off again. When the
-// old entries and the playlist together are too many but the playlist alone
-// fits, the queue is cleared and loaded in one command list, and should that
-// load fail as well, the old queue is put back from its songs' URIs, at the
-// entry and time it was playing.
+// Puts songs, an album's or a stored playlist's, in place of MPD's queue so
+// that a failure leaves the queue, its current entry and the player as they
+// were. A "clear" cannot be undone, and MPD keeps what went in before a
+// refused add (a song gone from the database meanwhile, a queue grown to its
+// longest). So the new songs are appended after the old entries, which go
+// (and the player stops) only once every song is in; they go by their ids, so
+// an entry that consume took meanwhile shifts nothing. When an add is refused
+// or the connection fails, the entries that came are taken off again (over a
+// new connection where the old one failed). When the old entries and the new
+// songs together are more than the queue holds but the new songs alone fit,
+// the queue is cleared and the songs added; should that fail too, the old
+// queue is put back from its songs' URIs (with new entry ids), and the first
+// failure is the one raised.
 class MPDQueueReplacement {
 public:
+    // Raises MusicPlayerError: MPD's own error, such as "No such song" or
+    // "Playlist is too large" (more songs than the queue holds).
+    static void withSongs(const MPDConnection& connection, const std::vector<std::string>& uris);
     // Raises MusicPlayerError: MPD's own error (such as "No such playlist" or
     // "Playlist is too large"), or, when the playlist would leave the queue
     // without a song, "Playlist is empty" or "None of the playlist's songs is

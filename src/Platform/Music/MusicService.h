@@ -42,9 +42,10 @@ public:
     virtual std::optional<ShuffleMode> changeShuffleMode(const std::function<ShuffleMode(std::optional<ShuffleMode>)>& next) = 0;
     virtual std::optional<RepeatMode> changeRepeatMode(const std::function<RepeatMode(std::optional<RepeatMode>)>& next) = 0;
     // Replace the whole queue with one song, album or playlist, from its start;
-    // playback starts only with play(). A playlist that the player cannot
-    // hold whole, or that would leave the queue without a song, is refused
-    // with the queue and the player left as they were.
+    // playback starts only with play(). Songs that the player cannot hold
+    // all, that it refuses (a song gone from the library meanwhile), or a
+    // playlist that would leave the queue without a song, are refused with
+    // the queue and the player left as they were.
     virtual void setQueue(const Song& song) = 0;
     virtual void setQueue(const Album& album) = 0;
     virtual void setQueue(const Playlist& playlist) = 0;
@@ -54,6 +55,21 @@ public:
     virtual std::vector<Song> librarySongs(std::int64_t limit) = 0;
     virtual std::vector<Album> libraryAlbums(std::int64_t limit) = 0;
     virtual std::vector<Playlist> libraryPlaylists(std::int64_t limit) = 0;
+
+    // Searches of the whole library. A song is looked for among those whose
+    // title holds `title` and, when an artist is given, whose artist holds it,
+    // letter case aside (the service may narrow its search by these, by its
+    // own comparison); `matches` decides. The first song it takes, or none.
+    using SongFilter = std::function<bool(const Song&)>;
+    virtual std::optional<Song> librarySong(const std::string& title, const std::optional<std::string>& artist,
+                                            const SongFilter& matches) = 0;
+    // The first `limit` albums (playlists) of the library that `accepts`
+    // takes by their title and artist (by the playlist), in the library's
+    // order; only those are loaded.
+    using AlbumFilter = std::function<bool(const std::string& title, const std::string& artistName)>;
+    using PlaylistFilter = std::function<bool(const Playlist&)>;
+    virtual std::vector<Album> libraryAlbums(std::int64_t limit, const AlbumFilter& accepts) = 0;
+    virtual std::vector<Playlist> libraryPlaylists(std::int64_t limit, const PlaylistFilter& accepts) = 0;
     virtual std::optional<Playlist> playlistWithIdentifier(const std::string& identifier) = 0;
     virtual std::vector<Song> playlistTracks(const Playlist& playlist) = 0;
 

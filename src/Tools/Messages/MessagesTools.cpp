@@ -8,6 +8,7 @@
 
 #include "Platform/Database/AppDatabasePaths.h"
 #include "Platform/Foundation/DomainError.h"
+#include "Platform/Foundation/UTF8.h"
 #include "Platform/Logging/ComponentLogger.h"
 #include "Platform/Scripting/AppleScriptString.h"
 #include "Platform/Scripting/ScriptHost.h"
@@ -220,8 +221,16 @@ ToolResult MessagesTools::executeSendMessage(const ToolArguments& arguments) con
         logger().error("💬 Error sending message: " + error.fullDescription());
         return ToolResult::failure("Failed to send message: " + error.localizedDescription());
     }
+    // The send script answers "Success" once Messages took the message, or
+    // "Error: " and why not; anything else (nothing, another word) means
+    // nothing confirmed the send. Bytes that are not UTF-8 cannot go into an
+    // answer as they are.
+    const std::string shown = replacingInvalidUTF8(answer);
     if (answer.find("Error:") != std::string::npos)
-        return ToolResult::failure(serviceName == "SMS" ? answer + MessagesScripts::smsNote() : answer);
+        return ToolResult::failure(serviceName == "SMS" ? shown + MessagesScripts::smsNote() : shown);
+    if (answer != "Success")
+        return ToolResult::failure("Failed to send message: Messages did not confirm that the message was sent "
+                                   "(the script answered \"" + shown + "\")");
     logger().info("💬 Message sent successfully");
     std::string recipient = contactName ? *contactName + " (" + address + ")" : address;
     return ToolResult::success("Message sent successfully to " + recipient);

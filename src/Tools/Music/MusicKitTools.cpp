@@ -33,8 +33,10 @@ const std::string unknownArtist = "Unknown Artist";
 constexpr auto logger = &ComponentLogger::shared<"MusicKitTools", "🎵 DEBUG: ">;
 
 // Counts of albums, songs, playlists and queue entries: 0 lists none, and at
-// most 100, the size of the playlist request, so no call sends the whole
+// most 100, the size of the playlist request, so no call answers the whole
 // library (a listed album also loads its songs, a listed playlist its tracks).
+// Searches by name look through the whole library; what they answer keeps to
+// these counts.
 constexpr std::int64_t largestListing = 100;
 constexpr CountRange libraryLimit{.smallest = 0, .largest = largestListing, .fallback = 50};
 constexpr CountRange playlistTrackLimit{.smallest = 0, .largest = largestListing, .fallback = 20};
@@ -62,8 +64,9 @@ bool matchesSong(const std::string& title, const std::string& artist, const std:
     return M::containsIgnoringCase(title, song) && (!wantedArtist || M::containsIgnoringCase(artist, *wantedArtist));
 }
 
-bool matchesAlbum(const Album& album, const std::string& name, const std::optional<std::string>& artist) {
-    return M::containsIgnoringCase(album.title, name) && (!artist || M::containsIgnoringCase(album.artistName, *artist));
+bool matchesAlbum(const std::string& title, const std::string& artistName, const std::string& name,
+                  const std::optional<std::string>& artist) {
+    return M::containsIgnoringCase(title, name) && (!artist || M::containsIgnoringCase(artistName, *artist));
 }
 
 // The hundredfold volume truncated toward zero; a value beyond what a count
@@ -223,15 +226,18 @@ ToolResult MusicKitTools::executePlaySong(const ToolArguments& arguments) const 
         return ToolAnswer::headlineWithJSON(place.headline, songResult(place.source, hit.title, hit.artistName,
                                                                        hit.albumTitle.value_or("Unknown")));
     };
-    auto firstMatch = [&](const std::vector<Song>& songs) {
-        return std::find_if(songs.begin(), songs.end(),
-                            [&](const Song& s) { return matchesSong(s.title, s.artistName, *songName, artistName); });
+    auto matches = [&](const Song& s) { return matchesSong(s.title, s.artistName, *songName, artistName); };
+    auto firstMatch = [&](const std::vector<Song>& songs) { return std::find_if(songs.begin(), songs.end(), matches); };
+    // The whole library is searched; an empty text is contained in nothing,
+    // so then no song can match.
+    auto inLibrary = [&]() -> std::optional<Song> {
+        if (songName->empty() || (artistName && artistName->empty())) return std::nullopt;
+        return music_->librarySong(*songName, artistName, matches);
     };
     try {
         if (auto answer = playFromQueue(*songName, artistName)) return *answer;
         logger().debug("Not found in current queue, searching library...");
-        std::vector<Song> library = music_->librarySongs(100);
-        if (auto hit = firstMatch(library); hit != library.end())
+        if (auto hit = inLibrary())
             return playFound(*hit, {"user_library", "Found in library: ", "Found and playing from library:"});
         logger().debug("Not found in library, searching Apple Music catalog...");
         std::vector<Song> catalog = music_->catalogSongs(*songName, 25);
@@ -349,9 +355,9 @@ ToolResult MusicKitTools::executeGetLibraryAlbums(const ToolArguments& arguments
     try {
         if (search && !search->empty()) {
             logger().debug("Searching for albums with term: '" + *search + "', limit: " + std::to_string(limit));
-            for (auto& album : music_->libraryAlbums(limit))
-                if (M::containsIgnoringCase(album.title, *search) || M::containsIgnoringCase(album.artistName, *search))
-                    albums.push_back(std::move(album));
+            albums = music_->libraryAlbums(limit, [&](const std::string& title, const std::string& artist) {
+                return M::containsIgnoringCase(title, *search) || M::containsIgnoringCase(artist, *search);
+            });
             logger().debug("Found " + std::to_string(albums.size()) + " albums in library");
             auto missing = limit - static_cast<std::int64_t>(albums.size());
             if (missing > 0) {
@@ -407,22 +413,19 @@ ToolResult MusicKitTools::executeGetPlaylists(const ToolArguments& arguments) co
     std::int64_t trackLimit = reader.count("track_limit", playlistTrackLimit);
     bool includeTracks = reader.boolean("include_tracks").value_or(identifier || name);
 
-    std::vector<Playlist> playlists;
+    // A selection by identifier or name looks through every playlist and
+    // lists at most as many as the listing ever shows.
+    std::vector<Playlist> selected;
     try {
-        playlists = music_->libraryPlaylists(largestListing);
+        if (identifier)
+            selected = music_->libraryPlaylists(largestListing, [&](const Playlist& p) { return p.id == *identifier; });
+        else if (name)
+            selected = music_->libraryPlaylists(largestListing,
+                                                [&](const Playlist& p) { return M::containsIgnoringCase(p.name, *name); });
+        else
+            selected = music_->libraryPlaylists(limit);
     } catch (const std::exception& error) {
         return ToolResult::failure("Failed to get playlists: " + describe(error));
-    }
-    std::vector<Playlist> selected;
-    if (identifier) {
-        std::copy_if(playlists.begin(), playlists.end(), std::back_inserter(selected),
-                     [&](const Playlist& p) { return p.id == *identifier; });
-    } else if (name) {
-        std::copy_if(playlists.begin(), playlists.end(), std::back_inserter(selected),
-                     [&](const Playlist& p) { return M::containsIgnoringCase(p.name, *name); });
-    } else {
-        auto count = std::min<std::int64_t>(limit, static_cast<std::int64_t>(playlists.size()));
-        selected.assign(playlists.begin(), playlists.begin() + count);
     }
 
     JSONArray entries;
@@ -464,9 +467,9 @@ ToolResult MusicKitTools::executeStartPlaylist(const ToolArguments& arguments) c
             playlist = music_->playlistWithIdentifier(*identifier);
             if (!playlist) return ToolResult::failure("Playlist not found in library");
         } else {
-            for (auto& candidate : music_->libraryPlaylists(100))
-                if (!playlist && M::equalsIgnoringCase(candidate.name, *name)) playlist = std::move(candidate);
-            if (!playlist) return ToolResult::failure("Playlist named '" + *name + "' not found in library");
+            auto named = music_->libraryPlaylists(1, [&](const Playlist& p) { return M::equalsIgnoringCase(p.name, *name); });
+            if (named.empty()) return ToolResult::failure("Playlist named '" + *name + "' not found in library");
+            playlist = std::move(named.front());
         }
         music_->setQueue(*playlist);
         music_->play();
@@ -488,8 +491,8 @@ ToolResult MusicKitTools::executePlayAlbum(const ToolArguments& arguments) const
     if (!albumName || albumName->empty()) return ToolResult::failure("Album name is required");
     auto artistName = reader.string("artist_name");
     logger().debug("Searching for album: '" + *albumName + "'" + (artistName ? ", artist: '" + *artistName + "'" : ""));
-    auto firstMatch = [&](const std::vector<Album>& albums) {
-        return std::find_if(albums.begin(), albums.end(), [&](const Album& a) { return matchesAlbum(a, *albumName, artistName); });
+    auto matches = [&](const std::string& title, const std::string& artist) {
+        return matchesAlbum(title, artist, *albumName, artistName);
     };
     auto playFound = [&](const Album& album, const char* found, const char* headline, const char* source) {
         logger().debug(std::string(found) + "'" + album.title + "' by " + album.artistName);
@@ -500,12 +503,13 @@ ToolResult MusicKitTools::executePlayAlbum(const ToolArguments& arguments) const
                                    "\nAction: play_album\nSource: " + source + "\nStatus: success");
     };
     try {
-        std::vector<Album> library = music_->libraryAlbums(50);
-        if (auto hit = firstMatch(library); hit != library.end())
-            return playFound(*hit, "Found album in library: ", "Now playing album from library: ", "user_library");
+        std::vector<Album> library = music_->libraryAlbums(1, matches);
+        if (!library.empty())
+            return playFound(library.front(), "Found album in library: ", "Now playing album from library: ", "user_library");
         logger().debug("Not found in library, searching Apple Music catalog...");
         std::vector<Album> catalog = music_->catalogAlbums(*albumName, 25);
-        if (auto hit = firstMatch(catalog); hit != catalog.end())
+        auto hit = std::find_if(catalog.begin(), catalog.end(), [&](const Album& a) { return matches(a.title, a.artistName); });
+        if (hit != catalog.end())
             return playFound(*hit, "Found album in catalog: ", "Now playing album from Apple Music: ", "apple_music_catalog");
     } catch (const std::exception& error) {
         return ToolResult::failure("Failed to search for album: " + describe(error));

@@ -5,6 +5,7 @@
 #include <set>
 #include <thread>
 
+#include "Platform/Foundation/UTF8.h"
 #include "Tools/Common/ToolCallHelpers.h"
 #include "Tools/Messages/MessagesContactMatch.h"
 #include "Tools/Messages/MessagesFixture.h"
@@ -103,6 +104,38 @@ TEST_F(MessagesSendTest, AnErrorAnswerOfMessagesIsReportedWithTheSMSNote) {
     EXPECT_EQ(scripts_.lastScript(), MessagesScripts::quit());  // quit also after an error answer
     EXPECT_EQ(send({{"text", "hi"}, {"chat_identifier", "+1555"}, {"service_name", "sms"}}),
               ToolResult::failure("Error: Can’t get participant."));
+}
+
+// Only "Success" from the send script is a message sent; any other answer is
+// a failure that says what came back, written as UTF-8 whatever the bytes.
+TEST_F(MessagesSendTest, ASendIsAnsweredAsSentOnlyWhenTheScriptAnswersSuccess) {
+    struct Case {
+        std::string answer;
+        std::string shown;  // empty: sent
+    };
+    const Case cases[] = {
+        {"", "\"\""},
+        {"false", "\"false\""},
+        {"maybe", "\"maybe\""},
+        {"Success!", "\"Success!\""},
+        {"sent \xff\xfe", "\"sent \xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"Success", ""},
+    };
+    for (const auto& c : cases) {
+        ScriptDouble scripts;
+        scripts.answer("System Events", "true");
+        scripts.answer("send \"", c.answer);
+        ToolResult result = send({{"text", "hi"}, {"chat_identifier", "+1555"}});
+        if (c.shown.empty()) {
+            EXPECT_FALSE(result.isError);
+            EXPECT_EQ(result.text, "Message sent successfully to +1555");
+            continue;
+        }
+        EXPECT_TRUE(result.isError) << c.answer;
+        EXPECT_EQ(result.text, "Failed to send message: Messages did not confirm that the message was sent (the "
+                               "script answered " + c.shown + ")");
+        EXPECT_TRUE(isValidUTF8(result.text)) << c.answer;
+    }
 }
 
 TEST_F(MessagesSendTest, ScriptFailuresAreReportedWithTheirMessage) {

@@ -129,6 +129,29 @@ std::vector<Playlist> FakeMusicService::libraryPlaylists(std::int64_t limit) {
     return first(playlists, limit);
 }
 
+std::optional<Song> FakeMusicService::librarySong(const std::string& title, const std::optional<std::string>& artist,
+                                                  const SongFilter& matches) {
+    record("librarySong " + title + " " + artist.value_or("any"), "librarySong");
+    for (const auto& song : songs)
+        if (matches(song)) return song;
+    return std::nullopt;
+}
+
+std::vector<Album> FakeMusicService::libraryAlbums(std::int64_t limit, const AlbumFilter& accepts) {
+    record("libraryAlbums " + std::to_string(limit) + " filtered", "libraryAlbums");
+    std::vector<Album> taken;
+    std::copy_if(albums.begin(), albums.end(), std::back_inserter(taken),
+                 [&](const Album& album) { return accepts(album.title, album.artistName); });
+    return first(taken, limit);
+}
+
+std::vector<Playlist> FakeMusicService::libraryPlaylists(std::int64_t limit, const PlaylistFilter& accepts) {
+    record("libraryPlaylists " + std::to_string(limit) + " filtered", "libraryPlaylists");
+    std::vector<Playlist> taken;
+    std::copy_if(playlists.begin(), playlists.end(), std::back_inserter(taken), accepts);
+    return first(taken, limit);
+}
+
 std::optional<Playlist> FakeMusicService::playlistWithIdentifier(const std::string& identifier) {
     record("playlistWithIdentifier " + identifier, "libraryPlaylists");
     for (const auto& playlist : playlists)

@@ -11,7 +11,8 @@ namespace brimlet::testing {
 // An in-memory player, library and catalog. Records every call it receives
 // (reads as "queue", "state"; actions as "play", "play <entry id>", "next",
 // "setQueue song <id>",
-// requests with their limit as "librarySongs 100") and raises
+// requests with their limit as "librarySongs 100", searches as "librarySong
+// <title> <artist or any>" and "libraryAlbums 1 filtered") and raises
 // MusicPlayerError for the operations named in `failures`.
 class FakeMusicService : public MusicService {
 public:
@@ -49,6 +50,10 @@ public:
     std::vector<Song> librarySongs(std::int64_t limit) override;
     std::vector<Album> libraryAlbums(std::int64_t limit) override;
     std::vector<Playlist> libraryPlaylists(std::int64_t limit) override;
+    std::optional<Song> librarySong(const std::string& title, const std::optional<std::string>& artist,
+                                    const SongFilter& matches) override;
+    std::vector<Album> libraryAlbums(std::int64_t limit, const AlbumFilter& accepts) override;
+    std::vector<Playlist> libraryPlaylists(std::int64_t limit, const PlaylistFilter& accepts) override;
     std::optional<Playlist> playlistWithIdentifier(const std::string& identifier) override;
     std::vector<Song> playlistTracks(const Playlist& playlist) override;
     std::vector<Song> catalogSongs(const std::string& term, std::int64_t limit) override;

@@ -7,6 +7,7 @@
 #include "Platform/Privacy/AuthorizationStore.h"
 #include "Tools/Music/FakeOutputVolume.h"
 #include "Tools/Music/MusicKitTools.h"
+#include "Tools/Music/PlayerPicture.h"
 #include "support/FreeLoopbackPort.h"
 #include "support/LiveMPD.h"
 #include "support/TemporaryDirectory.h"
@@ -126,22 +127,6 @@ TEST_F(MPDMusicKitToolsTest, PlaylistsAreListedAndStartedByName) {
     EXPECT_EQ(*answerJSON("music_get_currently_playing").find("player_state")->find("is_playing"), JSONValue(true));
 }
 
-// What a failed call must leave as it was: the entries (by their ids), the
-// current one and whether it plays.
-struct PlayerPicture {
-    std::vector<std::string> entries;
-    std::string current;
-    PlaybackStatus status;
-    bool operator==(const PlayerPicture&) const = default;
-};
-
-PlayerPicture pictureOf(MusicService& music) {
-    MusicQueue queue = music.queue();
-    PlayerPicture picture{{}, queue.currentEntry ? queue.currentEntry->id : "", music.state().playbackStatus};
-    for (const auto& entry : queue.entries) picture.entries.push_back(entry.id + " " + entry.itemID.value_or(""));
-    return picture;
-}
-
 // MPD's longest queue by default.
 constexpr size_t longestQueue = 16384;
 
@@ -166,11 +151,11 @@ TEST_F(MPDMusicKitToolsTest, APlaylistStartThatCannotPlayTheWholePlaylistLeavesT
         LiveMPD::writePlaylist(c.playlist, c.uris);
         call("music_play_album", JSONObject{{"album_name", "Test Album"}});
         music_->play(music_->queue().entries.at(1));
-        PlayerPicture before = pictureOf(*music_);
+        PlayerPicture before = PlayerPicture::of(*music_);
         ToolResult result = call("music_start_playlist", JSONObject{{"playlist_name", c.playlist}});
         if (c.failure) {
             EXPECT_EQ(result, ToolResult::failure(c.failure));
-            EXPECT_EQ(pictureOf(*music_), before) << c.playlist;
+            EXPECT_EQ(PlayerPicture::of(*music_), before) << c.playlist;
             continue;
         }
         EXPECT_FALSE(result.isError) << result.text;
@@ -198,10 +183,10 @@ TEST_F(MPDMusicKitToolsTest, ASongInTheQueueIsPlayedWithoutPassingOverOtherEntri
         music_->setShuffleMode(c.shuffle);
         std::vector<MusicQueueEntry> entries = music_->queue().entries;
         music_->play(entries.at(0));
-        PlayerPicture before = pictureOf(*music_);
+        PlayerPicture before = PlayerPicture::of(*music_);
         ToolResult result = call("music_play_song", JSONObject{{"song_name", "third"}});
         EXPECT_EQ(result.text.substr(0, result.text.find('\n')), "Found and playing from current queue:") << result.text;
-        PlayerPicture after = pictureOf(*music_);
+        PlayerPicture after = PlayerPicture::of(*music_);
         // The first entry, which was playing, may have played to its end and
         // been consumed on a slow machine: every other entry must still be there.
         auto withoutFirst = [&](std::vector<std::string> ids) {

@@ -200,7 +200,7 @@ TEST_F(MusicKitToolsTest, PlaySongFallsBackToTheLibraryThenTheCatalog) {
                                                         {"song", "Rice Field"},
                                                         {"artist", "Jay"},
                                                         {"album", "Unknown"}}));
-    EXPECT_EQ(music_->actions(), (std::vector<std::string>{"librarySongs 100", "setQueue song lib-2", "play"}));
+    EXPECT_EQ(music_->actions(), (std::vector<std::string>{"librarySong RICE jay", "setQueue song lib-2", "play"}));
 
     music_->calls.clear();
     music_->catalogSongList = {song("cat-1", "Far Away", "Nora", "Skies")};
@@ -209,7 +209,7 @@ TEST_F(MusicKitToolsTest, PlaySongFallsBackToTheLibraryThenTheCatalog) {
     EXPECT_EQ(*answerJSON(catalog).find("source"), JSONValue("apple_music_catalog"));
     EXPECT_EQ(*answerJSON(catalog).find("album"), JSONValue("Skies"));
     EXPECT_EQ(music_->actions(),
-              (std::vector<std::string>{"librarySongs 100", "catalogSongs Far 25", "setQueue song cat-1", "play"}));
+              (std::vector<std::string>{"librarySong Far any", "catalogSongs Far 25", "setQueue song cat-1", "play"}));
 }
 
 TEST_F(MusicKitToolsTest, PlaySongReportsWhatItSearchedWhenNothingMatches) {
@@ -240,10 +240,10 @@ TEST_F(MusicKitToolsTest, PlaySongRefusesAMissingNameAndStopsAtAFailingLibrary) 
     for (const ToolArguments& arguments : {ToolArguments{}, ToolArguments{JSONObject{}},
                                            ToolArguments{JSONObject{{"song_name", 5}}}})
         EXPECT_EQ(call("music_play_song", arguments), ToolResult::failure("Error: song_name parameter is required"));
-    music_->failures["librarySongs"] = "library offline";
+    music_->failures["librarySong"] = "library offline";
     EXPECT_EQ(call("music_play_song", JSONObject{{"song_name", "x"}}),
               ToolResult::failure("Failed to search for song: library offline"));
-    EXPECT_EQ(music_->actions(), std::vector<std::string>{"librarySongs 100"});
+    EXPECT_EQ(music_->actions(), std::vector<std::string>{"librarySong x any"});
 }
 
 // MARK: - Now playing

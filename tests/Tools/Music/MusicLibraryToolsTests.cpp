@@ -50,16 +50,16 @@ TEST_F(MusicLibraryToolsTest, AlbumSearchMatchesTitleOrArtistAndTopsUpFromTheCat
     EXPECT_EQ(*ten.find("albums")->arrayValue()->at(7).find("title"), JSONValue("Ballads"));
     EXPECT_EQ(*ten.find("albums")->arrayValue()->at(8).find("id"), JSONValue("c0"));
     EXPECT_EQ(*ten.find("search_term"), JSONValue("rock"));
-    EXPECT_EQ(music_->actions(), (std::vector<std::string>{"libraryAlbums 10", "catalogAlbums rock 2"}));
+    EXPECT_EQ(music_->actions(), (std::vector<std::string>{"libraryAlbums 10 filtered", "catalogAlbums rock 2"}));
 
     music_->calls.clear();
     JSONValue hundred = answerJSON(call("music_get_library_albums", JSONObject{{"search", "Jazz"}, {"limit", 100}}));
     EXPECT_EQ(*hundred.find("count"), JSONValue(26));
-    EXPECT_EQ(music_->actions(), (std::vector<std::string>{"libraryAlbums 100", "catalogAlbums Jazz 25"}));
+    EXPECT_EQ(music_->actions(), (std::vector<std::string>{"libraryAlbums 100 filtered", "catalogAlbums Jazz 25"}));
 
     music_->calls.clear();
     call("music_get_library_albums", JSONObject{{"search", "rock"}, {"limit", 5}});
-    EXPECT_EQ(music_->actions(), std::vector<std::string>{"libraryAlbums 5"});
+    EXPECT_EQ(music_->actions(), std::vector<std::string>{"libraryAlbums 5 filtered"});
 }
 
 TEST_F(MusicLibraryToolsTest, AlbumFailuresAnswerAloneWithTheErrorFlag) {
@@ -153,7 +153,7 @@ TEST_F(MusicPlaylistToolsTest, ListingCountsTracksAndIncludesThemOnlyWhenAsked) 
                                                  {"curator", "Unknown"},
                                                  {"artwork_url", ""},
                                                  {"track_count", 2}}));
-    EXPECT_EQ(music_->actions(), (std::vector<std::string>{"libraryPlaylists 100", "playlistTracks p1",
+    EXPECT_EQ(music_->actions(), (std::vector<std::string>{"libraryPlaylists 50", "playlistTracks p1",
                                                            "playlistTracks p2", "playlistTracks p3"}));
 
     JSONValue withTracks = answerJSON(call("music_get_playlists", JSONObject{{"include_tracks", true}, {"limit", 1}}));
@@ -204,7 +204,7 @@ TEST_F(MusicPlaylistToolsTest, StartingFindsTheWholeNameOrTheIdentifier) {
                                                        {"playlist_name", "Rock Classics"},
                                                        {"status", "success"}}));
     EXPECT_EQ(music_->actions(),
-              (std::vector<std::string>{"libraryPlaylists 100", "setQueue playlist p1", "play"}));
+              (std::vector<std::string>{"libraryPlaylists 1 filtered", "setQueue playlist p1", "play"}));
 
     EXPECT_EQ(*answerJSON(call("music_start_playlist", JSONObject{{"playlist_name", "Rock Classics"},
                                                                    {"playlist_id", "p3"}}))
@@ -283,14 +283,14 @@ TEST_F(MusicLibraryToolsTest, PlayAlbumPrefersTheLibraryThenTheCatalog) {
     EXPECT_EQ(call("music_play_album", JSONObject{{"album_name", "ROAD"}}),
               ToolResult::success("Now playing album from library: Abbey Road\nArtist: The Quillfords\nTrack count: "
                                   "17\nAction: play_album\nSource: user_library\nStatus: success"));
-    EXPECT_EQ(music_->actions(), (std::vector<std::string>{"libraryAlbums 50", "setQueue album a1", "play"}));
+    EXPECT_EQ(music_->actions(), (std::vector<std::string>{"libraryAlbums 1 filtered", "setQueue album a1", "play"}));
 
     music_->calls.clear();
     music_->catalogAlbumList = {album("c1", "Fantasy Live", "Other"), album("c2", "Fantasy Live", "Jay Chou", 12)};
     EXPECT_EQ(call("music_play_album", JSONObject{{"album_name", "Fantasy Live"}, {"artist_name", "jay"}}),
               ToolResult::success("Now playing album from Apple Music: Fantasy Live\nArtist: Jay Chou\nTrack count: "
                                   "12\nAction: play_album\nSource: apple_music_catalog\nStatus: success"));
-    EXPECT_EQ(music_->actions(), (std::vector<std::string>{"libraryAlbums 50", "catalogAlbums Fantasy Live 25",
+    EXPECT_EQ(music_->actions(), (std::vector<std::string>{"libraryAlbums 1 filtered", "catalogAlbums Fantasy Live 25",
                                                            "setQueue album c2", "play"}));
 }
 

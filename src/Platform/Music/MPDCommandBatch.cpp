@@ -1,0 +1,34 @@
+#include "Platform/Music/MPDCommandBatch.h"
+
+#include <mpd/client.h>
+
+#include <algorithm>
+
+#include "Platform/Music/MPDConnection.h"
+#include "Platform/Music/MusicPlayerError.h"
+
+namespace brimlet {
+
+void MPDCommandBatch::sendEach(const MPDConnection& connection, std::size_t count, const Send& send,
+                               const Refused& refused) {
+    mpd_connection* c = connection.get();
+    std::size_t next = 0;
+    while (next < count) {
+        const std::size_t end = std::min(count, next + listSize);
+        connection.check(mpd_command_list_begin(c, false));
+        for (std::size_t item = next; item < end; ++item) connection.check(send(c, item));
+        connection.check(mpd_command_list_end(c));
+        try {
+            connection.finishResponse();
+            next = end;
+        } catch (const MusicPlayerError& error) {
+            const std::size_t item = next + connection.refusedCommand();
+            // A failed connection, or a refusal that names no command of the list.
+            if (!connection.usable() || item >= end) throw;
+            refused(item, error);
+            next = item + 1;
+        }
+    }
+}
+
+}  // namespace brimlet

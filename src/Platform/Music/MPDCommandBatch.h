@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+struct mpd_connection;
+
+namespace brimlet {
+
+class MPDConnection;
+class MusicPlayerError;
+
+// Sends one command per item (an add per song, a delete per entry) in command
+// lists of a bounded size, so that no list passes what MPD takes in one, and
+// goes on after a command the server refuses: the server runs a list up to
+// the refused command and drops the rest, which is sent again.
+class MPDCommandBatch {
+public:
+    // Sends the command of an item; false when it could not be sent.
+    using Send = std::function<bool(mpd_connection*, std::size_t item)>;
+    // Told of each refused item: raises to stop, or returns to go on with the
+    // next item.
+    using Refused = std::function<void(std::size_t item, const MusicPlayerError& error)>;
+
+    static constexpr std::size_t listSize = 512;
+
+    // Raises MusicPlayerError when the connection fails, and whatever
+    // `refused` raises.
+    static void sendEach(const MPDConnection& connection, std::size_t count, const Send& send, const Refused& refused);
+};
+
+}  // namespace brimlet

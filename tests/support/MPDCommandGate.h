@@ -1,0 +1,59 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace brimlet::testing {
+
+// Stands between MPD's clients and MPD on a Unix socket of its own and passes
+// everything through, except at the first command line that starts with the
+// given text. There it holds that line, with what its client sends after it,
+// until the test opens the gate: a test holds a call there, changes what the
+// call will meet (a song leaving the database, the playing song ending) and
+// lets it go on; each step waits for the one before, never for a time. Or it
+// cuts the connection once MPD has answered that command (or the command
+// list it ends), without passing the answer on: MPD did the work, and the
+// client meets a connection that failed.
+class MPDCommandGate {
+public:
+    enum class Action { hold, cut };
+
+    // Listens at `socketPath` and connects each client to `serverSocket`.
+    MPDCommandGate(std::string serverSocket, std::string socketPath, std::string command, Action action = Action::hold);
+    ~MPDCommandGate();
+    MPDCommandGate(const MPDCommandGate&) = delete;
+    MPDCommandGate& operator=(const MPDCommandGate&) = delete;
+
+    const std::string& socketPath() const { return socketPath_; }
+    // Waits until a command waits at the gate; false when none came in 20 s.
+    bool waitUntilHeld();
+    void open();
+
+private:
+    void acceptClients();
+    void relay(int client);
+    // Passes the complete lines of `pending` to the server, up to a line that
+    // is to wait; answers whether one is waiting. Sets `cutting` once the
+    // line to cut at has passed.
+    bool passLines(std::string& pending, int server, bool& cutting);
+
+    std::string serverSocket_;
+    std::string socketPath_;
+    std::string command_;
+    Action action_;
+    int listener_ = -1;
+    int stopSignal_ = -1;  // an eventfd, readable once the gate closes down
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool triggered_ = false;
+    bool held_ = false;
+    bool opened_ = false;
+    std::thread acceptor_;
+    std::vector<std::thread> relays_;  // only the accepting thread adds to it
+};
+
+}  // namespace brimlet::testing

@@ -1,0 +1,162 @@
+#include "support/PrivateMPD.h"
+
+#include <mpd/client.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "Platform/Music/MPDStatus.h"
+#include "Platform/Process/SpawnedCommand.h"
+#include "support/FileContents.h"
+#include "support/ProcessEnd.h"
+
+namespace brimlet::testing {
+namespace {
+
+constexpr std::chrono::milliseconds connectionTimeout{5000};
+
+std::string program(const std::string& name) {
+    auto path = SpawnedCommand::findProgram(name);
+    if (!path) throw std::runtime_error(name + " is not on PATH (scripts/install-deps.sh installs it)");
+    return *path;
+}
+
+// Two seconds of a tone, as FLAC with no tags, made once per MPD by sox.
+std::string toneFile(const std::filesystem::path& folder) {
+    const auto path = folder / "tone.flac";
+    auto made = SpawnedCommand::run({program("sox"), "-n", "-r", "8000", "-c", "1", "-b", "16", path.string(), "synth",
+                                     "2", "sine", "440"},
+                                    std::chrono::seconds(30));
+    if (made.exitStatus != 0) throw std::runtime_error("sox failed: " + made.output);
+    return fileContents(path.string());
+}
+
+void appendLittleEndian(std::string& bytes, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+// A FLAC file of the tone's stream information and frames with a comment
+// block of these tags (written in C++: one sox run per track would make a
+// library of hundreds of songs slow to build).
+std::string taggedTone(const std::string& tone, const std::vector<std::string>& tags) {
+    if (tone.compare(0, 4, "fLaC") != 0) throw std::runtime_error("sox wrote no FLAC stream");
+    size_t position = 4;
+    std::string streamInfo;
+    for (bool last = false; !last;) {
+        const auto header = static_cast<unsigned char>(tone.at(position));
+        last = (header & 0x80) != 0;
+        const size_t length = (static_cast<unsigned char>(tone.at(position + 1)) << 16) |
+                              (static_cast<unsigned char>(tone.at(position + 2)) << 8) |
+                              static_cast<unsigned char>(tone.at(position + 3));
+        if ((header & 0x7F) == 0) streamInfo = tone.substr(position, 4 + length);
+        position += 4 + length;
+    }
+    std::string comments;
+    const std::string vendor = "brimlet test";
+    appendLittleEndian(comments, static_cast<std::uint32_t>(vendor.size()));
+    comments += vendor;
+    appendLittleEndian(comments, static_cast<std::uint32_t>(tags.size()));
+    for (const auto& tag : tags) {
+        appendLittleEndian(comments, static_cast<std::uint32_t>(tag.size()));
+        comments += tag;
+    }
+    streamInfo[0] = 0;  // no longer the last block
+    std::string file = "fLaC" + streamInfo;
+    file.push_back(static_cast<char>(0x80 | 4));  // the last block, a comment block
+    file.push_back(static_cast<char>((comments.size() >> 16) & 0xFF));
+    file.push_back(static_cast<char>((comments.size() >> 8) & 0xFF));
+    file.push_back(static_cast<char>(comments.size() & 0xFF));
+    return file + comments + tone.substr(position);
+}
+
+}  // namespace
+
+PrivateMPD::PrivateMPD(const std::vector<Track>& tracks, std::optional<unsigned> longestQueue) {
+    const auto& root = folder_.path();
+    std::filesystem::create_directories(root / "music");
+    std::filesystem::create_directories(root / "playlists");
+    writeTracks(tracks);
+    socket_ = (root / "socket").string();
+    std::ofstream configuration(root / "mpd.conf");
+    configuration << "music_directory \"" << (root / "music").string() << "\"\n"
+                  << "playlist_directory \"" << (root / "playlists").string() << "\"\n"
+                  << "db_file \"" << (root / "database").string() << "\"\n"
+                  << "log_file \"" << (root / "log").string() << "\"\n"
+                  << "pid_file \"" << (root / "pid").string() << "\"\n"
+                  << "bind_to_address \"" << socket_ << "\"\n"
+                  << "auto_update \"no\"\nzeroconf_enabled \"no\"\n"
+                  << (longestQueue ? "max_playlist_length \"" + std::to_string(*longestQueue) + "\"\n" : "")
+                  << "audio_output {\n  type \"null\"\n  name \"null\"\n}\n";
+    configuration.close();
+    // Without --no-daemon, mpd returns once the daemon it forked listens.
+    auto started = SpawnedCommand::run({program("mpd"), (root / "mpd.conf").string()}, std::chrono::seconds(30));
+    if (started.exitStatus != 0)
+        throw std::runtime_error("mpd did not start: " + started.output + fileContents((root / "log").string()));
+    pid_ = static_cast<pid_t>(std::stol(fileContents((root / "pid").string())));
+    try {
+        updateDatabase();
+        MPDConnection connection = connect();
+        mpd_stats* stats = mpd_run_stats(connection.get());
+        connection.check(stats != nullptr);
+        const unsigned songs = mpd_stats_get_number_of_songs(stats);
+        mpd_stats_free(stats);
+        if (songs != tracks.size()) throw std::runtime_error("mpd indexed " + std::to_string(songs) + " tracks");
+    } catch (...) {
+        stop();
+        throw;
+    }
+}
+
+PrivateMPD::~PrivateMPD() { stop(); }
+
+void PrivateMPD::stop() {
+    if (pid_ > 0 && ::kill(pid_, SIGTERM) == 0) processHasEnded(pid_);
+    pid_ = 0;
+}
+
+MPDConnection PrivateMPD::connect() const { return MPDConnection(socket_, 0, connectionTimeout); }
+
+void PrivateMPD::writeTracks(const std::vector<Track>& tracks) const {
+    const std::string tone = toneFile(folder_.path());
+    for (const auto& track : tracks) {
+        std::vector<std::string> tags = {"ARTIST=" + track.artist, "ALBUM=" + track.album,
+                                         "TRACKNUMBER=" + std::to_string(track.number)};
+        if (!track.title.empty()) tags.push_back("TITLE=" + track.title);
+        const auto path = folder_.path() / "music" / track.path;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << taggedTone(tone, tags);
+    }
+}
+
+void PrivateMPD::writePlaylist(const std::string& name, const std::vector<std::string>& uris) const {
+    std::ofstream file(folder_.path() / "playlists" / (name + ".m3u"));
+    for (const auto& uri : uris) file << uri << "\n";
+    if (!file) throw std::runtime_error("cannot write the playlist " + name);
+}
+
+void PrivateMPD::removePlaylist(const std::string& name) const {
+    std::filesystem::remove(folder_.path() / "playlists" / (name + ".m3u"));
+}
+
+void PrivateMPD::removeTrack(const std::string& path) const {
+    std::filesystem::remove(folder_.path() / "music" / path);
+    updateDatabase();
+}
+
+// Starts an update and waits, idle, until no update runs: MPD keeps the idle
+// events of a connection until its next idle, so none is missed between the
+// status and the idle.
+void PrivateMPD::updateDatabase() const {
+    MPDConnection connection = connect();
+    mpd_connection* c = connection.get();
+    connection.check(mpd_run_update(c, nullptr) != 0);
+    while (mpd_status_get_update_id(MPDStatus(connection).get()) != 0)
+        connection.check(mpd_run_idle_mask(c, MPD_IDLE_UPDATE) != 0);
+}
+
+}  // namespace brimlet::testing

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Music/MPDConnection.h"
+#include "support/TemporaryDirectory.h"
+
+namespace brimlet::testing {
+
+// An MPD of the test's own, listening on a Unix socket in a temporary folder,
+// over a music folder of two-second tracks tagged as the test names them; it
+// is stopped and its folder removed when the object goes. For the scenes the
+// shared test services' MPD cannot hold: a shorter longest queue, a library
+// of hundreds of songs, songs that leave the database. Needs mpd and sox, as
+// the test services do.
+class PrivateMPD {
+public:
+    struct Track {
+        std::string path;   // under the music folder, ending ".flac"
+        std::string title;  // empty: the file carries no title tag
+        std::string artist;
+        std::string album;
+        int number = 0;
+    };
+
+    // Starts MPD and waits until its database holds every track. `longestQueue`
+    // sets max_playlist_length. Throws std::runtime_error when MPD cannot start.
+    explicit PrivateMPD(const std::vector<Track>& tracks, std::optional<unsigned> longestQueue = std::nullopt);
+    ~PrivateMPD();
+    PrivateMPD(const PrivateMPD&) = delete;
+    PrivateMPD& operator=(const PrivateMPD&) = delete;
+
+    // The socket's path, which serves as the host of a connection.
+    const std::string& socketPath() const { return socket_; }
+    MPDConnection connect() const;
+
+    // Writes a stored playlist of these URIs into MPD's playlist folder.
+    void writePlaylist(const std::string& name, const std::vector<std::string>& uris) const;
+    void removePlaylist(const std::string& name) const;
+    // Removes a track's file and waits until MPD's database no longer holds it.
+    void removeTrack(const std::string& path) const;
+
+private:
+    void writeTracks(const std::vector<Track>& tracks) const;
+    void updateDatabase() const;
+    void stop();
+
+    TemporaryDirectory folder_;
+    std::string socket_;
+    pid_t pid_ = 0;
+};
+
+}  // namespace brimlet::testing
