@@ -30,7 +30,7 @@ struct ZoneMemo {
     std::size_t namesNotHeld = 0;
 };
 
-ZoneMemo& memo() {
+ZoneMemo& zoneMemo() {
     static ZoneMemo* const shared = new ZoneMemo;
     return *shared;
 }
@@ -53,7 +53,7 @@ icaltimezone* namingZone(const std::string& name) {
 const icaltimezone* ICalSystemZones::named(const char* tzid) {
     if (std::strcmp(tzid, "UTC") == 0) return icaltimezone_get_utc_timezone();
     if (!SystemTimeZone::isZoneName(tzid)) return nullptr;
-    ZoneMemo& zones = memo();
+    ZoneMemo& zones = zoneMemo();
     std::lock_guard lock(zones.mutex);
     if (auto found = zones.byName.find(std::string_view(tzid)); found != zones.byName.end())
         return found->second ? found->second->zone : nullptr;
@@ -76,7 +76,7 @@ const icaltimezone* ICalSystemZones::named(const char* tzid) {
 
 const SystemTimeZone* ICalSystemZones::dataOf(const icaltimezone* zone) {
     if (!zone) return nullptr;
-    ZoneMemo& zones = memo();
+    ZoneMemo& zones = zoneMemo();
     std::lock_guard lock(zones.mutex);
     auto found = zones.byZone.find(zone);
     return found == zones.byZone.end() ? nullptr : found->second;

@@ -3,6 +3,15 @@
 #include <algorithm>
 
 namespace brimlet {
+namespace {
+
+// The weeks of a year's own numbering: 52 or 53.
+int weeksOfWeekYear(std::int64_t year, int weekStart) {
+    return static_cast<int>(
+        (RecurrenceParts::firstWeekOf(year + 1, weekStart) - RecurrenceParts::firstWeekOf(year, weekStart)).count() / 7);
+}
+
+}  // namespace
 
 bool RecurrenceParts::admits(const std::vector<int>& part, int value, int fromEnd) {
     if (part.empty()) return true;
@@ -54,15 +63,6 @@ std::chrono::sys_days RecurrenceParts::firstWeekOf(std::int64_t year, int weekSt
     return fourth - days((weekday(fourth).c_encoding() + 7 - static_cast<unsigned>(weekStart)) % 7);
 }
 
-namespace {
-
-int weeksOf(std::int64_t year, int weekStart) {
-    return static_cast<int>(
-        (RecurrenceParts::firstWeekOf(year + 1, weekStart) - RecurrenceParts::firstWeekOf(year, weekStart)).count() / 7);
-}
-
-}  // namespace
-
 std::vector<std::chrono::sys_days> RecurrenceParts::daysInNamedWeeks(const std::vector<int>& weekNumbers,
                                                                      std::int64_t year, int weekStart) {
     using namespace std::chrono;
@@ -72,7 +72,7 @@ std::vector<std::chrono::sys_days> RecurrenceParts::daysInNamedWeeks(const std::
     // The weeks of the year's own numbering, and those of the years beside
     // it that reach into it.
     for (std::int64_t weekYear = year - 1; weekYear <= year + 1; ++weekYear) {
-        int weeks = weeksOf(weekYear, weekStart);
+        int weeks = weeksOfWeekYear(weekYear, weekStart);
         for (int number : weekNumbers) {
             int week = number > 0 ? number : weeks + number + 1;
             if (week < 1 || week > weeks) continue;
@@ -91,7 +91,7 @@ bool RecurrenceParts::isInNamedWeek(const std::vector<int>& weekNumbers, std::ch
     std::int64_t weekYear = static_cast<int>(year_month_day{day}.year());
     if (day >= firstWeekOf(weekYear + 1, weekStart)) ++weekYear;
     else if (day < firstWeekOf(weekYear, weekStart)) --weekYear;
-    int weeks = weeksOf(weekYear, weekStart);
+    int weeks = weeksOfWeekYear(weekYear, weekStart);
     int week = static_cast<int>((day - firstWeekOf(weekYear, weekStart)).count() / 7) + 1;
     return admits(weekNumbers, week, week - weeks - 1);
 }

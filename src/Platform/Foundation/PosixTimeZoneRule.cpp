@@ -6,13 +6,11 @@
 namespace brimlet {
 namespace {
 
-using namespace std::chrono;
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isRuleDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAbbreviationLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // A zone's abbreviation: three letters or more, or any text in "<...>".
-bool skipName(std::string_view& text) {
+bool skipZoneAbbreviation(std::string_view& text) {
     if (!text.empty() && text.front() == '<') {
         std::size_t close = text.find('>');
         if (close == std::string_view::npos || close < 2) return false;
@@ -20,17 +18,17 @@ bool skipName(std::string_view& text) {
         return true;
     }
     std::size_t length = 0;
-    while (length < text.size() && isLetter(text[length])) ++length;
+    while (length < text.size() && isAbbreviationLetter(text[length])) ++length;
     if (length < 3) return false;
     text.remove_prefix(length);
     return true;
 }
 
 // A decimal number of one to `digits` digits.
-std::optional<long> number(std::string_view& text, std::size_t digits) {
+std::optional<long> ruleNumber(std::string_view& text, std::size_t digits) {
     std::size_t length = 0;
     long value = 0;
-    while (length < text.size() && length < digits && isDigit(text[length]))
+    while (length < text.size() && length < digits && isRuleDigit(text[length]))
         value = value * 10 + (text[length++] - '0');
     if (length == 0) return std::nullopt;
     text.remove_prefix(length);
@@ -38,26 +36,26 @@ std::optional<long> number(std::string_view& text, std::size_t digits) {
 }
 
 // "[+-]h[:mm[:ss]]" in seconds, hours up to `maximumHours`.
-std::optional<long> duration(std::string_view& text, long maximumHours) {
+std::optional<long> ruleDuration(std::string_view& text, long maximumHours) {
     long sign = 1;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         if (text.front() == '-') sign = -1;
         text.remove_prefix(1);
     }
-    auto hours = number(text, 3);
+    auto hours = ruleNumber(text, 3);
     if (!hours || *hours > maximumHours) return std::nullopt;
     long seconds = *hours * 3600;
     for (long unit : {60L, 1L}) {
         if (text.empty() || text.front() != ':') break;
         text.remove_prefix(1);
-        auto part = number(text, 2);
+        auto part = ruleNumber(text, 2);
         if (!part || *part > 59) return std::nullopt;
         seconds += *part * unit;
     }
     return sign * seconds;
 }
 
-bool skip(std::string_view& text, char c) {
+bool skipRuleCharacter(std::string_view& text, char c) {
     if (text.empty() || text.front() != c) return false;
     text.remove_prefix(1);
     return true;
@@ -67,32 +65,33 @@ bool skip(std::string_view& text, char c) {
 
 std::optional<PosixTimeZoneRule::Change> PosixTimeZoneRule::changeOf(std::string_view& text) {
     Change change;
-    if (skip(text, 'M')) {
-        auto month = number(text, 2);
-        if (!month || !skip(text, '.')) return std::nullopt;
-        auto week = number(text, 1);
-        if (!week || !skip(text, '.')) return std::nullopt;
-        auto weekday = number(text, 1);
+    if (skipRuleCharacter(text, 'M')) {
+        auto month = ruleNumber(text, 2);
+        if (!month || !skipRuleCharacter(text, '.')) return std::nullopt;
+        auto week = ruleNumber(text, 1);
+        if (!week || !skipRuleCharacter(text, '.')) return std::nullopt;
+        auto weekday = ruleNumber(text, 1);
         if (*month < 1 || *month > 12 || *week < 1 || *week > 5 || !weekday || *weekday > 6) return std::nullopt;
         change.month = static_cast<int>(*month);
         change.week = static_cast<int>(*week);
         change.day = static_cast<int>(*weekday);
     } else {
-        bool skipsLeapDay = skip(text, 'J');
-        auto day = number(text, 3);
+        bool skipsLeapDay = skipRuleCharacter(text, 'J');
+        auto day = ruleNumber(text, 3);
         if (!day || *day > 365 || (skipsLeapDay && *day < 1)) return std::nullopt;
         change.kind = skipsLeapDay ? Change::Kind::julianSkippingLeapDay : Change::Kind::julianFromZero;
         change.day = static_cast<int>(*day);
     }
-    if (skip(text, '/')) {
-        auto time = duration(text, 167);
+    if (skipRuleCharacter(text, '/')) {
+        auto time = ruleDuration(text, 167);
         if (!time) return std::nullopt;
         change.time = *time;
     }
     return change;
 }
 
-sys_seconds PosixTimeZoneRule::Change::in(int year, long offsetBefore) const {
+std::chrono::sys_seconds PosixTimeZoneRule::Change::in(int year, long offsetBefore) const {
+    using namespace std::chrono;
     std::chrono::year y{year};
     sys_days date;
     switch (kind) {
@@ -114,15 +113,15 @@ sys_seconds PosixTimeZoneRule::Change::in(int year, long offsetBefore) const {
 
 std::optional<PosixTimeZoneRule> PosixTimeZoneRule::parse(std::string_view text) {
     PosixTimeZoneRule rule;
-    if (!skipName(text)) return std::nullopt;
-    auto standard = duration(text, 167);
+    if (!skipZoneAbbreviation(text)) return std::nullopt;
+    auto standard = ruleDuration(text, 167);
     if (!standard) return std::nullopt;
     rule.standard_ = -*standard;
     if (text.empty()) return rule;
-    if (!skipName(text)) return std::nullopt;
+    if (!skipZoneAbbreviation(text)) return std::nullopt;
     rule.summer_ = rule.standard_ + 3600;
     if (!text.empty() && text.front() != ',') {
-        auto summer = duration(text, 167);
+        auto summer = ruleDuration(text, 167);
         if (!summer) return std::nullopt;
         rule.summer_ = -*summer;
     }
@@ -132,9 +131,9 @@ std::optional<PosixTimeZoneRule> PosixTimeZoneRule::parse(std::string_view text)
         rule.ends_ = Change{Change::Kind::monthWeekDay, 0, 1, 11, 7200};
         return rule;
     }
-    if (!skip(text, ',')) return std::nullopt;
+    if (!skipRuleCharacter(text, ',')) return std::nullopt;
     auto begins = changeOf(text);
-    if (!begins || !skip(text, ',')) return std::nullopt;
+    if (!begins || !skipRuleCharacter(text, ',')) return std::nullopt;
     auto ends = changeOf(text);
     if (!ends || !text.empty()) return std::nullopt;
     rule.begins_ = *begins;
@@ -146,7 +145,8 @@ std::optional<PosixTimeZoneRule> PosixTimeZoneRule::parse(std::string_view text)
 // before it giving the offset. Where summer time ends at the moment it
 // begins again (a rule of summer time all year, "J365/25" and "0/0"), the
 // beginning counts.
-long PosixTimeZoneRule::offsetAt(sys_seconds moment) const {
+long PosixTimeZoneRule::offsetAt(std::chrono::sys_seconds moment) const {
+    using namespace std::chrono;
     if (!summer_) return standard_;
     int year = static_cast<int>(year_month_day(floor<days>(moment + seconds(standard_))).year());
     struct Event {

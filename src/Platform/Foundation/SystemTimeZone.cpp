@@ -48,7 +48,7 @@ struct TZifCounts {
     }
 };
 
-std::optional<TZifCounts> headerOf(TZifReader& reader) {
+std::optional<TZifCounts> tzifHeaderOf(TZifReader& reader) {
     if (!reader.has(44) || reader.rest().substr(0, 4) != "TZif") return std::nullopt;
     TZifCounts counts;
     counts.version = reader.rest()[4];
@@ -93,7 +93,7 @@ std::optional<SystemTimeZone> SystemTimeZone::named(std::string_view name) {
 
 std::optional<SystemTimeZone> SystemTimeZone::fromTZif(std::string_view data) {
     TZifReader reader(data);
-    auto counts = headerOf(reader);
+    auto counts = tzifHeaderOf(reader);
     if (!counts) return std::nullopt;
     std::size_t timeSize = 4;
     if (counts->version >= '2') {
@@ -101,7 +101,7 @@ std::optional<SystemTimeZone> SystemTimeZone::fromTZif(std::string_view data) {
         // after a header of its own, the 64-bit ones and then the rule.
         if (!reader.has(counts->blockSize(4))) return std::nullopt;
         reader.skip(counts->blockSize(4));
-        counts = headerOf(reader);
+        counts = tzifHeaderOf(reader);
         if (!counts) return std::nullopt;
         timeSize = 8;
     }

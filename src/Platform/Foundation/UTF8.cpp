@@ -6,7 +6,7 @@ namespace {
 // The length of the well-formed sequence at `at` (Unicode's table of
 // well-formed byte sequences); 0 when none begins there, `taken` then
 // holding the length of the ill-formed part to replace (one at least).
-std::size_t sequenceAt(std::string_view text, std::size_t at, std::size_t& taken) {
+std::size_t utf8SequenceAt(std::string_view text, std::size_t at, std::size_t& taken) {
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
     unsigned char lead = byte(0);
     taken = 1;
@@ -35,7 +35,7 @@ std::size_t sequenceAt(std::string_view text, std::size_t at, std::size_t& taken
 bool isValidUTF8(std::string_view text) {
     std::size_t taken = 0;
     for (std::size_t at = 0; at < text.size();) {
-        std::size_t length = sequenceAt(text, at, taken);
+        std::size_t length = utf8SequenceAt(text, at, taken);
         if (length == 0) return false;
         at += length;
     }
@@ -48,7 +48,7 @@ std::string withValidUTF8(std::string_view text) {
     valid.reserve(text.size() + 8);
     std::size_t taken = 0;
     for (std::size_t at = 0; at < text.size();) {
-        std::size_t length = sequenceAt(text, at, taken);
+        std::size_t length = utf8SequenceAt(text, at, taken);
         if (length == 0) {
             valid += "\xEF\xBF\xBD";
             at += taken;
