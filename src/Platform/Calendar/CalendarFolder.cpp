@@ -20,6 +20,7 @@
 #include "Platform/Calendar/ItemIdentifier.h"
 #include "Platform/Foundation/RandomUUID.h"
 #include "Platform/Foundation/TextTrimming.h"
+#include "Platform/Foundation/UTF8.h"
 
 namespace brimlet {
 namespace {
@@ -122,8 +123,10 @@ std::string CalendarFolder::readSmallFile(const char* name) const {
 Calendar CalendarFolder::calendar() const {
     Calendar calendar;
     calendar.identifier = identifier();
+    // A name in another encoding than UTF-8 shows U+FFFD for what it cannot say.
     calendar.title = readSmallFile("displayname");
     if (calendar.title.empty()) calendar.title = path_.filename().string();
+    calendar.title = withValidUTF8(calendar.title);
     calendar.type = CalendarType::local;
     calendar.entityType = entityType_;
     calendar.colorComponents = colorComponents(readSmallFile("color"));

@@ -4,6 +4,7 @@
 
 #include "Platform/Calendar/ICalKeptLines.h"
 #include "Platform/Calendar/ICalTime.h"
+#include "Platform/Foundation/UTF8.h"
 
 namespace brimlet {
 
@@ -18,7 +19,7 @@ std::string ICalProperties::text(icalcomponent* component, icalproperty_kind kin
     case ICAL_URI_VALUE: text = icalvalue_get_uri(value); break;
     default: text = icalvalue_as_ical_string(value); break;
     }
-    return text ? std::string(text) : std::string();
+    return text ? withValidUTF8(text) : std::string();
 }
 
 void ICalProperties::removeAll(icalcomponent* component, icalproperty_kind kind) {

@@ -11,7 +11,9 @@ namespace brimlet {
 // codecs share.
 class ICalProperties {
 public:
-    // The text of a TEXT or URI property; empty when absent.
+    // The text of a TEXT or URI property; empty when absent. Bytes that are
+    // not UTF-8 (a file written in another encoding) read as U+FFFD; the
+    // file keeps them.
     static std::string text(icalcomponent* component, icalproperty_kind kind);
     // Replaces every property of the kind with one holding the text; an empty
     // text removes the property unless keepEmpty.

@@ -1,8 +1,8 @@
 #include "Platform/Calendar/ICalTime.h"
 
 #include <cstdio>
-#include <cstring>
 
+#include "Platform/Calendar/ICalSystemZones.h"
 #include "Platform/Foundation/CivilDateTime.h"
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Foundation/LocalTimeZone.h"
@@ -41,54 +41,42 @@ void replaceValue(icalproperty* property, const icaltimetype& time, bool keepTim
     icalproperty_set_value(property, value);
 }
 
-// A zone name as the system's zone database spells them ("Europe/Berlin",
-// "Etc/GMT+5"): letters, digits, "_", "+" and "-" in parts joined by "/".
-// Anything else (a dot, a leading "/", an empty part) is never handed to the
-// database, which would open it as a path.
-bool isZoneName(const char* name) {
-    std::size_t length = std::strlen(name);
-    if (length == 0 || length > 64 || name[0] == '/' || name[length - 1] == '/') return false;
-    for (std::size_t at = 0; at < length; ++at) {
-        char c = name[at];
-        bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                       c == '+' || c == '-' || (c == '/' && name[at + 1] != '/');
-        if (!allowed) return false;
-    }
-    return true;
-}
-
 icalcomponent* calendarOf(icalcomponent* component) {
     while (component && icalcomponent_isa(component) != ICAL_VCALENDAR_COMPONENT)
         component = icalcomponent_get_parent(component);
     return component;
 }
 
-// The zone a TZID names: the system's rules when its zone database knows the
+// The zone a TZID names: the system's data when its zone database holds the
 // name (a file's VTIMEZONE often holds only the transitions around its first
 // event), else the file's own VTIMEZONE; none (a floating time) otherwise.
-icaltimezone* zoneNamed(const char* tzid, icalcomponent* owner) {
-    if (isZoneName(tzid)) {
-        if (icaltimezone* system = icaltimezone_get_builtin_timezone(tzid)) return system;
-    }
+const icaltimezone* zoneNamed(const char* tzid, icalcomponent* owner) {
+    if (const icaltimezone* system = ICalSystemZones::named(tzid)) return system;
     if (icalcomponent* calendar = calendarOf(owner)) return icalcomponent_get_timezone(calendar, tzid);
     return nullptr;
 }
 
-// libical works a zone's changes out up to the year 2582 only and gives later
-// moments the offset of the last change it worked out. The Gregorian calendar
-// repeats itself, weekdays included, every 400 years, and so do the yearly
-// rules by which a zone changes: a moment from 2500 on has the offset of its
-// twin a multiple of 400 years earlier, in the years 2100 to 2499, after the
-// one-off changes of the zone's history.
+// libical works the changes of a zone a file defines out up to the year 2582
+// only and gives later moments the offset of the last change it worked out.
+// The Gregorian calendar repeats itself, weekdays included, every 400 years,
+// and so do the yearly rules by which a zone changes: a moment from 2500 on
+// has the offset of its twin a multiple of 400 years earlier, in the years
+// 2100 to 2499, after the one-off changes a file would define.
 std::chrono::sys_seconds twinBefore2500(std::chrono::sys_seconds at, int year) {
     if (year < 2500) return at;
     int periods = (year - 2100) / 400;
     return at - std::chrono::days(146097) * periods;
 }
 
-// A zone's offset at each moment, as the zone's own changes give it (moments
-// outside the calendar's years have none).
+// A zone's offset at each moment, as the system's data or the file's
+// definition gives it (moments outside the calendar's years have none).
 WallClockMoment::OffsetAt offsetsOf(const icaltimezone* zone) {
+    if (const SystemTimeZone* system = ICalSystemZones::dataOf(zone)) {
+        return [system](std::chrono::sys_seconds at) -> std::optional<long> {
+            if (!CivilDateTime::fromUTC(at)) return std::nullopt;
+            return system->offsetAt(at);
+        };
+    }
     return [zone](std::chrono::sys_seconds at) -> std::optional<long> {
         auto given = CivilDateTime::fromUTC(at);
         if (!given) return std::nullopt;

@@ -11,9 +11,10 @@
 namespace brimlet {
 
 // Moves between libical's time values and moments. A date (all-day value) and
-// a floating time are read in the current local zone; a time with a TZID in
-// the system's rules for that zone when its zone database knows the name, and
-// otherwise in the zone that the file's own VTIMEZONE defines. A wall clock
+// a floating time are read in the current local zone; a time with a TZID by
+// the system's zone data for that zone when its zone database holds the name
+// (ICalSystemZones), and otherwise in the zone that the file's own VTIMEZONE
+// defines. A wall clock
 // that a change of offset repeats is the first of the two moments, one that
 // it skips is read with the offset before the gap (WallClockMoment).
 class ICalTime {
@@ -24,8 +25,8 @@ public:
     static icaltimetype read(icalcomponent* owner, icalproperty_kind kind);
 
     static std::optional<std::chrono::sys_seconds> moment(const icaltimetype& time);
-    // The zone's wall clock at the moment, in that zone; none outside the
-    // calendar's years.
+    // The zone's wall clock at the moment, in that zone, by the same data
+    // that reads it back; none outside the calendar's years.
     static std::optional<icaltimetype> zoned(std::chrono::sys_seconds moment, const icaltimezone* zone);
 
     // The text that names an occurrence by its original start: "YYYYMMDD" for

@@ -38,18 +38,6 @@ DayFacts factsOf(sys_days day) {
                     weekdayOf(day)};
 }
 
-// Whether a day lies in a week BYWEEKNO names, weeks numbered within the
-// year they give four days or more to.
-bool inNamedWeek(const std::vector<int>& weekNumbers, sys_days day, int weekStart) {
-    int year = static_cast<int>(year_month_day{day}.year());
-    if (day >= RecurrenceParts::firstWeekOf(year + 1, weekStart)) ++year;
-    else if (day < RecurrenceParts::firstWeekOf(year, weekStart)) --year;
-    sys_days first = RecurrenceParts::firstWeekOf(year, weekStart);
-    int weeks = static_cast<int>((RecurrenceParts::firstWeekOf(year + 1, weekStart) - first).count() / 7);
-    int week = static_cast<int>((day - first).count() / 7) + 1;
-    return RecurrenceParts::admits(weekNumbers, week, week - weeks - 1);
-}
-
 // Whether a day of BYDAY is the day: its weekday, and for a numbered one
 // its place among those weekdays of the month or year.
 bool isNamedDay(const RecurrenceRule::Day& named, const DayFacts& facts, bool withinMonth) {
@@ -143,7 +131,10 @@ std::size_t PeriodRecurrence::mostInstancesInAPeriod() const {
     bool yearly = rule_.frequency == Frequency::yearly;
     if (!rule_.monthDays.empty()) bound(rule_.monthDays.size() * (yearly ? months : 1));
     if (!rule_.yearDays.empty()) bound(rule_.yearDays.size());
-    if (!rule_.weekNumbers.empty()) bound(rule_.weekNumbers.size() * 7);
+    // For each number, a week's seven days and up to three of a week of
+    // that number in one year beside it (the last week of the year before,
+    // or week 1 of the next); one day of each on the start's weekday.
+    if (!rule_.weekNumbers.empty()) bound(rule_.weekNumbers.size() * (onlyWeekNumbers() ? 2 : 10));
     if (!rule_.days.empty()) bound(mostNamedDays(rule_, months));
     if (RecurrenceParts::namesNoDay(rule_)) most = 0;
     std::size_t instances = most * set_.times().size();
@@ -152,6 +143,12 @@ std::size_t PeriodRecurrence::mostInstancesInAPeriod() const {
     for (int position : rule_.setPositions)
         if (static_cast<std::size_t>(std::abs(position)) <= instances) ++reached;
     return std::min(instances, reached);
+}
+
+// BYWEEKNO names no day of its weeks: the start's weekday, as RFC 5545 takes
+// from DTSTART what a rule leaves open.
+bool PeriodRecurrence::onlyWeekNumbers() const {
+    return !rule_.weekNumbers.empty() && rule_.days.empty() && rule_.monthDays.empty() && rule_.yearDays.empty();
 }
 
 bool PeriodRecurrence::dayPartsAdmit(sys_days day, bool withinMonth) const {
@@ -171,7 +168,8 @@ bool PeriodRecurrence::dayPartsAdmit(sys_days day, bool withinMonth) const {
     if (!RecurrenceParts::admits(rule_.yearDays, facts.yearDay, facts.yearDay - facts.yearLength - 1) ||
         !RecurrenceParts::admits(rule_.monthDays, facts.monthDay, facts.monthDay - facts.monthLength - 1))
         return false;
-    if (!rule_.weekNumbers.empty() && !inNamedWeek(rule_.weekNumbers, day, rule_.weekStart)) return false;
+    if (!rule_.weekNumbers.empty() && !RecurrenceParts::isInNamedWeek(rule_.weekNumbers, day, rule_.weekStart)) return false;
+    if (onlyWeekNumbers() && facts.weekday != weekdayOf(startDay_)) return false;
     if (rule_.days.empty()) return true;
     return std::any_of(rule_.days.begin(), rule_.days.end(),
                        [&](const RecurrenceRule::Day& named) { return isNamedDay(named, facts, withinMonth); });

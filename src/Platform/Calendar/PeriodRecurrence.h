@@ -17,11 +17,12 @@ namespace brimlet {
 // The instances of a daily, weekly, monthly or yearly rule, expanded on the
 // start's wall clock (a date's is its midnight) as RFC 5545 3.3.10 expands
 // them: in each period DTSTART's day, week (beginning on WKST), month or
-// year + k·INTERVAL, the days the BY parts name (BYMONTH, BYWEEKNO,
-// BYYEARDAY, BYMONTHDAY and BYDAY, a numbered BYDAY day counted within the
-// month in a monthly rule or a yearly one with BYMONTH, within the year
-// otherwise; DTSTART's day of the month, or weekday in a weekly rule, where
-// no day part is given), each at every hour, minute and second of BYHOUR,
+// year + k·INTERVAL, the days the BY parts name (BYMONTH, BYWEEKNO as
+// RecurrenceParts::daysInNamedWeeks reads it, BYYEARDAY, BYMONTHDAY and
+// BYDAY, a numbered BYDAY day counted within the month in a monthly rule or
+// a yearly one with BYMONTH, within the year otherwise; DTSTART's day of the
+// month, or weekday in a weekly rule or beside BYWEEKNO alone, where no
+// other day part is given), each at every hour, minute and second of BYHOUR,
 // BYMINUTE and BYSECOND (DTSTART's otherwise; midnight over a date), less
 // the positions of the period's set that BYSETPOS leaves out; days a month
 // lacks (the 31st of April) are none; from DTSTART on, up to UNTIL and
@@ -56,6 +57,7 @@ private:
     std::size_t mostInstancesInAPeriod() const;
     std::int64_t nextPeriodAfter(std::int64_t unit) const;
     void loadPeriod(std::int64_t unit);
+    bool onlyWeekNumbers() const;
     bool dayPartsAdmit(std::chrono::sys_days day, bool withinMonth) const;
     icaltimetype finish();
 

@@ -34,6 +34,18 @@ public:
     // Sunday): the day on it at or before 4 January, so that the week holds
     // four days or more of the year.
     static std::chrono::sys_days firstWeekOf(std::int64_t year, int weekStart);
+    // What BYWEEKNO means in a yearly rule: the days of a calendar year that
+    // lie in a week it names, ascending. Weeks begin on `weekStart` and are
+    // numbered within the year they give four days or more to, as ISO 8601
+    // numbers them, so that a year has 52 or 53 and its first days can lie
+    // in the last week of the year before and its last days in week 1 of
+    // the next; a negative number counts from the last week of the week's
+    // own year.
+    static std::vector<std::chrono::sys_days> daysInNamedWeeks(const std::vector<int>& weekNumbers,
+                                                               std::int64_t year, int weekStart);
+    // Whether a day lies in a week BYWEEKNO names, as daysInNamedWeeks reads
+    // it.
+    static bool isInNamedWeek(const std::vector<int>& weekNumbers, std::chrono::sys_days day, int weekStart);
     // A quotient rounded down, also for a negative value.
     static std::int64_t floorDivide(std::int64_t value, std::int64_t divisor);
 };

@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include "Platform/Foundation/TextTrimming.h"
+
 namespace brimlet {
 namespace {
 
@@ -20,11 +22,14 @@ std::string upper(std::string_view text) {
     return result;
 }
 
+// The pieces between separators, each without the spaces and tabs around it
+// (which readers of such rules have always passed over).
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
     for (std::size_t at = 0;;) {
         std::size_t end = text.find(separator, at);
-        pieces.push_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        pieces.push_back(TextTrimming::trimmed(
+            text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at)));
         if (end == std::string_view::npos) return pieces;
         at = end + 1;
     }
@@ -162,12 +167,26 @@ bool readPart(RecurrenceRule& rule, const std::string& name, std::string_view va
     return name.rfind("X-", 0) == 0;
 }
 
-// The parts RFC 5545 gives only to other frequencies.
+// A numbered BYDAY day where RFC 5545 gives the number no meaning, in a
+// weekly rule or beside BYWEEKNO, is read as its weekday (as such rules have
+// always been read, as a series of those weekdays).
+void readNumberedDaysAsWeekdays(RecurrenceRule& rule) {
+    using F = RecurrenceRule::Frequency;
+    if (rule.frequency != F::weekly && rule.weekNumbers.empty()) return;
+    std::vector<RecurrenceRule::Day> weekdays;
+    for (const auto& day : rule.days) {
+        RecurrenceRule::Day plain{0, day.weekday};
+        if (std::find(weekdays.begin(), weekdays.end(), plain) == weekdays.end()) weekdays.push_back(plain);
+    }
+    rule.days = std::move(weekdays);
+}
+
+// The parts RFC 5545 gives only to other frequencies: BYWEEKNO outside a
+// yearly rule, a numbered BYDAY day in a daily or finer one.
 bool partsFitFrequency(const RecurrenceRule& rule) {
     using F = RecurrenceRule::Frequency;
     if (!rule.weekNumbers.empty() && rule.frequency != F::yearly) return false;
-    if (!rule.hasNumberedDays()) return true;
-    return (rule.frequency == F::monthly || rule.frequency == F::yearly) && rule.weekNumbers.empty();
+    return !rule.hasNumberedDays() || rule.frequency == F::monthly || rule.frequency == F::yearly;
 }
 
 }  // namespace
@@ -184,12 +203,14 @@ std::optional<RecurrenceRule> RecurrenceRule::parse(std::string_view text) {
         if (part.empty()) continue;
         auto equals = part.find('=');
         if (equals == std::string_view::npos || equals == 0) return std::nullopt;
-        std::string name = upper(part.substr(0, equals));
-        std::string value = upper(part.substr(equals + 1));
+        std::string name = upper(TextTrimming::trimmed(part.substr(0, equals)));
+        std::string value = upper(TextTrimming::trimmed(part.substr(equals + 1)));
         if (!named.insert(name).second || value.empty() || !readPart(rule, name, value, hasFrequency))
             return std::nullopt;
     }
-    if (!hasFrequency || !partsFitFrequency(rule)) return std::nullopt;
+    if (!hasFrequency) return std::nullopt;
+    readNumberedDaysAsWeekdays(rule);
+    if (!partsFitFrequency(rule)) return std::nullopt;
     return rule;
 }
 

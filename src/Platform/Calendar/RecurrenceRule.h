@@ -43,8 +43,10 @@ struct RecurrenceRule {
     // a value out of its range (INTERVAL=0, BYDAY=MO,XX, BYMONTH=13), an
     // unknown part other than an X- one, a calendar other than the
     // Gregorian (RSCALE), and the parts RFC 5545 gives only to other
-    // frequencies (BYWEEKNO outside a yearly rule, a numbered BYDAY day
-    // outside a monthly or yearly one or beside BYWEEKNO).
+    // frequencies (BYWEEKNO outside a yearly rule, a numbered BYDAY day in a
+    // daily or finer one). Spaces and tabs around parts, names, values and
+    // the items of a list are passed over; a numbered BYDAY day in a weekly
+    // rule or beside BYWEEKNO is read as its weekday.
     static std::optional<RecurrenceRule> parse(std::string_view text);
 
     bool isFinerThanDaily() const {

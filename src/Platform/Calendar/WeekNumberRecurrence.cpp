@@ -17,7 +17,6 @@ bool WeekNumberRecurrence::expands(const RecurrenceRule& rule, const icaltimetyp
     if (rule.frequency != RecurrenceRule::Frequency::yearly || rule.weekNumbers.empty() ||
         !rule.yearDays.empty() || !rule.monthDays.empty())
         return false;
-    if (start.is_date && (!rule.hours.empty() || !rule.minutes.empty() || !rule.seconds.empty())) return false;
     return RecurrenceWallClock::of(start).has_value();
 }
 
@@ -36,33 +35,23 @@ WeekNumberRecurrence::WeekNumberRecurrence(const RecurrenceRule& rule, const ica
 }
 
 void WeekNumberRecurrence::skipTo(const icaltimetype& time) {
-    // A year's instances lie within a week of its own calendar year, so the
-    // year before `time`'s holds the earliest that can reach it.
-    int year = time.year - 1;
+    // A year's instances lie within its calendar year.
+    int year = time.year;
     if (year <= year_) return;
     year_ = startYear_ + (year - startYear_) / interval_ * interval_;
     set_.unload();
 }
 
-// The year's days: those of the named weeks on the rule's weekdays and in
+// The year's days: those in the named weeks on the rule's weekdays and in
 // its months, and the positions of its set that BYSETPOS keeps.
 void WeekNumberRecurrence::loadYear() {
-    sys_days firstWeek = RecurrenceParts::firstWeekOf(year_, static_cast<int>(weekStart_));
-    auto weeks = static_cast<int>((RecurrenceParts::firstWeekOf(year_ + 1, static_cast<int>(weekStart_)) - firstWeek).count() / 7);
     std::vector<sys_days> named;
-    for (int number : weekNumbers_) {
-        int week = number > 0 ? number : weeks + number + 1;
-        if (week < 1 || week > weeks) continue;
-        for (int offset = 0; offset < 7; ++offset) {
-            sys_days day = firstWeek + days(7 * (week - 1) + offset);
-            year_month_day date{day};
-            if (RecurrenceParts::admits(weekdays_, static_cast<int>(weekday(day).c_encoding())) &&
-                RecurrenceParts::admits(months_, static_cast<int>(unsigned(date.month()))))
-                named.push_back(day);
-        }
+    for (sys_days day : RecurrenceParts::daysInNamedWeeks(weekNumbers_, year_, static_cast<int>(weekStart_))) {
+        year_month_day date{day};
+        if (RecurrenceParts::admits(weekdays_, static_cast<int>(weekday(day).c_encoding())) &&
+            RecurrenceParts::admits(months_, static_cast<int>(unsigned(date.month()))))
+            named.push_back(day);
     }
-    std::sort(named.begin(), named.end());
-    named.erase(std::unique(named.begin(), named.end()), named.end());
     set_.load(std::move(named), rule_);
 }
 
@@ -75,7 +64,8 @@ icaltimetype WeekNumberRecurrence::next() {
     while (!ended_) {
         if (!budget_->take()) return finish();
         if (!set_.isLoaded()) {
-            if (year_ > 9999 || WallClock(RecurrenceParts::firstWeekOf(year_, static_cast<int>(weekStart_))) > horizon_) return finish();
+            if (year_ > 9999 || WallClock(sys_days(std::chrono::year(static_cast<int>(year_)) / January / 1)) > horizon_)
+                return finish();
             loadYear();
         }
         if (set_.isWalked()) {

@@ -13,20 +13,20 @@
 namespace brimlet {
 
 // The instances of a yearly rule with BYWEEKNO, on the start's wall clock:
-// in each year DTSTART's year + k·INTERVAL, the weeks BYWEEKNO names (weeks
-// begin on WKST; week 1 is the first with four or more days of the year, so
-// a year has 52 or 53 and its first and last weeks can reach into the
-// neighbouring years; negative numbers count from the last), in them the
-// weekdays of BYDAY (DTSTART's otherwise) that lie in a month of BYMONTH,
-// each at every hour, minute and second of BYHOUR, BYMINUTE and BYSECOND
-// (DTSTART's otherwise), less the positions of the year's set that BYSETPOS
-// leaves out; from DTSTART on, up to UNTIL and COUNT. Every
-// year and every position looked at is a step of the walk's budget, and a
-// walk refused one ends there.
+// in each year DTSTART's year + k·INTERVAL, the days of that calendar year in
+// the weeks BYWEEKNO names (RecurrenceParts::daysInNamedWeeks: weeks begin on
+// WKST and are numbered as ISO 8601 numbers them, within the year they give
+// four days or more to), on the weekdays of BYDAY (DTSTART's otherwise) and
+// in a month of BYMONTH, each at every hour, minute and second of BYHOUR,
+// BYMINUTE and BYSECOND (DTSTART's otherwise; midnight over a date), less
+// the positions of the year's set that BYSETPOS leaves out; from DTSTART
+// on, up to UNTIL and COUNT. Every year and every position looked at is a
+// step of the walk's budget, and a walk refused one ends there. The period
+// walk (PeriodRecurrence) reads BYWEEKNO the same way.
 class WeekNumberRecurrence {
 public:
     // Whether the rule is one this walks: yearly, with BYWEEKNO and no
-    // BYYEARDAY or BYMONTHDAY, and no time parts over a date.
+    // BYYEARDAY or BYMONTHDAY.
     static bool expands(const RecurrenceRule& rule, const icaltimetype& start);
 
     // No instance whose wall clock is past `horizon` (a moment; wall clocks

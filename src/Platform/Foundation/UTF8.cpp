@@ -1,57 +1,63 @@
 #include "Platform/Foundation/UTF8.h"
 
-#include <cstdint>
-
 namespace brimlet {
 namespace {
 
-// The length of the well-formed sequence that starts at `i`; 0 when none does.
-size_t sequenceLength(std::string_view text, size_t i) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t length = text.size();
-    unsigned char lead = bytes[i];
+// The length of the well-formed sequence at `at` (Unicode's table of
+// well-formed byte sequences); 0 when none begins there, `taken` then
+// holding the length of the ill-formed part to replace (one at least).
+std::size_t utf8SequenceAt(std::string_view text, std::size_t at, std::size_t& taken) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+    unsigned char lead = byte(0);
+    taken = 1;
     if (lead < 0x80) return 1;
-    size_t extra;
-    std::uint32_t codePoint;
-    if ((lead & 0xE0) == 0xC0) { extra = 1; codePoint = lead & 0x1F; }
-    else if ((lead & 0xF0) == 0xE0) { extra = 2; codePoint = lead & 0x0F; }
-    else if ((lead & 0xF8) == 0xF0) { extra = 3; codePoint = lead & 0x07; }
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
     else return 0;
-    if (i + extra >= length) return 0;
-    for (size_t k = 1; k <= extra; ++k) {
-        if ((bytes[i + k] & 0xC0) != 0x80) return 0;
-        codePoint = (codePoint << 6) | (bytes[i + k] & 0x3F);
+    if (lead == 0xE0) low = 0xA0;
+    else if (lead == 0xED) high = 0x9F;
+    else if (lead == 0xF0) low = 0x90;
+    else if (lead == 0xF4) high = 0x8F;
+    for (std::size_t k = 1; k < length; ++k) {
+        if (at + k >= text.size()) return 0;
+        unsigned char next = byte(k);
+        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return 0;
+        taken = k + 1;
     }
-    static constexpr std::uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-    if (codePoint < minimum[extra] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
-    return extra + 1;
+    return length;
 }
 
 }  // namespace
 
 bool isValidUTF8(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        size_t length = sequenceLength(text, i);
+    std::size_t taken = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t length = utf8SequenceAt(text, at, taken);
         if (length == 0) return false;
-        i += length;
+        at += length;
     }
     return true;
 }
 
-std::string replacingInvalidUTF8(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        size_t length = sequenceLength(text, i);
+std::string withValidUTF8(std::string_view text) {
+    if (isValidUTF8(text)) return std::string(text);
+    std::string valid;
+    valid.reserve(text.size() + 8);
+    std::size_t taken = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t length = utf8SequenceAt(text, at, taken);
         if (length == 0) {
-            result += "\xEF\xBF\xBD";
-            ++i;
+            valid += "\xEF\xBF\xBD";
+            at += taken;
             continue;
         }
-        result.append(text, i, length);
-        i += length;
+        valid.append(text.substr(at, length));
+        at += length;
     }
-    return result;
+    return valid;
 }
 
 }  // namespace brimlet

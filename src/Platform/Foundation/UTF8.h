@@ -8,8 +8,10 @@ namespace brimlet {
 // Whether the bytes are well-formed UTF-8 (no overlongs, no surrogates).
 bool isValidUTF8(std::string_view text);
 
-// The text with every byte that starts no well-formed UTF-8 sequence there
-// replaced by U+FFFD, so that it can be written where UTF-8 is required.
-std::string replacingInvalidUTF8(std::string_view text);
+// The bytes with each ill-formed sequence in them (a byte of another
+// encoding, as Latin-1's "\xFC" for ü, or a cut sequence) replaced by U+FFFD,
+// the maximal part of a sequence that could have begun well replaced once, as
+// Unicode recommends; well-formed text comes back unchanged.
+std::string withValidUTF8(std::string_view text);
 
 }  // namespace brimlet

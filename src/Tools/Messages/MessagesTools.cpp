@@ -225,7 +225,7 @@ ToolResult MessagesTools::executeSendMessage(const ToolArguments& arguments) con
     // "Error: " and why not; anything else (nothing, another word) means
     // nothing confirmed the send. Bytes that are not UTF-8 cannot go into an
     // answer as they are.
-    const std::string shown = replacingInvalidUTF8(answer);
+    const std::string shown = withValidUTF8(answer);
     if (answer.find("Error:") != std::string::npos)
         return ToolResult::failure(serviceName == "SMS" ? shown + MessagesScripts::smsNote() : shown);
     if (answer != "Success")

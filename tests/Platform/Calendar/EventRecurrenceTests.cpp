@@ -90,6 +90,14 @@ TEST(EventRecurrenceTest, RulesAreReadFromTheirTextsAsWritten) {
         {"FREQ=SECONDLY;INTERVAL=2147483647;COUNT=3", {start, rdate, "20930119T031407Z", "21610207T062814Z"}},
         {"FREQ=MONTHLY;INTERVAL=2147483647", {start, rdate}},
         {"freq=weekly;count=2;x-name=anything", {start, "20250108T000000Z", rdate}},
+        // Spaces around parts and values, and a number on a weekly rule's
+        // day (which RFC 5545 gives no meaning there): read as they always
+        // were, as series. 1 January 2025 was a Wednesday.
+        {"FREQ=DAILY;COUNT=3 ", {start, "20250102T000000Z", "20250103T000000Z", rdate}},
+        {"FREQ=WEEKLY;BYDAY=MO, TU;COUNT=3", {start, "20250106T000000Z", "20250107T000000Z", "20250113T000000Z", rdate}},
+        {"FREQ=WEEKLY;BYDAY=+1MO;COUNT=3", {start, "20250106T000000Z", "20250113T000000Z", "20250120T000000Z", rdate}},
+        {" FREQ = DAILY ;\tINTERVAL= 2\t; COUNT =2 ", {start, "20250103T000000Z", rdate}},
+        {"FREQ=YEARLY;BYWEEKNO=1;BYDAY=1MO;COUNT=2", {start, rdate, "20251229T000000Z", "20270104T000000Z"}},
         // Texts that are not a rule Brimlet reads.
         {"FREQ=WEEKLY;BYDAY=MO,XX", {start, rdate}},
         {"FREQ=DAILY;INTERVAL=0", {start, rdate}},

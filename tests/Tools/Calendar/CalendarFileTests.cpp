@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -340,6 +341,78 @@ TEST_F(CalendarFileTest, RulesAndLinesLibicalCannotReadAreKeptThroughEditsOfSome
             EXPECT_EQ(ICalRuleText::rules(masterOf(*reread)), std::vector<std::string>{c.rule});
         }
     }
+}
+
+// The titles an answer lists, in its order.
+std::vector<std::string> titlesOf(const JSONValue& answer, const char* list) {
+    std::vector<std::string> titles;
+    for (const auto& item : *answer.find(list)->arrayValue()) titles.push_back(*item.find("title")->stringValue());
+    return titles;
+}
+
+// A file in another encoding than UTF-8 (Latin-1 here: "\xFC" is ü) costs
+// nothing else: every calendar and list is listed, its items and names with
+// U+FFFD for the bytes that are not UTF-8, and an edit of something else
+// keeps those bytes as the file has them.
+TEST_F(CalendarFileTest, ItemsAndNamesNotInUTF8AreListedWithTheBytesTheyCannotSayReplaced) {
+    const std::string replaced = "\xEF\xBF\xBD";
+    addCalendar("home", "Home");
+    addCalendar("trip", "Trip");
+    addCalendar("outings", "Ausfl\xFCge");
+    addItem("calendars", "home", "dentist.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:dentist\r\n"
+            "DTSTAMP:20270101T000000Z\r\nDTSTART:20270301T100000Z\r\nDTEND:20270301T110000Z\r\n"
+            "SUMMARY:Dentist\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    addItem("calendars", "trip", "bridge.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:bridge\r\n"
+            "DTSTAMP:20270101T000000Z\r\nDTSTART:20270301T120000Z\r\nDTEND:20270301T130000Z\r\n"
+            "SUMMARY:Br\xFC" "cke\r\nLOCATION:M\xFCnchen\r\nDESCRIPTION:Gr\xFC\xDF" "e\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    addReminderList("errands", "Errands");
+    addReminderList("shopping", "Eink\xE4ufe");
+    addItem("reminders", "errands", "milk.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VTODO\r\nUID:milk\r\n"
+            "DTSTAMP:20270101T000000Z\r\nSUMMARY:Milk\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    addItem("reminders", "shopping", "cheese.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VTODO\r\nUID:cheese\r\n"
+            "DTSTAMP:20270101T000000Z\r\nSUMMARY:K\xE4se\r\nDESCRIPTION:Gouda \xBD kg\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+
+    auto events = call("calendar_list_events", range("2027-03-01T00:00:00Z", "2027-03-02T00:00:00Z"));
+    ASSERT_FALSE(events.isError) << events.text;
+    auto listed = answerJSON(events);
+    EXPECT_EQ(titlesOf(listed, "events"), (std::vector<std::string>{"Dentist", "Br" + replaced + "cke"}));
+    const auto& bridge = (*listed.find("events")->arrayValue())[1];
+    EXPECT_EQ(*bridge.find("location")->stringValue(), "M" + replaced + "nchen");
+    EXPECT_EQ(*bridge.find("notes")->stringValue(), "Gr" + replaced + replaced + "e");
+
+    auto calendars = call("calendar_list");
+    ASSERT_FALSE(calendars.isError) << calendars.text;
+    EXPECT_EQ(titlesOf(answerJSON(calendars), "calendars"),
+              (std::vector<std::string>{"Ausfl" + replaced + "ge", "Home", "Trip"}));
+
+    auto reminders = call("reminder_list");
+    ASSERT_FALSE(reminders.isError) << reminders.text;
+    auto todos = answerJSON(reminders);
+    auto titles = titlesOf(todos, "reminders");
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"K" + replaced + "se", "Milk"}));
+    for (const auto& todo : *todos.find("reminders")->arrayValue()) {
+        if (*todo.find("title")->stringValue() == "Milk") continue;
+        EXPECT_EQ(*todo.find("notes")->stringValue(), "Gouda " + replaced + " kg");
+        EXPECT_EQ(*todo.find("list")->stringValue(), "Eink" + replaced + "ufe");
+    }
+    auto lists = call("reminder_list_lists");
+    ASSERT_FALSE(lists.isError) << lists.text;
+    auto listTitles = titlesOf(answerJSON(lists), "reminder_lists");
+    std::sort(listTitles.begin(), listTitles.end());
+    EXPECT_EQ(listTitles, (std::vector<std::string>{"Eink" + replaced + "ufe", "Errands"}));
+
+    auto renamed = call("calendar_update_event", JSONObject{{"event_id", idTitled(listed, "events", "Br" + replaced + "cke")},
+                                                            {"title", "Bridge"}});
+    ASSERT_FALSE(renamed.isError) << renamed.text;
+    std::string written = readFile(eventsRoot_ / "trip" / "bridge.ics");
+    EXPECT_NE(written.find("SUMMARY:Bridge\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\r\nLOCATION:M\xFCnchen\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\r\nDESCRIPTION:Gr\xFC\xDF" "e\r\n"), std::string::npos) << written;
 }
 
 // New files follow the umask; an edited file keeps the mode it has.

@@ -504,15 +504,18 @@ TEST_F(CalendarToolsTest, ChangesAndRemovesOneOccurrenceOfARecurringEventOnly) {
               ToolResult::failure("Event not found with ID: " + third));
 }
 
-TEST_F(CalendarToolsTest, AJSONWritingFailureIsReportedAsAnError) {
+// A title in another encoding than UTF-8 (Latin-1's "\xe9" for é) is no
+// failure to write the answer: it is listed with U+FFFD in the byte's place.
+TEST_F(CalendarToolsTest, ATitleNotInUTF8IsListedWithAReplacementCharacter) {
     addCalendar("work", "Work");
     addItem("calendars", "work", "latin1.ics",
             "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:latin1\r\n"
             "DTSTAMP:20240101T000000Z\r\nDTSTART:20240115T100000Z\r\nDTEND:20240115T110000Z\r\n"
             "SUMMARY:Caf\xe9\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     auto result = call("calendar_list_events", range("2024-01-15T00:00:00Z", "2024-01-16T00:00:00Z"));
-    EXPECT_TRUE(result.isError);
-    EXPECT_EQ(result.text.rfind("Found 1 events:\nFailed to serialize JSON: ", 0), 0u) << result.text;
+    ASSERT_FALSE(result.isError) << result.text;
+    EXPECT_EQ(headline(result), "Found 1 events:");
+    EXPECT_EQ(*answerJSON(result).find("events")->arrayValue()->at(0).find("title")->stringValue(), "Caf\xEF\xBF\xBD");
 }
 
 }  // namespace
