@@ -24,9 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include "CalendarBenchTools.h"
 #include "Platform/Calendar/CalendarStore.h"
 #include "Platform/Privacy/AuthorizationStore.h"
-#include "Tools/Calendar/EventKitTools.h"
 
 namespace {
 
@@ -70,19 +70,7 @@ std::filesystem::path makeCalendar(int events, const std::function<std::string(i
     return root;
 }
 
-// The calendar tools over the folders under `root`, with access granted.
-struct CalendarTools {
-    explicit CalendarTools(const std::filesystem::path& root)
-        : authorization((root / "permissions.json").string()),
-          store(std::make_shared<CalendarStore>(CalendarStore::Folders{root / "calendars", root / "reminders"},
-                                                authorization)),
-          tools(store) {
-        authorization.setStatus(AuthorizationService::calendars, AuthorizationStatus::fullAccess);
-    }
-    AuthorizationStore authorization;
-    std::shared_ptr<CalendarStore> store;
-    EventKitTools tools;
-};
+using CalendarTools = CalendarBenchTools;
 
 void ListEvents(benchmark::State& state) {
     ::setenv("TZ", "Europe/Berlin", 1);
