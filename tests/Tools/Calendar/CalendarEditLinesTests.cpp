@@ -147,13 +147,14 @@ struct Row {
     std::string task;
     std::string others;      // further items
     std::string targetEnd = "DTEND:20260601T100000Z\r\n";
+    std::string targetSummary = "SUMMARY:Target\r\n";
     bool lf = false;         // lines ended by LF alone
 };
 
 std::string rowFile(const Row& row) {
     std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + row.calendar +
                        "BEGIN:VEVENT\r\nUID:target\r\nDTSTAMP:20260101T000000Z\r\nSEQUENCE:2\r\n"
-                       "DTSTART:20260601T090000Z\r\n" + row.targetEnd + "SUMMARY:Target\r\n" + row.target +
+                       "DTSTART:20260601T090000Z\r\n" + row.targetEnd + row.targetSummary + row.target +
                        "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20260101T000000Z\r\n"
                        "DTSTART:20260602T090000Z\r\nDTEND:20260602T100000Z\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
                        "SUMMARY:Series\r\n" + row.series + "END:VEVENT\r\nBEGIN:VTODO\r\nUID:task\r\n"
@@ -181,11 +182,10 @@ const Row editedFiles[] = {
      "DTSTAMP:20260101T000000Z\r\nSUMMARY:Waiting\r\nSTATUS:X-WAIT\r\nEND:VTODO\r\n"},
     {"categories", "", "CATEGORIES:home,errands\r\n", "CATEGORIES:home,errands\r\n", "CATEGORIES:home,errands\r\n",
      ""},
-    {"unreadable summary and end", "", "SUMMARY;VALUE=SOMETIME:Team meeting\r\n", "DTEND;VALUE=SOMETIME:later\r\n",
-     "SUMMARY;VALUE=SOMETIME:Team meeting\r\n",
+    {"unreadable summary and end", "", "", "DTEND;VALUE=SOMETIME:later\r\n", "SUMMARY;VALUE=SOMETIME:Team meeting\r\n",
      "BEGIN:VEVENT\r\nUID:other\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260601T130000Z\r\n"
      "SUMMARY;VALUE=SOMETIME:Team meeting\r\nDTEND:20260601Tnoon\r\nEND:VEVENT\r\n",
-     "DTEND;VALUE=SOMETIME:later\r\n"},
+     "DTEND;VALUE=SOMETIME:later\r\n", "SUMMARY;VALUE=SOMETIME:Target\r\n"},
     {"priority high", "", "PRIORITY:high\r\n", "PRIORITY:high\r\n", "PRIORITY:high\r\n",
      "BEGIN:VTODO\r\nUID:other\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Other\r\nPRIORITY:high\r\n"
      "SEQUENCE:abc\r\nEND:VTODO\r\n"},
@@ -202,8 +202,8 @@ const Row editedFiles[] = {
      "%0D%0ABEGIN%3AVEVENT%0D%0AUID%3Aghost%0D%0ADTSTART%3A20260601T090000Z%0D%0ASUMMARY%3AGhost\r\n",
      "X-BRIMLET-RULE:FREQ%3DHOURLY\r\nX-BRIM\r\n LET-PLACE:0\r\nx-brimlet-rule:FREQ=MINUTELY\r\n",
      "X-BRIMLET-KEPT-LINE:STATUS%3ACOMPLETED\r\n", ""},
-    {"LF-only endings and folded lines", "BEGIN:X-NEST\r\nX-IN:1\r\nEND:X-NEST\r\n", nestedComponents + foldedLines, foldedLines, nestedComponents,
-     "", "DTEND:20260601T100000Z\r\n", true},
+    {"LF-only endings and folded lines", "BEGIN:X-NEST\r\nX-IN:1\r\nEND:X-NEST\r\n", nestedComponents + foldedLines,
+     foldedLines, nestedComponents, "", "DTEND:20260601T100000Z\r\n", "SUMMARY:Target\r\n", true},
 };
 
 // An edit of something else than the row is about, through the tools, and
@@ -286,7 +286,10 @@ TEST_F(CalendarEditLinesTest, AnEditChangesOnlyTheLinesItSetsAndTheBookkeeping) 
             case Edit::complete: result = call("reminder_update", JSONObject{{"reminder_id", task}, {"completed", true}}); break;
             case Edit::move: result = call("reminder_update", JSONObject{{"reminder_id", task}, {"list_id", otherList}}); break;
             }
-            ASSERT_FALSE(result.isError) << result.text;
+            if (result.isError) {
+                ADD_FAILURE() << result.text;
+                continue;
+            }
             auto after = fileLines(readFile(file));
             auto diff = lineDiff(before, after);
             expectWrittenAsTheFileWrites(diff.added, row.lf);
@@ -350,7 +353,10 @@ TEST_F(CalendarEditLinesTest, AnEditChangesOnlyTheLinesItSetsAndTheBookkeeping) 
                     if (line.item != "task") left += line.raw;
                 EXPECT_EQ(readFile(file), left);
                 auto moved = itemFiles("reminders", name + "-other");
-                ASSERT_EQ(moved.size(), 1u);
+                if (moved.size() != 1u) {
+                    ADD_FAILURE() << moved.size() << " files in the other list";
+                    continue;
+                }
                 auto movedLines = fileLines(readFile(moved[0]));
                 auto movedDiff = lineDiff(before, movedLines);
                 expectWrittenAsTheFileWrites(movedDiff.added, row.lf);
