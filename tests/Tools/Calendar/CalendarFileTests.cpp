@@ -246,6 +246,50 @@ TEST_F(CalendarFileTest, DatesPastTheYear3000AreStoredAndReadBackOrRefusedWithNo
     }
 }
 
+// An all-day event on 0001-01-01 in a zone whose local mean time lies ahead
+// of UTC begins before the year 1 in UTC, which no listing can show: its
+// creation, and a change that would move an event or one occurrence there,
+// are refused before anything is written.
+TEST_F(CalendarFileTest, AChangeBrimletCouldNotReadBackIsRefusedWithNothingWritten) {
+    const std::string allDay = calendarFile(
+        "BEGIN:VEVENT\r\nUID:day\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:20260601\r\n"
+        "DTEND;VALUE=DATE:20260602\r\nSUMMARY:Day\r\nEND:VEVENT\r\n");
+    const std::string yearly = calendarFile(
+        "BEGIN:VEVENT\r\nUID:yearly\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:20260601\r\n"
+        "DTEND;VALUE=DATE:20260602\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:Day\r\nEND:VEVENT\r\n");
+    JSONObject firstDay{{"start_date", "0001-01-01T13:00:00"}, {"end_date", "0001-01-01T14:00:00"}};
+    int row = 0;
+    for (const char* zone : {"Europe/Berlin", "Pacific/Pago_Pago"}) {
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        for (const char* edit : {"create", "update", "update an occurrence"}) {
+            SCOPED_TRACE(std::string(zone) + " " + edit);
+            std::string folder = "zone" + std::to_string(++row);
+            std::string calendar = addCalendar(folder, folder);
+            JSONObject arguments = firstDay;
+            const char* tool = "calendar_update_event";
+            if (std::string(edit) == "create") {
+                tool = "calendar_create_event";
+                arguments["title"] = "Day";
+                arguments["all_day"] = true;
+                arguments["calendar_id"] = calendar;
+            } else {
+                addItem("calendars", folder, "day.ics", std::string(edit) == "update" ? allDay : yearly);
+                auto listed = answerJSON(call("calendar_list_events", JSONObject{{"start_date", "2026-06-01T12:00:00"},
+                                                                                   {"end_date", "2026-06-01T13:00:00"},
+                                                                                   {"calendar_ids", JSONArray{calendar}}}));
+                arguments["event_id"] = idTitled(listed, "events", "Day");
+                ASSERT_FALSE(arguments["event_id"].stringValue()->empty()) << listed.description();
+            }
+            auto before = filesUnder(directory_);
+            auto result = call(tool, arguments);
+            EXPECT_TRUE(result.isError) << result.text;
+            EXPECT_NE(result.text.find("not saved"), std::string::npos) << result.text;
+            EXPECT_EQ(filesUnder(directory_), before);
+        }
+    }
+}
+
 // The lines of a text that start with the prefix, unfolded.
 std::vector<std::string> linesStarting(const std::string& text, const std::string& prefix) {
     std::vector<std::string> found;
