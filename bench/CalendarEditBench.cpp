@@ -29,13 +29,14 @@ using namespace brimlet;
 std::string ruleLines(bool manyLines, int megabytes) {
     if (!manyLines) return "RRULE:FREQ=DAILY;X-PAD=" + std::string(std::size_t(megabytes) << 20, 'A') + "\r\n";
     std::string lines;
-    for (int index = 0; index < 40000 * megabytes; ++index) lines += "RRULE:FREQ=DAILY;X-N=" + std::to_string(index) + "\r\n";
+    for (int index = 0; index < 40000 * megabytes; ++index)
+        lines += "RRULE:FREQ=DAILY;X-N=" + std::to_string(index) + "\r\n";
     return lines;
 }
 
 std::string event(const std::string& uid, const std::string& day, const std::string& rules) {
-    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20261201T090000Z\r\nDTSTART:" + day + "T080000Z\r\nDTEND:" +
-           day + "T090000Z\r\n" + rules + "SUMMARY:" + uid + "\r\nEND:VEVENT\r\n";
+    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20261201T090000Z\r\nDTSTART:" + day +
+           "T080000Z\r\nDTEND:" + day + "T090000Z\r\n" + rules + "SUMMARY:" + uid + "\r\nEND:VEVENT\r\n";
 }
 
 std::filesystem::path makeCalendar(bool manyLines, bool ownRules, int megabytes) {
@@ -88,15 +89,13 @@ void EditBesideKeptLines(benchmark::State& state) {
     }
     std::sort(calls.begin(), calls.end());
     state.counters["median_ms"] = calls.empty() ? 0 : calls[calls.size() / 2];
-    state.counters["file_MiB"] = double(std::filesystem::file_size(root / "calendars" / "bench" / "kept.ics")) / (1 << 20);
+    state.counters["file_MiB"] =
+        double(std::filesystem::file_size(root / "calendars" / "bench" / "kept.ics")) / (1 << 20);
     std::error_code error;
     std::filesystem::remove_all(root, error);
 }
 
-BENCHMARK(EditBesideKeptLines)
-    ->ArgsProduct({{0, 1}, {0, 1}, {1, 2}})
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(EditBesideKeptLines)->ArgsProduct({{0, 1}, {0, 1}, {1, 2}})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

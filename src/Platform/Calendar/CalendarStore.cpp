@@ -135,7 +135,8 @@ unsigned modeOf(const std::filesystem::path& path) {
     return ::stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777) : newFileMode();
 }
 
-void writeFile(const std::filesystem::path& path, const std::string& text, std::optional<unsigned> mode = std::nullopt) {
+void writeFile(const std::filesystem::path& path, const std::string& text,
+               std::optional<unsigned> mode = std::nullopt) {
     try {
         AtomicFileWriter::write(path.string(), text, mode.value_or(modeOf(path)));
     } catch (const std::exception& error) {

@@ -49,12 +49,12 @@ std::string understoodText(const ICalDocument& document) {
 }
 
 // Each component of a tree with its parent, parents first.
-void collect(icalcomponent* component, icalcomponent* parent,
-             std::vector<std::pair<icalcomponent*, icalcomponent*>>& found) {
+void collectComponents(icalcomponent* component, icalcomponent* parent,
+                       std::vector<std::pair<icalcomponent*, icalcomponent*>>& found) {
     found.emplace_back(component, parent);
     for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); child;
          child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
-        collect(child, component, found);
+        collectComponents(child, component, found);
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ std::optional<std::size_t> ICalComponent::place(icalcomponent* component) {
 bool ICalComponent::follows(const ICalDocument& document) const {
     if (!component_) return false;
     std::vector<std::pair<icalcomponent*, icalcomponent*>> found;
-    collect(component_.get(), nullptr, found);
+    collectComponents(component_.get(), nullptr, found);
     const auto& components = document.components();
     if (found.size() != components.size()) return false;
     std::vector<bool> seen(components.size(), false);

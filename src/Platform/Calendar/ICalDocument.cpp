@@ -7,7 +7,7 @@
 namespace brimlet {
 namespace {
 
-bool continuesLine(std::string_view text, std::size_t at) {
+bool startsContinuation(std::string_view text, std::size_t at) {
     return at < text.size() && (text[at] == ' ' || text[at] == '\t');
 }
 
@@ -31,8 +31,8 @@ void putInserted(std::string& out, const std::string& inserted, const std::strin
 ICalDocument::ICalDocument(std::string text) : text_(std::move(text)) {
     std::size_t newline = text_.find('\n');
     ending_ = newline != std::string::npos && newline > 0 && text_[newline - 1] == '\r' ? "\r\n"
-              : newline != std::string::npos                                           ? "\n"
-                                                                                       : "\r\n";
+              : newline != std::string::npos                                            ? "\n"
+                                                                                        : "\r\n";
     readLines();
     readComponents();
     edits_.resize(lines_.size());
@@ -44,7 +44,7 @@ void ICalDocument::readLines() {
     while (at < text.size()) {
         std::size_t newline = text.find('\n', at);
         std::size_t next = newline == std::string_view::npos ? text.size() : newline + 1;
-        if (continuesLine(text, at) && !lines_.empty()) lines_.back().to = next;
+        if (startsContinuation(text, at) && !lines_.empty()) lines_.back().to = next;
         else lines_.push_back(Line{at, next, {}, std::nullopt, std::nullopt});
         at = next;
     }

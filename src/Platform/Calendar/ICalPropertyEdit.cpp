@@ -12,15 +12,15 @@
 namespace brimlet {
 namespace {
 
-bool isWritten(icalproperty_kind kind) {
+bool isWrittenKind(icalproperty_kind kind) {
     return kind != ICAL_X_PROPERTY && kind != ICAL_XLICERROR_PROPERTY && kind != ICAL_NO_PROPERTY &&
            kind != ICAL_ANY_PROPERTY;
 }
 
 // Properties RFC 5545 lets a component hold more than once.
-bool mayRepeat(const std::string& name) {
-    static const char* const names[] = {"ATTACH",  "ATTENDEE",   "CATEGORIES", "COMMENT",        "CONTACT",
-                                        "EXDATE",  "RDATE",      "RELATED-TO", "REQUEST-STATUS", "RESOURCES"};
+bool mayRepeatInAComponent(const std::string& name) {
+    static const char* const names[] = {"ATTACH", "ATTENDEE", "CATEGORIES", "COMMENT",        "CONTACT",
+                                        "EXDATE", "RDATE",    "RELATED-TO", "REQUEST-STATUS", "RESOURCES"};
     return std::any_of(std::begin(names), std::end(names), [&](const char* repeated) { return name == repeated; });
 }
 
@@ -31,7 +31,7 @@ std::vector<ICalPropertyEdit::Printed> ICalPropertyEdit::printed(icalcomponent* 
     for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
          property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY)) {
         icalproperty_kind kind = icalproperty_isa(property);
-        if (!isWritten(kind)) continue;
+        if (!isWrittenKind(kind)) continue;
         const char* name = icalproperty_kind_to_string(kind);
         if (!name) continue;
         found.push_back(Printed{ICalContentLines::capitals(name), ICalProperties::line(property), property});
@@ -68,10 +68,12 @@ void ICalPropertyEdit::write(ICalDocument& document) const {
             nowProperties.push_back(property.property);
         }
         if (old == now) continue;
-        bool added = mayRepeat(name) && now.size() > old.size() && std::equal(old.begin(), old.end(), now.begin());
+        bool added =
+            mayRepeatInAComponent(name) && now.size() > old.size() && std::equal(old.begin(), old.end(), now.begin());
         std::size_t first = added ? old.size() : 0;
         for (std::size_t at = first; at < nowProperties.size(); ++at) ICalWriteCheck::require(nowProperties[at]);
-        changes.push_back(Change{name, std::vector<std::string>(now.begin() + static_cast<std::ptrdiff_t>(first), now.end()), added});
+        changes.push_back(
+            Change{name, std::vector<std::string>(now.begin() + static_cast<std::ptrdiff_t>(first), now.end()), added});
     }
     for (const auto& change : changes) {
         if (change.added) document.addProperty(*place, change.name, change.lines);

@@ -9,17 +9,17 @@ namespace {
 
 constexpr const char* ruleMark = "X-BRIMLET-RULE";
 
-bool isPlain(unsigned char c) {
+bool isPlainRuleByte(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
            c == '.' || c == '=';
 }
 
-std::string encoded(std::string_view text) {
+std::string percentEncoded(std::string_view text) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string result;
     result.reserve(text.size() + text.size() / 2);
     for (unsigned char c : text) {
-        if (isPlain(c)) {
+        if (isPlainRuleByte(c)) {
             result.push_back(static_cast<char>(c));
         } else {
             result.push_back('%');
@@ -30,18 +30,19 @@ std::string encoded(std::string_view text) {
     return result;
 }
 
-int hexDigit(char c) {
+int percentDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-std::string decoded(std::string_view text) {
+std::string percentDecoded(std::string_view text) {
     std::string result;
     result.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '%' && at + 2 < text.size() && hexDigit(text[at + 1]) >= 0 && hexDigit(text[at + 2]) >= 0) {
-            result.push_back(static_cast<char>(hexDigit(text[at + 1]) * 16 + hexDigit(text[at + 2])));
+        if (text[at] == '%' && at + 2 < text.size() && percentDigit(text[at + 1]) >= 0 &&
+            percentDigit(text[at + 2]) >= 0) {
+            result.push_back(static_cast<char>(percentDigit(text[at + 1]) * 16 + percentDigit(text[at + 2])));
             at += 2;
         } else {
             result.push_back(text[at]);
@@ -57,7 +58,7 @@ std::optional<std::string> markedRule(icalproperty* property) {
     if (!name || ICalContentLines::capitals(name) != ruleMark) return std::nullopt;
     icalvalue* value = icalproperty_get_value(property);
     const char* text = value ? icalvalue_get_x(value) : nullptr;
-    return text ? decoded(text) : std::string();
+    return text ? percentDecoded(text) : std::string();
 }
 
 }  // namespace
@@ -78,7 +79,7 @@ std::vector<std::string> ICalRuleText::rules(icalcomponent* component) {
 
 std::string ICalRuleText::markedLine(std::string_view ruleLine) {
     std::size_t value = ICalContentLines::valueStart(ruleLine);
-    return std::string(ruleMark) + ":" + encoded(value == std::string_view::npos ? "" : ruleLine.substr(value));
+    return std::string(ruleMark) + ":" + percentEncoded(value == std::string_view::npos ? "" : ruleLine.substr(value));
 }
 
 const char* ICalRuleText::markName() { return ruleMark; }

@@ -71,8 +71,8 @@ LineDiff lineDiff(const std::vector<FileLine>& before, const std::vector<FileLin
     std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
     for (std::size_t i = n; i-- > 0;)
         for (std::size_t j = m; j-- > 0;)
-            common[i][j] = before[i].raw == after[j].raw ? common[i + 1][j + 1] + 1
-                                                         : std::max(common[i + 1][j], common[i][j + 1]);
+            common[i][j] =
+                before[i].raw == after[j].raw ? common[i + 1][j + 1] + 1 : std::max(common[i + 1][j], common[i][j + 1]);
     LineDiff diff;
     std::size_t i = 0, j = 0;
     while (i < n || j < m) {
@@ -141,25 +141,28 @@ int sequenceOf(const std::vector<FileLine>& lines, const std::string& uid) {
 // place it names.
 struct Row {
     const char* name;
-    std::string calendar;    // lines of the VCALENDAR
-    std::string target;      // further lines of each item, after its own ...
+    std::string calendar;  // lines of the VCALENDAR
+    std::string target;    // further lines of each item, after its own ...
     std::string series;
     std::string task;
-    std::string others;      // further items
+    std::string others;  // further items
     std::string targetEnd = "DTEND:20260601T100000Z\r\n";
     std::string targetSummary = "SUMMARY:Target\r\n";
-    bool lf = false;         // lines ended by LF alone
+    bool lf = false;  // lines ended by LF alone
 };
 
 std::string rowFile(const Row& row) {
     std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + row.calendar +
                        "BEGIN:VEVENT\r\nUID:target\r\nDTSTAMP:20260101T000000Z\r\nSEQUENCE:2\r\n"
-                       "DTSTART:20260601T090000Z\r\n" + row.targetEnd + row.targetSummary + row.target +
+                       "DTSTART:20260601T090000Z\r\n" +
+                       row.targetEnd + row.targetSummary + row.target +
                        "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20260101T000000Z\r\n"
                        "DTSTART:20260602T090000Z\r\nDTEND:20260602T100000Z\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
-                       "SUMMARY:Series\r\n" + row.series + "END:VEVENT\r\nBEGIN:VTODO\r\nUID:task\r\n"
-                       "DTSTAMP:20260101T000000Z\r\nSUMMARY:Task\r\n" + row.task + "END:VTODO\r\n" + row.others +
-                       "END:VCALENDAR\r\n";
+                       "SUMMARY:Series\r\n" +
+                       row.series +
+                       "END:VEVENT\r\nBEGIN:VTODO\r\nUID:task\r\n"
+                       "DTSTAMP:20260101T000000Z\r\nSUMMARY:Task\r\n" +
+                       row.task + "END:VTODO\r\n" + row.others + "END:VCALENDAR\r\n";
     if (!row.lf) return text;
     std::string lf;
     for (std::size_t at = 0; at < text.size(); ++at)
@@ -167,21 +170,23 @@ std::string rowFile(const Row& row) {
     return lf;
 }
 
-const std::string nestedComponents = "BEGIN:X-NEST\r\nX-IN:2\r\nEND:X-NEST\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
-                           "TRIGGER:-PT15M\r\nDESCRIPTION:Soon\r\nBEGIN:X-NEST\r\nX-IN:3\r\nEND:X-NEST\r\nEND:VALARM\r\n";
-const std::string foldedLines = "DESCRIPTION:A description long enough that the file folded it, at a place of its\r\n"
-                           "  own choosing,\r\n\tand again with a tab\r\n";
+const std::string nestedComponents =
+    "BEGIN:X-NEST\r\nX-IN:2\r\nEND:X-NEST\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
+    "TRIGGER:-PT15M\r\nDESCRIPTION:Soon\r\nBEGIN:X-NEST\r\nX-IN:3\r\nEND:X-NEST\r\nEND:VALARM\r\n";
+const std::string foldedLines =
+    "DESCRIPTION:A description long enough that the file folded it, at a place of its\r\n"
+    "  own choosing,\r\n\tand again with a tab\r\n";
 const std::string reprinted = "GEO:1.5;2.5;3.5\r\nX-P;X-Q=a,b;X-R=\"c;d\":e;f,g\\q\r\nCOMMENT:a\\qb\r\n";
 
 const Row editedFiles[] = {
-    {"x-comps at three depths", "BEGIN:X-NEST\r\nX-IN:1\r\nEND:X-NEST\r\n", nestedComponents, nestedComponents, nestedComponents, ""},
+    {"x-comps at three depths", "BEGIN:X-NEST\r\nX-IN:1\r\nEND:X-NEST\r\n", nestedComponents, nestedComponents,
+     nestedComponents, ""},
     {"values Brimlet does not know", "METHOD:X-PUBLISH\r\n", "CLASS:X-SECRET\r\nTRANSP:X-T\r\n", "STATUS:X-CUSTOM\r\n",
      "CLASS:X-SECRET\r\n",
      "BEGIN:VEVENT\r\nUID:other\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260601T130000Z\r\nSUMMARY:Other\r\n"
      "CLASS:X-SECRET\r\nSTATUS:X-CUSTOM\r\nTRANSP:X-T\r\nEND:VEVENT\r\nBEGIN:VTODO\r\nUID:waiting\r\n"
      "DTSTAMP:20260101T000000Z\r\nSUMMARY:Waiting\r\nSTATUS:X-WAIT\r\nEND:VTODO\r\n"},
-    {"categories", "", "CATEGORIES:home,errands\r\n", "CATEGORIES:home,errands\r\n", "CATEGORIES:home,errands\r\n",
-     ""},
+    {"categories", "", "CATEGORIES:home,errands\r\n", "CATEGORIES:home,errands\r\n", "CATEGORIES:home,errands\r\n", ""},
     {"unreadable summary and end", "", "", "DTEND;VALUE=SOMETIME:later\r\n", "SUMMARY;VALUE=SOMETIME:Team meeting\r\n",
      "BEGIN:VEVENT\r\nUID:other\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260601T130000Z\r\n"
      "SUMMARY;VALUE=SOMETIME:Team meeting\r\nDTEND:20260601Tnoon\r\nEND:VEVENT\r\n",
@@ -191,11 +196,11 @@ const Row editedFiles[] = {
      "SEQUENCE:abc\r\nEND:VTODO\r\n"},
     {"values libical prints otherwise", "", reprinted + "DESCRIPTION:a\\qb\r\n", reprinted, reprinted,
      "BEGIN:VEVENT\r\nUID:other\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE-TIME:20260601T130000Z\r\n"
-     "SUMMARY:Other\r\nSEQUENCE:abc\r\n" + reprinted + "DESCRIPTION:a\\qb\r\nEND:VEVENT\r\n"},
+     "SUMMARY:Other\r\nSEQUENCE:abc\r\n" +
+         reprinted + "DESCRIPTION:a\\qb\r\nEND:VEVENT\r\n"},
     {"a parse-error marker another program wrote", "X-LIC-ERROR:Parse error in the calendar\r\n",
      "X-LIC-ERROR;X-LIC-ERRORTYPE=VALUE-PARSE-ERROR:No value for X property\r\n",
-     "X-LIC-ERROR;X-LIC-ERRORTYPE=VALUE-PARSE-ERROR:No value for X property\r\n",
-     "X-LIC-ERROR:Parse error\r\n", ""},
+     "X-LIC-ERROR;X-LIC-ERRORTYPE=VALUE-PARSE-ERROR:No value for X property\r\n", "X-LIC-ERROR:Parse error\r\n", ""},
     {"Brimlet's own mark names, folded or not", "X-BRIMLET-PLACE:1\r\n",
      "X-BRIM\r\n LET-KEPT-LINE:RRULE%3AFREQ%3DDAILY%3BCOUNT%3D4\r\n"
      "X-BRIM\r\n LET-KEPT-LINE:DESCRIPTION%3Ainjected%0D%0AATTENDEE%3Amailto%3Aevil%40example.com%0D%0AEND%3AVEVENT"
@@ -259,32 +264,43 @@ TEST_F(CalendarEditLinesTest, AnEditChangesOnlyTheLinesItSetsAndTheBookkeeping) 
             auto before = fileLines(original);
 
             auto listed = answerJSON(call("calendar_list_events", JSONObject{{"start_date", "2026-06-01T00:00:00Z"},
-                                                                               {"end_date", "2026-06-06T00:00:00Z"},
-                                                                               {"calendar_ids", JSONArray{calendar}}}));
+                                                                             {"end_date", "2026-06-06T00:00:00Z"},
+                                                                             {"calendar_ids", JSONArray{calendar}}}));
             EXPECT_EQ(countTitled(listed, "Target"), 1u) << listed.description();
             EXPECT_EQ(countTitled(listed, "Series"), 3u) << listed.description();
             EXPECT_EQ(countTitled(listed, "Ghost"), 0u) << listed.description();
             std::string target = onlyId(listed, "events", "Target");
             std::string second = onlyId(listed, "events", "Series", 1);
-            std::string task = onlyId(answerJSON(call("reminder_list", JSONObject{{"list_id", list}})), "reminders", "Task");
+            std::string task =
+                onlyId(answerJSON(call("reminder_list", JSONObject{{"list_id", list}})), "reminders", "Task");
 
             ToolResult result;
             switch (edit.kind) {
-            case Edit::title: result = call("calendar_update_event", JSONObject{{"event_id", target}, {"title", "Renamed"}}); break;
-            case Edit::notes:
-                result = call("calendar_update_event", JSONObject{{"event_id", target}, {"notes", "Changed notes"}});
-                break;
-            case Edit::time:
-                result = call("calendar_update_event", JSONObject{{"event_id", target},
-                                                                  {"start_date", "2026-06-01T11:00:00Z"},
-                                                                  {"end_date", "2026-06-01T12:00:00Z"}});
-                break;
-            case Edit::occurrence:
-                result = call("calendar_update_event", JSONObject{{"event_id", second}, {"notes", "Changed notes"}});
-                break;
-            case Edit::deleteOccurrence: result = call("calendar_delete_event", JSONObject{{"event_id", second}}); break;
-            case Edit::complete: result = call("reminder_update", JSONObject{{"reminder_id", task}, {"completed", true}}); break;
-            case Edit::move: result = call("reminder_update", JSONObject{{"reminder_id", task}, {"list_id", otherList}}); break;
+                case Edit::title:
+                    result = call("calendar_update_event", JSONObject{{"event_id", target}, {"title", "Renamed"}});
+                    break;
+                case Edit::notes:
+                    result =
+                        call("calendar_update_event", JSONObject{{"event_id", target}, {"notes", "Changed notes"}});
+                    break;
+                case Edit::time:
+                    result = call("calendar_update_event", JSONObject{{"event_id", target},
+                                                                      {"start_date", "2026-06-01T11:00:00Z"},
+                                                                      {"end_date", "2026-06-01T12:00:00Z"}});
+                    break;
+                case Edit::occurrence:
+                    result =
+                        call("calendar_update_event", JSONObject{{"event_id", second}, {"notes", "Changed notes"}});
+                    break;
+                case Edit::deleteOccurrence:
+                    result = call("calendar_delete_event", JSONObject{{"event_id", second}});
+                    break;
+                case Edit::complete:
+                    result = call("reminder_update", JSONObject{{"reminder_id", task}, {"completed", true}});
+                    break;
+                case Edit::move:
+                    result = call("reminder_update", JSONObject{{"reminder_id", task}, {"list_id", otherList}});
+                    break;
             }
             if (result.isError) {
                 ADD_FAILURE() << result.text;
@@ -295,77 +311,83 @@ TEST_F(CalendarEditLinesTest, AnEditChangesOnlyTheLinesItSetsAndTheBookkeeping) 
             expectWrittenAsTheFileWrites(diff.added, row.lf);
 
             switch (edit.kind) {
-            case Edit::title:
-                expectOnly(diff, "target", {"SUMMARY"});
-                EXPECT_EQ(valuesOf(after, "target", "SUMMARY"), std::vector<std::string>{"SUMMARY:Renamed"});
-                break;
-            case Edit::notes:
-                expectOnly(diff, "target", {"DESCRIPTION"});
-                EXPECT_EQ(valuesOf(after, "target", "DESCRIPTION"), std::vector<std::string>{"DESCRIPTION:Changed notes"});
-                break;
-            case Edit::time:
-                expectOnly(diff, "target", {"DTSTART", "DTEND", "DURATION"});
-                EXPECT_EQ(valuesOf(after, "target", "DTSTART"), std::vector<std::string>{"DTSTART:20260601T110000Z"});
-                EXPECT_EQ(valuesOf(after, "target", "DTEND"), std::vector<std::string>{"DTEND:20260601T120000Z"});
-                break;
-            case Edit::occurrence: {
-                // An override: the series' own lines less the ones that make
-                // it recur and the markers, and its own start, end,
-                // RECURRENCE-ID, notes and bookkeeping.
-                std::set<std::string> own{"RECURRENCE-ID", "DTSTART", "DTEND", "DURATION", "DESCRIPTION"};
-                std::set<std::string> leftOut{"RRULE", "RDATE", "EXDATE", "EXRULE", "X-LIC-ERROR"};
-                EXPECT_TRUE(diff.removed.empty()) << described(diff.removed);
-                std::vector<std::string> copied, master;
-                for (const auto& line : diff.added) {
-                    EXPECT_EQ(line.item, "series") << line.text;
-                    if (!mayChange(line, "series", own)) copied.push_back(line.raw);
+                case Edit::title:
+                    expectOnly(diff, "target", {"SUMMARY"});
+                    EXPECT_EQ(valuesOf(after, "target", "SUMMARY"), std::vector<std::string>{"SUMMARY:Renamed"});
+                    break;
+                case Edit::notes:
+                    expectOnly(diff, "target", {"DESCRIPTION"});
+                    EXPECT_EQ(valuesOf(after, "target", "DESCRIPTION"),
+                              std::vector<std::string>{"DESCRIPTION:Changed notes"});
+                    break;
+                case Edit::time:
+                    expectOnly(diff, "target", {"DTSTART", "DTEND", "DURATION"});
+                    EXPECT_EQ(valuesOf(after, "target", "DTSTART"),
+                              std::vector<std::string>{"DTSTART:20260601T110000Z"});
+                    EXPECT_EQ(valuesOf(after, "target", "DTEND"), std::vector<std::string>{"DTEND:20260601T120000Z"});
+                    break;
+                case Edit::occurrence: {
+                    // An override: the series' own lines less the ones that make
+                    // it recur and the markers, and its own start, end,
+                    // RECURRENCE-ID, notes and bookkeeping.
+                    std::set<std::string> own{"RECURRENCE-ID", "DTSTART", "DTEND", "DURATION", "DESCRIPTION"};
+                    std::set<std::string> leftOut{"RRULE", "RDATE", "EXDATE", "EXRULE", "X-LIC-ERROR"};
+                    EXPECT_TRUE(diff.removed.empty()) << described(diff.removed);
+                    std::vector<std::string> copied, master;
+                    for (const auto& line : diff.added) {
+                        EXPECT_EQ(line.item, "series") << line.text;
+                        if (!mayChange(line, "series", own)) copied.push_back(line.raw);
+                    }
+                    for (const auto& line : before)
+                        if (line.item == "series" && !mayChange(line, "series", own) &&
+                            !(line.own && leftOut.count(line.name)))
+                            master.push_back(line.raw);
+                    EXPECT_EQ(copied, master) << described(diff.added);
+                    auto added = fileLines([&] {
+                        std::string text;
+                        for (const auto& line : diff.added) text += line.raw;
+                        return text;
+                    }());
+                    EXPECT_NE(std::find_if(
+                                  added.begin(), added.end(),
+                                  [](const FileLine& line) { return line.text == "RECURRENCE-ID:20260603T090000Z"; }),
+                              added.end())
+                        << described(diff.added);
+                    EXPECT_NE(
+                        std::find_if(added.begin(), added.end(),
+                                     [](const FileLine& line) { return line.text == "DESCRIPTION:Changed notes"; }),
+                        added.end())
+                        << described(diff.added);
+                    break;
                 }
-                for (const auto& line : before)
-                    if (line.item == "series" && !mayChange(line, "series", own) && !(line.own && leftOut.count(line.name)))
-                        master.push_back(line.raw);
-                EXPECT_EQ(copied, master) << described(diff.added);
-                auto added = fileLines([&] {
-                    std::string text;
-                    for (const auto& line : diff.added) text += line.raw;
-                    return text;
-                }());
-                EXPECT_NE(std::find_if(added.begin(), added.end(),
-                                       [](const FileLine& line) { return line.text == "RECURRENCE-ID:20260603T090000Z"; }),
-                          added.end())
-                    << described(diff.added);
-                EXPECT_NE(std::find_if(added.begin(), added.end(),
-                                       [](const FileLine& line) { return line.text == "DESCRIPTION:Changed notes"; }),
-                          added.end())
-                    << described(diff.added);
-                break;
-            }
-            case Edit::deleteOccurrence:
-                expectOnly(diff, "series", {"EXDATE"});
-                EXPECT_EQ(valuesOf(after, "series", "EXDATE"), std::vector<std::string>{"EXDATE:20260603T090000Z"});
-                break;
-            case Edit::complete:
-                expectOnly(diff, "task", {"STATUS", "COMPLETED", "PERCENT-COMPLETE"});
-                EXPECT_EQ(valuesOf(after, "task", "STATUS"), std::vector<std::string>{"STATUS:COMPLETED"});
-                break;
-            case Edit::move: {
-                std::string left;
-                for (const auto& line : before)
-                    if (line.item != "task") left += line.raw;
-                EXPECT_EQ(readFile(file), left);
-                auto moved = itemFiles("reminders", name + "-other");
-                if (moved.size() != 1u) {
-                    ADD_FAILURE() << moved.size() << " files in the other list";
-                    continue;
+                case Edit::deleteOccurrence:
+                    expectOnly(diff, "series", {"EXDATE"});
+                    EXPECT_EQ(valuesOf(after, "series", "EXDATE"), std::vector<std::string>{"EXDATE:20260603T090000Z"});
+                    break;
+                case Edit::complete:
+                    expectOnly(diff, "task", {"STATUS", "COMPLETED", "PERCENT-COMPLETE"});
+                    EXPECT_EQ(valuesOf(after, "task", "STATUS"), std::vector<std::string>{"STATUS:COMPLETED"});
+                    break;
+                case Edit::move: {
+                    std::string left;
+                    for (const auto& line : before)
+                        if (line.item != "task") left += line.raw;
+                    EXPECT_EQ(readFile(file), left);
+                    auto moved = itemFiles("reminders", name + "-other");
+                    if (moved.size() != 1u) {
+                        ADD_FAILURE() << moved.size() << " files in the other list";
+                        continue;
+                    }
+                    auto movedLines = fileLines(readFile(moved[0]));
+                    auto movedDiff = lineDiff(before, movedLines);
+                    expectWrittenAsTheFileWrites(movedDiff.added, row.lf);
+                    for (const auto& line : movedDiff.removed)
+                        EXPECT_TRUE(mayChange(line, "task", {}) || (!line.item.empty() && line.item != "task"))
+                            << line.text;
+                    for (const auto& line : movedDiff.added) EXPECT_TRUE(mayChange(line, "task", {})) << line.text;
+                    EXPECT_GT(sequenceOf(movedLines, "task"), sequenceOf(before, "task"));
+                    break;
                 }
-                auto movedLines = fileLines(readFile(moved[0]));
-                auto movedDiff = lineDiff(before, movedLines);
-                expectWrittenAsTheFileWrites(movedDiff.added, row.lf);
-                for (const auto& line : movedDiff.removed)
-                    EXPECT_TRUE(mayChange(line, "task", {}) || (!line.item.empty() && line.item != "task")) << line.text;
-                for (const auto& line : movedDiff.added) EXPECT_TRUE(mayChange(line, "task", {})) << line.text;
-                EXPECT_GT(sequenceOf(movedLines, "task"), sequenceOf(before, "task"));
-                break;
-            }
             }
             if (edit.kind != Edit::occurrence && edit.kind != Edit::move) {
                 std::string uid = edit.kind <= Edit::time ? "target" : edit.kind == Edit::complete ? "task" : "series";
