@@ -1,6 +1,9 @@
 #pragma once
 
+#include <stdlib.h>
+
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "Platform/Calendar/CalendarStore.h"
@@ -20,6 +23,18 @@ struct CalendarBenchTools {
         authorization.setStatus(AuthorizationService::calendars, AuthorizationStatus::fullAccess);
         authorization.setStatus(AuthorizationService::reminders, AuthorizationStatus::fullAccess);
     }
+
+    // A new folder under /tmp with an empty calendar "Bench" (calendars/bench)
+    // and an empty reminders root; the caller removes it.
+    static std::filesystem::path makeRoot() {
+        char pattern[] = "/tmp/brimlet-calendar-bench-XXXXXX";
+        std::filesystem::path root = ::mkdtemp(pattern);
+        std::filesystem::create_directories(root / "calendars" / "bench");
+        std::filesystem::create_directories(root / "reminders");
+        std::ofstream(root / "calendars" / "bench" / "displayname") << "Bench\n";
+        return root;
+    }
+
     AuthorizationStore authorization;
     std::shared_ptr<CalendarStore> store;
     EventKitTools tools;

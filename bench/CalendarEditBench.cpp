@@ -40,12 +40,8 @@ std::string event(const std::string& uid, const std::string& day, const std::str
 }
 
 std::filesystem::path makeCalendar(bool manyLines, bool ownRules, int megabytes) {
-    char pattern[] = "/tmp/brimlet-calendar-edit-bench-XXXXXX";
-    std::filesystem::path root = ::mkdtemp(pattern);
+    std::filesystem::path root = CalendarBenchTools::makeRoot();
     auto folder = root / "calendars" / "bench";
-    std::filesystem::create_directories(folder);
-    std::filesystem::create_directories(root / "reminders");
-    std::ofstream(folder / "displayname") << "Bench\n";
     std::string rules = ruleLines(manyLines, megabytes);
     std::ofstream(folder / "kept.ics", std::ios::binary)
         << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n" +

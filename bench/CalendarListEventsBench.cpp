@@ -59,12 +59,8 @@ std::string eventFile(int index) {
 }
 
 std::filesystem::path makeCalendar(int events, const std::function<std::string(int)>& file = eventFile) {
-    char pattern[] = "/tmp/brimlet-calendar-bench-XXXXXX";
-    std::filesystem::path root = ::mkdtemp(pattern);
+    std::filesystem::path root = CalendarBenchTools::makeRoot();
     auto folder = root / "calendars" / "bench";
-    std::filesystem::create_directories(folder);
-    std::filesystem::create_directories(root / "reminders");
-    std::ofstream(folder / "displayname") << "Bench\n";
     for (int index = 0; index < events; ++index)
         std::ofstream(folder / ("bench-" + std::to_string(index) + ".ics")) << file(index);
     return root;

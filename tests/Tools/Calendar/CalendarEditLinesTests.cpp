@@ -276,31 +276,29 @@ TEST_F(CalendarEditLinesTest, AnEditChangesOnlyTheLinesItSetsAndTheBookkeeping) 
 
             ToolResult result;
             switch (edit.kind) {
-                case Edit::title:
-                    result = call("calendar_update_event", JSONObject{{"event_id", target}, {"title", "Renamed"}});
-                    break;
-                case Edit::notes:
-                    result =
-                        call("calendar_update_event", JSONObject{{"event_id", target}, {"notes", "Changed notes"}});
-                    break;
-                case Edit::time:
-                    result = call("calendar_update_event", JSONObject{{"event_id", target},
-                                                                      {"start_date", "2026-06-01T11:00:00Z"},
-                                                                      {"end_date", "2026-06-01T12:00:00Z"}});
-                    break;
-                case Edit::occurrence:
-                    result =
-                        call("calendar_update_event", JSONObject{{"event_id", second}, {"notes", "Changed notes"}});
-                    break;
-                case Edit::deleteOccurrence:
-                    result = call("calendar_delete_event", JSONObject{{"event_id", second}});
-                    break;
-                case Edit::complete:
-                    result = call("reminder_update", JSONObject{{"reminder_id", task}, {"completed", true}});
-                    break;
-                case Edit::move:
-                    result = call("reminder_update", JSONObject{{"reminder_id", task}, {"list_id", otherList}});
-                    break;
+            case Edit::title:
+                result = call("calendar_update_event", JSONObject{{"event_id", target}, {"title", "Renamed"}});
+                break;
+            case Edit::notes:
+                result = call("calendar_update_event", JSONObject{{"event_id", target}, {"notes", "Changed notes"}});
+                break;
+            case Edit::time:
+                result = call("calendar_update_event", JSONObject{{"event_id", target},
+                                                                  {"start_date", "2026-06-01T11:00:00Z"},
+                                                                  {"end_date", "2026-06-01T12:00:00Z"}});
+                break;
+            case Edit::occurrence:
+                result = call("calendar_update_event", JSONObject{{"event_id", second}, {"notes", "Changed notes"}});
+                break;
+            case Edit::deleteOccurrence:
+                result = call("calendar_delete_event", JSONObject{{"event_id", second}});
+                break;
+            case Edit::complete:
+                result = call("reminder_update", JSONObject{{"reminder_id", task}, {"completed", true}});
+                break;
+            case Edit::move:
+                result = call("reminder_update", JSONObject{{"reminder_id", task}, {"list_id", otherList}});
+                break;
             }
             if (result.isError) {
                 ADD_FAILURE() << result.text;
@@ -311,83 +309,81 @@ TEST_F(CalendarEditLinesTest, AnEditChangesOnlyTheLinesItSetsAndTheBookkeeping) 
             expectWrittenAsTheFileWrites(diff.added, row.lf);
 
             switch (edit.kind) {
-                case Edit::title:
-                    expectOnly(diff, "target", {"SUMMARY"});
-                    EXPECT_EQ(valuesOf(after, "target", "SUMMARY"), std::vector<std::string>{"SUMMARY:Renamed"});
-                    break;
-                case Edit::notes:
-                    expectOnly(diff, "target", {"DESCRIPTION"});
-                    EXPECT_EQ(valuesOf(after, "target", "DESCRIPTION"),
-                              std::vector<std::string>{"DESCRIPTION:Changed notes"});
-                    break;
-                case Edit::time:
-                    expectOnly(diff, "target", {"DTSTART", "DTEND", "DURATION"});
-                    EXPECT_EQ(valuesOf(after, "target", "DTSTART"),
-                              std::vector<std::string>{"DTSTART:20260601T110000Z"});
-                    EXPECT_EQ(valuesOf(after, "target", "DTEND"), std::vector<std::string>{"DTEND:20260601T120000Z"});
-                    break;
-                case Edit::occurrence: {
-                    // An override: the series' own lines less the ones that make
-                    // it recur and the markers, and its own start, end,
-                    // RECURRENCE-ID, notes and bookkeeping.
-                    std::set<std::string> own{"RECURRENCE-ID", "DTSTART", "DTEND", "DURATION", "DESCRIPTION"};
-                    std::set<std::string> leftOut{"RRULE", "RDATE", "EXDATE", "EXRULE", "X-LIC-ERROR"};
-                    EXPECT_TRUE(diff.removed.empty()) << described(diff.removed);
-                    std::vector<std::string> copied, master;
-                    for (const auto& line : diff.added) {
-                        EXPECT_EQ(line.item, "series") << line.text;
-                        if (!mayChange(line, "series", own)) copied.push_back(line.raw);
-                    }
-                    for (const auto& line : before)
-                        if (line.item == "series" && !mayChange(line, "series", own) &&
-                            !(line.own && leftOut.count(line.name)))
-                            master.push_back(line.raw);
-                    EXPECT_EQ(copied, master) << described(diff.added);
-                    auto added = fileLines([&] {
-                        std::string text;
-                        for (const auto& line : diff.added) text += line.raw;
-                        return text;
-                    }());
-                    EXPECT_NE(std::find_if(
-                                  added.begin(), added.end(),
-                                  [](const FileLine& line) { return line.text == "RECURRENCE-ID:20260603T090000Z"; }),
-                              added.end())
-                        << described(diff.added);
-                    EXPECT_NE(
-                        std::find_if(added.begin(), added.end(),
-                                     [](const FileLine& line) { return line.text == "DESCRIPTION:Changed notes"; }),
-                        added.end())
-                        << described(diff.added);
-                    break;
+            case Edit::title:
+                expectOnly(diff, "target", {"SUMMARY"});
+                EXPECT_EQ(valuesOf(after, "target", "SUMMARY"), std::vector<std::string>{"SUMMARY:Renamed"});
+                break;
+            case Edit::notes:
+                expectOnly(diff, "target", {"DESCRIPTION"});
+                EXPECT_EQ(valuesOf(after, "target", "DESCRIPTION"),
+                          std::vector<std::string>{"DESCRIPTION:Changed notes"});
+                break;
+            case Edit::time:
+                expectOnly(diff, "target", {"DTSTART", "DTEND", "DURATION"});
+                EXPECT_EQ(valuesOf(after, "target", "DTSTART"), std::vector<std::string>{"DTSTART:20260601T110000Z"});
+                EXPECT_EQ(valuesOf(after, "target", "DTEND"), std::vector<std::string>{"DTEND:20260601T120000Z"});
+                break;
+            case Edit::occurrence: {
+                // An override: the series' own lines less the ones that make
+                // it recur and the markers, and its own start, end,
+                // RECURRENCE-ID, notes and bookkeeping.
+                std::set<std::string> own{"RECURRENCE-ID", "DTSTART", "DTEND", "DURATION", "DESCRIPTION"};
+                std::set<std::string> leftOut{"RRULE", "RDATE", "EXDATE", "EXRULE", "X-LIC-ERROR"};
+                EXPECT_TRUE(diff.removed.empty()) << described(diff.removed);
+                std::vector<std::string> copied, master;
+                for (const auto& line : diff.added) {
+                    EXPECT_EQ(line.item, "series") << line.text;
+                    if (!mayChange(line, "series", own)) copied.push_back(line.raw);
                 }
-                case Edit::deleteOccurrence:
-                    expectOnly(diff, "series", {"EXDATE"});
-                    EXPECT_EQ(valuesOf(after, "series", "EXDATE"), std::vector<std::string>{"EXDATE:20260603T090000Z"});
-                    break;
-                case Edit::complete:
-                    expectOnly(diff, "task", {"STATUS", "COMPLETED", "PERCENT-COMPLETE"});
-                    EXPECT_EQ(valuesOf(after, "task", "STATUS"), std::vector<std::string>{"STATUS:COMPLETED"});
-                    break;
-                case Edit::move: {
-                    std::string left;
-                    for (const auto& line : before)
-                        if (line.item != "task") left += line.raw;
-                    EXPECT_EQ(readFile(file), left);
-                    auto moved = itemFiles("reminders", name + "-other");
-                    if (moved.size() != 1u) {
-                        ADD_FAILURE() << moved.size() << " files in the other list";
-                        continue;
-                    }
-                    auto movedLines = fileLines(readFile(moved[0]));
-                    auto movedDiff = lineDiff(before, movedLines);
-                    expectWrittenAsTheFileWrites(movedDiff.added, row.lf);
-                    for (const auto& line : movedDiff.removed)
-                        EXPECT_TRUE(mayChange(line, "task", {}) || (!line.item.empty() && line.item != "task"))
-                            << line.text;
-                    for (const auto& line : movedDiff.added) EXPECT_TRUE(mayChange(line, "task", {})) << line.text;
-                    EXPECT_GT(sequenceOf(movedLines, "task"), sequenceOf(before, "task"));
-                    break;
+                for (const auto& line : before)
+                    if (line.item == "series" && !mayChange(line, "series", own) &&
+                        !(line.own && leftOut.count(line.name)))
+                        master.push_back(line.raw);
+                EXPECT_EQ(copied, master) << described(diff.added);
+                auto added = fileLines([&] {
+                    std::string text;
+                    for (const auto& line : diff.added) text += line.raw;
+                    return text;
+                }());
+                EXPECT_NE(
+                    std::find_if(added.begin(), added.end(),
+                                 [](const FileLine& line) { return line.text == "RECURRENCE-ID:20260603T090000Z"; }),
+                    added.end())
+                    << described(diff.added);
+                EXPECT_NE(std::find_if(added.begin(), added.end(),
+                                       [](const FileLine& line) { return line.text == "DESCRIPTION:Changed notes"; }),
+                          added.end())
+                    << described(diff.added);
+                break;
+            }
+            case Edit::deleteOccurrence:
+                expectOnly(diff, "series", {"EXDATE"});
+                EXPECT_EQ(valuesOf(after, "series", "EXDATE"), std::vector<std::string>{"EXDATE:20260603T090000Z"});
+                break;
+            case Edit::complete:
+                expectOnly(diff, "task", {"STATUS", "COMPLETED", "PERCENT-COMPLETE"});
+                EXPECT_EQ(valuesOf(after, "task", "STATUS"), std::vector<std::string>{"STATUS:COMPLETED"});
+                break;
+            case Edit::move: {
+                std::string left;
+                for (const auto& line : before)
+                    if (line.item != "task") left += line.raw;
+                EXPECT_EQ(readFile(file), left);
+                auto moved = itemFiles("reminders", name + "-other");
+                if (moved.size() != 1u) {
+                    ADD_FAILURE() << moved.size() << " files in the other list";
+                    continue;
                 }
+                auto movedLines = fileLines(readFile(moved[0]));
+                auto movedDiff = lineDiff(before, movedLines);
+                expectWrittenAsTheFileWrites(movedDiff.added, row.lf);
+                for (const auto& line : movedDiff.removed)
+                    EXPECT_TRUE(mayChange(line, "task", {}) || (!line.item.empty() && line.item != "task"))
+                        << line.text;
+                for (const auto& line : movedDiff.added) EXPECT_TRUE(mayChange(line, "task", {})) << line.text;
+                EXPECT_GT(sequenceOf(movedLines, "task"), sequenceOf(before, "task"));
+                break;
+            }
             }
             if (edit.kind != Edit::occurrence && edit.kind != Edit::move) {
                 std::string uid = edit.kind <= Edit::time ? "target" : edit.kind == Edit::complete ? "task" : "series";
