@@ -494,11 +494,21 @@ void requireReadBack(const CalendarFolder& folder, ItemFile file, const std::str
     std::optional<ItemMatch> match;
     if (parts) match = matchInFile(folder, file, *parts, type);
     if (type == CalendarEntityType::event && (!match || !eventOf(*match)))
-        throw storeError(14, "The event was not saved: it could not be read back from the calendar file as it "
-                             "would be written (a date in it lies outside the years 0001 to 9999 in UTC).");
+        throw storeError(14, "The event was not saved: it could not be read back from the calendar file as the "
+                             "change would leave it (for one, a day that would begin outside the years 0001 to 9999 "
+                             "in UTC).");
     if (type == CalendarEntityType::reminder && !match)
         throw storeError(14, "The reminder was not saved: it could not be read back from the file as it would "
                              "be written.");
+}
+
+// Writes an edited file back, once the item it changed reads back from it.
+void writeReadBack(const CalendarFolder& folder, const ItemFile& file, const std::string& identifier,
+                   CalendarEntityType type) {
+    ItemFile result = edited(file);
+    std::string text = result.document.text();
+    requireReadBack(folder, std::move(result), identifier, type);
+    writeFile(file.path, text);
 }
 
 // Writes a new item file into the folder; answers the item's UID (the
@@ -767,10 +777,7 @@ CalendarEvent CalendarStore::saveEvent(const CalendarEvent& event) {
             if (isNew) ICalEventCodec::placeOverride(component, match->master, *match->originalStart);
             if (!ICalEventCodec::apply(event, component) && isNew) ICalProperties::revise(component);
         });
-        ItemFile result = edited(match->file);
-        std::string text = result.document.text();
-        requireReadBack(*folder, std::move(result), identifier, CalendarEntityType::event);
-        writeFile(match->file.path, text);
+        writeReadBack(*folder, match->file, identifier, CalendarEntityType::event);
     }
     auto saved = findEvent(identifier);
     if (!saved) throw storeError(9, "The saved event could not be read back.");
@@ -837,10 +844,7 @@ Reminder CalendarStore::saveReminder(const Reminder& reminder) {
         identifier = ItemIdentifier::make(folder->identifier(), uid);
         if (match->folder.identifier() == folder->identifier()) {
             writeReminder(match->file, match->component, reminder, uid, false);
-            ItemFile result = edited(match->file);
-            std::string text = result.document.text();
-            requireReadBack(*folder, std::move(result), identifier, CalendarEntityType::reminder);
-            writeFile(match->file.path, text);
+            writeReadBack(*folder, match->file, identifier, CalendarEntityType::reminder);
         } else {
             requireWritable(match->folder);
             moveReminder(*match, *folder, reminder, uid);
