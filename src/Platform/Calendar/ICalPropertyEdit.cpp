@@ -75,6 +75,13 @@ void ICalPropertyEdit::write(ICalDocument& document) const {
         changes.push_back(
             Change{name, std::vector<std::string>(now.begin() + static_cast<std::ptrdiff_t>(first), now.end()), added});
     }
+    // A component holds an end (DTEND, DUE) or a DURATION, never both.
+    bool endWritten = std::any_of(changes.begin(), changes.end(), [](const Change& change) {
+        return (change.name == "DTEND" || change.name == "DUE") && !change.lines.empty();
+    });
+    bool durationWritten = std::any_of(changes.begin(), changes.end(),
+                                       [](const Change& change) { return change.name == "DURATION"; });
+    if (endWritten && !durationWritten) changes.push_back(Change{"DURATION", {}, false});
     for (const auto& change : changes) {
         if (change.added) document.addProperty(*place, change.name, change.lines);
         else document.setProperty(*place, change.name, change.lines);

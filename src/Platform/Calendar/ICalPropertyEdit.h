@@ -16,8 +16,10 @@ class ICalDocument;
 // edit changed, each of the component's lines of such a property giving way
 // to libical's print of its new values, except that new values of a
 // property a component may hold many of (EXDATE) that only follow the old
-// ones are added after its lines, which stay. Every other line stays as the
-// file has it. Properties libical does not know (X- and others) and its
+// ones are added after its lines, which stay; and since a component holds
+// an end (DTEND, DUE) or a DURATION, never both, an end written takes every
+// DURATION line away, one libical could not read included. Every other line
+// stays as the file has it. Properties libical does not know (X- and others) and its
 // parse-error markers are left out: the codecs set none.
 class ICalPropertyEdit {
 public:

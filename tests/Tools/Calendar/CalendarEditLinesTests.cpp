@@ -187,7 +187,8 @@ const Row editedFiles[] = {
      "CLASS:X-SECRET\r\nSTATUS:X-CUSTOM\r\nTRANSP:X-T\r\nEND:VEVENT\r\nBEGIN:VTODO\r\nUID:waiting\r\n"
      "DTSTAMP:20260101T000000Z\r\nSUMMARY:Waiting\r\nSTATUS:X-WAIT\r\nEND:VTODO\r\n"},
     {"categories", "", "CATEGORIES:home,errands\r\n", "CATEGORIES:home,errands\r\n", "CATEGORIES:home,errands\r\n", ""},
-    {"unreadable summary and end", "", "", "DTEND;VALUE=SOMETIME:later\r\n", "SUMMARY;VALUE=SOMETIME:Team meeting\r\n",
+    {"unreadable summary, end and duration", "", "DURATION:soon\r\n", "DTEND;VALUE=SOMETIME:later\r\nDURATION:soon\r\n",
+     "SUMMARY;VALUE=SOMETIME:Team meeting\r\n",
      "BEGIN:VEVENT\r\nUID:other\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260601T130000Z\r\n"
      "SUMMARY;VALUE=SOMETIME:Team meeting\r\nDTEND:20260601Tnoon\r\nEND:VEVENT\r\n",
      "DTEND;VALUE=SOMETIME:later\r\n", "SUMMARY;VALUE=SOMETIME:Target\r\n"},
@@ -322,6 +323,7 @@ TEST_F(CalendarEditLinesTest, AnEditChangesOnlyTheLinesItSetsAndTheBookkeeping) 
                 expectOnly(diff, "target", {"DTSTART", "DTEND", "DURATION"});
                 EXPECT_EQ(valuesOf(after, "target", "DTSTART"), std::vector<std::string>{"DTSTART:20260601T110000Z"});
                 EXPECT_EQ(valuesOf(after, "target", "DTEND"), std::vector<std::string>{"DTEND:20260601T120000Z"});
+                EXPECT_TRUE(valuesOf(after, "target", "DURATION").empty());
                 break;
             case Edit::occurrence: {
                 // An override: the series' own lines less the ones that make
@@ -353,6 +355,9 @@ TEST_F(CalendarEditLinesTest, AnEditChangesOnlyTheLinesItSetsAndTheBookkeeping) 
                 EXPECT_NE(std::find_if(added.begin(), added.end(),
                                        [](const FileLine& line) { return line.text == "DESCRIPTION:Changed notes"; }),
                           added.end())
+                    << described(diff.added);
+                EXPECT_TRUE(std::none_of(added.begin(), added.end(),
+                                        [](const FileLine& line) { return line.name == "DURATION"; }))
                     << described(diff.added);
                 break;
             }
