@@ -24,9 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include "CalendarBenchTools.h"
 #include "Platform/Calendar/CalendarStore.h"
 #include "Platform/Privacy/AuthorizationStore.h"
-#include "Tools/Calendar/EventKitTools.h"
 
 namespace {
 
@@ -59,30 +59,14 @@ std::string eventFile(int index) {
 }
 
 std::filesystem::path makeCalendar(int events, const std::function<std::string(int)>& file = eventFile) {
-    char pattern[] = "/tmp/brimlet-calendar-bench-XXXXXX";
-    std::filesystem::path root = ::mkdtemp(pattern);
+    std::filesystem::path root = CalendarBenchTools::makeRoot();
     auto folder = root / "calendars" / "bench";
-    std::filesystem::create_directories(folder);
-    std::filesystem::create_directories(root / "reminders");
-    std::ofstream(folder / "displayname") << "Bench\n";
     for (int index = 0; index < events; ++index)
         std::ofstream(folder / ("bench-" + std::to_string(index) + ".ics")) << file(index);
     return root;
 }
 
-// The calendar tools over the folders under `root`, with access granted.
-struct CalendarTools {
-    explicit CalendarTools(const std::filesystem::path& root)
-        : authorization((root / "permissions.json").string()),
-          store(std::make_shared<CalendarStore>(CalendarStore::Folders{root / "calendars", root / "reminders"},
-                                                authorization)),
-          tools(store) {
-        authorization.setStatus(AuthorizationService::calendars, AuthorizationStatus::fullAccess);
-    }
-    AuthorizationStore authorization;
-    std::shared_ptr<CalendarStore> store;
-    EventKitTools tools;
-};
+using CalendarTools = CalendarBenchTools;
 
 void ListEvents(benchmark::State& state) {
     ::setenv("TZ", "Europe/Berlin", 1);

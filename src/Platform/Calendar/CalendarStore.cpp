@@ -15,8 +15,10 @@
 #include "Platform/Calendar/CalendarItemCache.h"
 #include "Platform/Calendar/EventRecurrence.h"
 #include "Platform/Calendar/ICalComponent.h"
+#include "Platform/Calendar/ICalDocument.h"
 #include "Platform/Calendar/ICalEventCodec.h"
 #include "Platform/Calendar/ICalProperties.h"
+#include "Platform/Calendar/ICalPropertyEdit.h"
 #include "Platform/Calendar/ICalReminderCodec.h"
 #include "Platform/Calendar/ICalTime.h"
 #include "Platform/Calendar/ICalWriteCheck.h"
@@ -39,8 +41,11 @@ DomainError abandonedError() {
     return storeError(11, "The call was abandoned before the event's occurrences were found.");
 }
 
+// An item file: its lines as it has them, which an edit changes and writes
+// back, and what Brimlet understands of them.
 struct ItemFile {
     std::filesystem::path path;
+    ICalDocument document;
     ICalComponent root;
 };
 
@@ -85,12 +90,17 @@ std::optional<std::string> overrideText(icalcomponent* component) {
     return ICalTime::occurrenceText(ICalTime::read(component, ICAL_RECURRENCEID_PROPERTY));
 }
 
+std::optional<ItemFile> itemFrom(const std::filesystem::path& path, std::string text) {
+    ICalDocument document(std::move(text));
+    auto root = ICalComponent::parse(document);
+    if (!root || icalcomponent_isa(root->get()) != ICAL_VCALENDAR_COMPONENT) return std::nullopt;
+    return ItemFile{path, std::move(document), std::move(*root)};
+}
+
 std::optional<ItemFile> parseItem(const std::filesystem::path& path) {
     auto text = CalendarFolder::read(path);
     if (!text) return std::nullopt;
-    auto root = ICalComponent::parse(*text);
-    if (!root || icalcomponent_isa(root->get()) != ICAL_VCALENDAR_COMPONENT) return std::nullopt;
-    return ItemFile{path, std::move(*root)};
+    return itemFrom(path, std::move(*text));
 }
 
 std::optional<CalendarFolder> findFolder(const CalendarStore::Folders& folders, const std::string& identifier,
@@ -125,10 +135,8 @@ unsigned modeOf(const std::filesystem::path& path) {
     return ::stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777) : newFileMode();
 }
 
-void writeFile(const std::filesystem::path& path, const ICalComponent& root,
+void writeFile(const std::filesystem::path& path, const std::string& text,
                std::optional<unsigned> mode = std::nullopt) {
-    std::string text = root.text();
-    ICalWriteCheck::require(root.get(), text);
     try {
         AtomicFileWriter::write(path.string(), text, mode.value_or(modeOf(path)));
     } catch (const std::exception& error) {
@@ -142,19 +150,53 @@ bool holdsItems(icalcomponent* root) {
            icalcomponent_get_first_component(root, ICAL_VJOURNAL_COMPONENT);
 }
 
-void removeComponents(icalcomponent* root, icalcomponent_kind kind, const std::filesystem::path& file,
-                      const std::string& uid, bool keep) {
-    for (icalcomponent* component : children(root, kind)) {
-        if ((uidOf(component, file) == uid) == keep) continue;
-        icalcomponent_remove_component(root, component);
-        icalcomponent_free(component);
+// Where a parsed component stands among the components of its file's lines.
+std::size_t placeOf(icalcomponent* component) {
+    auto place = ICalComponent::place(component);
+    if (!place) throw storeError(15, "The calendar file was not changed: the item could not be found in it.");
+    return *place;
+}
+
+// An edit writes into a file's lines only where Brimlet's reading of the
+// file nests its components as the lines do.
+void requireEditable(const ItemFile& file) {
+    if (!file.root.follows(file.document))
+        throw storeError(15, "The calendar file was not changed: its components are not nested in a way Brimlet can "
+                             "change one line by line without touching others.");
+}
+
+// Changes one component of a file through libical (the codecs) and writes
+// into the file's lines only what the change set.
+template <typename Change>
+void edit(ItemFile& file, icalcomponent* component, Change change) {
+    ICalPropertyEdit edit(component);
+    change();
+    edit.write(file.document);
+}
+
+// A file's lines as edits leave them, read anew.
+ItemFile reread(const std::filesystem::path& path, const ICalDocument& document) {
+    auto file = itemFrom(path, document.text());
+    if (!file) throw storeError(14, "The calendar file was not changed: the change would leave it unreadable.");
+    return std::move(*file);
+}
+
+ItemFile edited(const ItemFile& file) { return reread(file.path, file.document); }
+
+// Removes from a file's lines the items of the kind with the UID (or, with
+// `keep`, the ones with another UID).
+void removeComponents(ItemFile& file, icalcomponent_kind kind, const std::string& uid, bool keep) {
+    for (icalcomponent* component : children(file.root.get(), kind)) {
+        if ((uidOf(component, file.path) == uid) == keep) continue;
+        file.document.removeComponent(placeOf(component));
     }
 }
 
-// Writes the file back, or removes it once it holds no item.
+// Writes the edited file back, or removes it once it holds no item.
 void storeOrRemove(const ItemFile& file) {
-    if (holdsItems(file.root.get())) {
-        writeFile(file.path, file.root);
+    ItemFile result = edited(file);
+    if (holdsItems(result.root.get())) {
+        writeFile(file.path, result.document.text());
         return;
     }
     std::error_code error;
@@ -444,6 +486,31 @@ void requireCalendar(const std::optional<CalendarFolder>& folder, CalendarEntity
     throw storeError(1, "No calendar has been set.");
 }
 
+// Refuses, before anything is written, a change whose item Brimlet could
+// not read back from the file as the change would leave it.
+void requireReadBack(const CalendarFolder& folder, ItemFile file, const std::string& identifier,
+                     CalendarEntityType type) {
+    auto parts = ItemIdentifier::parse(identifier);
+    std::optional<ItemMatch> match;
+    if (parts) match = matchInFile(folder, file, *parts, type);
+    if (type == CalendarEntityType::event && (!match || !eventOf(*match)))
+        throw storeError(14, "The event was not saved: it could not be read back from the calendar file as the "
+                             "change would leave it (for one, a day that would begin outside the years 0001 to 9999 "
+                             "in UTC).");
+    if (type == CalendarEntityType::reminder && !match)
+        throw storeError(14, "The reminder was not saved: it could not be read back from the file as it would "
+                             "be written.");
+}
+
+// Writes an edited file back, once the item it changed reads back from it.
+void writeReadBack(const CalendarFolder& folder, const ItemFile& file, const std::string& identifier,
+                   CalendarEntityType type) {
+    ItemFile result = edited(file);
+    std::string text = result.document.text();
+    requireReadBack(folder, std::move(result), identifier, type);
+    writeFile(file.path, text);
+}
+
 // Writes a new item file into the folder; answers the item's UID (the
 // file's fresh name).
 template <typename Value, typename Make>
@@ -453,7 +520,12 @@ std::string placeNewItem(const CalendarFolder& folder, const Value& value, Make 
     ICalComponent root = ICalComponent::makeCalendar();
     ICalComponent item = make(value, uid);
     icalcomponent_add_component(root.get(), item.release());
-    writeFile(path, root);
+    ICalWriteCheck::require(root.get());
+    std::string text = root.text();
+    auto file = itemFrom(path, text);
+    if (!file) throw storeError(14, "The new item could not be read back.");
+    requireReadBack(folder, std::move(*file), ItemIdentifier::make(folder.identifier(), uid), folder.entityType());
+    writeFile(path, text);
     return uid;
 }
 
@@ -461,12 +533,26 @@ std::string placeNewItem(const CalendarFolder& folder, const Value& value, Make 
 // Brimlet changes it, that name is written into it as its UID (into every
 // to-do of the file known by it), so that it keeps its key when a move gives
 // its file a new name in another folder.
-void writeKnownUid(icalcomponent* root, const std::filesystem::path& file, const std::string& uid) {
-    for (icalcomponent* vtodo : children(root, ICAL_VTODO_COMPONENT)) {
+void writeKnownUid(icalcomponent* vtodo, const std::filesystem::path& file, const std::string& uid) {
+    const char* own = icalcomponent_get_uid(vtodo);
+    if ((own && *own) || uidOf(vtodo, file) != uid) return;
+    ICalProperties::removeAll(vtodo, ICAL_UID_PROPERTY);  // an empty one
+    icalcomponent_add_property(vtodo, icalproperty_new_uid(uid.c_str()));
+}
+
+// Writes a reminder's changes into its file's lines (and its UID into the
+// to-dos known by it); a move raises the bookkeeping even without a change.
+void writeReminder(ItemFile& file, icalcomponent* changed, const Reminder& reminder, const std::string& uid,
+                   bool moved) {
+    for (icalcomponent* vtodo : children(file.root.get(), ICAL_VTODO_COMPONENT)) {
+        bool isChanged = vtodo == changed || (moved && uidOf(vtodo, file.path) == uid);
         const char* own = icalcomponent_get_uid(vtodo);
-        if ((own && *own) || uidOf(vtodo, file) != uid) continue;
-        ICalProperties::removeAll(vtodo, ICAL_UID_PROPERTY);  // an empty one
-        icalcomponent_add_property(vtodo, icalproperty_new_uid(uid.c_str()));
+        bool known = !(own && *own) && uidOf(vtodo, file.path) == uid;
+        if (!isChanged && !known) continue;
+        edit(file, vtodo, [&] {
+            writeKnownUid(vtodo, file.path, uid);
+            if (isChanged && !ICalReminderCodec::apply(reminder, vtodo) && moved) ICalProperties::revise(vtodo);
+        });
     }
 }
 
@@ -477,16 +563,24 @@ void writeKnownUid(icalcomponent* root, const std::filesystem::path& file, const
 // A file that holds other items as well, or a folder on another file system,
 // cannot be moved by a rename: the reminder is written into the new folder
 // first and taken out of the old file after, so a kill between the two leaves
-// it in both lists, never in neither.
+// it in both lists, never in neither. The moved file is the old one less its
+// other items.
 void moveReminder(ItemMatch& match, const CalendarFolder& folder, const Reminder& reminder, const std::string& uid) {
-    ICalComponent moved = match.file.root.clone();
+    ICalDocument others = match.file.document;
     for (auto kind : {ICAL_VTODO_COMPONENT, ICAL_VEVENT_COMPONENT, ICAL_VJOURNAL_COMPONENT})
-        removeComponents(moved.get(), kind, match.file.path, uid, true);
-    for (icalcomponent* vtodo : children(moved.get(), ICAL_VTODO_COMPONENT))
-        if (!ICalReminderCodec::apply(reminder, vtodo)) ICalProperties::revise(vtodo);
-    removeComponents(match.file.root.get(), ICAL_VTODO_COMPONENT, match.file.path, uid, false);
-    if (!holdsItems(match.file.root.get())) {
-        writeFile(match.file.path, moved);
+        for (icalcomponent* component : children(match.file.root.get(), kind))
+            if (uidOf(component, match.file.path) != uid) others.removeComponent(placeOf(component));
+    ItemFile moved = reread(match.file.path, others);
+    requireEditable(moved);
+    writeReminder(moved, nullptr, reminder, uid, true);
+    std::string movedText = moved.document.text();
+    requireReadBack(folder, edited(moved), ItemIdentifier::make(folder.identifier(), uid),
+                    CalendarEntityType::reminder);
+
+    removeComponents(match.file, ICAL_VTODO_COMPONENT, uid, false);
+    ItemFile left = edited(match.file);
+    if (!holdsItems(left.root.get())) {
+        writeFile(match.file.path, movedText);
         try {
             folder.adopt(match.file.path);
             return;
@@ -495,8 +589,28 @@ void moveReminder(ItemMatch& match, const CalendarFolder& folder, const Reminder
                 throw storeError(6, std::string("The calendar file could not be moved: ") + error.what());
         }
     }
-    writeFile(folder.newItemPath(), moved, modeOf(match.file.path));
+    writeFile(folder.newItemPath(), movedText, modeOf(match.file.path));
     storeOrRemove(match.file);
+}
+
+// An occurrence that has no override yet, in its file with one added at the
+// end of the calendar: the master's own lines less the ones that make it
+// recur, with the occurrence's RECURRENCE-ID.
+ItemMatch withOverride(ItemMatch match, const std::string& identifier) {
+    std::unique_ptr<icalproperty, void (*)(icalproperty*)> recurrenceId(
+        ICalEventCodec::recurrenceId(match.master, *match.originalStart), icalproperty_free);
+    ICalWriteCheck::require(recurrenceId.get());
+    ICalDocument& document = match.file.document;
+    document.addComponent(placeOf(match.file.root.get()),
+                          document.componentText(placeOf(match.master), ICalEventCodec::namesLeftOutOfOverrides(),
+                                                 {ICalProperties::line(recurrenceId.get())}));
+    ItemFile file = edited(match.file);
+    requireEditable(file);
+    auto parts = ItemIdentifier::parse(identifier);
+    std::optional<ItemMatch> found;
+    if (parts) found = matchInFile(match.folder, file, *parts, CalendarEntityType::event);
+    if (!found || !found->component) throw storeError(5, "The event cannot be changed.");
+    return std::move(*found);
 }
 
 }  // namespace
@@ -655,10 +769,15 @@ CalendarEvent CalendarStore::saveEvent(const CalendarEvent& event) {
         if (!match) throw storeError(7, "The event does not exist.");
         if (match->folder.identifier() != folder->identifier())
             throw storeError(8, "Events cannot be moved to another calendar.");
+        requireEditable(match->file);
+        bool isNew = !match->component;
+        if (isNew) match = withOverride(std::move(*match), identifier);
         icalcomponent* component = match->component;
-        if (!component) component = ICalEventCodec::addOverride(match->master, *match->originalStart);
-        if (!ICalEventCodec::apply(event, component) && !match->component) ICalProperties::revise(component);
-        writeFile(match->file.path, match->file.root);
+        edit(match->file, component, [&] {
+            if (isNew) ICalEventCodec::placeOverride(component, match->master, *match->originalStart);
+            if (!ICalEventCodec::apply(event, component) && isNew) ICalProperties::revise(component);
+        });
+        writeReadBack(*folder, match->file, identifier, CalendarEntityType::event);
     }
     auto saved = findEvent(identifier);
     if (!saved) throw storeError(9, "The saved event could not be read back.");
@@ -670,15 +789,13 @@ void CalendarStore::removeEvent(const CalendarEvent& event) {
     auto match = locate(folders_, cache_, event.identifier, CalendarEntityType::event);
     if (!match) throw storeError(7, "The event does not exist.");
     requireWritable(match->folder);
-    icalcomponent* root = match->file.root.get();
+    requireEditable(match->file);
     if (match->originalStart) {
-        if (match->component) {
-            icalcomponent_remove_component(root, match->component);
-            icalcomponent_free(match->component);
-        }
-        if (match->master) ICalEventCodec::exclude(match->master, *match->originalStart);
+        if (match->component) match->file.document.removeComponent(placeOf(match->component));
+        if (icalcomponent* master = match->master)
+            edit(match->file, master, [&] { ICalEventCodec::exclude(master, *match->originalStart); });
     } else {
-        removeComponents(root, ICAL_VEVENT_COMPONENT, match->file.path, uidOf(match->master, match->file.path), false);
+        removeComponents(match->file, ICAL_VEVENT_COMPONENT, uidOf(match->master, match->file.path), false);
     }
     storeOrRemove(match->file);
 }
@@ -722,16 +839,16 @@ Reminder CalendarStore::saveReminder(const Reminder& reminder) {
     } else {
         auto match = locate(folders_, cache_, reminder.identifier, CalendarEntityType::reminder);
         if (!match) throw storeError(7, "The reminder does not exist.");
+        requireEditable(match->file);
         std::string uid = uidOf(match->component, match->file.path);
-        writeKnownUid(match->file.root.get(), match->file.path, uid);
+        identifier = ItemIdentifier::make(folder->identifier(), uid);
         if (match->folder.identifier() == folder->identifier()) {
-            ICalReminderCodec::apply(reminder, match->component);
-            writeFile(match->file.path, match->file.root);
+            writeReminder(match->file, match->component, reminder, uid, false);
+            writeReadBack(*folder, match->file, identifier, CalendarEntityType::reminder);
         } else {
             requireWritable(match->folder);
             moveReminder(*match, *folder, reminder, uid);
         }
-        identifier = ItemIdentifier::make(folder->identifier(), uid);
     }
     auto saved = findReminder(identifier);
     if (!saved) throw storeError(9, "The saved reminder could not be read back.");
@@ -743,8 +860,8 @@ void CalendarStore::removeReminder(const Reminder& reminder) {
     auto match = locate(folders_, cache_, reminder.identifier, CalendarEntityType::reminder);
     if (!match) throw storeError(7, "The reminder does not exist.");
     requireWritable(match->folder);
-    removeComponents(match->file.root.get(), ICAL_VTODO_COMPONENT, match->file.path,
-                     uidOf(match->component, match->file.path), false);
+    requireEditable(match->file);
+    removeComponents(match->file, ICAL_VTODO_COMPONENT, uidOf(match->component, match->file.path), false);
     storeOrRemove(match->file);
 }
 

@@ -25,8 +25,9 @@ class AuthorizationStore;
 
 // The user's calendars and reminder lists: iCalendar files in vdir folders
 // (one folder per calendar, one ".ics" file per item), events under one root
-// and reminder lists under another. Files are read and written through
-// libical; every write replaces one file atomically. Identifiers are opaque
+// and reminder lists under another. Files are read through libical and
+// written as their own lines with only what an edit sets changed
+// (ICalDocument); every write replaces one file atomically. Identifiers are opaque
 // and only ever looked up, so nothing outside the two roots is touched.
 // Failures are raised as DomainError (domain "CalendarStore") whose message
 // says what went wrong. Reads reuse what earlier calls parsed from unchanged

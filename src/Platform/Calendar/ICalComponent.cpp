@@ -1,28 +1,68 @@
 #include "Platform/Calendar/ICalComponent.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
-#include "Platform/Calendar/ICalKeptLines.h"
+#include "Platform/Calendar/ICalContentLines.h"
+#include "Platform/Calendar/ICalDocument.h"
+#include "Platform/Calendar/ICalRuleText.h"
 
 namespace brimlet {
 namespace {
 
-// Whether libical reported an error anywhere in the tree (an X-LIC-ERROR
-// property stands where it dropped a line or a parameter).
-bool holdsParseErrors(icalcomponent* component) {
-    if (icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY)) return true;
+constexpr const char* placeMark = "X-BRIMLET-PLACE";
+constexpr std::string_view marksPrefix = "X-BRIMLET-";
+
+bool isMark(const std::string& name) { return name.rfind(marksPrefix, 0) == 0; }
+
+// Whether a line is a rule of a time zone's observance (STANDARD, DAYLIGHT),
+// which libical reads itself to work the zone's changes out.
+bool isZoneRule(const ICalDocument& document, std::size_t line) {
+    auto owner = document.owner(line);
+    if (!owner) return false;
+    const std::string& name = document.components()[*owner].name;
+    return name == "STANDARD" || name == "DAYLIGHT";
+}
+
+// The text libical reads: the document's content lines, each folded anew
+// (libical takes time that grows with the square of a line's length to read
+// a long unfolded one), without the lines named as Brimlet's marks and NUL
+// bytes (which would end libical's reading), an item's RRULE lines marked
+// (ICalRuleText), and after each BEGIN line the component's place.
+std::string understoodText(const ICalDocument& document) {
+    std::string text;
+    for (std::size_t index = 0; index < document.lineCount(); ++index) {
+        const std::string& name = document.name(index);
+        if (isMark(name)) continue;
+        std::string line = document.line(index);
+        line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
+        if (line.empty()) continue;
+        if (name == "RRULE" && !isZoneRule(document, index)) line = ICalRuleText::markedLine(line);
+        text += ICalContentLines::fold(line);
+        if (auto begun = document.begins(index))
+            text += ICalContentLines::fold(std::string(placeMark) + ":" + std::to_string(*begun));
+    }
+    return text;
+}
+
+// Each component of a tree with its parent, parents first.
+void collectComponents(icalcomponent* component, icalcomponent* parent,
+                       std::vector<std::pair<icalcomponent*, icalcomponent*>>& found) {
+    found.emplace_back(component, parent);
     for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); child;
          child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
-        if (holdsParseErrors(child)) return true;
-    return false;
+        collectComponents(child, component, found);
 }
 
 }  // namespace
 
-std::optional<ICalComponent> ICalComponent::parse(const std::string& text) {
-    ICalComponent parsed(icalparser_parse_string(ICalKeptLines::wrap(text, false).c_str()));
-    if (parsed && holdsParseErrors(parsed.get()))
-        parsed = ICalComponent(icalparser_parse_string(ICalKeptLines::wrap(text, true).c_str()));
+std::optional<ICalComponent> ICalComponent::parse(const std::string& text) { return parse(ICalDocument(text)); }
+
+std::optional<ICalComponent> ICalComponent::parse(const ICalDocument& document) {
+    ICalComponent parsed(icalparser_parse_string(understoodText(document).c_str()));
     if (!parsed) return std::nullopt;
     return parsed;
 }
@@ -34,19 +74,55 @@ ICalComponent ICalComponent::makeCalendar() {
     return calendar;
 }
 
-ICalComponent ICalComponent::clone() const {
-    return ICalComponent(component_ ? icalcomponent_new_clone(component_.get()) : nullptr);
+std::optional<std::size_t> ICalComponent::place(icalcomponent* component) {
+    for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); property;
+         property = icalcomponent_get_next_property(component, ICAL_X_PROPERTY)) {
+        const char* name = icalproperty_get_x_name(property);
+        if (!name || ICalContentLines::capitals(name) != placeMark) continue;
+        icalvalue* value = icalproperty_get_value(property);
+        const char* text = value ? icalvalue_get_x(value) : nullptr;
+        if (!text) return std::nullopt;
+        std::string_view digits = text;
+        std::size_t index = 0;
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+        if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+        return index;
+    }
+    return std::nullopt;
+}
+
+bool ICalComponent::follows(const ICalDocument& document) const {
+    if (!component_) return false;
+    std::vector<std::pair<icalcomponent*, icalcomponent*>> found;
+    collectComponents(component_.get(), nullptr, found);
+    const auto& components = document.components();
+    if (found.size() != components.size()) return false;
+    std::vector<bool> seen(components.size(), false);
+    for (const auto& [component, parent] : found) {
+        auto at = place(component);
+        if (!at || *at >= components.size() || seen[*at]) return false;
+        seen[*at] = true;
+        std::optional<std::size_t> parentPlace;
+        if (parent) {
+            parentPlace = place(parent);
+            if (!parentPlace) return false;
+        }
+        if (components[*at].parent != parentPlace) return false;
+    }
+    return true;
 }
 
 std::string ICalComponent::text() const {
     if (!component_) return {};
-    ICalComponent written = clone();
-    ICalKeptLines::removeCopies(written.get());
-    char* raw = icalcomponent_as_ical_string_r(written.get());
+    char* raw = icalcomponent_as_ical_string_r(component_.get());
     if (!raw) return {};
     std::string printed(raw);
     std::free(raw);
-    return ICalKeptLines::unwrap(printed);
+    std::string text;
+    text.reserve(printed.size());
+    for (const std::string& line : ICalContentLines::unfoldPrinted(printed))
+        if (!line.empty() && !isMark(ICalContentLines::name(line))) text += ICalContentLines::fold(line);
+    return text;
 }
 
 }  // namespace brimlet

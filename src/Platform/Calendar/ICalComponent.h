@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,25 +9,40 @@
 
 namespace brimlet {
 
+class ICalDocument;
+
 // Owns one libical component tree (usually a VCALENDAR) and frees it once.
-// Only the calendar platform layer sees libical.
+// Only the calendar platform layer sees libical. A tree parsed from a text
+// is what Brimlet understands of it, never what it writes back: edits write
+// the text's own lines (ICalDocument) and print only what they set.
 class ICalComponent {
 public:
     ICalComponent() = default;
     explicit ICalComponent(icalcomponent* component) : component_(component) {}
 
-    // Parses iCalendar text; none when it holds no component. Recurrence
-    // rules, and lines libical cannot read, are kept as the text has them
-    // (ICalKeptLines): text() writes them back so, and ICalRuleText reads
-    // the rules.
+    // Parses iCalendar text; none when it holds no component. Each
+    // component of the tree carries its place among the document's
+    // components (place()), and each RRULE of an item its text as the file
+    // has it (ICalRuleText); a line whose name starts with "X-BRIMLET-" is
+    // not read at all, so no line of a file is ever taken for one of
+    // Brimlet's marks.
     static std::optional<ICalComponent> parse(const std::string& text);
+    static std::optional<ICalComponent> parse(const ICalDocument& document);
     // A new VCALENDAR with VERSION 2.0 and Brimlet's PRODID.
     static ICalComponent makeCalendar();
 
+    // The index among the document's components (ICalDocument::components())
+    // of the one a parsed component was read from.
+    static std::optional<std::size_t> place(icalcomponent* component);
+    // Whether the tree's components are the document's, each once, nested
+    // as the document nests them: the condition for writing what an edit of
+    // the tree changed into the document's lines.
+    bool follows(const ICalDocument& document) const;
+
     icalcomponent* get() const { return component_.get(); }
     explicit operator bool() const { return component_ != nullptr; }
-    ICalComponent clone() const;
-    // The iCalendar text of the tree, kept lines as they were parsed.
+    // The iCalendar text of a tree Brimlet made (a new item's file), folded
+    // at 75 octets with CRLF endings.
     std::string text() const;
 
     // Hands ownership to libical (for adding as a child of another component).

@@ -1,5 +1,7 @@
 #include "Platform/Calendar/ICalContentLines.h"
 
+#include <algorithm>
+
 namespace brimlet {
 namespace {
 
@@ -28,17 +30,24 @@ std::vector<std::string> ICalContentLines::unfold(std::string_view text) {
     return lines;
 }
 
-std::string ICalContentLines::fold(std::string_view line) {
+std::vector<std::string> ICalContentLines::unfoldPrinted(std::string_view text) {
+    auto lines = unfold(text);
+    for (auto& line : lines) line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    return lines;
+}
+
+std::string ICalContentLines::fold(std::string_view line, std::string_view ending) {
     std::string folded;
+    folded.reserve(line.size() + (line.size() / (foldWidth - 1) + 1) * (ending.size() + 1));
     std::size_t width = foldWidth;
     while (line.size() > width) {
         std::size_t cut = width;
         while (cut > 1 && isUTF8Continuation(line[cut])) --cut;
-        folded.append(line.substr(0, cut)).append("\r\n ");
+        folded.append(line.substr(0, cut)).append(ending).append(" ");
         line.remove_prefix(cut);
         width = foldWidth - 1;
     }
-    folded.append(line).append("\r\n");
+    folded.append(line).append(ending);
     return folded;
 }
 

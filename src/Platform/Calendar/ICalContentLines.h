@@ -13,9 +13,13 @@ class ICalContentLines {
 public:
     // The lines of a text, each unfolded (without its ending).
     static std::vector<std::string> unfold(std::string_view text);
+    // The lines of a text libical printed, unfolded, without carriage
+    // returns (libical writes none inside a line, but can end a folded part
+    // with a second one).
+    static std::vector<std::string> unfoldPrinted(std::string_view text);
     // One line folded at 75 octets (never inside a UTF-8 character), with
-    // CRLF after each part.
-    static std::string fold(std::string_view line);
+    // the ending (CRLF unless given) after each part.
+    static std::string fold(std::string_view line, std::string_view ending = "\r\n");
     // Where the line's value starts: one past the first ":" outside a quoted
     // parameter value; npos when there is none.
     static std::size_t valueStart(std::string_view line);

@@ -153,25 +153,27 @@ ICalComponent ICalEventCodec::make(const CalendarEvent& event, const std::string
     return vevent;
 }
 
-icalcomponent* ICalEventCodec::addOverride(icalcomponent* master, const icaltimetype& originalStart) {
-    auto occurrence = read(master, originalStart);
-    icalcomponent* calendar = icalcomponent_get_parent(master);
-    if (!calendar) throw DomainError("CalendarStore", 5, "The event cannot be changed.");
-    ICalComponent override(icalcomponent_new_clone(master));
-    for (auto kind : {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY, ICAL_EXRULE_PROPERTY})
-        ICalProperties::removeAll(override.get(), kind);
-    icalcomponent* added = override.release();
-    icalcomponent_add_component(calendar, added);
-    icalproperty* start = icalcomponent_get_first_property(added, ICAL_DTSTART_PROPERTY);
-    icalcomponent_add_property(added, ICalProperties::makeTime(ICAL_RECURRENCEID_PROPERTY, originalStart, start));
+const std::vector<std::string>& ICalEventCodec::namesLeftOutOfOverrides() {
+    static const std::vector<std::string> names{"RRULE", "RDATE", "EXDATE", "EXRULE", "X-LIC-ERROR"};
+    return names;
+}
+
+icalproperty* ICalEventCodec::recurrenceId(icalcomponent* master, const icaltimetype& originalStart) {
+    icalproperty* start = icalcomponent_get_first_property(master, ICAL_DTSTART_PROPERTY);
+    if (!start) throw DomainError("CalendarStore", 5, "The event cannot be changed.");
+    return ICalProperties::makeTime(ICAL_RECURRENCEID_PROPERTY, originalStart, start);
+}
+
+void ICalEventCodec::placeOverride(icalcomponent* override, icalcomponent* master, const icaltimetype& originalStart) {
+    icalproperty* start = icalcomponent_get_first_property(override, ICAL_DTSTART_PROPERTY);
+    if (!start) throw DomainError("CalendarStore", 5, "The event cannot be changed.");
     ICalProperties::setTime(start, originalStart);
-    if (occurrence) {
-        ICalProperties::removeAll(added, ICAL_DURATION_PROPERTY);
-        icalproperty* end = propertyLike(added, ICAL_DTEND_PROPERTY, start);
-        if (occurrence->isAllDay) ICalTime::write(end, added, allDayEndMoment(*occurrence), true);
-        else ICalTime::write(end, added, occurrence->endDate, false);
-    }
-    return added;
+    auto occurrence = read(master, originalStart);
+    if (!occurrence) return;
+    ICalProperties::removeAll(override, ICAL_DURATION_PROPERTY);
+    icalproperty* end = propertyLike(override, ICAL_DTEND_PROPERTY, start);
+    if (occurrence->isAllDay) ICalTime::write(end, override, allDayEndMoment(*occurrence), true);
+    else ICalTime::write(end, override, occurrence->endDate, false);
 }
 
 void ICalEventCodec::exclude(icalcomponent* master, const icaltimetype& originalStart) {

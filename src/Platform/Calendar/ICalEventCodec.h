@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <libical/ical.h>
 
@@ -26,9 +27,15 @@ public:
     static bool apply(const CalendarEvent& desired, icalcomponent* vevent);
     // A new VEVENT for the event under the UID.
     static ICalComponent make(const CalendarEvent& event, const std::string& uid);
-    // Adds beside the master (in its VCALENDAR) a VEVENT that overrides one
-    // occurrence, as the occurrence stands; the VCALENDAR owns it.
-    static icalcomponent* addOverride(icalcomponent* master, const icaltimetype& originalStart);
+    // An override of one occurrence is the master's own lines less the ones
+    // that make it recur and the parse-error markers of its lines (these
+    // names), with a RECURRENCE-ID (this new property, which the caller
+    // frees) ...
+    static const std::vector<std::string>& namesLeftOutOfOverrides();
+    static icalproperty* recurrenceId(icalcomponent* master, const icaltimetype& originalStart);
+    // ... and then, once parsed beside the master, the occurrence's start and
+    // end in place of the master's.
+    static void placeOverride(icalcomponent* override, icalcomponent* master, const icaltimetype& originalStart);
     // Adds an EXDATE for one occurrence of the master (a change of it).
     static void exclude(icalcomponent* master, const icaltimetype& originalStart);
 };

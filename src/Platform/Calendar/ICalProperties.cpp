@@ -1,8 +1,9 @@
 #include "Platform/Calendar/ICalProperties.h"
 
 #include <algorithm>
+#include <cstdlib>
 
-#include "Platform/Calendar/ICalKeptLines.h"
+#include "Platform/Calendar/ICalContentLines.h"
 #include "Platform/Calendar/ICalTime.h"
 #include "Platform/Foundation/UTF8.h"
 
@@ -27,7 +28,6 @@ void ICalProperties::removeAll(icalcomponent* component, icalproperty_kind kind)
         icalcomponent_remove_property(component, property);
         icalproperty_free(property);
     }
-    if (const char* name = icalproperty_kind_to_string(kind)) ICalKeptLines::remove(component, {name});
 }
 
 void ICalProperties::setText(icalcomponent* component, icalproperty_kind kind, const std::string& value,
@@ -87,6 +87,16 @@ icalproperty* ICalProperties::makeTime(icalproperty_kind kind, const icaltimetyp
     }
     setTime(property, value);
     return property;
+}
+
+std::string ICalProperties::line(icalproperty* property) {
+    char* raw = icalproperty_as_ical_string_r(property);
+    if (!raw) return {};
+    auto lines = ICalContentLines::unfoldPrinted(raw);
+    std::free(raw);
+    std::string line;
+    for (auto& part : lines) line += part;
+    return line;
 }
 
 }  // namespace brimlet

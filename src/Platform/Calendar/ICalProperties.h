@@ -19,8 +19,7 @@ public:
     // text removes the property unless keepEmpty.
     static void setText(icalcomponent* component, icalproperty_kind kind, const std::string& value,
                         bool keepEmpty = false);
-    // Removes every property of the kind, a line of it kept as the file had
-    // it (ICalKeptLines) included.
+    // Removes every property of the kind.
     static void removeAll(icalcomponent* component, icalproperty_kind kind);
     // Sets DTSTAMP and LAST-MODIFIED to now (and CREATED when asked).
     static void stamp(icalcomponent* component, bool created = false);
@@ -33,6 +32,8 @@ public:
     static icalproperty* makeTime(icalproperty_kind kind, const icaltimetype& value, icalproperty* like);
     // Sets a property's value to a start value from libical, keeping its TZID.
     static void setTime(icalproperty* property, const icaltimetype& value);
+    // The content line libical prints for a property, unfolded.
+    static std::string line(icalproperty* property);
 };
 
 }  // namespace brimlet

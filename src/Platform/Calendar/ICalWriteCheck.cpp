@@ -1,6 +1,5 @@
 #include "Platform/Calendar/ICalWriteCheck.h"
 
-#include "Platform/Calendar/ICalContentLines.h"
 #include "Platform/Foundation/DomainError.h"
 
 namespace brimlet {
@@ -22,31 +21,29 @@ bool holdsZeroDate(icalproperty* property) {
     }
 }
 
-bool holdsZeroDates(icalcomponent* component) {
-    for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
-         property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
-        if (holdsZeroDate(property)) return true;
-    for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); child;
-         child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
-        if (holdsZeroDates(child)) return true;
-    return false;
-}
-
-bool holdsErrorMarkers(const std::string& text) {
-    for (const std::string& line : ICalContentLines::unfold(text))
-        if (ICalContentLines::name(line).rfind("X-LIC-ERROR", 0) == 0) return true;
-    return false;
+bool isErrorMarker(icalproperty* property) {
+    return icalproperty_isa(property) == ICAL_XLICERROR_PROPERTY ||
+           icalproperty_get_first_parameter(property, ICAL_XLICERRORTYPE_PARAMETER) != nullptr;
 }
 
 }  // namespace
 
-void ICalWriteCheck::require(icalcomponent* root, const std::string& text) {
-    if (holdsZeroDates(root))
+void ICalWriteCheck::require(icalproperty* property) {
+    if (holdsZeroDate(property))
         throw DomainError("CalendarStore", 13, "The calendar file was not changed: a date in it could not be stored.");
-    if (holdsErrorMarkers(text))
+    if (isErrorMarker(property))
         throw DomainError("CalendarStore", 13,
-                          "The calendar file was not changed: it holds a parse-error marker (X-LIC-ERROR) or a line "
-                          "that cannot be kept as it stands.");
+                          "The calendar file was not changed: a line to write holds a parse-error marker "
+                          "(X-LIC-ERROR).");
+}
+
+void ICalWriteCheck::require(icalcomponent* root) {
+    for (icalproperty* property = icalcomponent_get_first_property(root, ICAL_ANY_PROPERTY); property;
+         property = icalcomponent_get_next_property(root, ICAL_ANY_PROPERTY))
+        require(property);
+    for (icalcomponent* child = icalcomponent_get_first_component(root, ICAL_ANY_COMPONENT); child;
+         child = icalcomponent_get_next_component(root, ICAL_ANY_COMPONENT))
+        require(child);
 }
 
 }  // namespace brimlet

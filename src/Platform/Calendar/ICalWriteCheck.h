@@ -1,19 +1,21 @@
 #pragma once
 
-#include <string>
-
 #include <libical/ical.h>
 
 namespace brimlet {
 
-// The last look at a calendar file before it is written: a date libical
-// could not store would be written as the zero date (00000000), and a line
-// it could not read as its X-LIC-ERROR marker. Neither ever reaches a file.
+// The last look at what Brimlet prints into a calendar file: a date libical
+// could not store would be printed as the zero date (00000000), and a line
+// it could not read as its parse-error marker (X-LIC-ERROR). Neither ever
+// reaches a file from Brimlet; the lines a file already has are its own and
+// are written back as they are.
 class ICalWriteCheck {
 public:
-    // Throws DomainError (domain "CalendarStore") when the tree holds the
-    // zero date or the text a parse-error marker.
-    static void require(icalcomponent* root, const std::string& text);
+    // Throws DomainError (domain "CalendarStore") when the property holds
+    // the zero date or is, or carries, libical's marker.
+    static void require(icalproperty* property);
+    // The same for every property of a tree Brimlet made.
+    static void require(icalcomponent* root);
 };
 
 }  // namespace brimlet

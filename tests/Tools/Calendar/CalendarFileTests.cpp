@@ -9,7 +9,6 @@
 
 #include "Platform/Calendar/ICalComponent.h"
 #include "Platform/Calendar/ICalContentLines.h"
-#include "Platform/Calendar/ICalEventCodec.h"
 #include "Platform/Calendar/ICalRuleText.h"
 #include "Tools/Calendar/CalendarFixture.h"
 
@@ -248,6 +247,50 @@ TEST_F(CalendarFileTest, DatesPastTheYear3000AreStoredAndReadBackOrRefusedWithNo
     }
 }
 
+// An all-day event on 0001-01-01 in a zone whose local mean time lies ahead
+// of UTC begins before the year 1 in UTC, which no listing can show: its
+// creation, and a change that would move an event or one occurrence there,
+// are refused before anything is written.
+TEST_F(CalendarFileTest, AChangeBrimletCouldNotReadBackIsRefusedWithNothingWritten) {
+    const std::string allDay = calendarFile(
+        "BEGIN:VEVENT\r\nUID:day\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:20260601\r\n"
+        "DTEND;VALUE=DATE:20260602\r\nSUMMARY:Day\r\nEND:VEVENT\r\n");
+    const std::string yearly = calendarFile(
+        "BEGIN:VEVENT\r\nUID:yearly\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:20260601\r\n"
+        "DTEND;VALUE=DATE:20260602\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:Day\r\nEND:VEVENT\r\n");
+    JSONObject firstDay{{"start_date", "0001-01-01T13:00:00"}, {"end_date", "0001-01-01T14:00:00"}};
+    int row = 0;
+    for (const char* zone : {"Europe/Berlin", "Pacific/Pago_Pago"}) {
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        for (const char* edit : {"create", "update", "update an occurrence"}) {
+            SCOPED_TRACE(std::string(zone) + " " + edit);
+            std::string folder = "zone" + std::to_string(++row);
+            std::string calendar = addCalendar(folder, folder);
+            JSONObject arguments = firstDay;
+            const char* tool = "calendar_update_event";
+            if (std::string(edit) == "create") {
+                tool = "calendar_create_event";
+                arguments["title"] = "Day";
+                arguments["all_day"] = true;
+                arguments["calendar_id"] = calendar;
+            } else {
+                addItem("calendars", folder, "day.ics", std::string(edit) == "update" ? allDay : yearly);
+                auto listed = answerJSON(call("calendar_list_events", JSONObject{{"start_date", "2026-06-01T12:00:00"},
+                                                                                   {"end_date", "2026-06-01T13:00:00"},
+                                                                                   {"calendar_ids", JSONArray{calendar}}}));
+                arguments["event_id"] = idTitled(listed, "events", "Day");
+                ASSERT_FALSE(arguments["event_id"].stringValue()->empty()) << listed.description();
+            }
+            auto before = filesUnder(directory_);
+            auto result = call(tool, arguments);
+            EXPECT_TRUE(result.isError) << result.text;
+            EXPECT_NE(result.text.find("not saved"), std::string::npos) << result.text;
+            EXPECT_EQ(filesUnder(directory_), before);
+        }
+    }
+}
+
 // The lines of a text that start with the prefix, unfolded.
 std::vector<std::string> linesStarting(const std::string& text, const std::string& prefix) {
     std::vector<std::string> found;
@@ -264,39 +307,37 @@ icalcomponent* masterOf(const ICalComponent& calendar) {
 }
 
 // A rule libical misreads (INTERVAL as a 16-bit number) or cannot parse, and
-// any line it cannot read, stay in the file as they stand through an edit of
+// any line it cannot read, stay in the file as they stand through edits of
 // something else: of one occurrence (or of the event, where it is listed as
-// one) through the tools, and of the whole event; the walks read the rule
-// as the file has it (INTERVAL of any size; a rule that cannot be read lists
-// the event at its start alone). A file already holding libical's error marker is not
-// written: the marker never reaches a file again.
+// one) through the tools, which adds an override of it, and of the whole
+// event, which deleting that occurrence again changes (its EXDATE); the
+// walks read the rule as the file has it (INTERVAL of any size; a rule that
+// cannot be read lists the event at its start alone). A parse-error marker
+// another program wrote stays as it stands, and Brimlet writes none.
 TEST_F(CalendarFileTest, RulesAndLinesLibicalCannotReadAreKeptThroughEditsOfSomethingElse) {
     struct Case {
         const char* rule;
         const char* unreadable;  // a further line of the event
-        bool refused;
         std::size_t listedInAWeek;  // occurrences from 2026-06-01 to 06-09
     };
     const Case cases[] = {
-        {"FREQ=SECONDLY;INTERVAL=90000", "", false, 8},  // every 25 hours
-        {"FREQ=DAILY;INTERVAL=65543", "", false, 1},
-        {"FREQ=DAILY;INTERVAL=40000", "", false, 1},
-        {"FREQ=SECONDLY;INTERVAL=40000", "", false, 17},  // a rule libical drops
-        {"FREQ=DAILY;INTERVAL=2147483647", "", false, 1},
-        {"FREQ=WEEKLY;BYDAY=MO,XX", "", false, 1},  // unreadable: its start alone
-        {"FREQ=DAILY;INTERVAL=0", "", false, 1},
-        {"FREQ=WEEKLY;INTERVAL=100000;BYDAY=MO;UNTIL=20300101T000000Z", "", false, 1},  // folded by libical
-        {"FREQ=DAILY;COUNT=3", "GEO:somewhere", false, 3},
-        {"FREQ=DAILY;COUNT=3", "ATTENDEE;VALUE=SOMETIME:mailto:a@example.org", false, 3},
-        {"FREQ=DAILY;COUNT=3", "X-LIC-ERROR:a marker another program left", true, 3},
+        {"FREQ=SECONDLY;INTERVAL=90000", "", 8},  // every 25 hours
+        {"FREQ=DAILY;INTERVAL=65543", "", 1},
+        {"FREQ=DAILY;INTERVAL=40000", "", 1},
+        {"FREQ=SECONDLY;INTERVAL=40000", "", 17},  // a rule libical drops
+        {"FREQ=DAILY;INTERVAL=2147483647", "", 1},
+        {"FREQ=WEEKLY;BYDAY=MO,XX", "", 1},  // unreadable: its start alone
+        {"FREQ=DAILY;INTERVAL=0", "", 1},
+        {"FREQ=WEEKLY;INTERVAL=100000;BYDAY=MO;UNTIL=20300101T000000Z", "", 1},  // folded by libical
+        {"FREQ=DAILY;COUNT=3", "GEO:somewhere", 3},
+        {"FREQ=DAILY;COUNT=3", "ATTENDEE;VALUE=SOMETIME:mailto:a@example.org", 3},
+        {"FREQ=DAILY;COUNT=3", "X-LIC-ERROR:a marker another program left", 3},
     };
     std::string calendar = addCalendar("work", "Work");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.rule) + " " + c.unreadable);
         for (const auto& path : itemFiles("calendars", "work")) std::filesystem::remove(path);
         std::string ruleLine = std::string("RRULE:") + c.rule;
-        std::vector<std::string> kept{ruleLine};
-        if (*c.unreadable) kept.push_back(c.unreadable);
         std::string extra = *c.unreadable ? std::string(c.unreadable) + "\r\n" : "";
         std::string original = calendarFile(
             "BEGIN:VEVENT\r\nUID:rule\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260601T090000Z\r\n"
@@ -310,35 +351,24 @@ TEST_F(CalendarFileTest, RulesAndLinesLibicalCannotReadAreKeptThroughEditsOfSome
         std::string id = idTitled(listed, "events", "Rule");
         ASSERT_FALSE(id.empty()) << listed.description();
         auto edited = call("calendar_update_event", JSONObject{{"event_id", id}, {"notes", "one"}});
+        ASSERT_FALSE(edited.isError) << edited.text;
         std::string text = readFile(file);
-        if (c.refused) {
-            EXPECT_TRUE(edited.isError) << edited.text;
-            EXPECT_EQ(text, original);
-            continue;
-        }
-        if (edited.isError) {
-            ADD_FAILURE() << edited.text;
-            continue;
-        }
         EXPECT_EQ(linesStarting(text, "DESCRIPTION:"), std::vector<std::string>{"DESCRIPTION:one"}) << text;
+        auto deleted = call("calendar_delete_event", JSONObject{{"event_id", id}});
+        ASSERT_FALSE(deleted.isError) << deleted.text;
+        std::string whole = readFile(file);
+        EXPECT_EQ(linesStarting(whole, "EXDATE").size(), 1u) << whole;
 
-        // The whole event edited (its title) and written as the store writes.
-        auto parsed = ICalComponent::parse(text);
-        ASSERT_TRUE(parsed);
-        auto whole = ICalEventCodec::read(masterOf(*parsed));
-        ASSERT_TRUE(whole);
-        whole->title = "Renamed";
-        ASSERT_TRUE(ICalEventCodec::apply(*whole, masterOf(*parsed)));
-        std::string written = parsed->text();
-        EXPECT_EQ(linesStarting(written, "SUMMARY:Renamed").size(), 1u) << written;
-        for (const auto& result : {text, written}) {
-            EXPECT_EQ(result.find("X-LIC-"), std::string::npos) << result;
+        for (const auto& result : {text, whole}) {
+            EXPECT_EQ(linesStarting(result, "X-LIC-").size(), linesStarting(original, "X-LIC-").size()) << result;
             EXPECT_EQ(linesStarting(result, "RRULE"), std::vector<std::string>{ruleLine}) << result;
-            for (const auto& line : kept)
-                EXPECT_NE(result.find("\r\n" + line + "\r\n"), std::string::npos) << line << "\n" << result;
+            EXPECT_NE(result.find("\r\n" + ruleLine + "\r\n"), std::string::npos) << result;
             auto reread = ICalComponent::parse(result);
             ASSERT_TRUE(reread);
             EXPECT_EQ(ICalRuleText::rules(masterOf(*reread)), std::vector<std::string>{c.rule});
+        }
+        if (*c.unreadable) {
+            EXPECT_EQ(linesStarting(whole, c.unreadable), std::vector<std::string>{c.unreadable}) << whole;
         }
     }
 }
