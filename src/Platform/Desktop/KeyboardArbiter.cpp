@@ -168,7 +168,7 @@ void KeyboardArbiter::noteHiddenByShownDesktop() {
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
         if (!KeyboardWhereabouts::isViewable(connection, children[i]) && !KeyboardWhereabouts::showsBareDesktop(connection, children[i]) &&
-            BrimletWindows::windowIn(connection, children[i]) == XCB_WINDOW_NONE)
+            !BrimletWindows::contains(connection, children[i]))
             hiddenByShownDesktop_.insert(children[i]);
 }
 

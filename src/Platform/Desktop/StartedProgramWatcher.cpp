@@ -44,12 +44,19 @@ bool StartedProgramWatcher::nativeEventFilter(const QByteArray& eventType, void*
     }
     if ((event->response_type & ~0x80) != XCB_MAP_NOTIFY) return false;
     // A frame the window manager maps on the root window (awesome's are
-    // override-redirect), or a window it does not frame.
+    // override-redirect), or a window it does not frame; or a window made
+    // while the popovers were open mapped in a frame in a virtual root, which
+    // tells only that window.
     const auto* mapped = reinterpret_cast<const xcb_map_notify_event_t*>(event);
     const bool open = popoversOpen();
-    if (mapped->event != root || (!open && made_.empty())) return false;
-    const xcb_window_t topLevel = mapped->window;
-    QTimer::singleShot(0, this, [this, topLevel, open] { windowMapped(topLevel, open); });
+    if (!open && made_.empty()) return false;
+    if (mapped->event == root) {
+        const xcb_window_t topLevel = mapped->window;
+        QTimer::singleShot(0, this, [this, topLevel, open] { windowMapped(topLevel, open); });
+    } else if (mapped->event == mapped->window) {
+        const xcb_window_t window = mapped->window;
+        QTimer::singleShot(0, this, [this, window, open] { madeWindowMapped(window, open); });
+    }
     return false;
 }
 
@@ -58,6 +65,22 @@ void StartedProgramWatcher::windowMade(xcb_window_t window) {
     if (made_.size() == mostRemembered) made_.erase(made_.begin());
     made_.push_back({window, {}});
     made_.back().since.start();
+    // A window manager that keeps every window in a virtual root maps the
+    // program's window there, where the root window's events tell nothing:
+    // the window itself tells.
+    // It may be gone already: the error is dropped with the request.
+    xcb_connection_t* connection = X11Display::connection();
+    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_discard_reply(connection, xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, &events).sequence);
+    xcb_flush(connection);
+}
+
+void StartedProgramWatcher::madeWindowMapped(xcb_window_t window, bool popoversWereOpen) {
+    xcb_connection_t* connection = X11Display::connection();
+    const xcb_window_t topLevel = X11Display::topLevel(connection, window);
+    // Elsewhere the frame's own mapping on the root window told already.
+    if (topLevel == XCB_WINDOW_NONE || X11Display::parent(connection, topLevel) == X11Display::root(connection)) return;
+    windowMapped(topLevel, popoversWereOpen);
 }
 
 bool StartedProgramWatcher::madeJustNow(xcb_window_t window) {

@@ -46,6 +46,7 @@ private:
 
     void windowMade(xcb_window_t window);
     void windowMapped(xcb_window_t topLevel, bool popoversWereOpen);
+    void madeWindowMapped(xcb_window_t window, bool popoversWereOpen);
     bool madeJustNow(xcb_window_t window);
 
     bool watching_ = false;
