@@ -533,6 +533,48 @@ a_click_through_the_popover_after_a_workspace_switch() {
   end_scene
 }
 
+# ---- a program in the background asks to be made active ----------------------------------
+# The user types in xev; another program's window lies behind it. That program asks the
+# window manager to make its window active, as from the background (source 1, a time long
+# past), with the popover open and without it. The window manager's answer is what counts:
+# where it refuses (metacity and marco hold back such a request), the popover stays open
+# (the user at it opens its options, a click Brimlet hears after the request), and once the
+# user closes it every key typed for xev reaches xev, as it does without the popover.
+a_refused_activation_request() {
+  local with answer before
+  start_xev behind 700 300 400 300
+  for with in "the popover open" "no popover"; do
+    SCENE="a program behind asks to be made active, with $with"
+    start_brimlet
+    focus_other
+    if [[ $with == "no popover" ]] || open_popover; then
+      before=$POPOVER
+      answer=$("$DESKTOP_ACTS" ask-activation "$behind")
+      expect_eq "$SCENE: the window manager refuses it" refused "$answer"
+      if [[ $with != "no popover" ]]; then
+        read -r px py pw ph _ <<<"$POPOVER"
+        click $((px + 24)) $((py + ph - 24))
+        if desktop_wait_for 5 popover_changed_from "$before"; then
+          e2e_pass "$SCENE: the popover stays open and shows its options"
+        else
+          e2e_fail "$SCENE: the popover stays open and shows its options" "$(brimlet_windows)" "$(keyboard_whereabouts)"
+        fi
+        xdotool key Escape
+        desktop_wait_for 3 no_popover || e2e_fail "$SCENE: Escape closes the popover" "$(brimlet_windows)"
+      fi
+      start_typing
+      sleep 4
+      expect_every_key_reached_other
+      expect_stored "nothing is stored" '{}'
+    fi
+    end_scene
+  done
+  kill "$behind_pid" 2>/dev/null
+}
+
+# popover_changed_from GEOMETRY: the popover is open with another geometry than GEOMETRY.
+popover_changed_from() { popover && [[ "$POPOVER" != "$1" ]]; }
+
 # expect_no_refused_activation: Qt warned of no activation it refused in any scene.
 expect_no_refused_activation() {
   SCENE="every scene"
@@ -556,6 +598,7 @@ case $DESKTOP_WM in
   twm) SCENES=("${ALL_SCENES[@]}" a_program_made_with_the_popover_open_comes_up_later) ;;
   ctwm) SCENES=(a_card_while_typing a_program_made_with_the_popover_open_comes_up_later) ;;
   spectrwm) SCENES=(a_card_while_typing) ;;
+  metacity | marco) SCENES=("${ALL_SCENES[@]}" a_refused_activation_request) ;;
   herbstluftwm | bspwm) SCENES=(a_card_while_typing keyboard_only_answer_to_a_waiting_card_request) ;;
   *) SCENES=("${ALL_SCENES[@]}") ;;
 esac

@@ -123,10 +123,14 @@ void KeyboardArbiter::otherWindowActivated(xcb_window_t active, xcb_window_t pre
     userWentElsewhere();
 }
 
-void KeyboardArbiter::activationRequested(xcb_window_t window) {
+// A request is the window manager's to grant, or to refuse: a window it
+// makes active, or one that takes the keyboard, tells by itself. Only for the
+// window it names active already may it do nothing (one of the popovers took
+// the keyboard without it): that one the user goes to, once the popovers
+// closed.
+void KeyboardArbiter::activationRequested(xcb_window_t window, bool namedActive) {
+    if (!namedActive) return;
     userWentElsewhere();
-    // Once the popovers closed: the window manager may do nothing for a
-    // window it counts active already.
     QTimer::singleShot(0, this, [window] { KeyboardHandOver::to(window); });
 }
 

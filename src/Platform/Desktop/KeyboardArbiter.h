@@ -47,7 +47,7 @@ public:
 private:
     void userWentElsewhere();
     void otherWindowActivated(xcb_window_t active, xcb_window_t previous, bool previousWasBrimlets);
-    void activationRequested(xcb_window_t window);
+    void activationRequested(xcb_window_t window, bool namedActive);
     void otherProgramTookTheKeyboard(xcb_window_t focus);
     void programCameUp(xcb_window_t topLevel, xcb_window_t program, bool popoversWereOpen, bool madeWhileOpen);
     void userPressed(DesktopPresses::Press press);
