@@ -533,6 +533,75 @@ a_click_through_the_popover_after_a_workspace_switch() {
   end_scene
 }
 
+# ---- a tool's card while the user types in a frame of tabs -------------------------------
+# notion shows every new window as a tab of the frame the user works in, over the window
+# there: a card coming while the user types in xev hides xev and leaves the keyboard on the
+# frame. Brimlet has the window manager show xev again: every key typed for xev reaches it,
+# and the card waits as a tab of xev's frame. Then the user clicks the card's tab: the card
+# shows and stays (their own click is not undone), and one click on its allow button grants.
+a_card_while_typing_in_a_frame_of_tabs() {
+  SCENE="a tool's card while the user types in a frame of tabs"
+  local fx fy fw _
+  start_brimlet
+  focus_other
+  start_typing
+  sleep 1
+  call calendar_list
+  if desktop_wait_for 10 card_as_a_tab_beside "$other"; then e2e_pass "$SCENE: the card waits as a tab of xev's frame"; else
+    e2e_fail "$SCENE: the card waits as a tab of xev's frame" "$(brimlet_windows)" "$(keyboard_whereabouts)"; fi
+  sleep 4
+  expect_every_key_reached_other
+  expect_stored "nothing is stored" '{}'
+  SCENE="the user brings the card's tab forward and clicks allow"
+  # The frame's tabs share its top edge, xev's first; the card's is the second half.
+  read -r fx fy fw _ <<<"$(window_geometry "$(parent_of "$CARD_TAB")")"
+  click $((fx + fw * 3 / 4)) $((fy + 8))
+  expect_card_seen
+  xdotool mousemove 100 800
+  sleep 0.5
+  xdotool mousemove $(card_button allow)
+  sleep 1.2
+  xdotool click 1
+  desktop_wait_for 5 test -s "$config/permissions.json"
+  expect_stored "the click grants" '{"calendars": "fullAccess"}'
+  end_scene
+}
+
+# parent_of WINDOW: WINDOW's parent, in decimal.
+parent_of() { printf '%d' "$(xwininfo -children -id "$1" 2>/dev/null | awk '/Parent window id:/ { print $4; exit }')"; }
+
+# card_as_a_tab_beside WINDOW: a card lies in WINDOW's frame, which is on screen; sets
+# CARD_TAB to the card.
+card_as_a_tab_beside() {
+  local frame title id
+  frame=$(parent_of "$1")
+  xwininfo -id "$frame" 2>/dev/null | grep -q IsViewable || return 1
+  for title in "${CARD_TITLES[@]}"; do
+    for id in $(xdotool search --name "^$title\$" 2>/dev/null); do
+      [[ $(parent_of "$id") == "$frame" ]] && { CARD_TAB=$id; return 0; }
+    done
+  done
+  return 1
+}
+
+# ---- a program started without the popover -------------------------------------------
+# The control of a program started with the popover open: the window manager's own habit
+# gives the new window the keyboard, and every key typed then reaches it.
+a_program_started_without_the_popover() {
+  SCENE="a program started without the popover"
+  start_brimlet
+  focus_other
+  start_xev started 100 160 500 400
+  desktop_wait_for 5 has_keyboard "$started" || e2e_fail "$SCENE: the window manager gives it the keyboard"
+  TYPING_EVENTS="$E2E_DIR/started.events" TYPED_IN=$started
+  start_typing
+  sleep 4
+  expect_every_key_reached_other
+  TYPING_EVENTS="$E2E_DIR/other.events" TYPED_IN=""
+  end_scene
+  kill "$started_pid" 2>/dev/null
+}
+
 # ---- a program in the background asks to be made active ----------------------------------
 # The user types in xev; another program's window lies behind it. That program asks the
 # window manager to make its window active, as from the background (source 1, a time long
@@ -599,6 +668,9 @@ case $DESKTOP_WM in
   ctwm) SCENES=(a_card_while_typing a_program_made_with_the_popover_open_comes_up_later) ;;
   spectrwm) SCENES=(a_card_while_typing) ;;
   metacity | marco) SCENES=("${ALL_SCENES[@]}" a_refused_activation_request) ;;
+  notion)
+    SCENES=(a_card_while_typing_in_a_frame_of_tabs a_program_started_with_the_popover_open
+      a_program_started_without_the_popover) ;;
   herbstluftwm | bspwm) SCENES=(a_card_while_typing keyboard_only_answer_to_a_waiting_card_request) ;;
   *) SCENES=("${ALL_SCENES[@]}") ;;
 esac

@@ -11,6 +11,7 @@
 
 namespace brimlet {
 
+class KeyboardMoveWatcher;
 class StartedProgramWatcher;
 
 // The one place that decides where Brimlet moves the keyboard, and when the
@@ -43,6 +44,7 @@ public:
     ~KeyboardArbiter() override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void userWentElsewhere();
@@ -59,6 +61,7 @@ private:
 
     bool listening_ = false;
     StartedProgramWatcher* startedPrograms_ = nullptr;
+    KeyboardMoveWatcher* keyboardMoves_ = nullptr;
     DesktopPresses presses_;
     xcb_atom_t showingDesktopAtom_ = XCB_ATOM_NONE;
     // The top-level windows hidden while the desktop is shown, and those of
@@ -69,6 +72,9 @@ private:
     // Brimlet's that takes it had it since.
     xcb_window_t lastProgram_ = XCB_WINDOW_NONE;
     bool brimletHadIt_ = false;
+    // Brimlet showed a window that takes no keyboard since the user's last
+    // click, and has not had the window manager show again a window it hid.
+    bool shownSinceClick_ = false;
     // The user's last click was on the bare desktop, and the keyboard has
     // not gone from no window to another since.
     bool desktopChosen_ = false;

@@ -68,11 +68,7 @@ void StartedProgramWatcher::windowMade(xcb_window_t window) {
     // A window manager that keeps every window in a virtual root maps the
     // program's window there, where the root window's events tell nothing:
     // the window itself tells.
-    // It may be gone already: the error is dropped with the request.
-    xcb_connection_t* connection = X11Display::connection();
-    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_discard_reply(connection, xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, &events).sequence);
-    xcb_flush(connection);
+    X11Display::listenOn(X11Display::connection(), window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
 }
 
 void StartedProgramWatcher::madeWindowMapped(xcb_window_t window, bool popoversWereOpen) {

@@ -137,12 +137,17 @@ bool X11Display::supported(xcb_connection_t* connection, xcb_atom_t atom) {
 }
 
 void X11Display::listenOnRoot(xcb_connection_t* connection, std::uint32_t mask) {
-    const xcb_window_t window = root(connection);
+    listenOn(connection, root(connection), mask);
+}
+
+void X11Display::listenOn(xcb_connection_t* connection, xcb_window_t window, std::uint32_t mask) {
     std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr), &std::free);
     if (!attributes) return;
     const std::uint32_t events = attributes->your_event_mask | mask;
-    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &events);
+    // Checked, so that the error of a window gone meanwhile is dropped with it.
+    xcb_discard_reply(connection,
+                      xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, &events).sequence);
     xcb_flush(connection);
 }
 

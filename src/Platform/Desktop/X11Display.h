@@ -55,6 +55,10 @@ public:
     // keeping those it already asked for.
     static void listenOnRoot(xcb_connection_t* connection, std::uint32_t mask);
 
+    // The same for another client's `window`; nothing (and no error) when the
+    // window is gone.
+    static void listenOn(xcb_connection_t* connection, xcb_window_t window, std::uint32_t mask);
+
     // Whether the window manager lists `atom` in _NET_SUPPORTED (EWMH).
     static bool supported(xcb_connection_t* connection, xcb_atom_t atom);
 
