@@ -100,7 +100,7 @@ KeyboardArbiter::~KeyboardArbiter() {
 bool KeyboardArbiter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && !event->spontaneous()) {
         const auto* window = qobject_cast<const QWidget*>(watched);
-        if (window != nullptr && window->isWindow() && takesNoKeyboard(window)) shownSinceClick_ = true;
+        if (window != nullptr && window->isWindow() && takesNoKeyboard(window)) mayShowTypedInAgain_ = true;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -136,7 +136,6 @@ void KeyboardArbiter::userPressed(DesktopPresses::Press press) {
     shownAgain_.clear();
     if (!StartedProgramWatcher::popoversOpen()) startedPrograms_->forgetMade();
     if (press != DesktopPresses::Press::click) return;
-    shownSinceClick_ = false;
     desktopChosen_ = presses_.lastClickOnBareDesktop();
     nowhereSinceChosen_ = false;
 }
@@ -241,15 +240,15 @@ void KeyboardArbiter::checkStrayKeyboard() {
 
 // To `window`, the program's window typed in, or, when it cannot have the
 // keyboard any more, to the one the window manager would choose without
-// Brimlet: the topmost. One hidden behind a card that came since the user's
-// last click, as a tab over it, only the window manager can show again: it
-// is asked to, once, as a task bar would, and gives it the keyboard then; the
-// card waits as a tab the user may bring forward.
+// Brimlet: the topmost. One the window manager hid behind a card as it came,
+// as a tab over it, only the window manager can show again: it is asked to,
+// once for each card shown, as a task bar would, and gives it the keyboard
+// then; the card waits as a tab the user may bring forward.
 void KeyboardArbiter::giveBack(xcb_window_t window) {
     xcb_connection_t* connection = X11Display::connection();
     if (!KeyboardWhereabouts::canTakeTheKeyboard(connection, window)) {
-        if (shownSinceClick_ && isHiddenBehindOurs(connection, window)) {
-            shownSinceClick_ = false;
+        if (mayShowTypedInAgain_ && isHiddenBehindOurs(connection, window)) {
+            mayShowTypedInAgain_ = false;
             WindowActivation::requestProgramWindow(window);
             return;
         }

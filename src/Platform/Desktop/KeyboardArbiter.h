@@ -26,7 +26,8 @@ class StartedProgramWatcher;
 //   window) when another program becomes active or takes the keyboard, but
 //   not for a window shown again by the end of the shown desktop, nor when
 //   the window manager names another window active because Brimlet's own
-//   active window went;
+//   active window went, nor for a request to activate a window that the
+//   window manager may refuse;
 // - a program's window that comes up while the popovers are open, or one
 //   made while they were open that comes up before the user pressed anything
 //   since they closed, gets the keyboard: a program the user started there;
@@ -34,7 +35,8 @@ class StartedProgramWatcher;
 //   none, or on no window or a window of its own while such a window shows
 //   (or just after Brimlet had it), goes back to the program's window that
 //   had it, or else the topmost; unless the user's last click was on the
-//   bare desktop, which is where they put it.
+//   bare desktop, which is where they put it. A window the window manager
+//   hid behind a card as it came (a tab over it) it is asked to show again.
 // X11 only; elsewhere it does nothing. Main thread only.
 class KeyboardArbiter : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
@@ -72,9 +74,9 @@ private:
     // Brimlet's that takes it had it since.
     xcb_window_t lastProgram_ = XCB_WINDOW_NONE;
     bool brimletHadIt_ = false;
-    // Brimlet showed a window that takes no keyboard since the user's last
-    // click, and has not had the window manager show again a window it hid.
-    bool shownSinceClick_ = false;
+    // Brimlet showed a window that takes no keyboard, and has not had the
+    // window manager show again a program's window hidden behind it since.
+    bool mayShowTypedInAgain_ = false;
     // The user's last click was on the bare desktop, and the keyboard has
     // not gone from no window to another since.
     bool desktopChosen_ = false;
