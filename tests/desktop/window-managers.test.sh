@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A person at a real desktop under one window manager (the third argument: openbox, twm,
 # xfwm4, icewm, fluxbox, metacity, mutter, kwin_x11, awesome, marco, jwm, ctwm,
-# herbstluftwm, bspwm, spectrwm), with the real application, while
+# herbstluftwm, bspwm, spectrwm, notion), with the real application, while
 # tools ask for permissions. They type into another program (xev, which prints every key it
 # gets) a line of "hello world" about once a second. Scenes:
 # - a tool's card comes while the user types elsewhere;
@@ -26,7 +26,12 @@
 # - one click on the tray icon while the desktop is shown, a tool's card waiting (and
 #   without one): the popover opens and stays;
 # - a click on the bare desktop, then typing, a tool's card waiting (and without one): no
-#   key reaches xev.
+#   key reaches xev;
+# - a tool's card while the user types in a frame of tabs (notion's), then a click on the
+#   card's tab and on its allow button;
+# - a program started without the popover (the control of the one started with it open);
+# - a program behind xev asks to be made active, from the background, with the popover open
+#   (and without it): the window manager refuses it.
 # Each window manager runs the scenes its habits call for (see SCENES at the end).
 # And Qt refused no activation of a window of Brimlet's (it warns of each) in any scene.
 # In each, permissions.json holds only what the scene answered deliberately, every key
