@@ -67,8 +67,12 @@ void StartedProgramWatcher::windowMade(xcb_window_t window) {
     made_.back().since.start();
     // A window manager that keeps every window in a virtual root maps the
     // program's window there, where the root window's events tell nothing:
-    // the window itself tells.
-    X11Display::listenOn(X11Display::connection(), window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    // the window itself tells from now on, and what it is now tells whether
+    // it was mapped before.
+    xcb_connection_t* connection = X11Display::connection();
+    X11Display::listenOn(connection, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    if (KeyboardWhereabouts::isViewable(connection, window))
+        QTimer::singleShot(0, this, [this, window] { madeWindowMapped(window, true); });
 }
 
 void StartedProgramWatcher::madeWindowMapped(xcb_window_t window, bool popoversWereOpen) {
