@@ -22,7 +22,8 @@ bool holds(const Windows& windows, xcb_window_t window) {
 Windows ourTopLevels() {
     Windows ours;
     for (QWindow* window : QGuiApplication::allWindows())
-        if (window->handle() != nullptr && window->isTopLevel()) ours.push_back(static_cast<xcb_window_t>(window->winId()));
+        if (window->handle() != nullptr && window->isTopLevel())
+            ours.push_back(static_cast<xcb_window_t>(window->winId()));
     return ours;
 }
 

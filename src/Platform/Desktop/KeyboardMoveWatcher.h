@@ -11,9 +11,10 @@ namespace brimlet {
 // Brimlet's windows, the root window or a program's window it follows, the
 // window manager named another active window, or a window went; and once
 // more a moment later, as a window manager may move the focus a moment after
-// it tells (awesome names the active window first). Told once the events queued now are handled.
-// A fact only: where the keyboard should be is the keyboard's owner's to
-// decide. X11 only; elsewhere it never signals. Main thread only.
+// it tells (awesome names the active window first). Told once the events
+// queued now are handled. A fact only: where the keyboard should be is the
+// keyboard's owner's to decide. X11 only; elsewhere it never signals. Main
+// thread only.
 class KeyboardMoveWatcher : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 

@@ -42,7 +42,8 @@ void clientsIn(xcb_connection_t* connection, xcb_window_t topLevel, std::vector<
         return;
     }
     if (depth == 0) return;
-    for (xcb_window_t child : X11Display::children(connection, topLevel)) clientsIn(connection, child, clients, depth - 1);
+    for (xcb_window_t child : X11Display::children(connection, topLevel))
+        clientsIn(connection, child, clients, depth - 1);
 }
 
 // The program's window in the frame `topLevel` (or `topLevel` itself).
@@ -58,7 +59,9 @@ xcb_window_t clientIn(xcb_connection_t* connection, xcb_window_t topLevel) {
 xcb_window_t shownClientIn(xcb_connection_t* connection, xcb_window_t topLevel) {
     std::vector<xcb_window_t> clients;
     clientsIn(connection, topLevel, clients);
-    std::erase_if(clients, [connection](xcb_window_t client) { return X11Display::wmState(connection, client) != normalState; });
+    std::erase_if(clients, [connection](xcb_window_t client) {
+        return X11Display::wmState(connection, client) != normalState;
+    });
     for (auto it = clients.rbegin(); it != clients.rend(); ++it)
         if (isMappedOnScreen(connection, *it)) return *it;
     return clients.empty() ? static_cast<xcb_window_t>(XCB_WINDOW_NONE) : clients.back();

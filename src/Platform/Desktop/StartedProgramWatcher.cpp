@@ -53,7 +53,7 @@ bool StartedProgramWatcher::nativeEventFilter(const QByteArray& eventType, void*
     if (mapped->event == root) {
         const xcb_window_t topLevel = mapped->window;
         QTimer::singleShot(0, this, [this, topLevel, open] { windowMapped(topLevel, open); });
-    } else if (mapped->event == mapped->window) {
+    } else if (mapped->event == mapped->window && wasMade(mapped->window)) {
         const xcb_window_t window = mapped->window;
         QTimer::singleShot(0, this, [this, window, open] { madeWindowMapped(window, open); });
     }
@@ -81,6 +81,10 @@ void StartedProgramWatcher::madeWindowMapped(xcb_window_t window, bool popoversW
     // Elsewhere the frame's own mapping on the root window told already.
     if (topLevel == XCB_WINDOW_NONE || X11Display::parent(connection, topLevel) == X11Display::root(connection)) return;
     windowMapped(topLevel, popoversWereOpen);
+}
+
+bool StartedProgramWatcher::wasMade(xcb_window_t window) const {
+    return std::any_of(made_.begin(), made_.end(), [window](const MadeWindow& made) { return made.window == window; });
 }
 
 bool StartedProgramWatcher::madeJustNow(xcb_window_t window) {
