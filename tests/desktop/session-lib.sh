@@ -81,9 +81,9 @@ desktop_wm_command() {
       echo "bspwm -c $1/.config/bspwm/bspwmrc" ;;
     spectrwm) echo "spectrwm" ;;
     notion)
-      # Its stock settings but two its users choose from its own menus and layouts: one frame
-      # over the screen, and its dock (which holds trayer) at the top right; without its
-      # first-start message in a frame of its own.
+      # Its stock settings but for two that its users pick from its own layouts and dock menu:
+      # one frame over the screen, and its dock (which holds trayer) at the top right; and
+      # without its first-start message, which would take a frame of its own.
       mkdir -p "$1/.notion" && touch "$1/.notion/.welcome_msg_displayed"
       sed 's/pos="bl"/pos="tr"/' /etc/X11/notion/cfg_dock.lua >"$1/.notion/cfg_dock.lua"
       sed 's/ioncore.deflayout("default", tmp)/ioncore.deflayout("default", mktiling(a_frame))/' \
