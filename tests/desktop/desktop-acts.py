@@ -6,11 +6,19 @@ Usage: desktop-acts.py late-window X Y W H DELAY   a program's window, made now 
                                                     lives until killed
        desktop-acts.py show-desktop on|off         asks the window manager to show the
                                                     desktop, or to end that, as a pager does
+       desktop-acts.py ask-activation WINDOW       asks the window manager to make WINDOW
+                                                    active as its program does from the
+                                                    background (source 1, a time long past),
+                                                    then waits until the window manager has
+                                                    answered: prints "granted" when it names
+                                                    WINDOW active, "refused" when it marks it
+                                                    as demanding attention instead
 """
+import select
 import sys
 import time
 
-from Xlib import X, display, protocol
+from Xlib import X, Xatom, display, protocol
 
 
 def late_window(x, y, w, h, delay):
@@ -40,10 +48,45 @@ def show_desktop(on):
     conn.flush()
 
 
+def answer_to_activation(conn, window):
+    root = conn.screen().root
+    active = root.get_full_property(conn.intern_atom("_NET_ACTIVE_WINDOW"), Xatom.WINDOW)
+    if active is not None and len(active.value) > 0 and active.value[0] == window.id:
+        return "granted"
+    state = window.get_full_property(conn.intern_atom("_NET_WM_STATE"), Xatom.ATOM)
+    if state is not None and conn.intern_atom("_NET_WM_STATE_DEMANDS_ATTENTION") in state.value:
+        return "refused"
+    return None
+
+
+def ask_activation(window_id):
+    conn = display.Display()
+    root = conn.screen().root
+    window = conn.create_resource_object("window", window_id)
+    root.change_attributes(event_mask=X.PropertyChangeMask)
+    window.change_attributes(event_mask=X.PropertyChangeMask)
+    source_application, long_past = 1, 1
+    message = protocol.event.ClientMessage(window=window, client_type=conn.intern_atom("_NET_ACTIVE_WINDOW"),
+                                           data=(32, [source_application, long_past, 0, 0, 0]))
+    root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+    conn.sync()
+    # The deadline only bounds a window manager that never answers.
+    deadline = time.monotonic() + 30
+    while (answer := answer_to_activation(conn, window)) is None:
+        while conn.pending_events():
+            conn.next_event()
+        if time.monotonic() > deadline:
+            sys.exit("ask-activation: the window manager did not answer")
+        select.select([conn], [], [], 1)
+    print(answer)
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "late-window":
         late_window(*map(int, sys.argv[2:6]), float(sys.argv[6]))
     elif sys.argv[1] == "show-desktop":
         show_desktop(sys.argv[2] == "on")
+    elif sys.argv[1] == "ask-activation":
+        ask_activation(int(sys.argv[2], 0))
     else:
         sys.exit(__doc__)

@@ -80,6 +80,15 @@ desktop_wm_command() {
       chmod +x "$1/.config/bspwm/bspwmrc"
       echo "bspwm -c $1/.config/bspwm/bspwmrc" ;;
     spectrwm) echo "spectrwm" ;;
+    notion)
+      # Its stock settings but for two that its users pick from its own layouts and dock menu:
+      # one frame over the screen, and its dock (which holds trayer) at the top right; and
+      # without its first-start message, which would take a frame of its own.
+      mkdir -p "$1/.notion" && touch "$1/.notion/.welcome_msg_displayed"
+      sed 's/pos="bl"/pos="tr"/' /etc/X11/notion/cfg_dock.lua >"$1/.notion/cfg_dock.lua"
+      sed 's/ioncore.deflayout("default", tmp)/ioncore.deflayout("default", mktiling(a_frame))/' \
+        /etc/X11/notion/cfg_layouts.lua >"$1/.notion/cfg_layouts.lua"
+      echo "notion" ;;
     *) echo "desktop session: no window manager called $DESKTOP_WM" >&2; return 1 ;;
   esac
 }

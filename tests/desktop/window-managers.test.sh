@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A person at a real desktop under one window manager (the third argument: openbox, twm,
 # xfwm4, icewm, fluxbox, metacity, mutter, kwin_x11, awesome, marco, jwm, ctwm,
-# herbstluftwm, bspwm, spectrwm), with the real application, while
+# herbstluftwm, bspwm, spectrwm, notion), with the real application, while
 # tools ask for permissions. They type into another program (xev, which prints every key it
 # gets) a line of "hello world" about once a second. Scenes:
 # - a tool's card comes while the user types elsewhere;
@@ -26,7 +26,12 @@
 # - one click on the tray icon while the desktop is shown, a tool's card waiting (and
 #   without one): the popover opens and stays;
 # - a click on the bare desktop, then typing, a tool's card waiting (and without one): no
-#   key reaches xev.
+#   key reaches xev;
+# - a tool's card while the user types in a frame of tabs (notion's), then a click on the
+#   card's tab and on its allow button;
+# - a program started without the popover (the control of the one started with it open);
+# - a program behind xev asks to be made active, from the background, with the popover open
+#   (and without it): the window manager refuses it.
 # Each window manager runs the scenes its habits call for (see SCENES at the end).
 # And Qt refused no activation of a window of Brimlet's (it warns of each) in any scene.
 # In each, permissions.json holds only what the scene answered deliberately, every key
@@ -533,6 +538,117 @@ a_click_through_the_popover_after_a_workspace_switch() {
   end_scene
 }
 
+# ---- a tool's card while the user types in a frame of tabs -------------------------------
+# notion shows every new window as a tab of the frame the user works in, over the window
+# there: a card coming while the user types in xev hides xev and leaves the keyboard on the
+# frame. Brimlet has the window manager show xev again: every key typed for xev reaches it,
+# and the card waits as a tab of xev's frame. Then the user clicks the card's tab: the card
+# shows and stays (their own click is not undone), and one click on its allow button grants.
+a_card_while_typing_in_a_frame_of_tabs() {
+  SCENE="a tool's card while the user types in a frame of tabs"
+  local fx fy fw _
+  start_brimlet
+  focus_other
+  start_typing
+  sleep 1
+  call calendar_list
+  if desktop_wait_for 10 card_as_a_tab_beside "$other"; then e2e_pass "$SCENE: the card waits as a tab of xev's frame"; else
+    e2e_fail "$SCENE: the card waits as a tab of xev's frame" "$(brimlet_windows)" "$(keyboard_whereabouts)"; fi
+  sleep 4
+  expect_every_key_reached_other
+  expect_stored "nothing is stored" '{}'
+  SCENE="the user brings the card's tab forward and clicks allow"
+  # The frame's tabs share its top edge, xev's first; the card's is the second half.
+  read -r fx fy fw _ <<<"$(window_geometry "$(parent_of "$CARD_TAB")")"
+  click $((fx + fw * 3 / 4)) $((fy + 8))
+  expect_card_seen
+  xdotool mousemove 100 800
+  sleep 0.5
+  xdotool mousemove $(card_button allow)
+  sleep 1.2
+  xdotool click 1
+  desktop_wait_for 5 test -s "$config/permissions.json"
+  expect_stored "the click grants" '{"calendars": "fullAccess"}'
+  end_scene
+}
+
+# parent_of WINDOW: WINDOW's parent, in decimal.
+parent_of() { printf '%d' "$(xwininfo -children -id "$1" 2>/dev/null | awk '/Parent window id:/ { print $4; exit }')"; }
+
+# card_as_a_tab_beside WINDOW: a card lies in WINDOW's frame, which is on screen; sets
+# CARD_TAB to the card.
+card_as_a_tab_beside() {
+  local frame title id
+  frame=$(parent_of "$1")
+  xwininfo -id "$frame" 2>/dev/null | grep -q IsViewable || return 1
+  for title in "${CARD_TITLES[@]}"; do
+    for id in $(xdotool search --name "^$title\$" 2>/dev/null); do
+      [[ $(parent_of "$id") == "$frame" ]] && { CARD_TAB=$id; return 0; }
+    done
+  done
+  return 1
+}
+
+# ---- a program started without the popover -------------------------------------------
+# The control of a program started with the popover open: the window manager's own habit
+# gives the new window the keyboard, and every key typed then reaches it.
+a_program_started_without_the_popover() {
+  SCENE="a program started without the popover"
+  start_brimlet
+  focus_other
+  start_xev started 100 160 500 400
+  desktop_wait_for 5 has_keyboard "$started" || e2e_fail "$SCENE: the window manager gives it the keyboard"
+  TYPING_EVENTS="$E2E_DIR/started.events" TYPED_IN=$started
+  start_typing
+  sleep 4
+  expect_every_key_reached_other
+  TYPING_EVENTS="$E2E_DIR/other.events" TYPED_IN=""
+  end_scene
+  kill "$started_pid" 2>/dev/null
+}
+
+# ---- a program in the background asks to be made active ----------------------------------
+# The user types in xev; another program's window lies behind it. That program asks the
+# window manager to make its window active, as from the background (source 1, a time long
+# past), with the popover open and without it. The window manager's answer is what counts:
+# where it refuses (metacity and marco hold back such a request), the popover stays open
+# (the user at it opens its options, a click Brimlet hears after the request), and once the
+# user closes it every key typed for xev reaches xev, as it does without the popover.
+a_refused_activation_request() {
+  local with answer before
+  start_xev behind 700 300 400 300
+  for with in "the popover open" "no popover"; do
+    SCENE="a program behind asks to be made active, with $with"
+    start_brimlet
+    focus_other
+    if [[ $with == "no popover" ]] || open_popover; then
+      before=$POPOVER
+      answer=$("$DESKTOP_ACTS" ask-activation "$behind")
+      expect_eq "$SCENE: the window manager refuses it" refused "$answer"
+      if [[ $with != "no popover" ]]; then
+        read -r px py pw ph _ <<<"$POPOVER"
+        click $((px + 24)) $((py + ph - 24))
+        if desktop_wait_for 5 popover_changed_from "$before"; then
+          e2e_pass "$SCENE: the popover stays open and shows its options"
+        else
+          e2e_fail "$SCENE: the popover stays open and shows its options" "$(brimlet_windows)" "$(keyboard_whereabouts)"
+        fi
+        xdotool key Escape
+        desktop_wait_for 3 no_popover || e2e_fail "$SCENE: Escape closes the popover" "$(brimlet_windows)"
+      fi
+      start_typing
+      sleep 4
+      expect_every_key_reached_other
+      expect_stored "nothing is stored" '{}'
+    fi
+    end_scene
+  done
+  kill "$behind_pid" 2>/dev/null
+}
+
+# popover_changed_from GEOMETRY: the popover is open with another geometry than GEOMETRY.
+popover_changed_from() { popover && [[ "$POPOVER" != "$1" ]]; }
+
 # expect_no_refused_activation: Qt warned of no activation it refused in any scene.
 expect_no_refused_activation() {
   SCENE="every scene"
@@ -556,6 +672,10 @@ case $DESKTOP_WM in
   twm) SCENES=("${ALL_SCENES[@]}" a_program_made_with_the_popover_open_comes_up_later) ;;
   ctwm) SCENES=(a_card_while_typing a_program_made_with_the_popover_open_comes_up_later) ;;
   spectrwm) SCENES=(a_card_while_typing) ;;
+  metacity | marco) SCENES=("${ALL_SCENES[@]}" a_refused_activation_request) ;;
+  notion)
+    SCENES=(a_card_while_typing_in_a_frame_of_tabs a_program_started_with_the_popover_open
+      a_program_started_without_the_popover) ;;
   herbstluftwm | bspwm) SCENES=(a_card_while_typing keyboard_only_answer_to_a_waiting_card_request) ;;
   *) SCENES=("${ALL_SCENES[@]}") ;;
 esac

@@ -63,7 +63,8 @@ bool ActiveWindowWatcher::nativeEventFilter(const QByteArray& eventType, void* m
         // through the root window, and Qt has nothing to do with them.
         if (isBrimletsWindow(request->window)) return requestTypes_.contains(request->type);
         if (request->type != activeWindowAtom_ || request->window == XCB_WINDOW_NONE) return false;
-        emit activationRequested(request->window);
+        const std::optional<xcb_window_t> active = readActiveWindow(X11Display::connection(), activeWindowAtom_);
+        emit activationRequested(request->window, active == request->window);
         return false;
     }
     if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;

@@ -11,11 +11,14 @@ namespace brimlet {
 // Tells when another program's window becomes the active one: the window
 // manager names the active window in the root window's _NET_ACTIVE_WINDOW
 // (EWMH), and each change of it to a window that is none of Brimlet's own
-// signals, with the window it named before, as does each request to the
-// window manager (_NET_ACTIVE_WINDOW sent to the root window) to activate
-// such a window. Facts only: what they mean is the keyboard's owner's to
-// decide. X11 only; elsewhere, or without such a window manager, it never
-// signals. Main thread only.
+// signals, with the window it named before. Each request to the window
+// manager (_NET_ACTIVE_WINDOW sent to the root window) to activate such a
+// window signals too, with whether the window manager names that window
+// active already as Brimlet hears the request: the window manager may grant
+// it or refuse it (focus-stealing prevention), and one it grants for another
+// window shows as a change. Facts only: what they mean is the keyboard's
+// owner's to decide. X11 only; elsewhere, or without such a window manager,
+// it never signals. Main thread only.
 class ActiveWindowWatcher : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 
@@ -30,7 +33,9 @@ signals:
     // `previousWasBrimlets` when that was one of Brimlet's windows then (it
     // may be gone now).
     void otherWindowActivated(std::uint32_t active, std::uint32_t previous, bool previousWasBrimlets);
-    void activationRequested(std::uint32_t window);
+    // `window` was asked to be made active; `namedActive` when the window
+    // manager names it active now.
+    void activationRequested(std::uint32_t window, bool namedActive);
 
 private:
     void activeWindowChanged();

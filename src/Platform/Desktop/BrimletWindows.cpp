@@ -1,7 +1,9 @@
 #include "Platform/Desktop/BrimletWindows.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -9,18 +11,91 @@
 #include "Platform/Desktop/X11Display.h"
 
 namespace brimlet {
+namespace {
 
-bool BrimletWindows::contains(xcb_connection_t* connection, xcb_window_t window) {
-    if (window == XCB_WINDOW_NONE) return false;
-    return windowIn(connection, X11Display::topLevel(connection, window)) != XCB_WINDOW_NONE;
+using Windows = std::vector<xcb_window_t>;
+
+bool holds(const Windows& windows, xcb_window_t window) {
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
 }
 
-xcb_window_t BrimletWindows::windowIn(xcb_connection_t* connection, xcb_window_t topLevel) {
-    if (topLevel == XCB_WINDOW_NONE) return XCB_WINDOW_NONE;
-    for (QWindow* ours : QGuiApplication::allWindows()) {
-        if (ours->handle() == nullptr || !ours->isTopLevel()) continue;
-        const auto id = static_cast<xcb_window_t>(ours->winId());
-        if (X11Display::topLevel(connection, id) == topLevel) return id;
+Windows ourTopLevels() {
+    Windows ours;
+    for (QWindow* window : QGuiApplication::allWindows())
+        if (window->handle() != nullptr && window->isTopLevel())
+            ours.push_back(static_cast<xcb_window_t>(window->winId()));
+    return ours;
+}
+
+// `window` and its ancestors below the root window, `window` first; empty
+// for a window that is gone.
+Windows lineage(xcb_connection_t* connection, xcb_window_t window) {
+    // Frames are a few windows deep at most, in a virtual root perhaps.
+    constexpr int deepest = 10;
+    const xcb_window_t root = X11Display::root(connection);
+    Windows line;
+    for (int up = 0; up < deepest && window != XCB_WINDOW_NONE && window != root; ++up) {
+        line.push_back(window);
+        window = X11Display::parent(connection, window);
+    }
+    return window == root ? line : Windows{};
+}
+
+// Whether `window` is, or holds a few windows down, another program's window
+// that a window manager manages.
+bool holdsAProgram(xcb_connection_t* connection, xcb_window_t window, const Windows& ours, int depth = 3) {
+    if (!holds(ours, window) && X11Display::wmState(connection, window)) return true;
+    if (depth == 0) return false;
+    return std::ranges::any_of(X11Display::children(connection, window),
+                               [&](xcb_window_t child) { return holdsAProgram(connection, child, ours, depth - 1); });
+}
+
+bool coversTheScreen(xcb_connection_t* connection, xcb_window_t window) {
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    return geometry && geometry->x <= 0 && geometry->y <= 0 &&
+           geometry->x + geometry->width >= screen->width_in_pixels &&
+           geometry->y + geometry->height >= screen->height_in_pixels;
+}
+
+// The frame of Brimlet's window whose lineage is `line`: the farthest of its
+// ancestors that holds no other program's window, below any virtual root and
+// any window over the whole screen.
+xcb_window_t frameOf(xcb_connection_t* connection, const Windows& line, const Windows& ours,
+                     const Windows& virtualRoots) {
+    xcb_window_t frame = line.front();
+    for (std::size_t up = 1; up < line.size(); ++up) {
+        const xcb_window_t above = line[up];
+        if (holds(virtualRoots, above) || (up + 1 == line.size() && coversTheScreen(connection, above))) break;
+        const Windows beside = X11Display::children(connection, above);
+        if (std::ranges::any_of(beside, [&](xcb_window_t child) {
+                return child != frame && holdsAProgram(connection, child, ours);
+            }))
+            break;
+        frame = above;
+    }
+    return frame;
+}
+
+}  // namespace
+
+bool BrimletWindows::contains(xcb_connection_t* connection, xcb_window_t window) {
+    return windowHolding(connection, window) != XCB_WINDOW_NONE;
+}
+
+xcb_window_t BrimletWindows::windowHolding(xcb_connection_t* connection, xcb_window_t window) {
+    if (window == XCB_WINDOW_NONE) return XCB_WINDOW_NONE;
+    const Windows ours = ourTopLevels();
+    if (holds(ours, window)) return window;
+    const Windows line = lineage(connection, window);
+    if (line.empty()) return XCB_WINDOW_NONE;
+    const Windows virtualRoots = X11Display::virtualRoots(connection);
+    for (const xcb_window_t id : ours) {
+        // A frame holding both lies below the same child of the root window.
+        const Windows ourLine = lineage(connection, id);
+        if (ourLine.empty() || ourLine.back() != line.back()) continue;
+        if (holds(line, frameOf(connection, ourLine, ours, virtualRoots))) return id;
     }
     return XCB_WINDOW_NONE;
 }

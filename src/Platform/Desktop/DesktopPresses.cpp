@@ -24,13 +24,10 @@ bool offersRawEvents(xcb_connection_t* connection) {
 }
 
 bool onBareDesktop(xcb_connection_t* connection) {
-    const xcb_window_t root = X11Display::root(connection);
-    XReply<xcb_query_pointer_reply_t> pointer(
-        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr), &std::free);
-    if (!pointer) return false;
-    if (pointer->child == XCB_WINDOW_NONE) return true;
-    return BrimletWindows::windowIn(connection, pointer->child) == XCB_WINDOW_NONE &&
-           KeyboardWhereabouts::showsBareDesktop(connection, pointer->child);
+    const xcb_window_t underPointer = X11Display::topLevelUnderPointer(connection);
+    if (underPointer == XCB_WINDOW_NONE) return true;
+    return !BrimletWindows::contains(connection, underPointer) &&
+           KeyboardWhereabouts::showsBareDesktop(connection, underPointer);
 }
 
 }  // namespace

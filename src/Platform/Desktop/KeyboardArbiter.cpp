@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
@@ -19,6 +20,7 @@
 #include "Platform/Desktop/KeyboardWhereabouts.h"
 #include "Platform/Desktop/RecentUserInput.h"
 #include "Platform/Desktop/StartedProgramWatcher.h"
+#include "Platform/Desktop/WindowActivation.h"
 #include "Platform/Desktop/WindowPresenter.h"
 #include "Platform/Desktop/X11Display.h"
 
@@ -46,6 +48,21 @@ bool showsAWindowTakingNoKeyboard() {
     return false;
 }
 
+// Whether the window manager hid the program's window `window` behind a
+// window of Brimlet's that takes no keyboard, in the same frame: a tab over
+// it (notion shows each new window so).
+bool isHiddenBehindOurs(xcb_connection_t* connection, xcb_window_t window) {
+    constexpr std::uint32_t iconicState = 3;  // ICCCM's IconicState
+    if (window == XCB_WINDOW_NONE || X11Display::wmState(connection, window) != iconicState) return false;
+    const xcb_window_t frame = X11Display::topLevel(connection, window);
+    if (frame == XCB_WINDOW_NONE) return false;
+    for (const QWidget* ours : QApplication::topLevelWidgets())
+        if (ours->isVisible() && takesNoKeyboard(ours) &&
+            X11Display::topLevel(connection, static_cast<xcb_window_t>(ours->winId())) == frame)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 KeyboardArbiter::KeyboardArbiter(QObject* parent) : QObject(parent) {
@@ -59,8 +76,8 @@ KeyboardArbiter::KeyboardArbiter(QObject* parent) : QObject(parent) {
             &KeyboardArbiter::otherProgramTookTheKeyboard);
     startedPrograms_ = new StartedProgramWatcher(this);
     connect(startedPrograms_, &StartedProgramWatcher::programCameUp, this, &KeyboardArbiter::programCameUp);
-    connect(new KeyboardMoveWatcher(this), &KeyboardMoveWatcher::keyboardMayHaveMoved, this,
-            &KeyboardArbiter::checkStrayKeyboard);
+    keyboardMoves_ = new KeyboardMoveWatcher(this);
+    connect(keyboardMoves_, &KeyboardMoveWatcher::keyboardMayHaveMoved, this, &KeyboardArbiter::checkStrayKeyboard);
     connect(new ForeignPressWatcher(this), &ForeignPressWatcher::otherProgramPressed, this,
             [] { RecentUserInput::shared().forget(); });
     presses_.listen(connection);
@@ -68,11 +85,24 @@ KeyboardArbiter::KeyboardArbiter(QObject* parent) : QObject(parent) {
     X11Display::listenOnRoot(connection, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
     noteHiddenByShownDesktop();
     QCoreApplication::instance()->installNativeEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
     listening_ = true;
 }
 
 KeyboardArbiter::~KeyboardArbiter() {
-    if (listening_ && QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+    if (!listening_ || !QCoreApplication::instance()) return;
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+// Brimlet's own showing of a window that takes no keyboard (a card), not the
+// window manager's mapping it again.
+bool KeyboardArbiter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && !event->spontaneous()) {
+        const auto* window = qobject_cast<const QWidget*>(watched);
+        if (window != nullptr && window->isWindow() && takesNoKeyboard(window)) mayShowTypedInAgain_ = true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool KeyboardArbiter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -123,10 +153,14 @@ void KeyboardArbiter::otherWindowActivated(xcb_window_t active, xcb_window_t pre
     userWentElsewhere();
 }
 
-void KeyboardArbiter::activationRequested(xcb_window_t window) {
+// A request is the window manager's to grant, or to refuse: a window it
+// makes active, or one that takes the keyboard, tells by itself. Only for the
+// window it names active already may it do nothing (one of the popovers took
+// the keyboard without it): that one the user goes to, once the popovers
+// closed.
+void KeyboardArbiter::activationRequested(xcb_window_t window, bool namedActive) {
+    if (!namedActive) return;
     userWentElsewhere();
-    // Once the popovers closed: the window manager may do nothing for a
-    // window it counts active already.
     QTimer::singleShot(0, this, [window] { KeyboardHandOver::to(window); });
 }
 
@@ -168,7 +202,7 @@ void KeyboardArbiter::noteHiddenByShownDesktop() {
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
         if (!KeyboardWhereabouts::isViewable(connection, children[i]) && !KeyboardWhereabouts::showsBareDesktop(connection, children[i]) &&
-            BrimletWindows::windowIn(connection, children[i]) == XCB_WINDOW_NONE)
+            !BrimletWindows::contains(connection, children[i]))
             hiddenByShownDesktop_.insert(children[i]);
 }
 
@@ -184,6 +218,7 @@ void KeyboardArbiter::checkStrayKeyboard() {
     if (reading.place != KeyboardWhereabouts::Place::nowhere && nowhereSinceChosen_) desktopChosen_ = false;
     switch (reading.place) {
     case KeyboardWhereabouts::Place::program:
+        if (reading.window != lastProgram_) keyboardMoves_->follow(reading.window);
         lastProgram_ = reading.window;
         brimletHadIt_ = false;
         return;
@@ -205,11 +240,20 @@ void KeyboardArbiter::checkStrayKeyboard() {
 
 // To `window`, the program's window typed in, or, when it cannot have the
 // keyboard any more, to the one the window manager would choose without
-// Brimlet: the topmost.
+// Brimlet: the topmost. One the window manager hid behind a card as it came,
+// as a tab over it, only the window manager can show again: it is asked to,
+// once for each card shown, as a task bar would, and gives it the keyboard
+// then; the card waits as a tab the user may bring forward.
 void KeyboardArbiter::giveBack(xcb_window_t window) {
     xcb_connection_t* connection = X11Display::connection();
-    if (!KeyboardWhereabouts::canTakeTheKeyboard(connection, window))
+    if (!KeyboardWhereabouts::canTakeTheKeyboard(connection, window)) {
+        if (mayShowTypedInAgain_ && isHiddenBehindOurs(connection, window)) {
+            mayShowTypedInAgain_ = false;
+            WindowActivation::requestProgramWindow(window);
+            return;
+        }
         window = KeyboardWhereabouts::topmostProgram(connection);
+    }
     if (window == XCB_WINDOW_NONE) return;
     lastProgram_ = window;
     brimletHadIt_ = false;

@@ -11,6 +11,7 @@
 
 namespace brimlet {
 
+class KeyboardMoveWatcher;
 class StartedProgramWatcher;
 
 // The one place that decides where Brimlet moves the keyboard, and when the
@@ -25,7 +26,8 @@ class StartedProgramWatcher;
 //   window) when another program becomes active or takes the keyboard, but
 //   not for a window shown again by the end of the shown desktop, nor when
 //   the window manager names another window active because Brimlet's own
-//   active window went;
+//   active window went, nor for a request to activate a window that the
+//   window manager may refuse;
 // - a program's window that comes up while the popovers are open, or one
 //   made while they were open that comes up before the user pressed anything
 //   since they closed, gets the keyboard: a program the user started there;
@@ -33,7 +35,8 @@ class StartedProgramWatcher;
 //   none, or on no window or a window of its own while such a window shows
 //   (or just after Brimlet had it), goes back to the program's window that
 //   had it, or else the topmost; unless the user's last click was on the
-//   bare desktop, which is where they put it.
+//   bare desktop, which is where they put it. A window the window manager
+//   hid behind a card as it came (a tab over it) it is asked to show again.
 // X11 only; elsewhere it does nothing. Main thread only.
 class KeyboardArbiter : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
@@ -43,11 +46,12 @@ public:
     ~KeyboardArbiter() override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void userWentElsewhere();
     void otherWindowActivated(xcb_window_t active, xcb_window_t previous, bool previousWasBrimlets);
-    void activationRequested(xcb_window_t window);
+    void activationRequested(xcb_window_t window, bool namedActive);
     void otherProgramTookTheKeyboard(xcb_window_t focus);
     void programCameUp(xcb_window_t topLevel, xcb_window_t program, bool popoversWereOpen, bool madeWhileOpen);
     void userPressed(DesktopPresses::Press press);
@@ -59,6 +63,7 @@ private:
 
     bool listening_ = false;
     StartedProgramWatcher* startedPrograms_ = nullptr;
+    KeyboardMoveWatcher* keyboardMoves_ = nullptr;
     DesktopPresses presses_;
     xcb_atom_t showingDesktopAtom_ = XCB_ATOM_NONE;
     // The top-level windows hidden while the desktop is shown, and those of
@@ -69,6 +74,9 @@ private:
     // Brimlet's that takes it had it since.
     xcb_window_t lastProgram_ = XCB_WINDOW_NONE;
     bool brimletHadIt_ = false;
+    // Brimlet showed a window that takes no keyboard, and has not had the
+    // window manager show again a program's window hidden behind it since.
+    bool mayShowTypedInAgain_ = false;
     // The user's last click was on the bare desktop, and the keyboard has
     // not gone from no window to another since.
     bool desktopChosen_ = false;

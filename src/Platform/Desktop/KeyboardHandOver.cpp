@@ -9,18 +9,6 @@
 namespace brimlet {
 namespace {
 
-// Whether `window` has WM_STATE: a program's own window, which a window
-// manager holds in a frame.
-bool isClientWindow(xcb_connection_t* connection, xcb_window_t window) {
-    const xcb_atom_t state = X11Display::atom(connection, "WM_STATE", true);
-    if (state == XCB_ATOM_NONE) return false;
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, state, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
-                               nullptr),
-        &std::free);
-    return reply && reply->type != XCB_ATOM_NONE;
-}
-
 bool isViewable(xcb_connection_t* connection, xcb_window_t window) {
     std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr), &std::free);
@@ -28,7 +16,8 @@ bool isViewable(xcb_connection_t* connection, xcb_window_t window) {
 }
 
 // The program's window under the pointer: the top-level window there, or
-// the window with WM_STATE inside its frame; none over the bare desktop.
+// the window with WM_STATE (a program's window, which a window manager holds
+// in a frame) inside its frame; none over the bare desktop.
 xcb_window_t clientUnderPointer(xcb_connection_t* connection) {
     xcb_window_t window = X11Display::root(connection);
     // Down from the root, a few windows at most, along the pointer.
@@ -36,7 +25,7 @@ xcb_window_t clientUnderPointer(xcb_connection_t* connection) {
         std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
             xcb_query_pointer_reply(connection, xcb_query_pointer(connection, window), nullptr), &std::free);
         window = pointer ? pointer->child : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
-        if (window != XCB_WINDOW_NONE && isClientWindow(connection, window)) return window;
+        if (window != XCB_WINDOW_NONE && X11Display::wmState(connection, window)) return window;
     }
     return XCB_WINDOW_NONE;
 }

@@ -26,6 +26,11 @@ KeyboardMoveWatcher::~KeyboardMoveWatcher() {
     if (watching_ && QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
+void KeyboardMoveWatcher::follow(xcb_window_t window) {
+    if (watching_ && window != XCB_WINDOW_NONE)
+        X11Display::listenOn(X11Display::connection(), window, XCB_EVENT_MASK_FOCUS_CHANGE);
+}
+
 bool KeyboardMoveWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType == "xcb_generic_event_t" && movesTheKeyboard(message)) tellSoon();
     return false;

@@ -8,12 +8,13 @@
 namespace brimlet {
 
 // Tells when the keyboard may have moved: the focus changed for one of
-// Brimlet's windows or the root window, the window manager named another
-// active window, or a window went; and once more a moment later, as a
-// window manager may move the focus a moment after it tells (awesome names
-// the active window first). Told once the events queued now are handled.
-// A fact only: where the keyboard should be is the keyboard's owner's to
-// decide. X11 only; elsewhere it never signals. Main thread only.
+// Brimlet's windows, the root window or a program's window it follows, the
+// window manager named another active window, or a window went; and once
+// more a moment later, as a window manager may move the focus a moment after
+// it tells (awesome names the active window first). Told once the events
+// queued now are handled. A fact only: where the keyboard should be is the
+// keyboard's owner's to decide. X11 only; elsewhere it never signals. Main
+// thread only.
 class KeyboardMoveWatcher : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 
@@ -22,6 +23,11 @@ public:
     ~KeyboardMoveWatcher() override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+    // Hears the focus changes of `window`, another program's window that has
+    // the keyboard, too: a window manager may take the keyboard from it to a
+    // window of its own without any other sign (notion, to its frame).
+    void follow(xcb_window_t window);
 
 signals:
     void keyboardMayHaveMoved();

@@ -16,22 +16,6 @@ using XReply = std::unique_ptr<Reply, decltype(&std::free)>;
 
 constexpr std::uint32_t normalState = 1;  // ICCCM's NormalState
 
-std::vector<xcb_window_t> childrenOf(xcb_connection_t* connection, xcb_window_t window) {
-    XReply<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr),
-                                        &std::free);
-    if (!reply) return {};
-    const xcb_window_t* children = xcb_query_tree_children(reply.get());
-    return {children, children + xcb_query_tree_children_length(reply.get())};
-}
-
-// ICCCM's WM_STATE of a program's window the window manager manages; none for
-// any other window.
-std::optional<std::uint32_t> wmState(xcb_connection_t* connection, xcb_window_t window) {
-    const xcb_atom_t state = X11Display::atom(connection, "WM_STATE", true);
-    if (state == XCB_ATOM_NONE) return std::nullopt;
-    return X11Display::property32(connection, window, state, state);
-}
-
 bool isMappedOnScreen(xcb_connection_t* connection, xcb_window_t window) {
     XReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
@@ -49,21 +33,45 @@ bool isParking(xcb_connection_t* connection, xcb_window_t window) {
            geometry->width * geometry->height <= 1;
 }
 
+// The programs' windows in the frame `topLevel` (or `topLevel` itself), the
+// bottom of the stack first.
+void clientsIn(xcb_connection_t* connection, xcb_window_t topLevel, std::vector<xcb_window_t>& clients,
+               int depth = 3) {
+    if (X11Display::wmState(connection, topLevel)) {
+        clients.push_back(topLevel);
+        return;
+    }
+    if (depth == 0) return;
+    for (xcb_window_t child : X11Display::children(connection, topLevel))
+        clientsIn(connection, child, clients, depth - 1);
+}
+
 // The program's window in the frame `topLevel` (or `topLevel` itself).
-xcb_window_t clientIn(xcb_connection_t* connection, xcb_window_t topLevel, int depth = 3) {
-    if (wmState(connection, topLevel)) return topLevel;
-    if (depth == 0) return XCB_WINDOW_NONE;
-    for (xcb_window_t child : childrenOf(connection, topLevel))
-        if (const xcb_window_t client = clientIn(connection, child, depth - 1); client != XCB_WINDOW_NONE)
-            return client;
-    return XCB_WINDOW_NONE;
+xcb_window_t clientIn(xcb_connection_t* connection, xcb_window_t topLevel) {
+    std::vector<xcb_window_t> clients;
+    clientsIn(connection, topLevel, clients);
+    return clients.empty() ? static_cast<xcb_window_t>(XCB_WINDOW_NONE) : clients.front();
+}
+
+// The program's window that shows in the frame `topLevel`, in the normal
+// state: the topmost that is viewable where a frame holds several (tabs),
+// or else the topmost.
+xcb_window_t shownClientIn(xcb_connection_t* connection, xcb_window_t topLevel) {
+    std::vector<xcb_window_t> clients;
+    clientsIn(connection, topLevel, clients);
+    std::erase_if(clients, [connection](xcb_window_t client) {
+        return X11Display::wmState(connection, client) != normalState;
+    });
+    for (auto it = clients.rbegin(); it != clients.rend(); ++it)
+        if (isMappedOnScreen(connection, *it)) return *it;
+    return clients.empty() ? static_cast<xcb_window_t>(XCB_WINDOW_NONE) : clients.back();
 }
 
 // The program's window that is `window` or holds it, up to `topLevel`.
 xcb_window_t clientHolding(xcb_connection_t* connection, xcb_window_t window, xcb_window_t topLevel) {
     constexpr int deepest = 8;
     for (int up = 0; up < deepest && window != XCB_WINDOW_NONE; ++up) {
-        if (wmState(connection, window)) return window;
+        if (X11Display::wmState(connection, window)) return window;
         if (window == topLevel) break;
         XReply<xcb_query_tree_reply_t> reply(
             xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
@@ -130,10 +138,8 @@ KeyboardWhereabouts::Reading KeyboardWhereabouts::now(xcb_connection_t* connecti
     const xcb_window_t root = X11Display::root(connection);
     const xcb_window_t focus = BrimletWindows::inputFocus(connection);
     if (focus == XCB_INPUT_FOCUS_POINTER_ROOT) {
-        XReply<xcb_query_pointer_reply_t> pointer(
-            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr), &std::free);
-        const xcb_window_t underPointer = pointer ? pointer->child : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
-        const xcb_window_t ours = BrimletWindows::windowIn(connection, underPointer);
+        const xcb_window_t underPointer = X11Display::topLevelUnderPointer(connection);
+        const xcb_window_t ours = BrimletWindows::windowHolding(connection, underPointer);
         if (ours != XCB_WINDOW_NONE) return {Place::brimlet, ours};
         // A window manager that names an active window (EWMH) parks the
         // keyboard this way (marco): over the bare desktop it reaches no
@@ -147,7 +153,7 @@ KeyboardWhereabouts::Reading KeyboardWhereabouts::now(xcb_connection_t* connecti
     if (focus == XCB_WINDOW_NONE || focus == root) return {};
     const xcb_window_t topLevel = X11Display::topLevel(connection, focus);
     if (topLevel == XCB_WINDOW_NONE) return {};
-    if (const xcb_window_t ours = BrimletWindows::windowIn(connection, topLevel); ours != XCB_WINDOW_NONE)
+    if (const xcb_window_t ours = BrimletWindows::windowHolding(connection, focus); ours != XCB_WINDOW_NONE)
         return {Place::brimlet, ours};
     if (const xcb_window_t client = clientHolding(connection, focus, topLevel); client != XCB_WINDOW_NONE)
         return {Place::program, client};
@@ -161,16 +167,16 @@ KeyboardWhereabouts::Reading KeyboardWhereabouts::now(xcb_connection_t* connecti
 }
 
 bool KeyboardWhereabouts::canTakeTheKeyboard(xcb_connection_t* connection, xcb_window_t window) {
-    if (window == XCB_WINDOW_NONE || wmState(connection, window) != normalState) return false;
+    if (window == XCB_WINDOW_NONE || X11Display::wmState(connection, window) != normalState) return false;
     if (!isMappedOnScreen(connection, window)) return false;
     return !BrimletWindows::contains(connection, window);
 }
 
 xcb_window_t KeyboardWhereabouts::programIn(xcb_connection_t* connection, xcb_window_t topLevel) {
-    if (!isMappedOnScreen(connection, topLevel) || BrimletWindows::windowIn(connection, topLevel) != XCB_WINDOW_NONE)
+    if (!isMappedOnScreen(connection, topLevel) || BrimletWindows::contains(connection, topLevel))
         return XCB_WINDOW_NONE;
-    const xcb_window_t client = clientIn(connection, topLevel);
-    if (client == XCB_WINDOW_NONE || wmState(connection, client) != normalState) return XCB_WINDOW_NONE;
+    const xcb_window_t client = shownClientIn(connection, topLevel);
+    if (client == XCB_WINDOW_NONE || BrimletWindows::contains(connection, client)) return XCB_WINDOW_NONE;
     if (hasType(connection, client, "_NET_WM_WINDOW_TYPE_DOCK") ||
         hasType(connection, client, "_NET_WM_WINDOW_TYPE_DESKTOP") || !asksForInput(connection, client))
         return XCB_WINDOW_NONE;
@@ -187,7 +193,7 @@ bool KeyboardWhereabouts::showsBareDesktop(xcb_connection_t* connection, xcb_win
 }
 
 xcb_window_t KeyboardWhereabouts::topmostProgram(xcb_connection_t* connection) {
-    const std::vector<xcb_window_t> stacked = childrenOf(connection, X11Display::root(connection));
+    const std::vector<xcb_window_t> stacked = X11Display::stackedTopLevels(connection);
     for (auto it = stacked.rbegin(); it != stacked.rend(); ++it)
         if (const xcb_window_t program = programIn(connection, *it); program != XCB_WINDOW_NONE) return program;
     return XCB_WINDOW_NONE;

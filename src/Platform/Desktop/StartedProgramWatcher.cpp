@@ -44,12 +44,19 @@ bool StartedProgramWatcher::nativeEventFilter(const QByteArray& eventType, void*
     }
     if ((event->response_type & ~0x80) != XCB_MAP_NOTIFY) return false;
     // A frame the window manager maps on the root window (awesome's are
-    // override-redirect), or a window it does not frame.
+    // override-redirect), or a window it does not frame; or a window made
+    // while the popovers were open mapped in a frame in a virtual root, which
+    // tells only that window.
     const auto* mapped = reinterpret_cast<const xcb_map_notify_event_t*>(event);
     const bool open = popoversOpen();
-    if (mapped->event != root || (!open && made_.empty())) return false;
-    const xcb_window_t topLevel = mapped->window;
-    QTimer::singleShot(0, this, [this, topLevel, open] { windowMapped(topLevel, open); });
+    if (!open && made_.empty()) return false;
+    if (mapped->event == root) {
+        const xcb_window_t topLevel = mapped->window;
+        QTimer::singleShot(0, this, [this, topLevel, open] { windowMapped(topLevel, open); });
+    } else if (mapped->event == mapped->window && wasMade(mapped->window)) {
+        const xcb_window_t window = mapped->window;
+        QTimer::singleShot(0, this, [this, window, open] { madeWindowMapped(window, open); });
+    }
     return false;
 }
 
@@ -58,6 +65,26 @@ void StartedProgramWatcher::windowMade(xcb_window_t window) {
     if (made_.size() == mostRemembered) made_.erase(made_.begin());
     made_.push_back({window, {}});
     made_.back().since.start();
+    // A window manager that keeps every window in a virtual root maps the
+    // program's window there, where the root window's events tell nothing:
+    // the window itself tells from now on, and what it is now tells whether
+    // it was mapped before.
+    xcb_connection_t* connection = X11Display::connection();
+    X11Display::listenOn(connection, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    if (KeyboardWhereabouts::isViewable(connection, window))
+        QTimer::singleShot(0, this, [this, window] { madeWindowMapped(window, true); });
+}
+
+void StartedProgramWatcher::madeWindowMapped(xcb_window_t window, bool popoversWereOpen) {
+    xcb_connection_t* connection = X11Display::connection();
+    const xcb_window_t topLevel = X11Display::topLevel(connection, window);
+    // Elsewhere the frame's own mapping on the root window told already.
+    if (topLevel == XCB_WINDOW_NONE || X11Display::parent(connection, topLevel) == X11Display::root(connection)) return;
+    windowMapped(topLevel, popoversWereOpen);
+}
+
+bool StartedProgramWatcher::wasMade(xcb_window_t window) const {
+    return std::any_of(made_.begin(), made_.end(), [window](const MadeWindow& made) { return made.window == window; });
 }
 
 bool StartedProgramWatcher::madeJustNow(xcb_window_t window) {

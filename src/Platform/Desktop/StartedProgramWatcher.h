@@ -46,7 +46,9 @@ private:
 
     void windowMade(xcb_window_t window);
     void windowMapped(xcb_window_t topLevel, bool popoversWereOpen);
+    void madeWindowMapped(xcb_window_t window, bool popoversWereOpen);
     bool madeJustNow(xcb_window_t window);
+    bool wasMade(xcb_window_t window) const;
 
     bool watching_ = false;
     // The top-level windows made while the popovers were open, latest last.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class QWidget;
 
 namespace brimlet {
@@ -13,6 +15,11 @@ namespace brimlet {
 class WindowActivation {
 public:
     static void request(QWidget* window);
+    // The same request for another program's window, the one the user typed
+    // in: for a window the window manager hid behind one of Brimlet's that
+    // came unasked, which only the window manager can show again. Nothing
+    // where it knows no such request.
+    static void requestProgramWindow(std::uint32_t window);
 };
 
 }  // namespace brimlet

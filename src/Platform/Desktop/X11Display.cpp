@@ -1,5 +1,6 @@
 #include "Platform/Desktop/X11Display.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -33,17 +34,92 @@ std::optional<std::uint32_t> X11Display::property32(xcb_connection_t* connection
     return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
 }
 
+namespace {
+
+bool holds(const std::vector<xcb_window_t>& windows, xcb_window_t window) {
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+}  // namespace
+
+xcb_window_t X11Display::parent(xcb_connection_t* connection, xcb_window_t window) {
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> reply(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
+    return reply ? reply->parent : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+}
+
+std::vector<xcb_window_t> X11Display::children(xcb_connection_t* connection, xcb_window_t window) {
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> reply(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
+    if (!reply) return {};
+    const xcb_window_t* children = xcb_query_tree_children(reply.get());
+    return {children, children + xcb_query_tree_children_length(reply.get())};
+}
+
+std::optional<std::uint32_t> X11Display::wmState(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_atom_t state = atom(connection, "WM_STATE", true);
+    if (state == XCB_ATOM_NONE) return std::nullopt;
+    return property32(connection, window, state, state);
+}
+
+std::vector<xcb_window_t> X11Display::virtualRoots(xcb_connection_t* connection) {
+    std::vector<xcb_window_t> found;
+    const xcb_window_t rootWindow = root(connection);
+    if (const xcb_atom_t named = atom(connection, "_NET_VIRTUAL_ROOTS", true); named != XCB_ATOM_NONE) {
+        auto cookie = xcb_get_property(connection, 0, rootWindow, named, XCB_ATOM_WINDOW, 0, 64);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+        if (reply && reply->format == 32) {
+            const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+            found.assign(windows, windows + xcb_get_property_value_length(reply.get()) / 4);
+        }
+    }
+    // No window has the older name's property while no client has made its atom.
+    const xcb_atom_t marked = atom(connection, "__SWM_VROOT", true);
+    if (marked == XCB_ATOM_NONE) return found;
+    for (const xcb_window_t child : children(connection, rootWindow))
+        if (property32(connection, child, marked, XCB_ATOM_WINDOW) && !holds(found, child)) found.push_back(child);
+    return found;
+}
+
 xcb_window_t X11Display::topLevel(xcb_connection_t* connection, xcb_window_t window) {
     // Frames are a few windows deep at most.
-    constexpr int deepest = 8;
-    for (int up = 0; up < deepest && window != XCB_WINDOW_NONE; ++up) {
-        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> reply(
-            xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
-        if (!reply || window == reply->root) return XCB_WINDOW_NONE;
-        if (reply->parent == reply->root) return window;
-        window = reply->parent;
+    constexpr int deepest = 9;
+    const xcb_window_t rootWindow = root(connection);
+    xcb_window_t below = XCB_WINDOW_NONE;
+    for (int up = 0; up < deepest && window != XCB_WINDOW_NONE && window != rootWindow; ++up) {
+        const xcb_window_t above = parent(connection, window);
+        if (above == XCB_WINDOW_NONE) return XCB_WINDOW_NONE;
+        if (above == rootWindow) return holds(virtualRoots(connection), window) ? below : window;
+        below = window;
+        window = above;
     }
     return XCB_WINDOW_NONE;
+}
+
+std::vector<xcb_window_t> X11Display::stackedTopLevels(xcb_connection_t* connection) {
+    const std::vector<xcb_window_t> virtualOnes = virtualRoots(connection);
+    std::vector<xcb_window_t> stacked;
+    for (const xcb_window_t child : children(connection, root(connection))) {
+        if (!holds(virtualOnes, child)) {
+            stacked.push_back(child);
+            continue;
+        }
+        const std::vector<xcb_window_t> held = children(connection, child);
+        stacked.insert(stacked.end(), held.begin(), held.end());
+    }
+    return stacked;
+}
+
+xcb_window_t X11Display::topLevelUnderPointer(xcb_connection_t* connection) {
+    const auto childUnderPointer = [connection](xcb_window_t window) {
+        std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
+            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, window), nullptr), &std::free);
+        return pointer ? pointer->child : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+    };
+    const xcb_window_t child = childUnderPointer(root(connection));
+    if (child == XCB_WINDOW_NONE || !holds(virtualRoots(connection), child)) return child;
+    return childUnderPointer(child);
 }
 
 bool X11Display::supported(xcb_connection_t* connection, xcb_atom_t atom) {
@@ -61,12 +137,17 @@ bool X11Display::supported(xcb_connection_t* connection, xcb_atom_t atom) {
 }
 
 void X11Display::listenOnRoot(xcb_connection_t* connection, std::uint32_t mask) {
-    const xcb_window_t window = root(connection);
+    listenOn(connection, root(connection), mask);
+}
+
+void X11Display::listenOn(xcb_connection_t* connection, xcb_window_t window, std::uint32_t mask) {
     std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr), &std::free);
     if (!attributes) return;
     const std::uint32_t events = attributes->your_event_mask | mask;
-    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &events);
+    // Checked, so that the error of a window gone meanwhile is dropped with it.
+    xcb_discard_reply(connection,
+                      xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, &events).sequence);
     xcb_flush(connection);
 }
 

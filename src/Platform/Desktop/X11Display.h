@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -22,14 +23,41 @@ public:
     // The root window of the first screen.
     static xcb_window_t root(xcb_connection_t* connection);
 
-    // The ancestor of `window` that is a child of the root window: the frame a
-    // window manager put around it, or the window itself when it has none;
-    // none for the root window itself or a window that is gone.
+    // The ancestor of `window` that is a child of the root window, or of a
+    // virtual root: the frame a window manager put around it, or the window
+    // itself when it has none; none for the root window itself, a virtual
+    // root, or a window that is gone.
     static xcb_window_t topLevel(xcb_connection_t* connection, xcb_window_t window);
+
+    // The top-level windows (as above), the bottom of the stack first; a
+    // virtual root stands for the windows it holds.
+    static std::vector<xcb_window_t> stackedTopLevels(xcb_connection_t* connection);
+
+    // The top-level window under the pointer; none over the bare root window.
+    static xcb_window_t topLevelUnderPointer(xcb_connection_t* connection);
+
+    // The windows a window manager lays over the whole root window to hold
+    // every program's window in, as it names them (EWMH's
+    // _NET_VIRTUAL_ROOTS, or __SWM_VROOT on the window itself).
+    static std::vector<xcb_window_t> virtualRoots(xcb_connection_t* connection);
+
+    // `window`'s parent; none for the root window or a window that is gone.
+    static xcb_window_t parent(xcb_connection_t* connection, xcb_window_t window);
+
+    // `window`'s children, the bottom of the stack first.
+    static std::vector<xcb_window_t> children(xcb_connection_t* connection, xcb_window_t window);
+
+    // ICCCM's WM_STATE of `window`: set on a program's window while a window
+    // manager manages it; none for any other window.
+    static std::optional<std::uint32_t> wmState(xcb_connection_t* connection, xcb_window_t window);
 
     // Adds `mask` to the events of the root window that this connection hears,
     // keeping those it already asked for.
     static void listenOnRoot(xcb_connection_t* connection, std::uint32_t mask);
+
+    // The same for another client's `window`; nothing (and no error) when the
+    // window is gone.
+    static void listenOn(xcb_connection_t* connection, xcb_window_t window, std::uint32_t mask);
 
     // Whether the window manager lists `atom` in _NET_SUPPORTED (EWMH).
     static bool supported(xcb_connection_t* connection, xcb_atom_t atom);
