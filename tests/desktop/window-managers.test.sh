@@ -371,18 +371,25 @@ a_keyboard_only_answer() {
 }
 
 # ---- a program made while the popover was open comes up as the user types elsewhere -------
-# The user opens the popover, starts a program whose window comes up 2.5 s later, closes the
-# popover (Escape) and types on in xev: the window coming up then takes no key from xev. The
-# same without the popover: the window manager's own habit with a new window.
+# The user opens the popover, starts a program, closes the popover (Escape) and types on in
+# xev; the program's window comes up once xev has the first key typed since, and takes no
+# key from xev while the typing goes on. The same without the popover: the window manager's
+# own habit with a new window.
+
+# typed_a_key: xev got a key since the typing started.
+typed_a_key() { [[ -n "$(typed_in_other)" ]]; }
+# typed_lines_reach N: the typist has typed N lines since it started.
+typed_lines_reach() { (($(cat "$E2E_DIR/typed" 2>/dev/null || echo 0) >= $1)); }
+
 a_program_made_with_the_popover_open_comes_up_later() {
-  local with late
+  local with late since
   for with in "the popover open" "no popover"; do
     SCENE="a program made with $with comes up as the user types in xev"
     start_brimlet
     focus_other
     if [[ $with == "no popover" ]] || open_popover; then
       sleep 0.5
-      "$DESKTOP_ACTS" late-window 960 480 260 160 2.5 >/dev/null 2>&1 &
+      "$DESKTOP_ACTS" late-window 960 480 260 160 >/dev/null 2>&1 &
       late=$!
       desktop_wait_for 5 xdotool search --name '^late window$' || e2e_fail "$SCENE: the program makes its window"
       if [[ $with != "no popover" ]]; then
@@ -390,9 +397,12 @@ a_program_made_with_the_popover_open_comes_up_later() {
         desktop_wait_for 3 no_popover || e2e_fail "$SCENE: Escape closes the popover" "$(brimlet_windows)"
       fi
       start_typing
-      sleep 6
-      if xdotool search --onlyvisible --name '^late window$' >/dev/null; then e2e_pass "$SCENE: its window came up"; else
+      desktop_wait_for 30 typed_a_key || e2e_fail "$SCENE: xev gets the first key" "$(keyboard_whereabouts)"
+      kill -USR1 "$late"
+      if desktop_wait_for 10 xdotool search --onlyvisible --name '^late window$'; then e2e_pass "$SCENE: its window came up"; else
         e2e_fail "$SCENE: its window came up"; fi
+      since=$(cat "$E2E_DIR/typed" 2>/dev/null || echo 0)
+      desktop_wait_for 30 typed_lines_reach $((since + 3))
       expect_every_key_reached_other
       expect_stored "nothing is stored" '{}'
       kill "$late"; wait "$late" 2>/dev/null
