@@ -4,8 +4,8 @@
 Usage: desktop-acts.py late-window X Y W H   a program's window at X,Y (W x H), made now and
                                              mapped once the process gets SIGUSR1; it lives
                                              until killed
-       desktop-acts.py show-desktop on|off         asks the window manager to show the
-                                                    desktop, or to end that, as a pager does
+       desktop-acts.py show-desktop on|off   asks the window manager to show the desktop,
+                                             or to end that, as a pager does
 """
 import signal
 import sys
