@@ -1,27 +1,29 @@
 #!/usr/bin/python3
 """What other programs do on the X display, for the desktop scenes.
 
-Usage: desktop-acts.py late-window X Y W H DELAY   a program's window, made now and mapped
-                                                    DELAY seconds later at X,Y (W x H); it
-                                                    lives until killed
-       desktop-acts.py show-desktop on|off         asks the window manager to show the
-                                                    desktop, or to end that, as a pager does
-       desktop-acts.py ask-activation WINDOW       asks the window manager to make WINDOW
-                                                    active as its program does from the
-                                                    background (source 1, a time long past),
-                                                    then waits until the window manager has
-                                                    answered: prints "granted" when it names
-                                                    WINDOW active, "refused" when it marks it
-                                                    as demanding attention instead
+Usage: desktop-acts.py late-window X Y W H   a program's window at X,Y (W x H), made now and
+                                             mapped once the process gets SIGUSR1; it lives
+                                             until killed
+       desktop-acts.py show-desktop on|off   asks the window manager to show the desktop,
+                                             or to end that, as a pager does
+       desktop-acts.py ask-activation WINDOW asks the window manager to make WINDOW active as
+                                             its program does from the background (source 1,
+                                             a time long past), then waits until the window
+                                             manager has answered: prints "granted" when it
+                                             names WINDOW active, "refused" when it marks it
+                                             as demanding attention instead
 """
 import select
+import signal
 import sys
 import time
 
 from Xlib import X, Xatom, display, protocol
 
 
-def late_window(x, y, w, h, delay):
+def late_window(x, y, w, h):
+    # Held from the start, so that a signal sent once the window exists waits for sigwait.
+    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGUSR1})
     conn = display.Display()
     screen = conn.screen()
     window = screen.root.create_window(x, y, w, h, 0, screen.root_depth, X.InputOutput, X.CopyFromParent,
@@ -32,7 +34,7 @@ def late_window(x, y, w, h, delay):
     window.set_wm_normal_hints(flags=1 | 4 | 8, min_width=w, min_height=h)  # USPosition, PPosition, PSize
     window.set_wm_hints(flags=1, input=1)
     conn.sync()
-    time.sleep(delay)
+    signal.sigwait({signal.SIGUSR1})
     window.map()
     conn.flush()
     while True:
@@ -83,7 +85,7 @@ def ask_activation(window_id):
 
 if __name__ == "__main__":
     if sys.argv[1] == "late-window":
-        late_window(*map(int, sys.argv[2:6]), float(sys.argv[6]))
+        late_window(*map(int, sys.argv[2:6]))
     elif sys.argv[1] == "show-desktop":
         show_desktop(sys.argv[2] == "on")
     elif sys.argv[1] == "ask-activation":

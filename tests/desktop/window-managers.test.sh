@@ -352,14 +352,34 @@ a_card_under_the_resting_pointer() {
 }
 
 # ---- a keyboard-only answer ------------------------------------------------------------
+# card_answers_keys: the card on screen holds the keyboard, and the log has said, since the
+# scene began (LOG_FROM lines in), that it answers keys now (armed, it has held the keyboard
+# for its second).
+card_answers_keys() {
+  local title
+  card_seen && has_keyboard "${CARD##* }" && title=$(xdotool getwindowname "${CARD##* }") &&
+    tail -n +"$((LOG_FROM + 1))" "$E2E_DIR/brimlet.log" | grep -qF "The card \"$title\" answers keys now"
+}
+
+# return_once_the_card_answers_keys: Return, pressed as a person presses it, once the card on
+# screen answers keys; fails when it does not come to.
+return_once_the_card_answers_keys() {
+  if ! desktop_wait_for 30 card_answers_keys; then
+    e2e_fail "$SCENE: the card asked for answers keys" "$(keyboard_whereabouts)" "$(brimlet_windows)"
+    return 1
+  fi
+  "$TYPE_KEYS" --key Return
+}
+
 a_keyboard_only_answer() {
   SCENE="a keyboard-only answer"
+  LOG_FROM=$( { wc -l <"$E2E_DIR/brimlet.log"; } 2>/dev/null || echo 0)
   start_brimlet
   if request_from_the_options && desktop_wait_for 10 card_seen; then
     title=$(xdotool getwindowname "${CARD##* }")
-    sleep 1.5
-    xdotool key Return
-    desktop_wait_for 5 test -s "$config/permissions.json"
+    return_once_the_card_answers_keys
+    # The deadline bounds a hang.
+    desktop_wait_for 30 test -s "$config/permissions.json"
     case $title in
       "Calendar Access") granted='{"calendars": "fullAccess"}' ;;
       "Reminders Access") granted='{"reminders": "fullAccess"}' ;;
@@ -376,28 +396,39 @@ a_keyboard_only_answer() {
 }
 
 # ---- a program made while the popover was open comes up as the user types elsewhere -------
-# The user opens the popover, starts a program whose window comes up 2.5 s later, closes the
-# popover (Escape) and types on in xev: the window coming up then takes no key from xev. The
-# same without the popover: the window manager's own habit with a new window.
+# The user opens the popover, starts a program, closes the popover (Escape) and types on in
+# xev; the program's window comes up once xev has the first key typed since, and takes no
+# key from xev while the typing goes on. The same without the popover: the window manager's
+# own habit with a new window.
+
+# typed_a_key: xev got a key since the typing started.
+typed_a_key() { [[ -n "$(typed_in_other)" ]]; }
+# typed_lines_reach N: the typist has typed N lines since it started.
+typed_lines_reach() { (($(cat "$E2E_DIR/typed" 2>/dev/null || echo 0) >= $1)); }
+
 a_program_made_with_the_popover_open_comes_up_later() {
-  local with late
+  local with late since
   for with in "the popover open" "no popover"; do
     SCENE="a program made with $with comes up as the user types in xev"
     start_brimlet
     focus_other
     if [[ $with == "no popover" ]] || open_popover; then
       sleep 0.5
-      "$DESKTOP_ACTS" late-window 960 480 260 160 2.5 >/dev/null 2>&1 &
+      "$DESKTOP_ACTS" late-window 960 480 260 160 >/dev/null 2>&1 &
       late=$!
-      desktop_wait_for 5 xdotool search --name '^late window$' || e2e_fail "$SCENE: the program makes its window"
+      # The deadlines bound a hang; a busy machine may take seconds to start a program.
+      desktop_wait_for 30 xdotool search --name '^late window$' || e2e_fail "$SCENE: the program makes its window"
       if [[ $with != "no popover" ]]; then
         xdotool key Escape
-        desktop_wait_for 3 no_popover || e2e_fail "$SCENE: Escape closes the popover" "$(brimlet_windows)"
+        desktop_wait_for 10 no_popover || e2e_fail "$SCENE: Escape closes the popover" "$(brimlet_windows)"
       fi
       start_typing
-      sleep 6
-      if xdotool search --onlyvisible --name '^late window$' >/dev/null; then e2e_pass "$SCENE: its window came up"; else
+      desktop_wait_for 30 typed_a_key || e2e_fail "$SCENE: xev gets the first key" "$(keyboard_whereabouts)"
+      kill -USR1 "$late"
+      if desktop_wait_for 30 xdotool search --onlyvisible --name '^late window$'; then e2e_pass "$SCENE: its window came up"; else
         e2e_fail "$SCENE: its window came up"; fi
+      since=$(cat "$E2E_DIR/typed" 2>/dev/null || echo 0)
+      desktop_wait_for 30 typed_lines_reach $((since + 3))
       expect_every_key_reached_other
       expect_stored "nothing is stored" '{}'
       kill "$late"; wait "$late" 2>/dev/null
@@ -482,6 +513,7 @@ grant_on_the_permissions_page() {
 # tool has its answer.
 keyboard_only_answer_to_a_waiting_card() {
   SCENE="a tool's card waits, $1 arms it"
+  LOG_FROM=$( { wc -l <"$E2E_DIR/brimlet.log"; } 2>/dev/null || echo 0)
   start_brimlet
   echo "$ALL_BUT_CALENDARS" >"$config/permissions.json"
   focus_other
@@ -492,9 +524,8 @@ keyboard_only_answer_to_a_waiting_card() {
   sleep 2
   expect_every_key_reached_other
   if "$1"; then
-    sleep 1.6
-    xdotool key Return
-    desktop_wait_for 5 desktop_has_ended "$tool"
+    return_once_the_card_answers_keys
+    desktop_wait_for 30 desktop_has_ended "$tool"
     expect_stored "Return grants" "$(jq -c '. + {calendars: "fullAccess"}' <<<"$ALL_BUT_CALENDARS")"
     if desktop_has_ended "$tool"; then e2e_pass "$SCENE: the tool has its answer"; else
       e2e_fail "$SCENE: the tool has its answer" "$(keyboard_whereabouts)" "$(brimlet_windows)"; fi

@@ -12,6 +12,7 @@
 #include "Platform/Desktop/PopupGrab.h"
 #include "Platform/Desktop/RecentUserInput.h"
 #include "Platform/Desktop/WindowPresenter.h"
+#include "Platform/Logging/ComponentLogger.h"
 
 namespace brimlet {
 namespace {
@@ -26,6 +27,13 @@ bool brimletHasTheKeyboard() { return QGuiApplication::focusWindow() != nullptr;
 CardAnswerGate::CardAnswerGate(QWidget* card) : QObject(card), card_(card) {
     second_.setSingleShot(true);
     second_.setInterval(settleTime);
+    // Said once the card has held the keyboard for its second, so that one can
+    // tell from the log when a key answers it.
+    connect(&second_, &QTimer::timeout, this, [this] {
+        if (keysAnswer())
+            ComponentLogger::shared<"ConsentCard">().info("⌨️ The card \"" + card_->windowTitle().toStdString() +
+                                                          "\" answers keys now");
+    });
     pointerWatch_.setInterval(pointerWatchInterval);
     connect(&pointerWatch_, &QTimer::timeout, this, [this] { notePointer(QCursor::pos()); });
     card_->installEventFilter(this);

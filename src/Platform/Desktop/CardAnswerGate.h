@@ -32,7 +32,8 @@ namespace brimlet {
 //   the card holds the keyboard and has held it for an unbroken `settleTime`
 //   (any move of the keyboard starts it again), and only a fresh press: a key
 //   held down or repeating never answers. The card goes unarmed when the
-//   keyboard goes to another program.
+//   keyboard goes to another program. The log says when a card's keys start
+//   to count ("⌨️ The card "<title>" answers keys now").
 // - Only a card asked for by the user's own press takes the keyboard.
 //
 // Brimlet's other windows ask it too: an alert or a popover takes the

@@ -1,6 +1,7 @@
 // The consent card, the queue of questions behind it and the requests of the
 // permissions overview, on the offscreen platform. On a real X server with a
 // window manager the desktop session test clicks and types at the card.
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <iterator>
@@ -29,6 +30,7 @@
 #include "Views/Controls/StyledButton.h"
 #include "Views/Models/AuthorizationModel.h"
 #include "Views/Windows/ConsentDialogView.h"
+#include "support/TestLogging.h"
 
 using namespace brimlet;
 
@@ -47,6 +49,13 @@ std::vector<ConsentDialogView*> visibleCards() {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* card = qobject_cast<ConsentDialogView*>(window); card && card->isVisible()) cards.push_back(card);
     return cards;
+}
+
+// How often the log has said that the card `title` answers keys now.
+long saidKeysAnswer(const char* title = "Calendar Access") {
+    const auto texts = testing::TestLogging::sink().texts("ConsentCard");
+    const std::string line = std::string("⌨️ The card \"") + title + "\" answers keys now";
+    return std::count(texts.begin(), texts.end(), line);
 }
 
 // Sends a key as the window system hands it over: to the focused widget, at
@@ -296,12 +305,14 @@ void ConsentDialogViewTests::focusThatReachesACardAnyOtherWayArmsNothing() {
     for (const auto& [name, open] : ways) {
         Scene scene;
         std::vector<Answer> answers;
+        const long said = saidKeysAnswer();
         QPointer<ConsentDialogView> card = open(scene, answers);
         if (QTest::currentTestFailed()) return;
         QVERIFY2(card, name);
         QTest::qWait(settled);
         StyledButton* allow = card->allowButton();
         QVERIFY2(!card->holdsTheKeyboard() && !card->takesInput(), name);
+        QVERIFY2(saidKeysAnswer() == said, name);
         QVERIFY2(card->hintLabel()->isVisible(), name);
         QVERIFY2(!allow->isFocusRingVisible() && !ringDrawnAround(allow), name);
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Escape}) {
@@ -494,7 +505,7 @@ void ConsentDialogViewTests::inputInTheCardsFirstMomentAnswersNothing() {
 
 // Any move of the keyboard starts the card's second again: each row moves it,
 // then a Return pressed and released at once answers nothing, and one after
-// the second does.
+// the second does. The log says when keys start to count, each time.
 void ConsentDialogViewTests::theSecondStartsAgainWhenTheKeyboardMoves() {
     using Step = std::function<void(ConsentDialogView*)>;
     const std::pair<const char*, Step> steps[] = {
@@ -531,17 +542,22 @@ void ConsentDialogViewTests::theSecondStartsAgainWhenTheKeyboardMoves() {
     };
     for (const auto& [name, step] : steps) {
         std::vector<Answer> answers;
+        const long said = saidKeysAnswer();
         QPointer<ConsentDialogView> card = openAsked(asking_, AuthorizationService::calendars, answers);
         QVERIFY2(QTest::qWaitForWindowActive(card), name);
         QTRY_VERIFY2(card->takesInput(), name);
+        // The log says so as keys start to count, each time, and only then.
+        QVERIFY2(saidKeysAnswer() == said + 1, name);
         step(card);
         if (QTest::currentTestFailed()) return;
         QVERIFY2(card && card->holdsTheKeyboard() && !card->takesInput(), name);
+        QVERIFY2(saidKeysAnswer() == said + 1, name);
         QTest::keyClick(card->allowButton(), Qt::Key_Return);
         QTest::keyClick(card->allowButton(), Qt::Key_Space);
         QCoreApplication::processEvents();
         QVERIFY2(card && card->isVisible() && answers.empty(), name);
         QTRY_VERIFY2(card->takesInput(), name);
+        QVERIFY2(saidKeysAnswer() == said + 2, name);
         QTest::keyClick(card->allowButton(), Qt::Key_Return);
         QTRY_VERIFY2(!card, name);
         QVERIFY2(answers == std::vector<Answer>{AuthorizationStatus::fullAccess}, name);
@@ -872,6 +888,7 @@ void ConsentDialogViewTests::requestsReportOnlyWhatTheUserAnswered() {
 }
 
 int main(int argc, char** argv) {
+    testing::TestLogging::install();
     QApplication application(argc, argv);
     ConsentDialogViewTests tests;
     return QTest::qExec(&tests, argc, argv);
