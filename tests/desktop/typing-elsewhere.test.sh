@@ -140,25 +140,33 @@ fi
 end_scene
 
 # ---- Return pressed in the card's second while Brimlet is held up -------------------
-# As on a busy machine: Brimlet is stopped as the card comes up, Return goes down, and
-# Brimlet reads the press only after the card's second is over by its own clock. The
-# press was made during the second: held, repeated and released, it answers nothing.
-# (Brimlet stays stopped for longer than a second; however long, nothing may answer.)
+# As on a busy machine: once the card holds the keyboard, Brimlet is stopped, Return goes
+# down, and Brimlet reads the press only after the card's second is over by its own clock.
+# The press was made during the second: held, repeated and released, it answers nothing.
 SCENE="Return pressed while Brimlet is held up"
+# card_holds_the_keyboard: the card on screen (CARD) has the X keyboard focus.
+card_holds_the_keyboard() { CARD=$(any_card) && [[ "$(xdotool getwindowfocus 2>/dev/null)" == "${CARD##* }" ]]; }
+# card_answers_keys_now TITLE: the log says, since LOG_FROM lines in, that the card's keys count.
+card_answers_keys_now() {
+  tail -n +"$((LOG_FROM + 1))" "$E2E_DIR/brimlet.log" | grep -qF "The card \"$1\" answers keys now"
+}
 start_brimlet
 if request_from_the_options; then
-  if desktop_wait_for 10 any_card; then
+  if desktop_wait_for 10 card_holds_the_keyboard; then
+    title=$(xdotool getwindowname "${CARD##* }")
+    LOG_FROM=$(wc -l <"$E2E_DIR/brimlet.log")
     kill -STOP "$E2E_PID"
     xdotool keydown Return
+    # Held up for longer than the card's second.
     sleep 2
     kill -CONT "$E2E_PID"
-    sleep 2
+    desktop_wait_for 10 card_answers_keys_now "$title" || e2e_fail "$SCENE: the card comes to answer keys"
     xdotool keyup Return
     sleep 1
     expect_stored "a press read late answers no card" '{}'
     any_card >/dev/null && e2e_pass "$SCENE: the card is still up" || e2e_fail "$SCENE: the card is still up"
   else
-    e2e_fail "$SCENE: Request shows a card" "$(brimlet_windows)"
+    e2e_fail "$SCENE: Request shows a card that takes the keyboard" "$(brimlet_windows)"
   fi
 fi
 end_scene

@@ -34,6 +34,9 @@ bool atLeastAfter(std::uint32_t time, std::uint32_t since, std::chrono::millisec
 CardAnswerGate::CardAnswerGate(QWidget* card) : QObject(card), card_(card) {
     second_.setSingleShot(true);
     second_.setInterval(settleTime);
+    // A coarse timer may end the second early, and a key pressed just after
+    // would, by the server's clock, still fall in it.
+    second_.setTimerType(Qt::PreciseTimer);
     // Said once the card has held the keyboard for its second, so that one can
     // tell from the log when a key answers it.
     connect(&second_, &QTimer::timeout, this, [this] {
