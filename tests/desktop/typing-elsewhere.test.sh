@@ -7,6 +7,8 @@
 #   on the first card, the next card left up, the user back in xev; the questions left time
 #   out (BRIMLET_CONSENT_TIMEOUT shortens the wait) and the alert comes;
 # - four questions of tools queued over the open popover, Return held down for 6 s;
+# - Return held on a card Request brought, pressed at once, and pressed while Brimlet is
+#   stopped, as a busy machine holds it, until the card's second is over;
 # - a tool's card up while the user is in xev; the user opens the popover and clicks the
 #   card's allow button once: that click only brings the card the keyboard.
 # In each, nothing is stored but what the scene clicked deliberately, every key typed for
@@ -19,7 +21,7 @@ source "$(dirname "$0")/session-lib.sh"
 desktop_require_tools typing-elsewhere Xvfb openbox trayer xdotool xwininfo xprop xev stdbuf jq || exit 1
 
 OTHER=""
-trap 'end_scene; [[ -n "$OTHER" ]] && kill "$OTHER"; desktop_stop_session; e2e_cleanup' EXIT
+trap '[[ -n "$E2E_PID" ]] && kill -CONT "$E2E_PID" 2>/dev/null; end_scene; [[ -n "$OTHER" ]] && kill "$OTHER"; desktop_stop_session; e2e_cleanup' EXIT
 desktop_start_session "$E2E_DIR" || exit 1
 
 export TZ=Europe/Berlin
@@ -133,6 +135,38 @@ if request_from_the_options; then
     any_card >/dev/null && e2e_pass "$SCENE: the card is still up" || e2e_fail "$SCENE: the card is still up"
   else
     e2e_fail "$SCENE: Request shows a card" "$(brimlet_windows)"
+  fi
+fi
+end_scene
+
+# ---- Return pressed in the card's second while Brimlet is held up -------------------
+# As on a busy machine: once the card holds the keyboard, Brimlet is stopped, Return goes
+# down, and Brimlet reads the press only after the card's second is over by its own clock.
+# The press was made during the second: held, repeated and released, it answers nothing.
+SCENE="Return pressed while Brimlet is held up"
+# card_holds_the_keyboard: the card on screen (CARD) has the X keyboard focus.
+card_holds_the_keyboard() { CARD=$(any_card) && [[ "$(xdotool getwindowfocus 2>/dev/null)" == "${CARD##* }" ]]; }
+# card_answers_keys_now TITLE: the log says, since LOG_FROM lines in, that the card's keys count.
+card_answers_keys_now() {
+  tail -n +"$((LOG_FROM + 1))" "$E2E_DIR/brimlet.log" | grep -qF "The card \"$1\" answers keys now"
+}
+start_brimlet
+if request_from_the_options; then
+  if desktop_wait_for 10 card_holds_the_keyboard; then
+    title=$(xdotool getwindowname "${CARD##* }")
+    LOG_FROM=$(wc -l <"$E2E_DIR/brimlet.log")
+    kill -STOP "$E2E_PID"
+    xdotool keydown Return
+    # Held up for longer than the card's second.
+    sleep 2
+    kill -CONT "$E2E_PID"
+    desktop_wait_for 10 card_answers_keys_now "$title" || e2e_fail "$SCENE: the card comes to answer keys"
+    xdotool keyup Return
+    sleep 1
+    expect_stored "a press read late answers no card" '{}'
+    any_card >/dev/null && e2e_pass "$SCENE: the card is still up" || e2e_fail "$SCENE: the card is still up"
+  else
+    e2e_fail "$SCENE: Request shows a card that takes the keyboard" "$(brimlet_windows)"
   fi
 fi
 end_scene

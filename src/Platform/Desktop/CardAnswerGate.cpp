@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -22,11 +23,20 @@ constexpr std::chrono::milliseconds pointerWatchInterval{100};
 
 bool brimletHasTheKeyboard() { return QGuiApplication::focusWindow() != nullptr; }
 
+// Whether `time` on the server's clock (milliseconds, wrapping) is at least
+// `span` after `since`.
+bool atLeastAfter(std::uint32_t time, std::uint32_t since, std::chrono::milliseconds span) {
+    return static_cast<std::int32_t>(time - since) >= span.count();
+}
+
 }  // namespace
 
 CardAnswerGate::CardAnswerGate(QWidget* card) : QObject(card), card_(card) {
     second_.setSingleShot(true);
     second_.setInterval(settleTime);
+    // A coarse timer may end the second early, and a key pressed just after
+    // would, by the server's clock, still fall in it.
+    second_.setTimerType(Qt::PreciseTimer);
     // Said once the card has held the keyboard for its second, so that one can
     // tell from the log when a key answers it.
     connect(&second_, &QTimer::timeout, this, [this] {
@@ -34,6 +44,7 @@ CardAnswerGate::CardAnswerGate(QWidget* card) : QObject(card), card_(card) {
             ComponentLogger::shared<"ConsentCard">().info("⌨️ The card \"" + card_->windowTitle().toStdString() +
                                                           "\" answers keys now");
     });
+    connect(&stamp_, &ServerTimeStamp::stamped, this, &CardAnswerGate::secondBeganAt);
     pointerWatch_.setInterval(pointerWatchInterval);
     connect(&pointerWatch_, &QTimer::timeout, this, [this] { notePointer(QCursor::pos()); });
     card_->installEventFilter(this);
@@ -72,7 +83,18 @@ void CardAnswerGate::askedByUser() {
     takeTheKeyboard();
 }
 
-bool CardAnswerGate::keysAnswer() const { return card_->isVisible() && holdsTheKeyboard() && !second_.isActive(); }
+bool CardAnswerGate::keysAnswer() const {
+    return card_->isVisible() && holdsTheKeyboard() && !stamp_.pending() && !second_.isActive();
+}
+
+bool CardAnswerGate::pressCounts(const QKeyEvent* event) {
+    const bool repeat = isRepeat(event);
+    if (repeat || event->type() != QEvent::KeyPress || !keysAnswer()) return false;
+    // Read late (Brimlet held up), a press made during the second would find
+    // it over: its own time tells. A key the application made has none.
+    const auto time = static_cast<std::uint32_t>(event->timestamp());
+    return !secondBegan_ || time == 0 || atLeastAfter(time, *secondBegan_, settleTime);
+}
 
 bool CardAnswerGate::takePress(const QPoint& global) {
     notePointer(global);
@@ -84,8 +106,19 @@ bool CardAnswerGate::takePress(const QPoint& global) {
 }
 
 void CardAnswerGate::restartSecond() {
-    second_.start();
+    secondBegan_.reset();
+    if (stamp_.available()) {
+        second_.stop();
+        stamp_.request();
+    } else {
+        second_.start();
+    }
     emit secondRestarted();
+}
+
+void CardAnswerGate::secondBeganAt(std::uint32_t serverTime) {
+    secondBegan_ = serverTime;
+    second_.start();
 }
 
 void CardAnswerGate::setArmed(bool armed) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -8,6 +10,7 @@
 #include <QTimer>
 
 #include "Platform/Desktop/KeyRepeatDetector.h"
+#include "Platform/Desktop/ServerTimeStamp.h"
 
 class QKeyEvent;
 class QWidget;
@@ -30,8 +33,11 @@ namespace brimlet {
 //   after a close, focus following the pointer, Alt+Tab, a key in a popover
 //   just before the card came) arms nothing. Armed, a key answers only while
 //   the card holds the keyboard and has held it for an unbroken `settleTime`
-//   (any move of the keyboard starts it again), and only a fresh press: a key
-//   held down or repeating never answers. The card goes unarmed when the
+//   (any move of the keyboard starts it again), and only a fresh press made
+//   after that second: a key held down or repeating never answers, nor does
+//   one pressed during the second that Brimlet, held up, only reads after it
+//   (the second is measured on the X server's clock, which stamps every
+//   key, from a stamp taken as it starts). The card goes unarmed when the
 //   keyboard goes to another program. The log says when a card's keys start
 //   to count ("⌨️ The card "<title>" answers keys now").
 // - Only a card asked for by the user's own press takes the keyboard.
@@ -67,6 +73,11 @@ public:
     bool holdsTheKeyboard() const { return keysReach(card_); }
     // Whether a key answers now: held for the whole of its second.
     bool keysAnswer() const;
+    // Whether the key press `event` answers: a fresh press (no repeat), made
+    // once the card had held the keyboard for its whole second and read while
+    // it still holds it. Fed every key press the card gets (with isRepeat for
+    // the releases).
+    bool pressCounts(const QKeyEvent* event);
     // Whether a mouse press at `global` (screen position) is a deliberate
     // press on the card; one is taken at once: the card is armed and takes
     // the keyboard.
@@ -74,8 +85,13 @@ public:
     // Whether `event`, fed every key event the card gets, is part of a repeat.
     bool isRepeat(const QKeyEvent* event) { return repeats_.isRepeat(event); }
     // The keyboard moved (a popup opened or closed, the card was activated):
-    // the second starts again.
+    // the second starts again. On X it starts once the server's stamp of
+    // this moment is back; until then no key answers.
     void restartSecond();
+    // The second (started again) began at `serverTime` on the X server's
+    // clock: keys stamped before it has passed answer nothing. Told by the
+    // server's stamp.
+    void secondBeganAt(std::uint32_t serverTime);
 
 signals:
     void armedChanged(bool armed);
@@ -101,6 +117,10 @@ private:
     bool pointerCameOnto_ = false;
     QElapsedTimer onScreen_;  // invalid while the card is not on screen
     QTimer second_;
+    ServerTimeStamp stamp_;
+    // When the second began on the server's clock; none without a server
+    // that stamps, or while its stamp is not back.
+    std::optional<std::uint32_t> secondBegan_;
     QTimer pointerWatch_;  // while the pointer has not yet been seen outside
     KeyRepeatDetector repeats_;
 };

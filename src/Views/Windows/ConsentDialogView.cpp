@@ -230,7 +230,7 @@ bool ConsentDialogView::buttonHoldsBack(QEvent* event) {
         clickDown_ = false;
         return !pressedHere;
     }
-    case QEvent::KeyPress:
+    case QEvent::KeyPress: return !gate_->pressCounts(static_cast<QKeyEvent*>(event));
     case QEvent::KeyRelease: return gate_->isRepeat(static_cast<QKeyEvent*>(event)) || !takesInput();
     default: return false;
     }
@@ -279,8 +279,9 @@ void ConsentDialogView::hideEvent(QHideEvent* event) {
 }
 
 void ConsentDialogView::keyPressEvent(QKeyEvent* event) {
-    // A key held down since before the card's second, repeating, answers nothing.
-    if (gate_->isRepeat(event) || !takesInput()) {
+    // A key held down since before the card's second, repeating, or pressed
+    // during it, answers nothing.
+    if (!gate_->pressCounts(event)) {
         event->accept();
         return;
     }

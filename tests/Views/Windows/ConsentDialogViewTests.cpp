@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include "Platform/Desktop/AnchoredPopover.h"
+#include "Platform/Desktop/CardAnswerGate.h"
 #include "Platform/Desktop/ConsentQuestionQueue.h"
 #include "Platform/Desktop/RecentUserInput.h"
 #include "Platform/Desktop/WindowPresenter.h"
@@ -123,6 +124,7 @@ private slots:
     void inputInTheCardsFirstMomentAnswersNothing();
     void theSecondStartsAgainWhenTheKeyboardMoves();
     void aKeyHeldDownOrRepeatingNeverAnswers();
+    void aKeyPressedInTheSecondAnswersNothingHoweverLateItIsRead();
     void quittingDeclinesEveryQuestion();
     void aCardHiddenUnansweredIsShownAgainAndAtLastEndsItsQuestion();
     void aCardTheWindowManagerHidComesBackUnanswered();
@@ -594,6 +596,35 @@ void ConsentDialogViewTests::aKeyHeldDownOrRepeatingNeverAnswers() {
         sendKey(card, QEvent::KeyRelease, key, false, 2100);
         QTRY_VERIFY2(!card, name);
         QVERIFY2(answers == std::vector<Answer>{AuthorizationStatus::fullAccess}, name);
+    }
+}
+
+// A key pressed while the card's second runs on the X server's clock answers
+// nothing, even when Brimlet, held up, reads it only once the second is over
+// by its own clock; one pressed after the second does. (The offscreen
+// platform has no server to stamp the second's start: the test tells it.)
+void ConsentDialogViewTests::aKeyPressedInTheSecondAnswersNothingHoweverLateItIsRead() {
+    const std::pair<Qt::Key, Answer> keys[] = {{Qt::Key_Return, AuthorizationStatus::fullAccess},
+                                               {Qt::Key_Space, AuthorizationStatus::fullAccess},
+                                               {Qt::Key_Escape, std::nullopt}};
+    for (const auto& [key, answer] : keys) {
+        const QByteArray name = QKeySequence(key).toString().toUtf8();
+        std::vector<Answer> answers;
+        QPointer<ConsentDialogView> card = openAsked(asking_, AuthorizationService::reminders, answers);
+        QVERIFY2(QTest::qWaitForWindowActive(card), name);
+        constexpr quint64 began = 90000;
+        CardAnswerGate::of(card)->secondBeganAt(began);
+        QTRY_VERIFY2(card->takesInput(), name);
+        const quint64 second = ConsentDialogView::inputDelay.count();
+        sendKey(card, QEvent::KeyPress, key, false, began + second - 1);
+        sendKey(card, QEvent::KeyRelease, key, false, began + second + 100);
+        QCoreApplication::processEvents();
+        QVERIFY2(card && card->isVisible() && answers.empty(), name);
+        QVERIFY2(!card->allowButton()->isDown(), name);
+        sendKey(card, QEvent::KeyPress, key, false, began + second + 200);
+        sendKey(card, QEvent::KeyRelease, key, false, began + second + 300);
+        QTRY_VERIFY2(!card, name);
+        QVERIFY2(answers == std::vector<Answer>{answer}, name);
     }
 }
 
