@@ -69,8 +69,10 @@ TYPING_HOLDS_RETURN=1
 start_other
 
 # ---- the alert that ends a Request's wait ------------------------------------------
+# Don't Allow must reach the first card while Request still waits for it (an answer after
+# the wait reports nothing): the wait bounds only a hang of the steps up to that click.
 SCENE="alert after a timed-out Request"
-start_brimlet BRIMLET_CONSENT_TIMEOUT=8
+start_brimlet BRIMLET_CONSENT_TIMEOUT=30
 if request_from_the_options; then
   if desktop_wait_for 10 any_card; then
     first=$(any_card)
@@ -85,7 +87,8 @@ if request_from_the_options; then
     desktop_wait_for 5 any_card || e2e_fail "$SCENE: the next card shows"
     focus_other
     start_typing
-    if desktop_wait_for 20 named_window "Authorization Request"; then
+    # The questions left each wait out their 30 s; the deadline only bounds a hang.
+    if desktop_wait_for 90 named_window "Authorization Request"; then
       e2e_pass "$SCENE: the alert comes once the questions left time out"
     else
       e2e_fail "$SCENE: the alert comes once the questions left time out" "$(brimlet_windows)"

@@ -194,9 +194,12 @@ xev_over_the_open_popover() {
 }
 
 # ---- Request, Don't Allow, the user types elsewhere through the wait's end ---------------
+# Don't Allow must reach the first card while Request still waits for it (an answer after
+# the wait reports nothing): the wait is long enough that only a hang of the steps up to
+# that click outlasts it.
 request_refused_typing_through_the_alert() {
   SCENE="Request, Don't Allow, typing elsewhere through the alert"
-  start_brimlet BRIMLET_CONSENT_TIMEOUT=8
+  start_brimlet BRIMLET_CONSENT_TIMEOUT=30
   if request_from_the_options && desktop_wait_for 10 card_seen; then
     title=$(xdotool getwindowname "${CARD##* }")
     sleep 1.5
@@ -207,7 +210,7 @@ request_refused_typing_through_the_alert() {
     expect_card_seen
     focus_other
     start_typing
-    # The questions left each wait out their 8 s; the deadline only bounds a hang.
+    # The questions left each wait out their 30 s; the deadline only bounds a hang.
     if desktop_wait_for 90 named_window "Authorization Request"; then
       e2e_pass "$SCENE: the alert comes once the questions left time out"
     else
@@ -260,6 +263,10 @@ the_window_typed_in_goes() {
 }
 
 # ---- keys pressed in the popover as a tool's card comes -----------------------------------
+# Space there may switch the service off and on, which turns away a tool call that has not
+# reached Brimlet yet (a card already made stays): the keys start once the card's window is
+# made, as it comes up.
+card_made() { xdotool search --name ' Access$'; }
 keys_in_the_popover() {
   SCENE="keys pressed in the popover as a tool's card comes"
   start_brimlet
@@ -268,6 +275,8 @@ keys_in_the_popover() {
     sleep 1
     xdotool key Tab Down
     call calendar_list
+    # The deadline bounds a hang; a busy machine may take seconds to pass the call on.
+    desktop_wait_for 30 card_made || e2e_fail "$SCENE: the tool's call makes a card" "$(brimlet_windows)"
     for _ in 1 2 3 4 5 6; do xdotool key Tab; sleep 0.2; xdotool key space; sleep 0.2; xdotool key Down Return; sleep 0.4; done
     expect_card_seen
     expect_stored "no key answers the card" '{}'
