@@ -62,24 +62,38 @@ std::optional<std::uint32_t> X11Display::wmState(xcb_connection_t* connection, x
     return property32(connection, window, state, state);
 }
 
+namespace {
+
+// The virtual roots EWMH's _NET_VIRTUAL_ROOTS on the root window names.
+std::vector<xcb_window_t> namedVirtualRoots(xcb_connection_t* connection) {
+    const xcb_atom_t named = X11Display::atom(connection, "_NET_VIRTUAL_ROOTS", true);
+    if (named == XCB_ATOM_NONE) return {};
+    auto cookie = xcb_get_property(connection, 0, X11Display::root(connection), named, XCB_ATOM_WINDOW, 0, 64);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32) return {};
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    return {windows, windows + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+// Whether `window` carries the older mark of a virtual root. No window has it
+// while no client has made its atom.
+bool markedVirtualRoot(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_atom_t marked = X11Display::atom(connection, "__SWM_VROOT", true);
+    return marked != XCB_ATOM_NONE && X11Display::property32(connection, window, marked, XCB_ATOM_WINDOW);
+}
+
+}  // namespace
+
 std::vector<xcb_window_t> X11Display::virtualRoots(xcb_connection_t* connection) {
-    std::vector<xcb_window_t> found;
-    const xcb_window_t rootWindow = root(connection);
-    if (const xcb_atom_t named = atom(connection, "_NET_VIRTUAL_ROOTS", true); named != XCB_ATOM_NONE) {
-        auto cookie = xcb_get_property(connection, 0, rootWindow, named, XCB_ATOM_WINDOW, 0, 64);
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(connection, cookie, nullptr), &std::free);
-        if (reply && reply->format == 32) {
-            const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-            found.assign(windows, windows + xcb_get_property_value_length(reply.get()) / 4);
-        }
-    }
-    // No window has the older name's property while no client has made its atom.
-    const xcb_atom_t marked = atom(connection, "__SWM_VROOT", true);
-    if (marked == XCB_ATOM_NONE) return found;
-    for (const xcb_window_t child : children(connection, rootWindow))
-        if (property32(connection, child, marked, XCB_ATOM_WINDOW) && !holds(found, child)) found.push_back(child);
+    std::vector<xcb_window_t> found = namedVirtualRoots(connection);
+    for (const xcb_window_t child : children(connection, root(connection)))
+        if (!holds(found, child) && markedVirtualRoot(connection, child)) found.push_back(child);
     return found;
+}
+
+bool X11Display::isVirtualRoot(xcb_connection_t* connection, xcb_window_t window) {
+    return holds(namedVirtualRoots(connection), window) || markedVirtualRoot(connection, window);
 }
 
 xcb_window_t X11Display::topLevel(xcb_connection_t* connection, xcb_window_t window) {
@@ -90,7 +104,7 @@ xcb_window_t X11Display::topLevel(xcb_connection_t* connection, xcb_window_t win
     for (int up = 0; up < deepest && window != XCB_WINDOW_NONE && window != rootWindow; ++up) {
         const xcb_window_t above = parent(connection, window);
         if (above == XCB_WINDOW_NONE) return XCB_WINDOW_NONE;
-        if (above == rootWindow) return holds(virtualRoots(connection), window) ? below : window;
+        if (above == rootWindow) return isVirtualRoot(connection, window) ? below : window;
         below = window;
         window = above;
     }
@@ -118,7 +132,7 @@ xcb_window_t X11Display::topLevelUnderPointer(xcb_connection_t* connection) {
         return pointer ? pointer->child : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
     };
     const xcb_window_t child = childUnderPointer(root(connection));
-    if (child == XCB_WINDOW_NONE || !holds(virtualRoots(connection), child)) return child;
+    if (child == XCB_WINDOW_NONE || !isVirtualRoot(connection, child)) return child;
     return childUnderPointer(child);
 }
 

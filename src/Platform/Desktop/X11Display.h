@@ -40,6 +40,9 @@ public:
     // every program's window in, as it names them (EWMH's
     // _NET_VIRTUAL_ROOTS, or __SWM_VROOT on the window itself).
     static std::vector<xcb_window_t> virtualRoots(xcb_connection_t* connection);
+    // Whether `window` is one of those (asked of the window alone, without
+    // looking through every window on the root).
+    static bool isVirtualRoot(xcb_connection_t* connection, xcb_window_t window);
 
     // `window`'s parent; none for the root window or a window that is gone.
     static xcb_window_t parent(xcb_connection_t* connection, xcb_window_t window);
