@@ -1,9 +1,11 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 #include "Platform/Database/AppDatabasePaths.h"
@@ -262,6 +264,41 @@ TEST_F(NotesSearchTest, IdentifierIsAbsentWithoutAStoreUUID) {
     EXPECT_EQ(note.find("id"), nullptr);
     EXPECT_EQ(*note.find("pk"), JSONValue(11));
     EXPECT_EQ(*note.find("locked"), JSONValue(false));
+}
+
+// Text in another encoding than UTF-8 (Latin-1 here: "\xe9" is é), from the
+// database or from Notes' scripts, is answered with U+FFFD in each bad byte's
+// place and everything else as it is: one note never fails the whole answer.
+using NotesEncodingTest = NotesFixture;
+
+TEST_F(NotesEncodingTest, TextNotInUTF8IsAnsweredWithAReplacementCharacter) {
+    const std::string r = "\xEF\xBF\xBD";
+    addNote({"Caf\xe9", "2024-05-01 09:00:00", "cr\xe8me"});
+    addNote({"Groceries", "2024-02-01 09:00:00", "milk"});
+    osascript_.answer("return plaintext of theNote", "na\xefve plan");
+    osascript_.answer("set notesList to every note", "p4|||Men\xfc|||soup|||Notes\np5|||Plan|||list|||Notes\n");
+    struct Case {
+        const char* call;
+        std::function<ToolResult()> run;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"notes_search (database)", [&] { return tools_.executeSearchNotes({}); },
+         {"Caf" + r, "cr" + r + "me", "Groceries", "milk", "database"}},
+        {"notes_get_content", [&] { return tools_.executeGetNoteContent(args({{"note_id", "n1"}})); },
+         {"n1", "na" + r + "ve plan", "plain"}},
+        {"notes_search (script)",
+         [&] {
+             std::filesystem::remove(databasePath());
+             return tools_.executeSearchNotes({});
+         },
+         {"Men" + r, "soup", "Plan", "list", "applescript"}},
+    };
+    for (const auto& c : cases) {
+        const ToolResult result = c.run();
+        EXPECT_FALSE(result.isError) << c.call << ": " << result.text;
+        EXPECT_THAT(answerTexts(result), ::testing::IsSupersetOf(c.shown)) << c.call;
+    }
 }
 
 TEST(NotesListingTest, ParsesFourFieldLinesAndDropsBrokenOnes) {
