@@ -1,7 +1,10 @@
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,22 @@ inline std::vector<std::string> answerTexts(const ToolResult& result) {
     } catch (const std::invalid_argument&) {
     }
     return texts;
+}
+
+// A call that must answer without the error flag and show each of `shown`
+// among its answer's texts (others may come too).
+struct ShownTextsRow {
+    const char* call;
+    std::function<ToolResult()> run;
+    std::vector<std::string> shown;
+};
+
+inline void expectShownTexts(const std::vector<ShownTextsRow>& rows) {
+    for (const auto& row : rows) {
+        const ToolResult result = row.run();
+        EXPECT_FALSE(result.isError) << row.call << ": " << result.text;
+        EXPECT_THAT(answerTexts(result), ::testing::IsSupersetOf(row.shown)) << row.call;
+    }
 }
 
 }  // namespace brimlet::testing

@@ -1,10 +1,7 @@
 #include <algorithm>
-#include <functional>
 
-#include <gmock/gmock.h>
-
-#include "Tools/Mail/MailToolCatalog.h"
 #include "Tools/Common/ToolCallHelpers.h"
+#include "Tools/Mail/MailToolCatalog.h"
 #include "Tools/Mail/MailToolsFixture.h"
 
 namespace brimlet::testing {
@@ -306,12 +303,7 @@ TEST_F(MailToolsTest, TextNotInUTF8IsAnsweredWithAReplacementCharacter) {
     double_.answer("return content of foundMessage", "Gr\xfc\xdf" "e aus M\xfcnchen");
     double_.answer("set accEmail to", "B\xfcro|||b@work.example|||1###Eing\xe4nge|||1\n"
                                       "Home|||h@home.example|||0###INBOX|||0\n");
-    struct Case {
-        const char* call;
-        std::function<ToolResult()> run;
-        std::vector<std::string> shown;
-    };
-    const Case cases[] = {
+    expectShownTexts({
         {"mail_search", [&] { return tools_.executeSearchEmails(args({})); },
          {"Caf" + r + " menu", "Ren" + r + " <rene@example.com>", "Hello", "Ann <ann@example.com>"}},
         {"mail_get_content",
@@ -319,12 +311,7 @@ TEST_F(MailToolsTest, TextNotInUTF8IsAnsweredWithAReplacementCharacter) {
          {"Gr" + r + r + "e aus M" + r + "nchen", "Work", "INBOX"}},
         {"mail_get_accounts", [&] { return tools_.executeGetAccounts(std::nullopt); },
          {"B" + r + "ro", "b@work.example", "Eing" + r + "nge", "Home", "h@home.example", "INBOX"}},
-    };
-    for (const auto& c : cases) {
-        const ToolResult result = c.run();
-        EXPECT_FALSE(result.isError) << c.call << ": " << result.text;
-        EXPECT_THAT(answerTexts(result), ::testing::IsSupersetOf(c.shown)) << c.call;
-    }
+    });
 }
 
 // --- marking and refreshing

@@ -1,4 +1,3 @@
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -6,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -332,22 +330,12 @@ TEST_F(MessagesEncodingTest, TextNotInUTF8IsAnsweredWithAReplacementCharacter) {
     const int plain = addChat("+15550003", "Cafe Crew");
     addMessage({latin, "d\xe9j\xe0 vu", "2024-05-02 08:00:00"});
     addMessage({plain, "see you", "2024-05-01 08:00:00"});
-    struct Case {
-        const char* call;
-        std::function<ToolResult()> run;
-        std::vector<std::string> shown;
-    };
-    const Case cases[] = {
+    expectShownTexts({
         {"messages_search_chats", [&] { return tools_.executeSearchChats(args({{"search_term", "caf"}})); },
          {"Andr" + r + " Caf" + r, "+15550002", "Cafe Crew", "+15550003"}},
         {"messages_search_latest", [&] { return tools_.executeSearchLatestMessages({}); },
          {"d" + r + "j" + r + " vu", "Andr" + r + " Caf" + r, "see you", "Cafe Crew"}},
-    };
-    for (const auto& c : cases) {
-        const ToolResult result = c.run();
-        EXPECT_FALSE(result.isError) << c.call << ": " << result.text;
-        EXPECT_THAT(answerTexts(result), ::testing::IsSupersetOf(c.shown)) << c.call;
-    }
+    });
 }
 
 }  // namespace

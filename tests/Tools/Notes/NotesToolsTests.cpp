@@ -1,11 +1,9 @@
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <utility>
 
 #include "Platform/Database/AppDatabasePaths.h"
@@ -277,12 +275,7 @@ TEST_F(NotesEncodingTest, TextNotInUTF8IsAnsweredWithAReplacementCharacter) {
     addNote({"Groceries", "2024-02-01 09:00:00", "milk"});
     osascript_.answer("return plaintext of theNote", "na\xefve plan");
     osascript_.answer("set notesList to every note", "p4|||Men\xfc|||soup|||Notes\np5|||Plan|||list|||Notes\n");
-    struct Case {
-        const char* call;
-        std::function<ToolResult()> run;
-        std::vector<std::string> shown;
-    };
-    const Case cases[] = {
+    expectShownTexts({
         {"notes_search (database)", [&] { return tools_.executeSearchNotes({}); },
          {"Caf" + r, "cr" + r + "me", "Groceries", "milk", "database"}},
         {"notes_get_content", [&] { return tools_.executeGetNoteContent(args({{"note_id", "n1"}})); },
@@ -293,12 +286,7 @@ TEST_F(NotesEncodingTest, TextNotInUTF8IsAnsweredWithAReplacementCharacter) {
              return tools_.executeSearchNotes({});
          },
          {"Men" + r, "soup", "Plan", "list", "applescript"}},
-    };
-    for (const auto& c : cases) {
-        const ToolResult result = c.run();
-        EXPECT_FALSE(result.isError) << c.call << ": " << result.text;
-        EXPECT_THAT(answerTexts(result), ::testing::IsSupersetOf(c.shown)) << c.call;
-    }
+    });
 }
 
 TEST(NotesListingTest, ParsesFourFieldLinesAndDropsBrokenOnes) {
