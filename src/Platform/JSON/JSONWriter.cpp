@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -45,8 +46,15 @@ private:
         out_.append(buffer, result.ptr);
     }
 
+    // Text that is not UTF-8 (bytes from a database, a script's output or a
+    // file) is written with each ill-formed sequence as U+FFFD: one item's
+    // bytes never fail a whole answer.
     void string(const std::string& text) {
-        if (!isValidUTF8(text)) throw JSONWriteError("Unable to convert data to a string using the UTF-8 encoding");
+        if (isValidUTF8(text)) escaped(text);
+        else escaped(withValidUTF8(text));
+    }
+
+    void escaped(std::string_view text) {
         out_ += '"';
         for (unsigned char c : text) {
             switch (c) {

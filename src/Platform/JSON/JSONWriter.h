@@ -9,8 +9,9 @@
 namespace brimlet {
 
 // The one writer for tool answers and configuration files: keys sorted at
-// every level, integers as integers, doubles in their shortest round-trip form.
-// Throws JSONWriteError for non-finite numbers and texts that are not UTF-8.
+// every level, integers as integers, doubles in their shortest round-trip form,
+// texts that are not UTF-8 with each ill-formed sequence as U+FFFD.
+// Throws JSONWriteError for non-finite numbers and nesting too deep to write.
 class JSONWriter {
 public:
     struct Options {

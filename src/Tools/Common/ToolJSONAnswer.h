@@ -13,7 +13,7 @@ public:
 
     // The JSON text without the error flag; "Error formatting response" with
     // the error flag set when the value cannot be written (a number that is
-    // not finite, a text that is not UTF-8), so a failure never passes for an answer.
+    // not finite), so a failure never passes for an answer.
     static ToolResult make(const JSONValue& value);
 };
 

@@ -50,10 +50,32 @@ TEST(JSONWriterTests, EscapesControlCharactersAndKeepsUnicode) {
     EXPECT_EQ(JSONWriter::write(value, {.prettyPrinted = false}), "\"a\\\"b\\\\c\\nd\\u0001 é ✅\"");
 }
 
-TEST(JSONWriterTests, RefusesWhatJSONCannotHold) {
+TEST(JSONWriterTests, RefusesNumbersJSONCannotHold) {
     EXPECT_THROW(JSONWriter::write(nlohmann::json(std::numeric_limits<double>::infinity())), JSONWriteError);
     EXPECT_THROW(JSONWriter::write(nlohmann::json(std::nan(""))), JSONWriteError);
-    EXPECT_THROW(JSONWriter::write(nlohmann::json(std::string("\xC3\x28"))), JSONWriteError);
+    EXPECT_THROW(JSONWriter::write(nlohmann::json{{"title", "Caf\xe9"}, {"n", std::nan("")}}), JSONWriteError);
+}
+
+// Text that is not UTF-8 (a database's, a script's or a file's bytes) is
+// written with each ill-formed sequence as U+FFFD, in values and keys alike,
+// so one item's bytes never fail a whole answer; well-formed text is kept.
+TEST(JSONWriterTests, WritesEachIllFormedSequenceAsAReplacementCharacter) {
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case {
+        nlohmann::json value;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"Caf\xe9", "\"Caf" + r + "\""},
+        {"\xC3\x28/", "\"" + r + "(\\/\""},
+        {"cut \xE2\x82", "\"cut " + r + "\""},
+        {"\xED\xA0\x80 surrogate", "\"" + r + r + r + " surrogate\""},
+        {"\xC0\xAF overlong", "\"" + r + r + " overlong\""},
+        {"\xF0\x9F\x98\x80 \xF0\x9F\x98", "\"\xF0\x9F\x98\x80 " + r + "\""},
+        {nlohmann::json{{"B\xfcro", nlohmann::json::array({"ok", "Men\xfc"})}},
+         "{\"B" + r + "ro\":[\"ok\",\"Men" + r + "\"]}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JSONWriter::write(c.value, {.prettyPrinted = false}), c.text) << c.text;
 }
 
 TEST(JSONWriterTests, EmptyContainersStayOnOneLine) {

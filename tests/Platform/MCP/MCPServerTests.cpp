@@ -19,6 +19,8 @@ protected:
         }));
         runner.run(server->withCallToolHandler(
             [](const std::string& name, const std::optional<JSONObject>& arguments) -> asio::awaitable<CallToolResult> {
+                // A tool's text is bytes from outside (a file, a database, a script's output).
+                if (name == "latin1") co_return CallToolResult{{TextContent{"Caf\xe9 \xe2\x82"}}, true};
                 std::string text = name + (arguments ? " with " + JSONValue(*arguments).description() : " without");
                 co_return CallToolResult{{TextContent{text}}, false};
             }));
@@ -49,6 +51,15 @@ TEST_F(MCPServerTests, DispatchesToolRequestsToTheirHandlers) {
     EXPECT_EQ(call["result"]["isError"], false);
     auto bare = answer(R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"echo"}})");
     EXPECT_EQ(bare["result"]["content"][0]["text"], "echo without");
+}
+
+// A tool's text that is not UTF-8 is still its answer, each ill-formed sequence
+// written as U+FFFD, with the tool's own error flag.
+TEST_F(MCPServerTests, ToolTextNotInUTF8IsAnsweredWithAReplacementCharacter) {
+    auto call = answer(R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"latin1"}})");
+    ASSERT_TRUE(call.contains("result")) << call.dump();
+    EXPECT_EQ(call["result"]["content"][0]["text"], "Caf\xEF\xBF\xBD \xEF\xBF\xBD");
+    EXPECT_EQ(call["result"]["isError"], true);
 }
 
 TEST_F(MCPServerTests, ReportsFailuresAsJSONRPCErrors) {

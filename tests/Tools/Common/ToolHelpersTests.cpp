@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Tools/Common/ToolAnswer.h"
 #include "Tools/Common/ToolArgumentReader.h"
+#include "Tools/Common/ToolJSONAnswer.h"
 #include "Tools/Common/ToolSchema.h"
 
 namespace brimlet {
@@ -63,9 +66,19 @@ TEST(ToolAnswerTest, WritesHeadlineAndSortedPrettyJSONWithEscapedSlashes) {
 }
 
 TEST(ToolAnswerTest, AFailureToWriteTheJSONIsAnError) {
-    auto result = ToolAnswer::headlineWithJSON("Found 1 thing:", JSONObject{{"title", std::string("caf\xe9")}});
+    auto result = ToolAnswer::headlineWithJSON("Found 1 thing:", JSONObject{{"distance", std::nan("")}});
     EXPECT_TRUE(result.isError);
     EXPECT_EQ(result.text.rfind("Found 1 thing:\nFailed to serialize JSON: ", 0), 0u) << result.text;
+    EXPECT_EQ(ToolJSONAnswer::make(JSONObject{{"distance", std::nan("")}}),
+              ToolResult::failure("Error formatting response"));
+}
+
+// One text that is not UTF-8 is no failure: it is answered with U+FFFD.
+TEST(ToolAnswerTest, TextNotInUTF8IsAnsweredWithAReplacementCharacter) {
+    const JSONValue value = JSONObject{{"title", std::string("caf\xe9")}, {"other", "kept"}};
+    const std::string json = "{\n  \"other\" : \"kept\",\n  \"title\" : \"caf\xEF\xBF\xBD\"\n}";
+    EXPECT_EQ(ToolAnswer::headlineWithJSON("Found 1 thing:", value), ToolResult::success("Found 1 thing:\n" + json));
+    EXPECT_EQ(ToolJSONAnswer::make(value), ToolResult::success(json));
 }
 
 TEST(ToolSchemaTest, BuildsObjectSchemasWithRequiredOnlyWhenGiven) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "Tools/Common/ToolCallHelpers.h"
 #include "Tools/Mail/MailToolCatalog.h"
 #include "Tools/Mail/MailToolsFixture.h"
 
@@ -286,6 +287,31 @@ TEST_F(MailToolsTest, GetAccountsWithNoAccountsAndOnFailure) {
     failing.fail("set accEmail to", "Mail got an error: AppleEvent timed out.", -1712);
     EXPECT_EQ(tools_.executeGetAccounts(std::nullopt),
               ToolResult::failure("Failed to get mail accounts: Mail got an error: AppleEvent timed out."));
+}
+
+// --- text that is not UTF-8
+
+// What Mail answers in another encoding than UTF-8 (Latin-1 here: "\xe9" is
+// é), a subject, a body or an account's name, is answered with U+FFFD in each
+// bad byte's place and everything else as it is: one message never fails the
+// whole answer.
+TEST_F(MailToolsTest, TextNotInUTF8IsAnsweredWithAReplacementCharacter) {
+    const std::string r = "\xEF\xBF\xBD";
+    double_.answer("First, try to get messages from INBOX",
+                   "101|||Caf\xe9 menu|||Ren\xe9 <rene@example.com>|||Monday|||false|||Work|||INBOX\n"
+                   "102|||Hello|||Ann <ann@example.com>|||Tuesday|||true|||Home|||INBOX\n");
+    double_.answer("return content of foundMessage", "Gr\xfc\xdf" "e aus M\xfcnchen");
+    double_.answer("set accEmail to", "B\xfcro|||b@work.example|||1###Eing\xe4nge|||1\n"
+                                      "Home|||h@home.example|||0###INBOX|||0\n");
+    expectShownTexts({
+        {"mail_search", [&] { return tools_.executeSearchEmails(args({})); },
+         {"Caf" + r + " menu", "Ren" + r + " <rene@example.com>", "Hello", "Ann <ann@example.com>"}},
+        {"mail_get_content",
+         [&] { return tools_.executeGetEmailContent(args({{"message_id", "7"}, {"account_name", "Work"}, {"mailbox_name", "INBOX"}})); },
+         {"Gr" + r + r + "e aus M" + r + "nchen", "Work", "INBOX"}},
+        {"mail_get_accounts", [&] { return tools_.executeGetAccounts(std::nullopt); },
+         {"B" + r + "ro", "b@work.example", "Eing" + r + "nge", "Home", "h@home.example", "INBOX"}},
+    });
 }
 
 // --- marking and refreshing

@@ -319,5 +319,24 @@ TEST_F(MessagesLatestSearchTest, LimitDefaultsToTwentyAndIsCappedAtAHundred) {
     }
 }
 
+// Text in another encoding than UTF-8 (Latin-1 here: "\xe9" is é), in a
+// message or a chat's name, is answered with U+FFFD in each bad byte's place
+// and every other message and chat as it is: one row never fails the answer.
+using MessagesEncodingTest = MessagesFixture;
+
+TEST_F(MessagesEncodingTest, TextNotInUTF8IsAnsweredWithAReplacementCharacter) {
+    const std::string r = "\xEF\xBF\xBD";
+    const int latin = addChat("+15550002", "Andr\xe9 Caf\xe9");
+    const int plain = addChat("+15550003", "Cafe Crew");
+    addMessage({latin, "d\xe9j\xe0 vu", "2024-05-02 08:00:00"});
+    addMessage({plain, "see you", "2024-05-01 08:00:00"});
+    expectShownTexts({
+        {"messages_search_chats", [&] { return tools_.executeSearchChats(args({{"search_term", "caf"}})); },
+         {"Andr" + r + " Caf" + r, "+15550002", "Cafe Crew", "+15550003"}},
+        {"messages_search_latest", [&] { return tools_.executeSearchLatestMessages({}); },
+         {"d" + r + "j" + r + " vu", "Andr" + r + " Caf" + r, "see you", "Cafe Crew"}},
+    });
+}
+
 }  // namespace
 }  // namespace brimlet::testing

@@ -264,6 +264,31 @@ TEST_F(NotesSearchTest, IdentifierIsAbsentWithoutAStoreUUID) {
     EXPECT_EQ(*note.find("locked"), JSONValue(false));
 }
 
+// Text in another encoding than UTF-8 (Latin-1 here: "\xe9" is é), from the
+// database or from Notes' scripts, is answered with U+FFFD in each bad byte's
+// place and everything else as it is: one note never fails the whole answer.
+using NotesEncodingTest = NotesFixture;
+
+TEST_F(NotesEncodingTest, TextNotInUTF8IsAnsweredWithAReplacementCharacter) {
+    const std::string r = "\xEF\xBF\xBD";
+    addNote({"Caf\xe9", "2024-05-01 09:00:00", "cr\xe8me"});
+    addNote({"Groceries", "2024-02-01 09:00:00", "milk"});
+    osascript_.answer("return plaintext of theNote", "na\xefve plan");
+    osascript_.answer("set notesList to every note", "p4|||Men\xfc|||soup|||Notes\np5|||Plan|||list|||Notes\n");
+    expectShownTexts({
+        {"notes_search (database)", [&] { return tools_.executeSearchNotes({}); },
+         {"Caf" + r, "cr" + r + "me", "Groceries", "milk", "database"}},
+        {"notes_get_content", [&] { return tools_.executeGetNoteContent(args({{"note_id", "n1"}})); },
+         {"n1", "na" + r + "ve plan", "plain"}},
+        {"notes_search (script)",
+         [&] {
+             std::filesystem::remove(databasePath());
+             return tools_.executeSearchNotes({});
+         },
+         {"Men" + r, "soup", "Plan", "list", "applescript"}},
+    });
+}
+
 TEST(NotesListingTest, ParsesFourFieldLinesAndDropsBrokenOnes) {
     auto notes = NotesTools::parseAppleScriptNotes("id1|||Title|||Snippet|||Folder\n"
                                                    "\n"
