@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "Platform/Desktop/ActiveWindowWatcher.h"
+#include "Platform/Desktop/BackgroundTab.h"
 #include "Platform/Desktop/BrimletWindows.h"
 #include "Platform/Desktop/CardAnswerGate.h"
 #include "Platform/Desktop/ForeignFocusWatcher.h"
@@ -100,12 +101,15 @@ KeyboardArbiter::~KeyboardArbiter() {
 }
 
 // Brimlet's own showing of a window that takes no keyboard (a card), not the
-// window manager's mapping it again. A card shown tells when it asks for the
-// keyboard.
+// window manager's mapping it again, nor one that maps as a tab in the
+// background (which hides no window). A card shown tells when it asks for
+// the keyboard.
 bool KeyboardArbiter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && !event->spontaneous()) {
         const auto* window = qobject_cast<const QWidget*>(watched);
-        if (window != nullptr && window->isWindow() && takesNoKeyboard(window)) mayShowTypedInAgain_ = true;
+        if (window != nullptr && window->isWindow() && takesNoKeyboard(window) &&
+            !BackgroundTab::mapsInTheBackground(window))
+            mayShowTypedInAgain_ = true;
         if (const CardAnswerGate* gate = window != nullptr ? CardAnswerGate::of(window) : nullptr)
             connect(gate, &CardAnswerGate::askedForTheKeyboard, this, &KeyboardArbiter::cardAskedForTheKeyboard,
                     Qt::UniqueConnection);
