@@ -28,7 +28,8 @@
 # - a click on the bare desktop, then typing, a tool's card waiting (and without one): no
 #   key reaches xev;
 # - a tool's card while the user types in a frame of tabs (notion's), then a click on the
-#   card's tab and on its allow button;
+#   card's tab and on its allow button; and the user opening the popover while the card waits
+#   as a tab in the background;
 # - a program started without the popover (the control of the one started with it open);
 # - a program behind xev asks to be made active, from the background, with the popover open
 #   (and without it): the window manager refuses it;
@@ -617,6 +618,19 @@ a_card_while_typing_in_a_frame_of_tabs() {
   end_scene
 }
 
+# A tool's card waiting as a tab in the background comes over the popover the user opens, as
+# any card hidden does.
+a_card_in_the_background_comes_with_the_popover() {
+  SCENE="a card waiting as a tab in the background, the user opens the popover"
+  start_brimlet
+  focus_other
+  call calendar_list
+  desktop_wait_for 10 card_as_a_tab_beside "$other" || e2e_fail "$SCENE: the card waits as a tab of xev's frame"
+  open_popover && expect_card_seen
+  expect_stored "nothing is stored" '{}'
+  end_scene
+}
+
 # parent_of WINDOW: WINDOW's parent, in decimal.
 parent_of() { printf '%d' "$(xwininfo -children -id "$1" 2>/dev/null | awk '/Parent window id:/ { print $4; exit }')"; }
 
@@ -757,8 +771,8 @@ case $DESKTOP_WM in
   spectrwm) SCENES=(a_card_while_typing) ;;
   metacity | marco) SCENES=("${ALL_SCENES[@]}" a_refused_activation_request) ;;
   notion)
-    SCENES=(a_card_while_typing_in_a_frame_of_tabs a_program_started_with_the_popover_open
-      a_program_started_without_the_popover) ;;
+    SCENES=(a_card_while_typing_in_a_frame_of_tabs a_card_in_the_background_comes_with_the_popover
+      a_program_started_with_the_popover_open a_program_started_without_the_popover) ;;
   herbstluftwm | bspwm) SCENES=(a_card_while_typing keyboard_only_answer_to_a_waiting_card_request) ;;
   enlightenment) SCENES=(a_card_while_typing a_click_arms_the_card_while_the_window_manager_is_held_up) ;;
   *) SCENES=("${ALL_SCENES[@]}") ;;
