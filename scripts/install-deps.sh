@@ -27,7 +27,7 @@ PACKAGES=(
 # The window managers the desktop tests run under, without their desktops' extras (marco
 # reads the mouse settings whose schema mate-settings-daemon-common holds).
 LEAN_PACKAGES=(geoclue-2.0 twm xfwm4 icewm fluxbox metacity kwin-x11 awesome marco mate-settings-daemon-common jwm
-  herbstluftwm bspwm spectrwm ctwm notion)
+  herbstluftwm bspwm spectrwm ctwm notion enlightenment)
 
 # Node.js and npm: a machine that already has node (for example from another
 # Node.js distribution, which bundles npm) keeps it; Debian's npm would conflict.

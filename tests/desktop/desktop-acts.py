@@ -12,6 +12,11 @@ Usage: desktop-acts.py late-window X Y W H   a program's window at X,Y (W x H), 
                                              manager has answered: prints "granted" when it
                                              names WINDOW active, "refused" when it marks it
                                              as demanding attention instead
+       desktop-acts.py await-activation-request WINDOW
+                                             prints "listening" once it hears what is sent to
+                                             the root window, then waits until a program asks
+                                             the window manager to make WINDOW active as the
+                                             user's own request (source 2): "asked"
 """
 import select
 import signal
@@ -83,6 +88,28 @@ def ask_activation(window_id):
     print(answer)
 
 
+def await_activation_request(window_id):
+    conn = display.Display()
+    root = conn.screen().root
+    atom = conn.intern_atom("_NET_ACTIVE_WINDOW")
+    # A request sent to the root window reaches every client that hears its substructure.
+    root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    conn.sync()
+    print("listening", flush=True)
+    source_user = 2
+    # The deadline only bounds a program that never asks.
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        while conn.pending_events():
+            event = conn.next_event()
+            if (event.type == X.ClientMessage and event.client_type == atom and event.window.id == window_id
+                    and event.data[1][0] == source_user):
+                print("asked", flush=True)
+                return
+        select.select([conn], [], [], 1)
+    sys.exit("await-activation-request: nothing asked for the window")
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "late-window":
         late_window(*map(int, sys.argv[2:6]))
@@ -90,5 +117,7 @@ if __name__ == "__main__":
         show_desktop(sys.argv[2] == "on")
     elif sys.argv[1] == "ask-activation":
         ask_activation(int(sys.argv[2], 0))
+    elif sys.argv[1] == "await-activation-request":
+        await_activation_request(int(sys.argv[2], 0))
     else:
         sys.exit(__doc__)

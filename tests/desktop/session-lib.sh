@@ -89,6 +89,11 @@ desktop_wm_command() {
       sed 's/ioncore.deflayout("default", tmp)/ioncore.deflayout("default", mktiling(a_frame))/' \
         /etc/X11/notion/cfg_layouts.lua >"$1/.notion/cfg_layouts.lua"
       echo "notion" ;;
+    enlightenment)
+      # Its standard profile (without one its first start asks for one), and without its
+      # launcher watching it as a debugger does, so that a scene can hold it up as a busy
+      # machine would (SIGSTOP).
+      echo "enlightenment_start -i-really-know-what-i-am-doing-and-accept-full-responsibility-for-it -profile standard" ;;
     *) echo "desktop session: no window manager called $DESKTOP_WM" >&2; return 1 ;;
   esac
 }
@@ -104,9 +109,17 @@ desktop_wm_runs() {
   [[ $DESKTOP_WM == twm ]] && xwininfo -root -tree 2>/dev/null | grep -q '"TWM Icon Manager"'
 }
 
+# desktop_wm_notice_closed: enlightenment, on a machine with ACPI but no acpid, tells so in a
+# dialog of its own as it starts; it is there (and closed) or will not come.
+desktop_wm_notice_closed() {
+  [[ $DESKTOP_WM == enlightenment && -d /proc/acpi && ! -S /var/run/acpid.socket ]] || return 0
+  xdotool search --name '^ACPI Error$' windowclose >/dev/null 2>&1
+}
+
 # desktop_try_display DIR SIZE: starts Xvfb with a screen of SIZE (WIDTHxHEIGHT) and the
-# window manager on it, their logs in DIR, and exports its DISPLAY; fails, showing their logs
-# and stopping both, when either does not come up. The server does not reset when its last
+# window manager on it, their logs in DIR, and exports its DISPLAY (and DESKTOP_WM_PID, the
+# window manager's process); fails, showing their logs and stopping both, when either does
+# not come up. The server does not reset when its last
 # client leaves, so that a window manager connecting just then is not turned away.
 desktop_try_display() {
   local dir=$1 size=$2 xvfb wm command bus
@@ -120,8 +133,9 @@ desktop_try_display() {
     bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null) && DESKTOP_SESSION_PIDS+=("${bus##*$'\n'}")
     DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*} NO_AT_BRIDGE=1 HOME="$dir" $command >"$dir/wm.log" 2>&1 &
     wm=$!
-    if desktop_wait_for 20 desktop_wm_runs; then
+    if desktop_wait_for 20 desktop_wm_runs && desktop_wait_for 20 desktop_wm_notice_closed; then
       DESKTOP_SESSION_PIDS+=("$wm" "$xvfb")
+      DESKTOP_WM_PID=$wm
       return 0
     fi
     echo "desktop session: $DESKTOP_WM did not start on $DISPLAY" >&2

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A person at a real desktop under one window manager (the third argument: openbox, twm,
 # xfwm4, icewm, fluxbox, metacity, mutter, kwin_x11, awesome, marco, jwm, ctwm,
-# herbstluftwm, bspwm, spectrwm, notion), with the real application, while
+# herbstluftwm, bspwm, spectrwm, notion, enlightenment), with the real application, while
 # tools ask for permissions. They type into another program (xev, which prints every key it
 # gets) a line of "hello world" about once a second. Scenes:
 # - a tool's card comes while the user types elsewhere;
@@ -28,10 +28,13 @@
 # - a click on the bare desktop, then typing, a tool's card waiting (and without one): no
 #   key reaches xev;
 # - a tool's card while the user types in a frame of tabs (notion's), then a click on the
-#   card's tab and on its allow button;
+#   card's tab and on its allow button; and the user opening the popover while the card waits
+#   as a tab in the background;
 # - a program started without the popover (the control of the one started with it open);
 # - a program behind xev asks to be made active, from the background, with the popover open
-#   (and without it): the window manager refuses it.
+#   (and without it): the window manager refuses it;
+# - a click on a tool's card's text while the window manager is held up (as on a busy
+#   machine): the card gets the keyboard once it goes on, and Return answers it.
 # Each window manager runs the scenes its habits call for (see SCENES at the end).
 # And Qt refused no activation of a window of Brimlet's (it warns of each) in any scene.
 # In each, permissions.json holds only what the scene answered deliberately, every key
@@ -580,13 +583,14 @@ a_click_through_the_popover_after_a_workspace_switch() {
 
 # ---- a tool's card while the user types in a frame of tabs -------------------------------
 # notion shows every new window as a tab of the frame the user works in, over the window
-# there: a card coming while the user types in xev hides xev and leaves the keyboard on the
-# frame. Brimlet has the window manager show xev again: every key typed for xev reaches it,
-# and the card waits as a tab of xev's frame. Then the user clicks the card's tab: the card
-# shows and stays (their own click is not undone), and one click on its allow button grants.
+# there, which it hides, the keyboard going to the frame. A card coming while the user types
+# in xev comes as a tab in the background instead: xev is never hidden, every key typed for
+# it reaches it, and the card waits as a tab of xev's frame. Then the user clicks the card's
+# tab: the card shows and stays (their own click is not undone), and one click on its allow
+# button grants.
 a_card_while_typing_in_a_frame_of_tabs() {
   SCENE="a tool's card while the user types in a frame of tabs"
-  local fx fy fw _
+  local fx fy fw hidden _
   start_brimlet
   focus_other
   start_typing
@@ -595,6 +599,8 @@ a_card_while_typing_in_a_frame_of_tabs() {
   if desktop_wait_for 10 card_as_a_tab_beside "$other"; then e2e_pass "$SCENE: the card waits as a tab of xev's frame"; else
     e2e_fail "$SCENE: the card waits as a tab of xev's frame" "$(brimlet_windows)" "$(keyboard_whereabouts)"; fi
   sleep 4
+  hidden=$(tail -n +"$((TYPED_FROM + 1))" "$TYPING_EVENTS" | grep -c '^UnmapNotify event')
+  expect_eq "$SCENE: xev is never hidden as the card comes" 0 "$hidden"
   expect_every_key_reached_other
   expect_stored "nothing is stored" '{}'
   SCENE="the user brings the card's tab forward and clicks allow"
@@ -609,6 +615,19 @@ a_card_while_typing_in_a_frame_of_tabs() {
   xdotool click 1
   desktop_wait_for 5 test -s "$config/permissions.json"
   expect_stored "the click grants" '{"calendars": "fullAccess"}'
+  end_scene
+}
+
+# A tool's card waiting as a tab in the background comes over the popover the user opens, as
+# any card hidden does.
+a_card_in_the_background_comes_with_the_popover() {
+  SCENE="a card waiting as a tab in the background, the user opens the popover"
+  start_brimlet
+  focus_other
+  call calendar_list
+  desktop_wait_for 10 card_as_a_tab_beside "$other" || e2e_fail "$SCENE: the card waits as a tab of xev's frame"
+  open_popover && expect_card_seen
+  expect_stored "nothing is stored" '{}'
   end_scene
 }
 
@@ -686,6 +705,44 @@ a_refused_activation_request() {
   kill "$behind_pid" 2>/dev/null
 }
 
+# ---- a click arms a card while the window manager is held up ------------------------------
+# A busy machine holds the window manager up as the user clicks a tool's card's text: the
+# card, armed, tells it that it now takes the keyboard and asks for it, and the window manager
+# reads both only once it goes on (enlightenment then handles the ask before the new hints).
+# Held up here (SIGSTOP) from just before the click until Brimlet has asked: once it goes on,
+# the card gets the keyboard and Return answers it.
+wm_process() { pgrep -P "$DESKTOP_WM_PID" -x "$DESKTOP_WM" || echo "$DESKTOP_WM_PID"; }
+a_click_arms_the_card_while_the_window_manager_is_held_up() {
+  SCENE="a click arms a tool's card while the window manager is held up"
+  local x y w h id asker held
+  LOG_FROM=$( { wc -l <"$E2E_DIR/brimlet.log"; } 2>/dev/null || echo 0)
+  start_brimlet
+  focus_other
+  xdotool mousemove 100 800
+  call calendar_list
+  expect_card_seen
+  read -r x y w h id <<<"$CARD"
+  # Onto the card's message, and a click once its second has passed (with room for a busy
+  # machine that shows the card to Brimlet later than to this script).
+  xdotool mousemove $((x + w / 2)) $((y + 120))
+  sleep 2
+  "$DESKTOP_ACTS" await-activation-request "$id" >"$E2E_DIR/asked" 2>&1 &
+  asker=$!
+  desktop_wait_for 30 grep -q listening "$E2E_DIR/asked" || e2e_fail "$SCENE: the requests to the window manager are heard"
+  held=$(wm_process)
+  kill -STOP "$held"
+  xdotool click 1
+  # The deadline bounds a hang; a click that arms nothing asks for nothing.
+  desktop_wait_for 60 grep -q asked "$E2E_DIR/asked" || e2e_fail "$SCENE: the click asks for the keyboard" "$(cat "$E2E_DIR/asked")"
+  kill -CONT "$held"
+  wait "$asker" 2>/dev/null
+  if return_once_the_card_answers_keys; then
+    desktop_wait_for 30 test -s "$config/permissions.json"
+    expect_stored "Return answers the card" '{"calendars": "fullAccess"}'
+  fi
+  end_scene
+}
+
 # popover_changed_from GEOMETRY: the popover is open with another geometry than GEOMETRY.
 popover_changed_from() { popover && [[ "$POPOVER" != "$1" ]]; }
 
@@ -714,9 +771,10 @@ case $DESKTOP_WM in
   spectrwm) SCENES=(a_card_while_typing) ;;
   metacity | marco) SCENES=("${ALL_SCENES[@]}" a_refused_activation_request) ;;
   notion)
-    SCENES=(a_card_while_typing_in_a_frame_of_tabs a_program_started_with_the_popover_open
-      a_program_started_without_the_popover) ;;
+    SCENES=(a_card_while_typing_in_a_frame_of_tabs a_card_in_the_background_comes_with_the_popover
+      a_program_started_with_the_popover_open a_program_started_without_the_popover) ;;
   herbstluftwm | bspwm) SCENES=(a_card_while_typing keyboard_only_answer_to_a_waiting_card_request) ;;
+  enlightenment) SCENES=(a_card_while_typing a_click_arms_the_card_while_the_window_manager_is_held_up) ;;
   *) SCENES=("${ALL_SCENES[@]}") ;;
 esac
 [[ -n ${BRIMLET_WM_SCENES:-} ]] && read -r -a SCENES <<<"$BRIMLET_WM_SCENES"

@@ -133,8 +133,12 @@ void CardAnswerGate::setArmed(bool armed) {
 // manage: it takes the focus itself.
 void CardAnswerGate::takeTheKeyboard() {
     if (!card_->isVisible()) return;
-    if (card_->windowType() == Qt::Popup) PopupGrab::focus(card_);
-    else WindowPresenter::bringToFront(card_);
+    if (card_->windowType() == Qt::Popup) {
+        PopupGrab::focus(card_);
+        return;
+    }
+    WindowPresenter::bringToFront(card_);
+    emit askedForTheKeyboard();
 }
 
 void CardAnswerGate::placed() {

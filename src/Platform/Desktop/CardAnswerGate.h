@@ -95,6 +95,8 @@ public:
 
 signals:
     void armedChanged(bool armed);
+    // The card, armed, asked the window manager for the keyboard.
+    void askedForTheKeyboard();
     // The second started again; a key pressed before it answers nothing.
     void secondRestarted();
 

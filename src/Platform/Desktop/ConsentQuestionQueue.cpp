@@ -155,10 +155,12 @@ bool ConsentQuestionQueue::eventFilter(QObject* watched, QEvent* event) {
 
 bool ConsentQuestionQueue::cardIsHiddenByWindowManager() const {
     if (!shown_ || !card_ || !card_->isVisible()) return false;
-    // Minimised, or off the screen after it was on it: the desktop shown,
-    // another workspace, another program's unmapping. (A new card is not on
-    // the screen either until the window manager has placed it.)
-    return card_->isMinimized() || (cardWasExposed_ && !ViewableWindow::isViewable(card_));
+    // Minimised (or a tab in the background), or off the screen after it was
+    // on it: the desktop shown, another workspace, another program's
+    // unmapping. (A new card is not on the screen either until the window
+    // manager has placed it.)
+    return card_->isMinimized() || ViewableWindow::isIconic(card_) ||
+           (cardWasExposed_ && !ViewableWindow::isViewable(card_));
 }
 
 // A window the window manager minimised comes back activated when mapped

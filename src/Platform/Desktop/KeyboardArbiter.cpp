@@ -12,7 +12,9 @@
 #include <QWindow>
 
 #include "Platform/Desktop/ActiveWindowWatcher.h"
+#include "Platform/Desktop/BackgroundTab.h"
 #include "Platform/Desktop/BrimletWindows.h"
+#include "Platform/Desktop/CardAnswerGate.h"
 #include "Platform/Desktop/ForeignFocusWatcher.h"
 #include "Platform/Desktop/ForeignPressWatcher.h"
 #include "Platform/Desktop/KeyboardHandOver.h"
@@ -78,10 +80,13 @@ KeyboardArbiter::KeyboardArbiter(QObject* parent) : QObject(parent) {
     connect(startedPrograms_, &StartedProgramWatcher::programCameUp, this, &KeyboardArbiter::programCameUp);
     keyboardMoves_ = new KeyboardMoveWatcher(this);
     connect(keyboardMoves_, &KeyboardMoveWatcher::keyboardMayHaveMoved, this, &KeyboardArbiter::checkStrayKeyboard);
+    connect(keyboardMoves_, &KeyboardMoveWatcher::keyboardMayHaveMoved, this, &KeyboardArbiter::windowManagerActed);
     connect(new ForeignPressWatcher(this), &ForeignPressWatcher::otherProgramPressed, this,
             [] { RecentUserInput::shared().forget(); });
     presses_.listen(connection);
     showingDesktopAtom_ = X11Display::atom(connection, "_NET_SHOWING_DESKTOP");
+    activeWindowAtom_ = X11Display::atom(connection, "_NET_ACTIVE_WINDOW");
+    stackingAtom_ = X11Display::atom(connection, "_NET_CLIENT_LIST_STACKING");
     X11Display::listenOnRoot(connection, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
     noteHiddenByShownDesktop();
     QCoreApplication::instance()->installNativeEventFilter(this);
@@ -96,11 +101,18 @@ KeyboardArbiter::~KeyboardArbiter() {
 }
 
 // Brimlet's own showing of a window that takes no keyboard (a card), not the
-// window manager's mapping it again.
+// window manager's mapping it again, nor one that maps as a tab in the
+// background (which hides no window). A card shown tells when it asks for
+// the keyboard.
 bool KeyboardArbiter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && !event->spontaneous()) {
         const auto* window = qobject_cast<const QWidget*>(watched);
-        if (window != nullptr && window->isWindow() && takesNoKeyboard(window)) mayShowTypedInAgain_ = true;
+        if (window != nullptr && window->isWindow() && takesNoKeyboard(window) &&
+            !BackgroundTab::mapsInTheBackground(window))
+            mayShowTypedInAgain_ = true;
+        if (const CardAnswerGate* gate = window != nullptr ? CardAnswerGate::of(window) : nullptr)
+            connect(gate, &CardAnswerGate::askedForTheKeyboard, this, &KeyboardArbiter::cardAskedForTheKeyboard,
+                    Qt::UniqueConnection);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -123,6 +135,7 @@ bool KeyboardArbiter::nativeEventFilter(const QByteArray& eventType, void* messa
     case XCB_PROPERTY_NOTIFY: {
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         if (change->window == X11Display::root(connection)) rootPropertyChanged(change->atom);
+        else if (claim_.isWindowManagersChange(change)) windowManagerActed();
         return false;
     }
     default: return false;
@@ -186,7 +199,27 @@ void KeyboardArbiter::programCameUp(xcb_window_t topLevel, xcb_window_t program,
 }
 
 void KeyboardArbiter::rootPropertyChanged(xcb_atom_t atom) {
-    if (atom == showingDesktopAtom_ && atom != XCB_ATOM_NONE) noteHiddenByShownDesktop();
+    if (atom == XCB_ATOM_NONE) return;
+    if (atom == showingDesktopAtom_) noteHiddenByShownDesktop();
+    // It named the active window anew, or stacked the windows anew.
+    if (atom == activeWindowAtom_ || atom == stackingAtom_) windowManagerActed();
+}
+
+// A card asked for the keyboard for the user's press that armed it, the
+// last press heard (the X server tells of a press on the desktop before the
+// window it lands on gets it).
+void KeyboardArbiter::cardAskedForTheKeyboard() {
+    claim_.start(qobject_cast<CardAnswerGate*>(sender()), presses_.count(), presses_.lastPressTime());
+}
+
+// Once the events queued now are handled: a burst of them asks once.
+void KeyboardArbiter::windowManagerActed() {
+    if (!claim_.active() || claimAskQueued_) return;
+    claimAskQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        claimAskQueued_ = false;
+        claim_.windowManagerActed(presses_.count());
+    });
 }
 
 // While the desktop is shown, the window manager has hidden the programs'

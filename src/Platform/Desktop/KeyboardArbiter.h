@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include "Platform/Desktop/DesktopPresses.h"
+#include "Platform/Desktop/KeyboardClaim.h"
 
 namespace brimlet {
 
@@ -36,7 +37,10 @@ class StartedProgramWatcher;
 //   (or just after Brimlet had it), goes back to the program's window that
 //   had it, or else the topmost; unless the user's last click was on the
 //   bare desktop, which is where they put it. A window the window manager
-//   hid behind a card as it came (a tab over it) it is asked to show again.
+//   hid behind a card as it came (a tab over it) it is asked to show again;
+// - a card the user's own press armed that has not got the keyboard yet is
+//   asked for again as the window manager acts, until it has it, or the
+//   user pressed anything since (KeyboardClaim).
 // X11 only; elsewhere it does nothing. Main thread only.
 class KeyboardArbiter : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
@@ -60,12 +64,18 @@ private:
     bool isShownAgain(xcb_window_t window) const;
     void checkStrayKeyboard();
     void giveBack(xcb_window_t window);
+    void cardAskedForTheKeyboard();
+    void windowManagerActed();
 
     bool listening_ = false;
     StartedProgramWatcher* startedPrograms_ = nullptr;
     KeyboardMoveWatcher* keyboardMoves_ = nullptr;
     DesktopPresses presses_;
     xcb_atom_t showingDesktopAtom_ = XCB_ATOM_NONE;
+    xcb_atom_t activeWindowAtom_ = XCB_ATOM_NONE;
+    xcb_atom_t stackingAtom_ = XCB_ATOM_NONE;
+    KeyboardClaim claim_;
+    bool claimAskQueued_ = false;
     // The top-level windows hidden while the desktop is shown, and those of
     // them the window manager showed again, until the user's next press.
     std::set<xcb_window_t> hiddenByShownDesktop_;

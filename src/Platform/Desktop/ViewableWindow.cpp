@@ -25,4 +25,11 @@ bool ViewableWindow::isViewable(const QWidget* window) {
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+bool ViewableWindow::isIconic(const QWidget* window) {
+    constexpr std::uint32_t iconicState = 3;  // ICCCM's IconicState
+    xcb_connection_t* connection = X11Display::connection();
+    if (connection == nullptr || window == nullptr || window->internalWinId() == 0) return false;
+    return X11Display::wmState(connection, static_cast<xcb_window_t>(window->internalWinId())) == iconicState;
+}
+
 }  // namespace brimlet

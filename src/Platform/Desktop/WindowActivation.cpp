@@ -9,7 +9,7 @@ namespace brimlet {
 namespace {
 
 // Whether the window manager knows the request; sent when it does.
-bool sendRequest(xcb_connection_t* connection, xcb_window_t window) {
+bool sendRequest(xcb_connection_t* connection, xcb_window_t window, xcb_timestamp_t time) {
     const xcb_atom_t activeWindow = X11Display::atom(connection, "_NET_ACTIVE_WINDOW");
     if (!X11Display::supported(connection, activeWindow)) return false;
     constexpr std::uint32_t sourceIndicationUser = 2;
@@ -19,7 +19,7 @@ bool sendRequest(xcb_connection_t* connection, xcb_window_t window) {
     message.window = window;
     message.type = activeWindow;
     message.data.data32[0] = sourceIndicationUser;
-    message.data.data32[1] = XCB_CURRENT_TIME;
+    message.data.data32[1] = time;
     message.data.data32[2] = XCB_WINDOW_NONE;
     xcb_send_event(connection, 0, X11Display::root(connection),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
@@ -30,18 +30,18 @@ bool sendRequest(xcb_connection_t* connection, xcb_window_t window) {
 
 }  // namespace
 
-void WindowActivation::request(QWidget* window) {
+void WindowActivation::request(QWidget* window, std::uint32_t time) {
     xcb_connection_t* connection = X11Display::connection();
     if (connection == nullptr || window == nullptr || !window->isVisible()) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    if (sendRequest(connection, id)) return;
-    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, id, XCB_CURRENT_TIME);
+    if (sendRequest(connection, id, time)) return;
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, id, time);
     xcb_flush(connection);
 }
 
 void WindowActivation::requestProgramWindow(std::uint32_t window) {
     xcb_connection_t* connection = X11Display::connection();
-    if (connection != nullptr && window != XCB_WINDOW_NONE) sendRequest(connection, window);
+    if (connection != nullptr && window != XCB_WINDOW_NONE) sendRequest(connection, window, XCB_CURRENT_TIME);
 }
 
 }  // namespace brimlet

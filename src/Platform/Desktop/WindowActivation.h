@@ -14,7 +14,9 @@ namespace brimlet {
 // window the user asked for. X11 only; elsewhere it does nothing.
 class WindowActivation {
 public:
-    static void request(QWidget* window);
+    // Stamped with `time` on the X server's clock, the time of the user's
+    // press that asked for it; none (0) stands for now.
+    static void request(QWidget* window, std::uint32_t time = 0);
     // The same request for another program's window, the one the user typed
     // in: for a window the window manager hid behind one of Brimlet's that
     // came unasked, which only the window manager can show again. Nothing

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "Platform/Desktop/BackgroundTab.h"
 #include "Platform/Desktop/CardAnswerGate.h"
 #include "Platform/Desktop/InputHint.h"
 #include "Platform/Desktop/WindowTypeHint.h"
@@ -23,8 +24,10 @@ bool WindowManagerHints::eventFilter(QObject* watched, QEvent* event) {
         return false;
     // A card takes the keyboard through its rule (WindowPresenter::bringToFront).
     const bool isCard = CardAnswerGate::of(window) != nullptr;
-    InputHint::set(window, !isCard && CardAnswerGate::userJustAsked());
+    const bool asked = CardAnswerGate::userJustAsked();
+    InputHint::set(window, !isCard && asked);
     WindowTypeHint::setDialog(window);
+    if (isCard && !asked && BackgroundTab::windowManagerTabsNewWindows()) BackgroundTab::mapInTheBackground(window);
     return false;
 }
 

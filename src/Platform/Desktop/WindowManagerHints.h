@@ -10,8 +10,10 @@ namespace brimlet {
 // press just asked for it, a card never until its rule arms it (InputHint).
 // Qt tells the rest: above the others (_NET_WM_STATE_ABOVE) and a user time
 // of 0 (_NET_WM_USER_TIME), so that focus-stealing prevention keeps it
-// unfocused at the map. Made on the GUI thread; it watches every event of
-// the application.
+// unfocused at the map. A card the user did not just ask for maps as a tab
+// in the background where the window manager would show it as a tab over the
+// window typed in (BackgroundTab). Made on the GUI thread; it watches every
+// event of the application.
 class WindowManagerHints : public QObject {
     Q_OBJECT
 
