@@ -1,0 +1,207 @@
+// A card's window inside the windows a window manager puts it in, on a real X
+// server with no window manager (started by parent-chains.test.sh): the test
+// makes the frames and virtual roots itself, marked as window managers mark
+// them or not at all, and checks for each chain
+// - which window is the card's top-level window (its frame, never a virtual
+//   root) and that a virtual root is never Brimlet's;
+// - where the card lies on the screen (its own window, whatever Qt guesses of
+//   the frame);
+// - that the pointer coming from a corner of the screen onto the card, once
+//   the card has been up its second, makes a press on it count.
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <xcb/xcb.h>
+
+#include "Platform/Desktop/BrimletWindows.h"
+#include "Platform/Desktop/CardAnswerGate.h"
+#include "Platform/Desktop/WindowOnScreen.h"
+#include "Platform/Desktop/X11Display.h"
+
+using namespace brimlet;
+
+namespace {
+
+constexpr int hangGuardMilliseconds = 20000;
+
+// How a window manager marks the window it keeps every frame in.
+enum class Mark { none, wmVirtualRoot, swmVroot, netVirtualRoots, netVirtualRootsSupported };
+
+// The card's logical size, and where every chain puts it on the screen, in the
+// server's pixels.
+constexpr QSize cardSize(300, 200);
+constexpr QPoint cardOnRoot(308, 232);
+// Where the card lies in the window holding it; where the pointer rests first.
+constexpr QPoint cardInHolder(6, 30);
+constexpr QPoint corner(4, 4);
+
+xcb_connection_t* connection() { return X11Display::connection(); }
+xcb_window_t rootWindow() { return X11Display::root(connection()); }
+qreal scale() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
+QPoint inQt(QPoint native) { return (QPointF(native) / scale()).toPoint(); }
+
+xcb_window_t makeWindow(xcb_window_t parent, const QRect& where, int border = 0) {
+    const xcb_window_t window = xcb_generate_id(connection());
+    xcb_create_window(connection(), XCB_COPY_FROM_PARENT, window, parent, static_cast<std::int16_t>(where.x()),
+                      static_cast<std::int16_t>(where.y()), static_cast<std::uint16_t>(where.width()),
+                      static_cast<std::uint16_t>(where.height()), static_cast<std::uint16_t>(border),
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(connection(), window);
+    return window;
+}
+
+void setWindows(xcb_window_t window, const char* name, xcb_atom_t type, const std::vector<std::uint32_t>& values) {
+    xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, window, X11Display::atom(connection(), name), type, 32,
+                        static_cast<std::uint32_t>(values.size()), values.data());
+}
+
+// ICCCM's WM_STATE, NormalState: what a window manager sets on a program's
+// window it manages.
+void markManaged(xcb_window_t window) {
+    const xcb_atom_t state = X11Display::atom(connection(), "WM_STATE");
+    xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, window, state, state, 32, 2,
+                        std::vector<std::uint32_t>{1, 0}.data());
+}
+
+void markVirtualRoot(xcb_window_t window, Mark mark) {
+    switch (mark) {
+    case Mark::none: break;
+    case Mark::wmVirtualRoot:
+        xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, window, X11Display::atom(connection(), "WM_VIRTUALROOT"),
+                            XCB_ATOM_STRING, 8, 3, "Yes");
+        break;
+    case Mark::swmVroot: setWindows(window, "__SWM_VROOT", XCB_ATOM_WINDOW, {window}); break;
+    case Mark::netVirtualRootsSupported:
+        setWindows(rootWindow(), "_NET_SUPPORTED", XCB_ATOM_ATOM, {X11Display::atom(connection(), "_NET_VIRTUAL_ROOTS")});
+        [[fallthrough]];
+    case Mark::netVirtualRoots: setWindows(rootWindow(), "_NET_VIRTUAL_ROOTS", XCB_ATOM_WINDOW, {window}); break;
+    }
+}
+
+void warpPointer(QPoint native) {
+    xcb_warp_pointer(connection(), XCB_WINDOW_NONE, rootWindow(), 0, 0, 0, 0, static_cast<std::int16_t>(native.x()),
+                     static_cast<std::int16_t>(native.y()));
+    xcb_flush(connection());
+}
+
+// The windows a row makes, destroyed with it (the card's window goes with
+// its widget).
+struct Scene {
+    std::vector<xcb_window_t> made;
+    ~Scene() {
+        for (auto it = made.rbegin(); it != made.rend(); ++it) xcb_destroy_window(connection(), *it);
+        for (const char* name : {"_NET_SUPPORTED", "_NET_VIRTUAL_ROOTS"})
+            xcb_delete_property(connection(), rootWindow(), X11Display::atom(connection(), name));
+        xcb_flush(connection());
+    }
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Mark)
+
+class ParentChainTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cardInAParentChain_data();
+    void cardInAParentChain();
+};
+
+// Each chain holds the card in a frame (with a plate inside where `plate`)
+// at `frame` in the window over the whole screen at `holder` (none: the root
+// window), beside another program's frame where `otherProgram`.
+void ParentChainTests::cardInAParentChain_data() {
+    QTest::addColumn<QRect>("holder");
+    QTest::addColumn<Mark>("mark");
+    QTest::addColumn<bool>("otherProgram");
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<bool>("plate");
+
+    const QRect screen(QPoint(0, 0), QGuiApplication::primaryScreen()->geometry().size() * scale());
+    const QRect frame(QPoint(300, 200), QSize(620, 440));
+    QTest::newRow("a frame on the root window") << QRect() << Mark::none << true << frame << false;
+    QTest::newRow("a virtual root no one marks") << screen << Mark::none << true << frame << false;
+    QTest::newRow("a virtual root marked WM_VIRTUALROOT") << screen << Mark::wmVirtualRoot << false << frame << false;
+    QTest::newRow("a virtual root marked __SWM_VROOT") << screen << Mark::swmVroot << false << frame << false;
+    QTest::newRow("_NET_VIRTUAL_ROOTS, not in _NET_SUPPORTED")
+        << screen << Mark::netVirtualRoots << false << frame << false;
+    QTest::newRow("_NET_VIRTUAL_ROOTS, in _NET_SUPPORTED")
+        << screen << Mark::netVirtualRootsSupported << false << frame << false;
+    QTest::newRow("a virtual root larger than the screen, panned")
+        << QRect(QPoint(-400, -300), screen.size() * 2) << Mark::swmVroot << false << frame.translated(400, 300)
+        << false;
+    QTest::newRow("a frame over the whole screen (maximised), with a plate")
+        << QRect() << Mark::none << true << screen << true;
+}
+
+void ParentChainTests::cardInAParentChain() {
+    QFETCH(QRect, holder);
+    QFETCH(Mark, mark);
+    QFETCH(bool, otherProgram);
+    QFETCH(QRect, frame);
+    QFETCH(bool, plate);
+    Scene scene;
+    const xcb_window_t parent = holder.isNull() ? rootWindow() : makeWindow(rootWindow(), holder);
+    if (parent != rootWindow()) scene.made.push_back(parent);
+    markVirtualRoot(parent, mark);
+    // A frame with a border; a maximised one (with a plate) without.
+    const int border = plate ? 0 : 2;
+    const xcb_window_t cardFrame = makeWindow(parent, frame, border);
+    scene.made.push_back(cardFrame);
+    const xcb_window_t holding = plate ? makeWindow(cardFrame, QRect(QPoint(0, 0), frame.size())) : cardFrame;
+    if (otherProgram) {
+        const xcb_window_t otherFrame = makeWindow(parent, QRect(1000, 700, 120, 100), border);
+        scene.made.push_back(otherFrame);
+        markManaged(makeWindow(otherFrame, QRect(0, 20, 120, 80)));
+    }
+
+    // The pointer rests in a corner of the screen as the card comes.
+    warpPointer(corner);
+    QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), inQt(corner), hangGuardMilliseconds);
+    auto card = std::make_unique<QWidget>();
+    card->resize(cardSize);
+    auto* gate = new CardAnswerGate(card.get());
+    const auto cardWindow = static_cast<xcb_window_t>(card->winId());
+    const QPoint inHolder = plate ? cardOnRoot - frame.topLeft() : cardInHolder;
+    xcb_reparent_window(connection(), cardWindow, holding, static_cast<std::int16_t>(inHolder.x()),
+                        static_cast<std::int16_t>(inHolder.y()));
+    markManaged(cardWindow);
+    xcb_flush(connection());
+    card->show();
+    QVERIFY(QTest::qWaitForWindowExposed(card.get()));
+
+    // Its own window, where the server has it.
+    const QRect expected(inQt(cardOnRoot), cardSize);
+    QTRY_COMPARE_WITH_TIMEOUT(WindowOnScreen::of(card.get()), expected, hangGuardMilliseconds);
+    // Its top-level window is its frame: never a virtual root, which is never
+    // Brimlet's; nor, under a maximised frame, a window inside that frame.
+    QCOMPARE(X11Display::topLevel(connection(), cardWindow), cardFrame);
+    QCOMPARE(BrimletWindows::windowHolding(connection(), holding), cardWindow);
+    if (parent != rootWindow()) {
+        QVERIFY(X11Display::isVirtualRoot(connection(), parent));
+        QVERIFY(!BrimletWindows::contains(connection(), parent));
+    }
+    QCOMPARE(X11Display::isVirtualRoot(connection(), cardFrame), false);
+
+    // The person moves the pointer from the corner onto the card: once the
+    // card has been up its second, the first press on it counts.
+    const QPoint onTheCard = expected.center();
+    warpPointer((QPointF(onTheCard) * scale()).toPoint());
+    QTRY_VERIFY_WITH_TIMEOUT(card->underMouse(), hangGuardMilliseconds);
+    QTRY_VERIFY_WITH_TIMEOUT(gate->takePress(onTheCard), hangGuardMilliseconds);
+    QVERIFY(gate->isArmed());
+}
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    ParentChainTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "ParentChainTests.moc"
