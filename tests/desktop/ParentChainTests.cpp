@@ -36,14 +36,18 @@ enum class Mark { none, wmVirtualRoot, swmVroot, netVirtualRoots, netVirtualRoot
 // server's pixels.
 constexpr QSize cardSize(300, 200);
 constexpr QPoint cardOnRoot(308, 232);
-// Where the card lies in the window holding it; where the pointer rests first.
+// Where the card lies in the window holding it.
 constexpr QPoint cardInHolder(6, 30);
-constexpr QPoint corner(4, 4);
 
 xcb_connection_t* connection() { return X11Display::connection(); }
 xcb_window_t rootWindow() { return X11Display::root(connection()); }
 qreal scale() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
 QPoint inQt(QPoint native) { return (QPointF(native) / scale()).toPoint(); }
+// Where the pointer rests first: by the screen's bottom right corner.
+QPoint corner() {
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size() * scale();
+    return QPoint(screen.width() - 4, screen.height() - 4);
+}
 
 xcb_window_t makeWindow(xcb_window_t parent, const QRect& where, int border = 0) {
     const xcb_window_t window = xcb_generate_id(connection());
@@ -86,6 +90,22 @@ void markVirtualRoot(xcb_window_t window, Mark mark) {
 void warpPointer(QPoint native) {
     xcb_warp_pointer(connection(), XCB_WINDOW_NONE, rootWindow(), 0, 0, 0, 0, static_cast<std::int16_t>(native.x()),
                      static_cast<std::int16_t>(native.y()));
+    xcb_flush(connection());
+}
+
+// What a window manager tells a program whose window it framed or moved
+// (ICCCM): a synthetic ConfigureNotify with the window's place on the root
+// window; Qt takes its geometry from it.
+void tellPlace(xcb_window_t window, QPoint onRoot) {
+    xcb_configure_notify_event_t event{};
+    event.response_type = XCB_CONFIGURE_NOTIFY;
+    event.event = window;
+    event.window = window;
+    event.x = static_cast<std::int16_t>(onRoot.x());
+    event.y = static_cast<std::int16_t>(onRoot.y());
+    event.width = static_cast<std::uint16_t>(cardSize.width() * scale());
+    event.height = static_cast<std::uint16_t>(cardSize.height() * scale());
+    xcb_send_event(connection(), 0, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&event));
     xcb_flush(connection());
 }
 
@@ -162,8 +182,8 @@ void ParentChainTests::cardInAParentChain() {
     }
 
     // The pointer rests in a corner of the screen as the card comes.
-    warpPointer(corner);
-    QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), inQt(corner), hangGuardMilliseconds);
+    warpPointer(corner());
+    QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), inQt(corner()), hangGuardMilliseconds);
     auto card = std::make_unique<QWidget>();
     card->resize(cardSize);
     auto* gate = new CardAnswerGate(card.get());
@@ -172,13 +192,15 @@ void ParentChainTests::cardInAParentChain() {
     xcb_reparent_window(connection(), cardWindow, holding, static_cast<std::int16_t>(inHolder.x()),
                         static_cast<std::int16_t>(inHolder.y()));
     markManaged(cardWindow);
-    xcb_flush(connection());
     card->show();
     QVERIFY(QTest::qWaitForWindowExposed(card.get()));
+    tellPlace(cardWindow, cardOnRoot);
 
     // Its own window, where the server has it.
     const QRect expected(inQt(cardOnRoot), cardSize);
     QTRY_COMPARE_WITH_TIMEOUT(WindowOnScreen::of(card.get()), expected, hangGuardMilliseconds);
+    // Qt has been told too (its frame it still guesses).
+    QTRY_COMPARE_WITH_TIMEOUT(card->geometry(), expected, hangGuardMilliseconds);
     // Its top-level window is its frame: never a virtual root, which is never
     // Brimlet's; nor, under a maximised frame, a window inside that frame.
     QCOMPARE(X11Display::topLevel(connection(), cardWindow), cardFrame);
