@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -28,9 +29,6 @@ using namespace brimlet;
 namespace {
 
 constexpr int hangGuardMilliseconds = 20000;
-
-// How a window manager marks the window it keeps every frame in.
-enum class Mark { none, wmVirtualRoot, swmVroot, netVirtualRoots, netVirtualRootsSupported };
 
 // The card's logical size, and where every chain puts it on the screen, in the
 // server's pixels.
@@ -72,19 +70,20 @@ void markManaged(xcb_window_t window) {
                         std::vector<std::uint32_t>{1, 0}.data());
 }
 
-void markVirtualRoot(xcb_window_t window, Mark mark) {
-    switch (mark) {
-    case Mark::none: break;
-    case Mark::wmVirtualRoot:
-        xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, window, X11Display::atom(connection(), "WM_VIRTUALROOT"),
-                            XCB_ATOM_STRING, 8, 3, "Yes");
-        break;
-    case Mark::swmVroot: setWindows(window, "__SWM_VROOT", XCB_ATOM_WINDOW, {window}); break;
-    case Mark::netVirtualRootsSupported:
-        setWindows(rootWindow(), "_NET_SUPPORTED", XCB_ATOM_ATOM, {X11Display::atom(connection(), "_NET_VIRTUAL_ROOTS")});
-        [[fallthrough]];
-    case Mark::netVirtualRoots: setWindows(rootWindow(), "_NET_VIRTUAL_ROOTS", XCB_ATOM_WINDOW, {window}); break;
-    }
+// Marks `window` as a window manager marks the window it keeps every frame
+// in: `mark` is "none", "WM_VIRTUALROOT" (ctwm's), "__SWM_VROOT",
+// "_NET_VIRTUAL_ROOTS" (named on the root window) or "_NET_SUPPORTED" (named
+// there and listed in _NET_SUPPORTED).
+void markVirtualRoot(xcb_window_t window, const QString& mark) {
+    if (mark == QLatin1String("WM_VIRTUALROOT"))
+        xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, window,
+                            X11Display::atom(connection(), "WM_VIRTUALROOT"), XCB_ATOM_STRING, 8, 3, "Yes");
+    if (mark == QLatin1String("__SWM_VROOT")) setWindows(window, "__SWM_VROOT", XCB_ATOM_WINDOW, {window});
+    if (mark == QLatin1String("_NET_SUPPORTED"))
+        setWindows(rootWindow(), "_NET_SUPPORTED", XCB_ATOM_ATOM,
+                   {X11Display::atom(connection(), "_NET_VIRTUAL_ROOTS")});
+    if (mark.startsWith(QLatin1String("_NET_")))
+        setWindows(rootWindow(), "_NET_VIRTUAL_ROOTS", XCB_ATOM_WINDOW, {window});
 }
 
 void warpPointer(QPoint native) {
@@ -109,21 +108,16 @@ void tellPlace(xcb_window_t window, QPoint onRoot) {
     xcb_flush(connection());
 }
 
-// The windows a row makes, destroyed with it (the card's window goes with
-// its widget).
-struct Scene {
-    std::vector<xcb_window_t> made;
-    ~Scene() {
-        for (auto it = made.rbegin(); it != made.rend(); ++it) xcb_destroy_window(connection(), *it);
-        for (const char* name : {"_NET_SUPPORTED", "_NET_VIRTUAL_ROOTS"})
-            xcb_delete_property(connection(), rootWindow(), X11Display::atom(connection(), name));
-        xcb_flush(connection());
-    }
-};
+// Destroys the windows a row made (the card's window goes with its widget),
+// and the marks on the root window.
+void undo(const std::vector<xcb_window_t>& made) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) xcb_destroy_window(connection(), *it);
+    for (const char* name : {"_NET_SUPPORTED", "_NET_VIRTUAL_ROOTS"})
+        xcb_delete_property(connection(), rootWindow(), X11Display::atom(connection(), name));
+    xcb_flush(connection());
+}
 
 }  // namespace
-
-Q_DECLARE_METATYPE(Mark)
 
 class ParentChainTests : public QObject {
     Q_OBJECT
@@ -138,46 +132,45 @@ private slots:
 // window), beside another program's frame where `otherProgram`.
 void ParentChainTests::cardInAParentChain_data() {
     QTest::addColumn<QRect>("holder");
-    QTest::addColumn<Mark>("mark");
+    QTest::addColumn<QString>("mark");
     QTest::addColumn<bool>("otherProgram");
     QTest::addColumn<QRect>("frame");
     QTest::addColumn<bool>("plate");
 
     const QRect screen(QPoint(0, 0), QGuiApplication::primaryScreen()->geometry().size() * scale());
     const QRect frame(QPoint(300, 200), QSize(620, 440));
-    QTest::newRow("a frame on the root window") << QRect() << Mark::none << true << frame << false;
-    QTest::newRow("a virtual root no one marks") << screen << Mark::none << true << frame << false;
-    QTest::newRow("a virtual root marked WM_VIRTUALROOT") << screen << Mark::wmVirtualRoot << false << frame << false;
-    QTest::newRow("a virtual root marked __SWM_VROOT") << screen << Mark::swmVroot << false << frame << false;
-    QTest::newRow("_NET_VIRTUAL_ROOTS, not in _NET_SUPPORTED")
-        << screen << Mark::netVirtualRoots << false << frame << false;
-    QTest::newRow("_NET_VIRTUAL_ROOTS, in _NET_SUPPORTED")
-        << screen << Mark::netVirtualRootsSupported << false << frame << false;
+    const QString none = QStringLiteral("none");
+    QTest::newRow("a frame on the root window") << QRect() << none << true << frame << false;
+    QTest::newRow("a virtual root no one marks") << screen << none << true << frame << false;
+    for (const char* mark : {"WM_VIRTUALROOT", "__SWM_VROOT", "_NET_VIRTUAL_ROOTS", "_NET_SUPPORTED"})
+        QTest::addRow("a virtual root marked %s", mark)
+            << screen << QString::fromLatin1(mark) << false << frame << false;
     QTest::newRow("a virtual root larger than the screen, panned")
-        << QRect(QPoint(-400, -300), screen.size() * 2) << Mark::swmVroot << false << frame.translated(400, 300)
-        << false;
+        << QRect(QPoint(-400, -300), screen.size() * 2) << QStringLiteral("__SWM_VROOT") << false
+        << frame.translated(400, 300) << false;
     QTest::newRow("a frame over the whole screen (maximised), with a plate")
-        << QRect() << Mark::none << true << screen << true;
+        << QRect() << none << true << screen << true;
 }
 
 void ParentChainTests::cardInAParentChain() {
     QFETCH(QRect, holder);
-    QFETCH(Mark, mark);
+    QFETCH(QString, mark);
     QFETCH(bool, otherProgram);
     QFETCH(QRect, frame);
     QFETCH(bool, plate);
-    Scene scene;
+    std::vector<xcb_window_t> made;
+    const auto undoMade = qScopeGuard([&made] { undo(made); });
     const xcb_window_t parent = holder.isNull() ? rootWindow() : makeWindow(rootWindow(), holder);
-    if (parent != rootWindow()) scene.made.push_back(parent);
+    if (parent != rootWindow()) made.push_back(parent);
     markVirtualRoot(parent, mark);
     // A frame with a border; a maximised one (with a plate) without.
     const int border = plate ? 0 : 2;
     const xcb_window_t cardFrame = makeWindow(parent, frame, border);
-    scene.made.push_back(cardFrame);
+    made.push_back(cardFrame);
     const xcb_window_t holding = plate ? makeWindow(cardFrame, QRect(QPoint(0, 0), frame.size())) : cardFrame;
     if (otherProgram) {
         const xcb_window_t otherFrame = makeWindow(parent, QRect(1000, 700, 120, 100), border);
-        scene.made.push_back(otherFrame);
+        made.push_back(otherFrame);
         markManaged(makeWindow(otherFrame, QRect(0, 20, 120, 80)));
     }
 

@@ -1,6 +1,7 @@
 #include "Platform/Desktop/X11Display.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 
@@ -76,15 +77,20 @@ std::vector<xcb_window_t> namedVirtualRoots(xcb_connection_t* connection) {
     return {windows, windows + xcb_get_property_value_length(reply.get()) / 4};
 }
 
-// Whether `window` carries a window manager's own mark of a virtual root:
-// the older __SWM_VROOT, or WM_VIRTUALROOT (ctwm's, on each of its virtual
-// screens). No window has one while no client has made its atom.
-bool markedVirtualRoot(xcb_connection_t* connection, xcb_window_t window) {
-    for (const std::string_view name : {"__SWM_VROOT", "WM_VIRTUALROOT"}) {
-        const xcb_atom_t mark = X11Display::atom(connection, name, true);
-        if (mark != XCB_ATOM_NONE && X11Display::hasProperty(connection, window, mark)) return true;
-    }
-    return false;
+using VirtualRootMarks = std::array<xcb_atom_t, 2>;
+
+// The marks a window manager sets on a virtual root itself: the older
+// __SWM_VROOT, and WM_VIRTUALROOT (ctwm's, on each of its virtual screens).
+// No window has one while no client has made its atom.
+VirtualRootMarks virtualRootMarks(xcb_connection_t* connection) {
+    return {X11Display::atom(connection, "__SWM_VROOT", true), X11Display::atom(connection, "WM_VIRTUALROOT", true)};
+}
+
+// Whether `window` carries one of `marks`.
+bool markedVirtualRoot(xcb_connection_t* connection, xcb_window_t window, const VirtualRootMarks& marks) {
+    return std::ranges::any_of(marks, [&](xcb_atom_t mark) {
+        return mark != XCB_ATOM_NONE && X11Display::hasProperty(connection, window, mark);
+    });
 }
 
 // Whether `window` is, or holds a few windows down, a program's window that a
@@ -138,14 +144,17 @@ bool X11Display::coversTheScreen(xcb_connection_t* connection, xcb_window_t wind
 
 std::vector<xcb_window_t> X11Display::virtualRoots(xcb_connection_t* connection) {
     std::vector<xcb_window_t> found = namedVirtualRoots(connection);
+    const VirtualRootMarks marks = virtualRootMarks(connection);
     for (const xcb_window_t child : children(connection, root(connection)))
-        if (!holds(found, child) && (markedVirtualRoot(connection, child) || unmarkedVirtualRoot(connection, child)))
+        if (!holds(found, child) &&
+            (markedVirtualRoot(connection, child, marks) || unmarkedVirtualRoot(connection, child)))
             found.push_back(child);
     return found;
 }
 
 bool X11Display::isVirtualRoot(xcb_connection_t* connection, xcb_window_t window) {
-    return holds(namedVirtualRoots(connection), window) || markedVirtualRoot(connection, window) ||
+    return holds(namedVirtualRoots(connection), window) ||
+           markedVirtualRoot(connection, window, virtualRootMarks(connection)) ||
            unmarkedVirtualRoot(connection, window);
 }
 
