@@ -17,6 +17,12 @@ Usage: desktop-acts.py late-window X Y W H   a program's window at X,Y (W x H), 
                                              the root window, then waits until a program asks
                                              the window manager to make WINDOW active as the
                                              user's own request (source 2): "asked"
+       desktop-acts.py mark-virtual-root WINDOW MARK
+                                             marks WINDOW as a virtual root with MARK alone:
+                                             "none", "WM_VIRTUALROOT" (as ctwm does),
+                                             "__SWM_VROOT", "_NET_VIRTUAL_ROOTS" (named on the
+                                             root window) or "_NET_SUPPORTED" (named there and
+                                             listed in _NET_SUPPORTED)
 """
 import select
 import signal
@@ -110,6 +116,30 @@ def await_activation_request(window_id):
     sys.exit("await-activation-request: nothing asked for the window")
 
 
+def mark_virtual_root(window_id, mark):
+    conn = display.Display()
+    root = conn.screen().root
+    window = conn.create_resource_object("window", window_id)
+    for name in ("WM_VIRTUALROOT", "__SWM_VROOT"):
+        window.delete_property(conn.intern_atom(name))
+    named, listed = conn.intern_atom("_NET_VIRTUAL_ROOTS"), conn.intern_atom("_NET_SUPPORTED")
+    root.delete_property(named)
+    supported = root.get_full_property(listed, Xatom.ATOM)
+    supported = [atom for atom in (supported.value if supported is not None else []) if atom != named]
+    if mark == "WM_VIRTUALROOT":
+        window.change_property(conn.intern_atom(mark), Xatom.STRING, 8, b"Yes")
+    elif mark == "__SWM_VROOT":
+        window.change_property(conn.intern_atom(mark), Xatom.WINDOW, 32, [window_id])
+    elif mark in ("_NET_VIRTUAL_ROOTS", "_NET_SUPPORTED"):
+        root.change_property(named, Xatom.WINDOW, 32, [window_id])
+        if mark == "_NET_SUPPORTED":
+            supported.append(named)
+    elif mark != "none":
+        sys.exit(__doc__)
+    root.change_property(listed, Xatom.ATOM, 32, supported)
+    conn.sync()
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "late-window":
         late_window(*map(int, sys.argv[2:6]))
@@ -119,5 +149,7 @@ if __name__ == "__main__":
         ask_activation(int(sys.argv[2], 0))
     elif sys.argv[1] == "await-activation-request":
         await_activation_request(int(sys.argv[2], 0))
+    elif sys.argv[1] == "mark-virtual-root":
+        mark_virtual_root(int(sys.argv[2], 0), sys.argv[3])
     else:
         sys.exit(__doc__)

@@ -64,11 +64,13 @@ desktop_wm_command() {
       # Its stock settings (focus following the pointer), its tray without a dock.
       sed '/<Dock\/>/d' /etc/jwm/system.jwmrc >"$1/jwmrc"
       echo "jwm -f $1/jwmrc" ;;
-    ctwm)
+    ctwm | ctwm_vscreens)
       # As twm: windows placed where they ask, minimised windows in the icon manager only; and
-      # workspaces named (without any it crashes as trayer, on all of them, maps).
+      # workspaces named (without any it crashes as trayer, on all of them, maps). ctwm_vscreens
+      # is ctwm with its VirtualScreens option: every frame in one window over the screen.
       printf '%s\n' 'RandomPlacement' 'UsePPosition "on"' 'NoGrabServer' 'IconifyByUnmapping' 'NoTitle { "trayer" }' \
         'WorkSpaces { "One" "Two" }' >"$1/ctwmrc"
+      if [[ $DESKTOP_WM == ctwm_vscreens ]]; then echo 'VirtualScreens { "1280x900+0+0" }' >>"$1/ctwmrc"; fi
       echo "ctwm -f $1/ctwmrc" ;;
     herbstluftwm) echo "herbstluftwm" ;;
     bspwm)

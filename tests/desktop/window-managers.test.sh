@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A person at a real desktop under one window manager (the third argument: openbox, twm,
 # xfwm4, icewm, fluxbox, metacity, mutter, kwin_x11, awesome, marco, jwm, ctwm,
-# herbstluftwm, bspwm, spectrwm, notion, enlightenment), with the real application, while
+# ctwm_vscreens (ctwm with its virtual screen), herbstluftwm, bspwm, spectrwm, notion,
+# enlightenment), with the real application, while
 # tools ask for permissions. They type into another program (xev, which prints every key it
 # gets) a line of "hello world" about once a second. Scenes:
 # - a tool's card comes while the user types elsewhere;
@@ -35,6 +36,9 @@
 #   (and without it): the window manager refuses it;
 # - a click on a tool's card's text while the window manager is held up (as on a busy
 #   machine): the card gets the keyboard once it goes on, and Return answers it.
+# - a card, the pointer moved away to a corner, then onto its allow button: one click grants;
+# - under a virtual root, with each mark a window manager may give it and with none: a card
+#   while typing, a program started over the popover, the first click on allow.
 # Each window manager runs the scenes its habits call for (see SCENES at the end).
 # And Qt refused no activation of a window of Brimlet's (it warns of each) in any scene.
 # In each, permissions.json holds only what the scene answered deliberately, every key
@@ -46,7 +50,7 @@ DESKTOP_WM=${3:?usage: $0 <path-to-brimlet> <build-dir> <window-manager>}
 source "$(dirname "$0")/../e2e/lib.sh"
 
 source "$(dirname "$0")/session-lib.sh"
-desktop_require_tools window-managers Xvfb "${DESKTOP_WM}" dbus-daemon trayer xdotool xwininfo xprop xev stdbuf jq ||
+desktop_require_tools window-managers Xvfb "${DESKTOP_WM%_vscreens}" dbus-daemon trayer xdotool xwininfo xprop xev stdbuf jq ||
   exit 1
 
 XEV_PIDS=()
@@ -755,6 +759,44 @@ expect_no_refused_activation() {
     e2e_fail "$SCENE: no window of Brimlet's is activated while it declines the keyboard" "$refused"; fi
 }
 
+# ---- the first deliberate click on a card's allow button ------------------------------------
+# A tool's card comes; the person moves the pointer away to a corner of the screen, and some
+# 1.5 s after the card came moves onto its allow button and clicks once: that grants.
+the_first_click_on_allow() {
+  SCENE="the first click on allow, the pointer from a corner"
+  start_brimlet
+  focus_other
+  call calendar_list
+  expect_card_seen
+  xdotool mousemove 0 899
+  sleep 1.5
+  xdotool mousemove $(card_button allow) click 1
+  desktop_wait_for 10 test -s "$config/permissions.json"
+  expect_stored "the click grants" '{"calendars": "fullAccess"}'
+  end_scene
+}
+
+# ---- under each mark of a virtual root ----------------------------------------------------
+# ctwm's VirtualScreens keeps every frame in one window over the screen, which it marks
+# WM_VIRTUALROOT. The scenes a person meets there run with that mark, with none, and with
+# each other mark a window manager may set instead: a typing person keeps every key as a
+# card comes, a program started over the popover gets every key, and the first deliberate
+# click on allow grants.
+virtual_root_scenes=(a_card_while_typing a_program_started_with_the_popover_open the_first_click_on_allow)
+in_each_virtual_root_mark() {
+  local vroot mark scene
+  vroot=$(xwininfo -root -children | awk '/children:/ { listing = 1; next }
+    listing && $1 ~ /^0x/ { id = $1; geometry = $0; sub(/.*\) +/, "", geometry)
+      if (geometry ~ /^1280x900\+0\+0/) { print id; exit } }')
+  [[ -n "$vroot" ]] && xprop -id "$vroot" WM_VIRTUALROOT | grep -q '"Yes"' ||
+    { e2e_fail "ctwm's virtual screen: a window over the screen marked WM_VIRTUALROOT" "$(xwininfo -root -children)"; return; }
+  for mark in WM_VIRTUALROOT none __SWM_VROOT _NET_VIRTUAL_ROOTS _NET_SUPPORTED; do
+    echo "== the virtual root marked: $mark"
+    "$DESKTOP_ACTS" mark-virtual-root "$vroot" "$mark"
+    for scene in "${virtual_root_scenes[@]}"; do "$scene"; done
+  done
+}
+
 keyboard_only_answer_to_a_waiting_card_request() { keyboard_only_answer_to_a_waiting_card request_from_the_options; }
 keyboard_only_answer_to_a_waiting_card_grant() { keyboard_only_answer_to_a_waiting_card grant_on_the_permissions_page; }
 
@@ -768,6 +810,7 @@ case $DESKTOP_WM in
   openbox) SCENES=("${ALL_SCENES[@]}" a_click_on_the_tray_icon_while_the_desktop_is_shown a_click_on_the_bare_desktop) ;;
   twm) SCENES=("${ALL_SCENES[@]}" a_program_made_with_the_popover_open_comes_up_later) ;;
   ctwm) SCENES=(a_card_while_typing a_program_made_with_the_popover_open_comes_up_later) ;;
+  ctwm_vscreens) SCENES=(in_each_virtual_root_mark) ;;
   spectrwm) SCENES=(a_card_while_typing) ;;
   metacity | marco) SCENES=("${ALL_SCENES[@]}" a_refused_activation_request) ;;
   notion)

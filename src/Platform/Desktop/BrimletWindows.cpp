@@ -50,15 +50,6 @@ bool holdsAProgram(xcb_connection_t* connection, xcb_window_t window, const Wind
                                [&](xcb_window_t child) { return holdsAProgram(connection, child, ours, depth - 1); });
 }
 
-bool coversTheScreen(xcb_connection_t* connection, xcb_window_t window) {
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    return geometry && geometry->x <= 0 && geometry->y <= 0 &&
-           geometry->x + geometry->width >= screen->width_in_pixels &&
-           geometry->y + geometry->height >= screen->height_in_pixels;
-}
-
 // The frame of Brimlet's window whose lineage is `line`: the farthest of its
 // ancestors that holds no other program's window, below any virtual root and
 // any window over the whole screen.
@@ -67,7 +58,8 @@ xcb_window_t frameOf(xcb_connection_t* connection, const Windows& line, const Wi
     xcb_window_t frame = line.front();
     for (std::size_t up = 1; up < line.size(); ++up) {
         const xcb_window_t above = line[up];
-        if (holds(virtualRoots, above) || (up + 1 == line.size() && coversTheScreen(connection, above))) break;
+        if (holds(virtualRoots, above) || (up + 1 == line.size() && X11Display::coversTheScreen(connection, above)))
+            break;
         const Windows beside = X11Display::children(connection, above);
         if (std::ranges::any_of(beside, [&](xcb_window_t child) {
                 return child != frame && holdsAProgram(connection, child, ours);

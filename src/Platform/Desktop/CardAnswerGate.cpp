@@ -12,6 +12,7 @@
 #include "Platform/Desktop/InputHint.h"
 #include "Platform/Desktop/PopupGrab.h"
 #include "Platform/Desktop/RecentUserInput.h"
+#include "Platform/Desktop/WindowOnScreen.h"
 #include "Platform/Desktop/WindowPresenter.h"
 #include "Platform/Logging/ComponentLogger.h"
 
@@ -160,8 +161,10 @@ void CardAnswerGate::pointerLeft() {
     pointerWatch_.stop();
 }
 
+// Judged from the card's own window where the X server has it: the frame Qt
+// guesses around it is the whole screen under a virtual root Qt does not know.
 bool CardAnswerGate::pointerIsOnTheCard(const QPoint& global) const {
-    return card_->frameGeometry().contains(global);
+    return WindowOnScreen::of(card_).contains(global);
 }
 
 bool CardAnswerGate::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,7 @@
 #include "Platform/Desktop/X11Display.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 
@@ -76,24 +77,85 @@ std::vector<xcb_window_t> namedVirtualRoots(xcb_connection_t* connection) {
     return {windows, windows + xcb_get_property_value_length(reply.get()) / 4};
 }
 
-// Whether `window` carries the older mark of a virtual root. No window has it
-// while no client has made its atom.
-bool markedVirtualRoot(xcb_connection_t* connection, xcb_window_t window) {
-    const xcb_atom_t marked = X11Display::atom(connection, "__SWM_VROOT", true);
-    return marked != XCB_ATOM_NONE && X11Display::property32(connection, window, marked, XCB_ATOM_WINDOW);
+using VirtualRootMarks = std::array<xcb_atom_t, 2>;
+
+// The marks a window manager sets on a virtual root itself: the older
+// __SWM_VROOT, and WM_VIRTUALROOT (ctwm's, on each of its virtual screens).
+// No window has one while no client has made its atom.
+VirtualRootMarks virtualRootMarks(xcb_connection_t* connection) {
+    return {X11Display::atom(connection, "__SWM_VROOT", true), X11Display::atom(connection, "WM_VIRTUALROOT", true)};
+}
+
+// Whether `window` carries one of `marks`.
+bool markedVirtualRoot(xcb_connection_t* connection, xcb_window_t window, const VirtualRootMarks& marks) {
+    return std::ranges::any_of(marks, [&](xcb_atom_t mark) {
+        return mark != XCB_ATOM_NONE && X11Display::hasProperty(connection, window, mark);
+    });
+}
+
+// Whether `window` is, or holds a few windows down, a program's window that a
+// window manager manages.
+bool holdsAManagedWindow(xcb_connection_t* connection, xcb_window_t window, int depth) {
+    if (X11Display::wmState(connection, window)) return true;
+    if (depth == 0) return false;
+    for (const xcb_window_t child : X11Display::children(connection, window))
+        if (holdsAManagedWindow(connection, child, depth - 1)) return true;
+    return false;
+}
+
+// Whether `window` holds frames: two or more of its children are no
+// program's window but hold one (a frame holds a single program, or several
+// as tabs, in one window of its own).
+bool holdsFrames(xcb_connection_t* connection, xcb_window_t window) {
+    constexpr int frameDepth = 3;
+    int frames = 0;
+    for (const xcb_window_t child : X11Display::children(connection, window))
+        if (!X11Display::wmState(connection, child) && holdsAManagedWindow(connection, child, frameDepth) &&
+            ++frames == 2)
+            return true;
+    return false;
+}
+
+// Whether `window`, a child of the root window, is a virtual root that no
+// one marked: it lies over the whole screen, is no program's window and
+// holds the frames of programs.
+bool unmarkedVirtualRoot(xcb_connection_t* connection, xcb_window_t window) {
+    return X11Display::coversTheScreen(connection, window) && !X11Display::wmState(connection, window) &&
+           holdsFrames(connection, window);
 }
 
 }  // namespace
 
+bool X11Display::hasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t atom) {
+    auto cookie = xcb_get_property(connection, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 0);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    return reply && reply->type != XCB_ATOM_NONE;
+}
+
+bool X11Display::coversTheScreen(xcb_connection_t* connection, xcb_window_t window) {
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    return geometry && geometry->x <= 0 && geometry->y <= 0 &&
+           geometry->x + geometry->width >= screen->width_in_pixels &&
+           geometry->y + geometry->height >= screen->height_in_pixels;
+}
+
 std::vector<xcb_window_t> X11Display::virtualRoots(xcb_connection_t* connection) {
     std::vector<xcb_window_t> found = namedVirtualRoots(connection);
+    const VirtualRootMarks marks = virtualRootMarks(connection);
     for (const xcb_window_t child : children(connection, root(connection)))
-        if (!holds(found, child) && markedVirtualRoot(connection, child)) found.push_back(child);
+        if (!holds(found, child) &&
+            (markedVirtualRoot(connection, child, marks) || unmarkedVirtualRoot(connection, child)))
+            found.push_back(child);
     return found;
 }
 
 bool X11Display::isVirtualRoot(xcb_connection_t* connection, xcb_window_t window) {
-    return holds(namedVirtualRoots(connection), window) || markedVirtualRoot(connection, window);
+    return holds(namedVirtualRoots(connection), window) ||
+           markedVirtualRoot(connection, window, virtualRootMarks(connection)) ||
+           unmarkedVirtualRoot(connection, window);
 }
 
 xcb_window_t X11Display::topLevel(xcb_connection_t* connection, xcb_window_t window) {

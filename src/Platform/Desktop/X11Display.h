@@ -37,12 +37,22 @@ public:
     static xcb_window_t topLevelUnderPointer(xcb_connection_t* connection);
 
     // The windows a window manager lays over the whole root window to hold
-    // every program's window in, as it names them (EWMH's
-    // _NET_VIRTUAL_ROOTS, or __SWM_VROOT on the window itself).
+    // every program's window in, however it marks them or does not: named
+    // in EWMH's _NET_VIRTUAL_ROOTS on the root window (listed in
+    // _NET_SUPPORTED or not), marked __SWM_VROOT or WM_VIRTUALROOT, or a
+    // child of the root window over the whole screen that is no program's
+    // window and holds the frames of two or more.
     static std::vector<xcb_window_t> virtualRoots(xcb_connection_t* connection);
     // Whether `window` is one of those (asked of the window alone, without
     // looking through every window on the root).
     static bool isVirtualRoot(xcb_connection_t* connection, xcb_window_t window);
+
+    // Whether `window` lies over the whole screen: its outer corners at or
+    // beyond the screen's.
+    static bool coversTheScreen(xcb_connection_t* connection, xcb_window_t window);
+
+    // Whether `window` has the property `atom`, of any type.
+    static bool hasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t atom);
 
     // `window`'s parent; none for the root window or a window that is gone.
     static xcb_window_t parent(xcb_connection_t* connection, xcb_window_t window);
