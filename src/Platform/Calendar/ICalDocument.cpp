@@ -7,17 +7,24 @@
 namespace brimlet {
 namespace {
 
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
 bool startsContinuation(std::string_view text, std::size_t at) {
     return at < text.size() && (text[at] == ' ' || text[at] == '\t');
 }
 
-// The name of the component a BEGIN or END line names, in capitals; none
-// for a line that names none (libical reads a line without ";" or ":" after
-// its name as no property at all).
+std::size_t markAt(std::string_view text, std::size_t at) {
+    return text.substr(at, byteOrderMark.size()) == byteOrderMark ? byteOrderMark.size() : 0;
+}
+
+// The name of the component a BEGIN or END line names, in capitals and
+// without the white space that ends it (as libical reads it); none for a
+// line that names none (libical reads a line without ";" or ":" after its
+// name as no property at all).
 std::optional<std::string> componentName(const std::string& line) {
     std::size_t value = ICalContentLines::valueStart(line);
     if (value == std::string::npos) return std::nullopt;
-    return ICalContentLines::capitals(std::string_view(line).substr(value));
+    return ICalContentLines::capitals(ICalContentLines::trimmedEnd(std::string_view(line).substr(value)));
 }
 
 void putInserted(std::string& out, const std::string& inserted, const std::string& ending) {
@@ -45,7 +52,7 @@ void ICalDocument::readLines() {
         std::size_t newline = text.find('\n', at);
         std::size_t next = newline == std::string_view::npos ? text.size() : newline + 1;
         if (startsContinuation(text, at) && !lines_.empty()) lines_.back().to = next;
-        else lines_.push_back(Line{at, next, {}, std::nullopt, std::nullopt});
+        else lines_.push_back(Line{at, next, markAt(text.substr(0, next), at), {}, std::nullopt, std::nullopt, false});
         at = next;
     }
 }
@@ -64,9 +71,12 @@ void ICalDocument::readComponents() {
             if (!open.empty()) parent = open.back();
             components_.push_back(Component{*named, index, lines_.size(), parent});
             current.owner = current.begins = components_.size() - 1;
+            current.boundary = true;
             open.push_back(components_.size() - 1);
+            nesting_ = std::max(nesting_, open.size());
         } else if (!open.empty()) {
             components_[open.back()].end = index;
+            current.boundary = true;
             open.pop_back();
         }
     }
@@ -77,7 +87,7 @@ std::string_view ICalDocument::raw(std::size_t index) const {
 }
 
 std::string ICalDocument::line(std::size_t index) const {
-    auto unfolded = ICalContentLines::unfold(raw(index));
+    auto unfolded = ICalContentLines::unfold(raw(index).substr(lines_[index].mark));
     return unfolded.empty() ? std::string() : std::move(unfolded.front());
 }
 
