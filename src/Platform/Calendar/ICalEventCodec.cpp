@@ -3,7 +3,6 @@
 #include "Platform/Calendar/ICalProperties.h"
 #include "Platform/Calendar/ICalRuleText.h"
 #include "Platform/Calendar/ICalTime.h"
-#include "Platform/Calendar/RecurrenceDatePeriods.h"
 #include "Platform/Foundation/CivilDateTime.h"
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Foundation/LocalTimeZone.h"
@@ -171,7 +170,6 @@ void ICalEventCodec::placeOverride(icalcomponent* override, icalcomponent* maste
     ICalProperties::setTime(start, originalStart);
     auto occurrence = read(master, originalStart);
     if (!occurrence) return;
-    RecurrenceDatePeriods(master).shape(*occurrence, originalStart);
     ICalProperties::removeAll(override, ICAL_DURATION_PROPERTY);
     icalproperty* end = propertyLike(override, ICAL_DTEND_PROPERTY, start);
     if (occurrence->isAllDay) ICalTime::write(end, override, allDayEndMoment(*occurrence), true);

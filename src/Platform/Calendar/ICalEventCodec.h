@@ -35,8 +35,8 @@ public:
     static const std::vector<std::string>& namesLeftOutOfOverrides();
     static icalproperty* recurrenceId(icalcomponent* master, const icaltimetype& originalStart);
     // ... and then, once parsed beside the master, the occurrence's start and
-    // end in place of the master's (the end of its RDATE period, where one
-    // gives it).
+    // end in place of the master's (an edit then sets the end of an RDATE
+    // period's occurrence as it was read).
     static void placeOverride(icalcomponent* override, icalcomponent* master, const icaltimetype& originalStart);
     // Adds an EXDATE for one occurrence of the master (a change of it).
     static void exclude(icalcomponent* master, const icaltimetype& originalStart);
