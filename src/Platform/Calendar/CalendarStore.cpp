@@ -476,7 +476,8 @@ std::optional<CalendarEvent> eventOf(const ItemMatch& match) {
     if (match.component) event = ICalEventCodec::read(match.component);
     else event = ICalEventCodec::read(match.master, match.originalStart);
     if (!event) return std::nullopt;
-    if (!match.component && match.originalStart) RecurrenceDatePeriods(match.master).shape(*event, *match.originalStart);
+    if (!match.component && match.originalStart)
+        RecurrenceDatePeriods(match.master).shape(*event, *match.originalStart);
     return identified(*event, match.folder.identifier(), uid, occurrence);
 }
 
@@ -590,16 +591,16 @@ void writeReminder(ItemFile& file, icalcomponent* changed, const Reminder& remin
 // cannot be moved by a rename: the reminder is written into the new folder
 // first and taken out of the old file after, so a kill between the two leaves
 // it in both lists, never in neither. The moved file is the old one less its
-// other items.
+// other items and the VCALENDAR objects that do not hold it.
 void moveReminder(ItemMatch& match, const CalendarFolder& folder, const Reminder& reminder, const std::string& uid) {
     ICalDocument others = match.file.document;
     for (auto kind : {ICAL_VTODO_COMPONENT, ICAL_VEVENT_COMPONENT, ICAL_VJOURNAL_COMPONENT})
         for (icalcomponent* component : children(match.file.root.get(), kind))
             if (uidOf(component, match.file.path) != uid) others.removeComponent(placeOf(component));
+    auto isMoved = [&](icalcomponent* todo) { return uidOf(todo, match.file.path) == uid; };
     for (icalcomponent* calendar : ICalComponent::calendars(match.file.root.get())) {
         auto todos = children(calendar, ICAL_VTODO_COMPONENT);
-        if (std::none_of(todos.begin(), todos.end(), [&](icalcomponent* todo) { return uidOf(todo, match.file.path) == uid; }))
-            others.removeComponent(placeOf(calendar));
+        if (std::none_of(todos.begin(), todos.end(), isMoved)) others.removeComponent(placeOf(calendar));
     }
     ItemFile moved = reread(match.file.path, others);
     requireEditable(moved);
