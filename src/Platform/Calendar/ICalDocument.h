@@ -107,18 +107,23 @@ private:
     void readComponents();
     // A line as the text has it, its mark included.
     std::string_view raw(std::size_t index) const;
+    // A line unfolded, without its mark and ending: a view into the text, or
+    // into `buffer` for a folded line.
+    std::string_view unfoldedLine(std::size_t index, std::string& buffer) const;
     // The line after which a component's new property lines go: its last
     // property line, or its BEGIN line.
     std::size_t propertyEnd(std::size_t component) const;
     // Edits the line after which (or before which, for the end of the
     // text) inserted text goes.
     void insertAfter(std::size_t index, const std::string& text);
+    LineEdit& editOf(std::size_t index);
 
     std::string text_;
     std::string ending_;
     std::vector<Line> lines_;
     std::vector<Component> components_;
     std::size_t nesting_ = 0;
+    // One per line once an edit is made (none while the text is only read).
     std::vector<LineEdit> edits_;
     std::string atEnd_;
 };

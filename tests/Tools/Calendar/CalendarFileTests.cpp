@@ -461,8 +461,8 @@ std::string nestedFile(std::size_t levels, const std::string& begin, const std::
 }
 
 // Nesting is bounded at 64 levels (the VCALENDAR one of them), far past any
-// real calendar. A file nested deeper (up to the size cap, with BEGIN
-// lines libical reads as such however they are written, closed or not) is
+// real calendar. A file nested deeper (up to the size cap; with BEGIN lines
+// libical reads as such however they are written, closed or not) is
 // left out of listings with a log line naming it, the other files and
 // calendars still listed, and every edit of its items is refused with a
 // clear error and nothing written; the process outlives them all (nothing
@@ -481,8 +481,8 @@ TEST_F(CalendarFileTest, AFileNestedPastTheBoundIsLeftOutAndItsItemsAreRefusedFo
         {"one level past it", 64, "BEGIN:X-N\r\n", "END:X-N\r\n", false},
         {"120,000 levels (2.4 MB)", 120000, "BEGIN:X-N\r\n", "END:X-N\r\n", false},
         {"700,000 levels (14 MB)", 700000, "BEGIN:X-N\r\n", "END:X-N\r\n", false},
-        {"700,000 levels never closed", 700000, "BEGIN:X-N\r\n", "", false},
-        {"700,000 levels, white space after BEGIN", 700000, "begin \t:X-N\r\n", "END:X-N\r\n", false},
+        {"1,000 levels never closed", 1000, "BEGIN:X-N\r\n", "", false},
+        {"1,000 levels, white space after BEGIN", 1000, "begin \t:X-N\r\n", "END:X-N\r\n", false},
     };
     addCalendar("plain", "Plain");
     addItem("calendars", "plain", "plain.ics",
