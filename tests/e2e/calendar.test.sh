@@ -56,16 +56,16 @@ rm "$calendar/synced.ics"
 call calendar_list_events '{"start_date":"2031-03-05T00:00:00Z","end_date":"2031-03-06T00:00:00Z"}'
 expect_jq "a removed file is no longer listed" '.result.content[0].text | startswith("Found 0 events:")' "$HTTP_BODY"
 
-# Another program nests the components of a listed event's file 700,000 levels deep
-# (14 MB, under the 16 MiB a file may have): the file is left out of the listing, an edit of
-# its event is refused with nothing written, and Brimlet answers on.
+# Another program nests components 120,000 levels deep beside a listed event (2.4 MB): the
+# file is left out of the listing, an edit of its event is refused with nothing written, and
+# Brimlet answers on. (The unit tests go up to the 16 MiB a file may have.)
 event_file Beside >"$calendar/nested.ics"
 call calendar_list_events '{"start_date":"2031-03-05T00:00:00Z","end_date":"2031-03-06T00:00:00Z"}'
 beside=$(jq -r '.result.content[0].text | sub("^[^\n]*\n"; "") | fromjson | .events[0].id' <<<"$HTTP_BODY")
 python3 -c '
 import sys
 head, tail = open(sys.argv[1], "rb").read().split(b"END:VCALENDAR")
-open(sys.argv[1], "wb").write(head + b"BEGIN:X-N\r\n" * 700000 + b"END:X-N\r\n" * 700000 + b"END:VCALENDAR" + tail)
+open(sys.argv[1], "wb").write(head + b"BEGIN:X-N\r\n" * 120000 + b"END:X-N\r\n" * 120000 + b"END:VCALENDAR" + tail)
 ' "$calendar/nested.ics"
 nested_before=$(sha256sum <"$calendar/nested.ics")
 call calendar_list_events '{"start_date":"2031-03-04T00:00:00Z","end_date":"2031-03-06T00:00:00Z"}'
