@@ -56,6 +56,30 @@ rm "$calendar/synced.ics"
 call calendar_list_events '{"start_date":"2031-03-05T00:00:00Z","end_date":"2031-03-06T00:00:00Z"}'
 expect_jq "a removed file is no longer listed" '.result.content[0].text | startswith("Found 0 events:")' "$HTTP_BODY"
 
+# Another program nests components 120,000 levels deep beside a listed event (2.4 MB): the
+# file is left out of the listing, an edit of its event is refused with nothing written, and
+# Brimlet answers on. (The unit tests go up to the 16 MiB a file may have.)
+event_file Beside >"$calendar/nested.ics"
+call calendar_list_events '{"start_date":"2031-03-05T00:00:00Z","end_date":"2031-03-06T00:00:00Z"}'
+beside=$(jq -r '.result.content[0].text | sub("^[^\n]*\n"; "") | fromjson | .events[0].id' <<<"$HTTP_BODY")
+python3 -c '
+import sys
+head, tail = open(sys.argv[1], "rb").read().split(b"END:VCALENDAR")
+open(sys.argv[1], "wb").write(head + b"BEGIN:X-N\r\n" * 120000 + b"END:X-N\r\n" * 120000 + b"END:VCALENDAR" + tail)
+' "$calendar/nested.ics"
+nested_before=$(sha256sum <"$calendar/nested.ics")
+call calendar_list_events '{"start_date":"2031-03-04T00:00:00Z","end_date":"2031-03-06T00:00:00Z"}'
+expect_jq "a file nested past the bound is left out, the other files listed" \
+  '.result.content[0].text | (contains("\"title\" : \"Dentist\"") and (contains("Beside") | not))' "$HTTP_BODY"
+call calendar_update_event "{\"event_id\":\"$beside\",\"title\":\"Renamed\"}"
+expect_jq "an edit of its event is refused" \
+  '.result.isError and (.result.content[0].text | contains("its components are nested more than 64 levels deep"))' \
+  "$HTTP_BODY"
+expect_eq "the nested file is not written" "$nested_before" "$(sha256sum <"$calendar/nested.ics")"
+call server_info
+expect_jq "Brimlet answers after the nested file" '.result.isError == false' "$HTTP_BODY"
+rm "$calendar/nested.ics"
+
 # A listing asked for a thousand years says that it searched four.
 call calendar_list_events '{"start_date":"2024-01-01T00:00:00Z","end_date":"3024-01-01T00:00:00Z"}'
 expect_jq "a listing past four years says where it stopped" \

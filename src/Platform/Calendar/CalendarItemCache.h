@@ -33,6 +33,10 @@ public:
         // The file holds a repeating event: its occurrences depend on the
         // range asked for and are read from the file at every call.
         bool repeats = false;
+        // The file nests its components deeper than Brimlet reads
+        // (OverNestedFile): nothing of it is listed, its items (keys read
+        // from its lines) are refused for edits.
+        bool overNested = false;
     };
     using Loader = std::function<Entry(const CalendarItemFile&)>;
 

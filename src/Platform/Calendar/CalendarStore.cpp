@@ -23,7 +23,9 @@
 #include "Platform/Calendar/ICalTime.h"
 #include "Platform/Calendar/ICalWriteCheck.h"
 #include "Platform/Calendar/ItemIdentifier.h"
+#include "Platform/Calendar/OverNestedFile.h"
 #include "Platform/Calendar/RecurrenceBudget.h"
+#include "Platform/Calendar/RecurrenceDatePeriods.h"
 #include "Platform/Foundation/AtomicFileWriter.h"
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Foundation/LocalTimeZone.h"
@@ -68,11 +70,13 @@ const std::filesystem::path& rootOf(const CalendarStore::Folders& folders, Calen
     return type == CalendarEntityType::event ? folders.events : folders.reminders;
 }
 
+// The items of the kind in every VCALENDAR object of a parsed file.
 std::vector<icalcomponent*> children(icalcomponent* root, icalcomponent_kind kind) {
     std::vector<icalcomponent*> found;
-    for (icalcomponent* child = icalcomponent_get_first_component(root, kind); child;
-         child = icalcomponent_get_next_component(root, kind))
-        found.push_back(child);
+    for (icalcomponent* calendar : ICalComponent::calendars(root))
+        for (icalcomponent* child = icalcomponent_get_first_component(calendar, kind); child;
+             child = icalcomponent_get_next_component(calendar, kind))
+            found.push_back(child);
     return found;
 }
 
@@ -90,11 +94,14 @@ std::optional<std::string> overrideText(icalcomponent* component) {
     return ICalTime::occurrenceText(ICalTime::read(component, ICAL_RECURRENCEID_PROPERTY));
 }
 
-std::optional<ItemFile> itemFrom(const std::filesystem::path& path, std::string text) {
-    ICalDocument document(std::move(text));
+std::optional<ItemFile> itemFrom(const std::filesystem::path& path, ICalDocument document) {
     auto root = ICalComponent::parse(document);
-    if (!root || icalcomponent_isa(root->get()) != ICAL_VCALENDAR_COMPONENT) return std::nullopt;
+    if (!root || ICalComponent::calendars(root->get()).empty()) return std::nullopt;
     return ItemFile{path, std::move(document), std::move(*root)};
+}
+
+std::optional<ItemFile> itemFrom(const std::filesystem::path& path, std::string text) {
+    return itemFrom(path, ICalDocument(std::move(text)));
 }
 
 std::optional<ItemFile> parseItem(const std::filesystem::path& path) {
@@ -145,9 +152,8 @@ void writeFile(const std::filesystem::path& path, const std::string& text,
 }
 
 bool holdsItems(icalcomponent* root) {
-    return icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT) ||
-           icalcomponent_get_first_component(root, ICAL_VTODO_COMPONENT) ||
-           icalcomponent_get_first_component(root, ICAL_VJOURNAL_COMPONENT);
+    return !children(root, ICAL_VEVENT_COMPONENT).empty() || !children(root, ICAL_VTODO_COMPONENT).empty() ||
+           !children(root, ICAL_VJOURNAL_COMPONENT).empty();
 }
 
 // Where a parsed component stands among the components of its file's lines.
@@ -296,11 +302,13 @@ void collectOccurrences(icalcomponent* master, const std::string& calendarIdenti
                                                      budget, &leftOut);
     if (budget.wasAbandoned()) throw abandonedError();
     if (leftOut || budget.isCut()) findings.limitReached();
+    RecurrenceDatePeriods periods(master);
     std::size_t counted = 0;
     for (const auto& original : originals) {
         auto text = ICalTime::occurrenceText(original);
         if (!text) continue;
         auto event = ICalEventCodec::read(master, original);
+        if (event) periods.shape(*event, original);
         if (!event || !overlaps(*event, findings.start, findings.end)) continue;
         if (counted == cap) {
             findings.cut(event->startDate);
@@ -385,11 +393,27 @@ std::optional<ItemMatch> matchInFile(const CalendarFolder& folder, ItemFile& fil
     return ItemMatch{folder, std::move(file), nullptr, master, start};
 }
 
+// What a listing knows of a file nested deeper than Brimlet reads: nothing
+// to list, and its item keys, so that an edit of one is refused.
+CalendarItemCache::Entry overNestedEntry(const CalendarFolder& folder, const std::filesystem::path& path,
+                                         const ICalDocument& document) {
+    OverNestedFile::noteLeftOut(path);
+    CalendarItemCache::Entry entry;
+    entry.itemKeys = OverNestedFile::itemKeys(document, path, folder.entityType());
+    entry.overNested = true;
+    return entry;
+}
+
 // What a listing needs from one item file: its item keys, and its events
 // (when none repeats) or its reminders.
 CalendarItemCache::Entry readEntry(const CalendarFolder& folder, const CalendarItemFile& item) {
     CalendarItemCache::Entry entry;
-    auto file = parseItem(folder.path() / item.name);
+    auto path = folder.path() / item.name;
+    auto text = CalendarFolder::read(path);
+    if (!text) return entry;
+    ICalDocument document(std::move(*text));
+    if (document.nesting() > ICalDocument::maximumNesting) return overNestedEntry(folder, path, document);
+    auto file = itemFrom(path, std::move(document));
     if (!file) return entry;
     CalendarEntityType type = folder.entityType();
     for (icalcomponent* component : children(file->root.get(), itemKind(type))) {
@@ -425,6 +449,7 @@ std::optional<ItemMatch> locate(const CalendarStore::Folders& folders, CalendarI
     for (const auto& entry : cachedItems(cache, *folder)) {
         const auto& keys = entry->itemKeys;
         if (std::find(keys.begin(), keys.end(), parts->itemKey) == keys.end()) continue;
+        if (entry->overNested) throw OverNestedFile::refusal();
         auto file = parseItem(folder->path() / entry->file.name);
         if (!file) continue;
         if (auto match = matchInFile(*folder, *file, *parts, type)) return match;
@@ -451,6 +476,8 @@ std::optional<CalendarEvent> eventOf(const ItemMatch& match) {
     if (match.component) event = ICalEventCodec::read(match.component);
     else event = ICalEventCodec::read(match.master, match.originalStart);
     if (!event) return std::nullopt;
+    if (!match.component && match.originalStart)
+        RecurrenceDatePeriods(match.master).shape(*event, *match.originalStart);
     return identified(*event, match.folder.identifier(), uid, occurrence);
 }
 
@@ -564,12 +591,17 @@ void writeReminder(ItemFile& file, icalcomponent* changed, const Reminder& remin
 // cannot be moved by a rename: the reminder is written into the new folder
 // first and taken out of the old file after, so a kill between the two leaves
 // it in both lists, never in neither. The moved file is the old one less its
-// other items.
+// other items and the VCALENDAR objects that do not hold it.
 void moveReminder(ItemMatch& match, const CalendarFolder& folder, const Reminder& reminder, const std::string& uid) {
     ICalDocument others = match.file.document;
     for (auto kind : {ICAL_VTODO_COMPONENT, ICAL_VEVENT_COMPONENT, ICAL_VJOURNAL_COMPONENT})
         for (icalcomponent* component : children(match.file.root.get(), kind))
             if (uidOf(component, match.file.path) != uid) others.removeComponent(placeOf(component));
+    auto isMoved = [&](icalcomponent* todo) { return uidOf(todo, match.file.path) == uid; };
+    for (icalcomponent* calendar : ICalComponent::calendars(match.file.root.get())) {
+        auto todos = children(calendar, ICAL_VTODO_COMPONENT);
+        if (std::none_of(todos.begin(), todos.end(), isMoved)) others.removeComponent(placeOf(calendar));
+    }
     ItemFile moved = reread(match.file.path, others);
     requireEditable(moved);
     writeReminder(moved, nullptr, reminder, uid, true);
@@ -601,7 +633,7 @@ ItemMatch withOverride(ItemMatch match, const std::string& identifier) {
         ICalEventCodec::recurrenceId(match.master, *match.originalStart), icalproperty_free);
     ICalWriteCheck::require(recurrenceId.get());
     ICalDocument& document = match.file.document;
-    document.addComponent(placeOf(match.file.root.get()),
+    document.addComponent(placeOf(icalcomponent_get_parent(match.master)),
                           document.componentText(placeOf(match.master), ICalEventCodec::namesLeftOutOfOverrides(),
                                                  {ICalProperties::line(recurrenceId.get())}));
     ItemFile file = edited(match.file);

@@ -12,8 +12,9 @@
 
 namespace brimlet {
 
-// The occurrences of a recurring event: DTSTART, its RRULEs and RDATEs, less
-// its EXDATEs, as original start values in the event's own form. Each RRULE
+// The occurrences of a recurring event: DTSTART, its RRULEs and RDATEs (the
+// start of an RDATE period; RecurrenceDatePeriods gives its end), less its
+// EXDATEs, as original start values in the event's own form. Each RRULE
 // is read from its value text by Brimlet's own reading (RecurrenceRule); one
 // that it cannot read gives no instance, so such an event has DTSTART and
 // its RDATEs alone.

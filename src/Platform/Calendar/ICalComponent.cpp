@@ -37,6 +37,7 @@ std::string understoodText(const ICalDocument& document) {
     for (std::size_t index = 0; index < document.lineCount(); ++index) {
         const std::string& name = document.name(index);
         if (isMark(name)) continue;
+        if ((name == "BEGIN" || name == "END") && !document.isBoundary(index)) continue;
         std::string line = document.line(index);
         line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
         if (line.empty()) continue;
@@ -48,13 +49,25 @@ std::string understoodText(const ICalDocument& document) {
     return text;
 }
 
-// Each component of a tree with its parent, parents first.
-void collectComponents(icalcomponent* component, icalcomponent* parent,
-                       std::vector<std::pair<icalcomponent*, icalcomponent*>>& found) {
-    found.emplace_back(component, parent);
-    for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); child;
-         child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
-        collectComponents(child, component, found);
+// Each component of a tree with its parent, parents first; an XROOT that
+// holds a stream's calendars is no component of the document, so they are
+// found without a parent. One level at a time, never a call per level.
+std::vector<std::pair<icalcomponent*, icalcomponent*>> componentsWithParents(icalcomponent* root) {
+    std::vector<std::pair<icalcomponent*, icalcomponent*>> found;
+    if (icalcomponent_isa(root) == ICAL_XROOT_COMPONENT) {
+        for (icalcomponent* child = icalcomponent_get_first_component(root, ICAL_ANY_COMPONENT); child;
+             child = icalcomponent_get_next_component(root, ICAL_ANY_COMPONENT))
+            found.emplace_back(child, nullptr);
+    } else {
+        found.emplace_back(root, nullptr);
+    }
+    for (std::size_t at = 0; at < found.size(); ++at) {
+        icalcomponent* parent = found[at].first;
+        for (icalcomponent* child = icalcomponent_get_first_component(parent, ICAL_ANY_COMPONENT); child;
+             child = icalcomponent_get_next_component(parent, ICAL_ANY_COMPONENT))
+            found.emplace_back(child, parent);
+    }
+    return found;
 }
 
 }  // namespace
@@ -62,6 +75,7 @@ void collectComponents(icalcomponent* component, icalcomponent* parent,
 std::optional<ICalComponent> ICalComponent::parse(const std::string& text) { return parse(ICalDocument(text)); }
 
 std::optional<ICalComponent> ICalComponent::parse(const ICalDocument& document) {
+    if (document.nesting() > ICalDocument::maximumNesting) return std::nullopt;
     ICalComponent parsed(icalparser_parse_string(understoodText(document).c_str()));
     if (!parsed) return std::nullopt;
     return parsed;
@@ -72,6 +86,18 @@ ICalComponent ICalComponent::makeCalendar() {
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Brimlet//Brimlet Calendar Store//EN"));
     return calendar;
+}
+
+std::vector<icalcomponent*> ICalComponent::calendars(icalcomponent* root) {
+    if (!root) return {};
+    icalcomponent_kind kind = icalcomponent_isa(root);
+    if (kind == ICAL_VCALENDAR_COMPONENT) return {root};
+    std::vector<icalcomponent*> found;
+    if (kind != ICAL_XROOT_COMPONENT) return found;
+    for (icalcomponent* calendar = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); calendar;
+         calendar = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
+        found.push_back(calendar);
+    return found;
 }
 
 std::optional<std::size_t> ICalComponent::place(icalcomponent* component) {
@@ -93,8 +119,7 @@ std::optional<std::size_t> ICalComponent::place(icalcomponent* component) {
 
 bool ICalComponent::follows(const ICalDocument& document) const {
     if (!component_) return false;
-    std::vector<std::pair<icalcomponent*, icalcomponent*>> found;
-    collectComponents(component_.get(), nullptr, found);
+    auto found = componentsWithParents(component_.get());
     const auto& components = document.components();
     if (found.size() != components.size()) return false;
     std::vector<bool> seen(components.size(), false);

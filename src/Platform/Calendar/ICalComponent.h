@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <libical/ical.h>
 
@@ -20,16 +21,24 @@ public:
     ICalComponent() = default;
     explicit ICalComponent(icalcomponent* component) : component_(component) {}
 
-    // Parses iCalendar text; none when it holds no component. Each
-    // component of the tree carries its place among the document's
-    // components (place()), and each RRULE of an item its text as the file
-    // has it (ICalRuleText); a line whose name starts with "X-BRIMLET-" is
-    // not read at all, so no line of a file is ever taken for one of
-    // Brimlet's marks.
+    // Parses iCalendar text; none when it holds no component, or nests its
+    // components deeper than ICalDocument::maximumNesting (such a text is
+    // never handed to libical). Each component of the tree carries its place
+    // among the document's components (place()), and each RRULE of an item
+    // its text as the file has it (ICalRuleText); a line whose name starts
+    // with "X-BRIMLET-" is not read at all, so no line of a file is ever
+    // taken for one of Brimlet's marks, nor is a BEGIN or END line that
+    // the document does not read as one (so libical nests the components
+    // as the document does). A text of several VCALENDAR objects gives a
+    // tree of libical's XROOT kind that holds them.
     static std::optional<ICalComponent> parse(const std::string& text);
     static std::optional<ICalComponent> parse(const ICalDocument& document);
     // A new VCALENDAR with VERSION 2.0 and Brimlet's PRODID.
     static ICalComponent makeCalendar();
+
+    // The VCALENDAR objects of a parsed tree: the root itself, or the ones
+    // an XROOT holds; none for a tree of another kind.
+    static std::vector<icalcomponent*> calendars(icalcomponent* root);
 
     // The index among the document's components (ICalDocument::components())
     // of the one a parsed component was read from.

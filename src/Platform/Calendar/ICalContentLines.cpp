@@ -60,7 +60,14 @@ std::size_t ICalContentLines::valueStart(std::string_view line) {
     return std::string_view::npos;
 }
 
-std::string ICalContentLines::name(std::string_view line) { return capitals(line.substr(0, line.find_first_of(";:"))); }
+std::string ICalContentLines::name(std::string_view line) {
+    return capitals(trimmedEnd(line.substr(0, line.find_first_of(";:"))));
+}
+
+std::string_view ICalContentLines::trimmedEnd(std::string_view text) {
+    std::size_t end = text.find_last_not_of(" \t\n\v\f\r");
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
 
 std::string ICalContentLines::capitals(std::string_view text) {
     std::string result(text);

@@ -23,8 +23,11 @@ public:
     // Where the line's value starts: one past the first ":" outside a quoted
     // parameter value; npos when there is none.
     static std::size_t valueStart(std::string_view line);
-    // The property name of a line (up to its first ";" or ":"), in capitals.
+    // The property name of a line (up to its first ";" or ":", without the
+    // white space that ends it, as libical reads it), in capitals.
     static std::string name(std::string_view line);
+    // A text without the white space (" \t\n\v\f\r") that ends it.
+    static std::string_view trimmedEnd(std::string_view text);
     // A text with its ASCII letters in capitals (names compare so).
     static std::string capitals(std::string_view text);
 };

@@ -16,8 +16,17 @@ namespace brimlet {
 // 75 octets and end as the text's lines end (CRLF, or LF in a text whose
 // first line ends so). Edits name the lines and components of the text as
 // it was given; the queries answer for that text, not for the edited one.
+// A byte order mark at the start of a line (the text's first, or the first
+// of a calendar another text was joined with) is kept in the text and read
+// as no part of the line. The text may hold several VCALENDAR objects.
 class ICalDocument {
 public:
+    // The deepest nesting of components Brimlet reads (a VCALENDAR alone is
+    // one level, an event in it two, an alarm in that three): far past any
+    // real calendar, and shallow enough for libical, which follows a tree
+    // with one call per level.
+    static constexpr std::size_t maximumNesting = 64;
+
     struct Component {
         // The component's name in capitals ("VEVENT", "X-NEST").
         std::string name;
@@ -40,6 +49,11 @@ public:
     std::optional<std::size_t> owner(std::size_t index) const;
     // Whether the line begins a component, and which.
     std::optional<std::size_t> begins(std::size_t index) const;
+    // Whether the line begins or ends a component (a BEGIN or END line with
+    // a value, an END only while a component is open).
+    bool isBoundary(std::size_t index) const { return lines_[index].boundary; }
+    // The deepest nesting of the text's components (0 for none).
+    std::size_t nesting() const { return nesting_; }
     // Components in the order their BEGIN lines come.
     const std::vector<Component>& components() const { return components_; }
     // The property lines of a component itself (not of its children).
@@ -75,9 +89,11 @@ private:
     struct Line {
         std::size_t from = 0;  // its first byte in the text
         std::size_t to = 0;    // one past its last, ending included
+        std::size_t mark = 0;  // the length of a byte order mark it starts with
         std::string name;
         std::optional<std::size_t> owner;
         std::optional<std::size_t> begins;
+        bool boundary = false;
     };
     // What an edit made of a line: text put before it and after it, and
     // whether the line itself is replaced (an empty replacement removes it).
@@ -89,18 +105,25 @@ private:
 
     void readLines();
     void readComponents();
+    // A line as the text has it, its mark included.
     std::string_view raw(std::size_t index) const;
+    // A line unfolded, without its mark and ending: a view into the text, or
+    // into `buffer` for a folded line.
+    std::string_view unfoldedLine(std::size_t index, std::string& buffer) const;
     // The line after which a component's new property lines go: its last
     // property line, or its BEGIN line.
     std::size_t propertyEnd(std::size_t component) const;
     // Edits the line after which (or before which, for the end of the
     // text) inserted text goes.
     void insertAfter(std::size_t index, const std::string& text);
+    LineEdit& editOf(std::size_t index);
 
     std::string text_;
     std::string ending_;
     std::vector<Line> lines_;
     std::vector<Component> components_;
+    std::size_t nesting_ = 0;
+    // One per line once an edit is made (none while the text is only read).
     std::vector<LineEdit> edits_;
     std::string atEnd_;
 };

@@ -18,7 +18,8 @@ class ICalEventCodec {
 public:
     // The event a VEVENT describes (identifiers left empty); for an
     // occurrence of a recurring master, starting at the original start and
-    // lasting as long as the master. None without a usable DTSTART.
+    // lasting as long as the master (RecurrenceDatePeriods shapes one that
+    // an RDATE period gives). None without a usable DTSTART.
     static std::optional<CalendarEvent> read(icalcomponent* vevent,
                                              const std::optional<icaltimetype>& occurrenceStart = std::nullopt);
     // Writes onto the VEVENT the fields in which `desired` differs from it;
@@ -34,7 +35,8 @@ public:
     static const std::vector<std::string>& namesLeftOutOfOverrides();
     static icalproperty* recurrenceId(icalcomponent* master, const icaltimetype& originalStart);
     // ... and then, once parsed beside the master, the occurrence's start and
-    // end in place of the master's.
+    // end in place of the master's (an edit then sets the end of an RDATE
+    // period's occurrence as it was read).
     static void placeOverride(icalcomponent* override, icalcomponent* master, const icaltimetype& originalStart);
     // Adds an EXDATE for one occurrence of the master (a change of it).
     static void exclude(icalcomponent* master, const icaltimetype& originalStart);

@@ -89,6 +89,7 @@ WallClockMoment::OffsetAt offsetsOf(const icaltimezone* zone) {
 }
 
 icaltimetype valueTime(icalvalue* value) {
+    if (icalvalue_isa(value) == ICAL_PERIOD_VALUE) return icalvalue_get_period(value).start;
     if (icalvalue_isa(value) != ICAL_DATETIMEPERIOD_VALUE) return icalvalue_get_datetime(value);
     icaldatetimeperiodtype both = icalvalue_get_datetimeperiod(value);
     return icaltime_is_null_time(both.time) ? both.period.start : both.time;
@@ -125,7 +126,8 @@ icaltimetype ICalTime::read(icalproperty* property, icalcomponent* owner) {
     icalvalue* value = icalproperty_get_value(property);
     if (!value) return icaltime_null_time();
     icalvalue_kind kind = icalvalue_isa(value);
-    if (kind != ICAL_DATETIME_VALUE && kind != ICAL_DATE_VALUE && kind != ICAL_DATETIMEPERIOD_VALUE)
+    if (kind != ICAL_DATETIME_VALUE && kind != ICAL_DATE_VALUE && kind != ICAL_DATETIMEPERIOD_VALUE &&
+        kind != ICAL_PERIOD_VALUE)
         return icaltime_null_time();
     icaltimetype time = valueTime(value);
     icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);

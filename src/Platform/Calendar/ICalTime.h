@@ -19,8 +19,9 @@ namespace brimlet {
 // it skips is read with the offset before the gap (WallClockMoment).
 class ICalTime {
 public:
-    // The value of a date or date-time property, its TZID resolved through
-    // the component's calendar; a null time when the property is absent.
+    // The value of a date or date-time property (the start of a period),
+    // its TZID resolved through the component's calendar; a null time when
+    // the property is absent.
     static icaltimetype read(icalproperty* property, icalcomponent* owner);
     static icaltimetype read(icalcomponent* owner, icalproperty_kind kind);
 

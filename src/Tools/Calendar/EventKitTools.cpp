@@ -341,7 +341,12 @@ ToolResult EventKitTools::executeUpdateReminder(const ToolArguments& arguments) 
     auto identifier = reader.string("reminder_id");
     if (reader.isEmpty() || !identifier) return ToolResult::failure("Missing required parameter: reminder_id");
     if (!ensureAccess(CalendarEntityType::reminder)) return ToolResult::failure(remindersRefusal);
-    auto reminder = eventStore_->reminderWithIdentifier(*identifier);
+    std::optional<Reminder> reminder;
+    try {
+        reminder = eventStore_->reminderWithIdentifier(*identifier);
+    } catch (const std::exception& error) {
+        return ToolResult::failure("Failed to update reminder: " + localizedDescription(error));
+    }
     if (!reminder) return ToolResult::failure("Reminder not found with ID: " + *identifier);
 
     if (auto title = reader.string("title")) reminder->title = *title;
@@ -386,7 +391,12 @@ ToolResult EventKitTools::executeDeleteReminder(const ToolArguments& arguments) 
     auto identifier = reader.string("reminder_id");
     if (reader.isEmpty() || !identifier) return ToolResult::failure("Missing required parameter: reminder_id");
     if (!ensureAccess(CalendarEntityType::reminder)) return ToolResult::failure(remindersRefusal);
-    auto reminder = eventStore_->reminderWithIdentifier(*identifier);
+    std::optional<Reminder> reminder;
+    try {
+        reminder = eventStore_->reminderWithIdentifier(*identifier);
+    } catch (const std::exception& error) {
+        return ToolResult::failure("Failed to delete reminder: " + localizedDescription(error));
+    }
     if (!reminder) return ToolResult::failure("Reminder not found with ID: " + *identifier);
     try {
         eventStore_->removeReminder(*reminder);

@@ -17,7 +17,10 @@ struct FileLine {
     std::string name;  // the property name in capitals
     std::string item;  // the UID of the item (a component of the VCALENDAR) it lies in; empty outside
     bool own = false;  // a property of that item itself, not of a component inside it
+    int calendar = 0;  // the VCALENDAR object it lies in, counted from 1 (0 outside)
 };
+
+const std::string byteOrderMark = "\xEF\xBB\xBF";
 
 std::string capitalsOf(std::string text) {
     for (char& c : text)
@@ -36,16 +39,19 @@ std::vector<FileLine> fileLines(const std::string& file) {
             lines.back().raw += physical;
             lines.back().text += bare.substr(1);
         } else {
-            lines.push_back(FileLine{physical, bare, {}, {}, false});
+            if (bare.rfind(byteOrderMark, 0) == 0) bare.erase(0, byteOrderMark.size());
+            lines.push_back(FileLine{physical, bare, {}, {}, false, 0});
         }
         at = next;
     }
     std::vector<int> itemOf(lines.size(), -1);
     std::map<int, std::string> uids;
-    int depth = 0, items = 0;
+    int depth = 0, items = 0, calendars = 0;
     for (std::size_t index = 0; index < lines.size(); ++index) {
         FileLine& line = lines[index];
         line.name = capitalsOf(line.text.substr(0, line.text.find_first_of(";:")));
+        if (line.name == "BEGIN" && depth == 0) ++calendars;
+        line.calendar = calendars;
         if (line.name == "END") --depth;
         if (line.name == "BEGIN" && depth == 1) ++items;
         if (depth >= 1 && (depth > 1 || line.name == "BEGIN")) itemOf[index] = items;
@@ -130,6 +136,13 @@ std::vector<std::string> valuesOf(const std::vector<FileLine>& lines, const std:
     return found;
 }
 
+// The VCALENDAR object an item lies in.
+int calendarOf(const std::vector<FileLine>& lines, const std::string& uid) {
+    for (const auto& line : lines)
+        if (line.item == uid) return line.calendar;
+    return 0;
+}
+
 int sequenceOf(const std::vector<FileLine>& lines, const std::string& uid) {
     auto values = valuesOf(lines, uid, "SEQUENCE");
     return values.empty() ? 0 : std::atoi(values.front().c_str() + 9);
@@ -149,6 +162,8 @@ struct Row {
     std::string targetEnd = "DTEND:20260601T100000Z\r\n";
     std::string targetSummary = "SUMMARY:Target\r\n";
     bool lf = false;  // lines ended by LF alone
+    std::string before = "";  // text before the VCALENDAR (a byte order mark, other VCALENDAR objects)
+    std::string after = "";
 };
 
 std::string rowFile(const Row& row) {
@@ -163,6 +178,7 @@ std::string rowFile(const Row& row) {
                        "END:VEVENT\r\nBEGIN:VTODO\r\nUID:task\r\n"
                        "DTSTAMP:20260101T000000Z\r\nSUMMARY:Task\r\n" +
                        row.task + "END:VTODO\r\n" + row.others + "END:VCALENDAR\r\n";
+    text = row.before + text + row.after;
     if (!row.lf) return text;
     std::string lf;
     for (std::size_t at = 0; at < text.size(); ++at)
@@ -177,6 +193,19 @@ const std::string foldedLines =
     "DESCRIPTION:A description long enough that the file folded it, at a place of its\r\n"
     "  own choosing,\r\n\tand again with a tab\r\n";
 const std::string reprinted = "GEO:1.5;2.5;3.5\r\nX-P;X-Q=a,b;X-R=\"c;d\":e;f,g\\q\r\nCOMMENT:a\\qb\r\n";
+
+// A VCALENDAR object of its own: an event and a to-do, and a definition
+// of a zone that the system does not know, which each such object gives
+// its own offset.
+std::string otherCalendar(const std::string& name, const std::string& offset) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other//EN\r\nBEGIN:VTIMEZONE\r\nTZID:Local/Office\r\n"
+           "BEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:" +
+           offset + "\r\nTZOFFSETTO:" + offset +
+           "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\nBEGIN:VEVENT\r\nUID:" + name +
+           "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;TZID=Local/Office:20260604T090000\r\nSUMMARY:" + name +
+           "\r\nEND:VEVENT\r\nBEGIN:VTODO\r\nUID:" + name + "-task\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:" +
+           name + " task\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+}
 
 const Row editedFiles[] = {
     {"x-comps at three depths", "BEGIN:X-NEST\r\nX-IN:1\r\nEND:X-NEST\r\n", nestedComponents, nestedComponents,
@@ -210,6 +239,13 @@ const Row editedFiles[] = {
      "X-BRIMLET-KEPT-LINE:STATUS%3ACOMPLETED\r\n", ""},
     {"LF-only endings and folded lines", "BEGIN:X-NEST\r\nX-IN:1\r\nEND:X-NEST\r\n", nestedComponents + foldedLines,
      foldedLines, nestedComponents, "", "DTEND:20260601T100000Z\r\n", "SUMMARY:Target\r\n", true},
+    {"a byte order mark", "", "", "", "", "", "DTEND:20260601T100000Z\r\n", "SUMMARY:Target\r\n", false,
+     byteOrderMark},
+    {"three VCALENDAR objects", "", "", "", "", "", "DTEND:20260601T100000Z\r\n", "SUMMARY:Target\r\n", false,
+     otherCalendar("First", "+0300"), otherCalendar("Third", "+0500")},
+    {"exports joined with their byte order marks, LF-only", "", "", "", "", "", "DTEND:20260601T100000Z\r\n",
+     "SUMMARY:Target\r\n", true, byteOrderMark + otherCalendar("First", "+0300") + byteOrderMark,
+     byteOrderMark + otherCalendar("Third", "+0500")},
 };
 
 // An edit of something else than the row is about, through the tools, and
@@ -234,9 +270,16 @@ std::string onlyId(const JSONValue& listing, const char* list, const std::string
     return {};
 }
 
-std::size_t countTitled(const JSONValue& listing, const std::string& title) {
+const JSONValue* startOf(const JSONValue& listing, const std::string& title) {
+    for (const auto& item : *listing.find("events")->arrayValue())
+        if (*item.find("title")->stringValue() == title) return item.find("start_date");
+    static const JSONValue none;
+    return &none;
+}
+
+std::size_t countTitled(const JSONValue& listing, const std::string& title, const char* list = "events") {
     std::size_t count = 0;
-    for (const auto& item : *listing.find("events")->arrayValue()) count += *item.find("title")->stringValue() == title;
+    for (const auto& item : *listing.find(list)->arrayValue()) count += *item.find("title")->stringValue() == title;
     return count;
 }
 
@@ -247,7 +290,8 @@ std::size_t countTitled(const JSONValue& listing, const std::string& title) {
 // or libical would print otherwise, unreadable lines, a marker another
 // program wrote, lines named as Brimlet's own marks (never read as such:
 // the event is listed once, no line is decoded into the file), folding and
-// LF-only endings.
+// LF-only endings, a byte order mark, and the other VCALENDAR objects of a
+// file that holds several (each of them read, with its own zones).
 TEST_F(CalendarEditLinesTest, AnEditChangesOnlyTheLinesItSetsAndTheBookkeeping) {
     int folder = 0;
     for (const auto& row : editedFiles) {
@@ -272,8 +316,19 @@ TEST_F(CalendarEditLinesTest, AnEditChangesOnlyTheLinesItSetsAndTheBookkeeping) 
             EXPECT_EQ(countTitled(listed, "Ghost"), 0u) << listed.description();
             std::string target = onlyId(listed, "events", "Target");
             std::string second = onlyId(listed, "events", "Series", 1);
-            std::string task =
-                onlyId(answerJSON(call("reminder_list", JSONObject{{"list_id", list}})), "reminders", "Task");
+            auto reminders = answerJSON(call("reminder_list", JSONObject{{"list_id", list}}));
+            std::string task = onlyId(reminders, "reminders", "Task");
+            // Every VCALENDAR object of the file is read, each with its own
+            // definition of a zone: 09:00 at +03:00 and at +05:00.
+            for (auto [other, start] : {std::pair{"First", "2026-06-04T08:00:00+02:00"},
+                                        std::pair{"Third", "2026-06-04T06:00:00+02:00"}}) {
+                bool held = (row.before + row.after).find(std::string("UID:") + other) != std::string::npos;
+                EXPECT_EQ(countTitled(listed, other), held ? 1u : 0u) << listed.description();
+                EXPECT_EQ(countTitled(reminders, other + std::string(" task"), "reminders"), held ? 1u : 0u);
+                if (held) {
+                    EXPECT_EQ(*startOf(listed, other), JSONValue(start));
+                }
+            }
 
             ToolResult result;
             switch (edit.kind) {
@@ -335,6 +390,7 @@ TEST_F(CalendarEditLinesTest, AnEditChangesOnlyTheLinesItSetsAndTheBookkeeping) 
                 std::vector<std::string> copied, master;
                 for (const auto& line : diff.added) {
                     EXPECT_EQ(line.item, "series") << line.text;
+                    EXPECT_EQ(line.calendar, calendarOf(before, "series")) << line.text;
                     if (!mayChange(line, "series", own)) copied.push_back(line.raw);
                 }
                 for (const auto& line : before)
@@ -379,12 +435,16 @@ TEST_F(CalendarEditLinesTest, AnEditChangesOnlyTheLinesItSetsAndTheBookkeeping) 
                     ADD_FAILURE() << moved.size() << " files in the other list";
                     continue;
                 }
+                // The moved file is the VCALENDAR object that held the
+                // to-do, less its other items, with the to-do's bookkeeping.
+                std::vector<FileLine> kept;
+                for (const auto& line : before)
+                    if (line.calendar == calendarOf(before, "task") && (line.item.empty() || line.item == "task"))
+                        kept.push_back(line);
                 auto movedLines = fileLines(readFile(moved[0]));
-                auto movedDiff = lineDiff(before, movedLines);
+                auto movedDiff = lineDiff(kept, movedLines);
                 expectWrittenAsTheFileWrites(movedDiff.added, row.lf);
-                for (const auto& line : movedDiff.removed)
-                    EXPECT_TRUE(mayChange(line, "task", {}) || (!line.item.empty() && line.item != "task"))
-                        << line.text;
+                for (const auto& line : movedDiff.removed) EXPECT_TRUE(mayChange(line, "task", {})) << line.text;
                 for (const auto& line : movedDiff.added) EXPECT_TRUE(mayChange(line, "task", {})) << line.text;
                 EXPECT_GT(sequenceOf(movedLines, "task"), sequenceOf(before, "task"));
                 break;

@@ -11,6 +11,7 @@
 #include "Platform/Calendar/ICalContentLines.h"
 #include "Platform/Calendar/ICalRuleText.h"
 #include "Tools/Calendar/CalendarFixture.h"
+#include "support/TestLogging.h"
 
 namespace brimlet::testing {
 namespace {
@@ -443,6 +444,111 @@ TEST_F(CalendarFileTest, ItemsAndNamesNotInUTF8AreListedWithTheBytesTheyCannotSa
     EXPECT_NE(written.find("SUMMARY:Bridge\r\n"), std::string::npos) << written;
     EXPECT_NE(written.find("\r\nLOCATION:M\xFCnchen\r\n"), std::string::npos) << written;
     EXPECT_NE(written.find("\r\nDESCRIPTION:Gr\xFC\xDF" "e\r\n"), std::string::npos) << written;
+}
+
+// A file holding an event and a to-do beside components nested `levels`
+// deep in its VCALENDAR, each level opened by `begin` and, unless `end` is
+// empty, closed by `end`.
+std::string nestedFile(std::size_t levels, const std::string& begin, const std::string& end) {
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+                       "BEGIN:VEVENT\r\nUID:beside\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260601T090000Z\r\n"
+                       "DTEND:20260601T100000Z\r\nSUMMARY:Beside\r\nEND:VEVENT\r\n"
+                       "BEGIN:VTODO\r\nUID:chore\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Chore\r\nEND:VTODO\r\n";
+    text.reserve(text.size() + levels * (begin.size() + end.size()) + 32);
+    for (std::size_t level = 0; level < levels; ++level) text += begin;
+    for (std::size_t level = 0; level < levels; ++level) text += end;
+    return text + "END:VCALENDAR\r\n";
+}
+
+// Nesting is bounded at 64 levels (the VCALENDAR one of them), far past any
+// real calendar. A file nested deeper (up to the size cap; with BEGIN lines
+// libical reads as such however they are written, closed or not) is
+// left out of listings with a log line naming it, the other files and
+// calendars still listed, and every edit of its items is refused with a
+// clear error and nothing written; the process outlives them all (nothing
+// recurses once per level of a file, and libical never sees one). A file
+// at the bound is listed and edited as any other.
+TEST_F(CalendarFileTest, AFileNestedPastTheBoundIsLeftOutAndItsItemsAreRefusedForEdits) {
+    struct Case {
+        const char* name;
+        std::size_t levels;  // below the VCALENDAR
+        std::string begin;
+        std::string end;
+        bool read;
+    };
+    const Case cases[] = {
+        {"at the bound", 63, "BEGIN:X-N\r\n", "END:X-N\r\n", true},
+        {"one level past it", 64, "BEGIN:X-N\r\n", "END:X-N\r\n", false},
+        {"120,000 levels (2.4 MB)", 120000, "BEGIN:X-N\r\n", "END:X-N\r\n", false},
+        {"700,000 levels (14 MB)", 700000, "BEGIN:X-N\r\n", "END:X-N\r\n", false},
+        {"1,000 levels never closed", 1000, "BEGIN:X-N\r\n", "", false},
+        {"1,000 levels, white space after BEGIN", 1000, "begin \t:X-N\r\n", "END:X-N\r\n", false},
+    };
+    addCalendar("plain", "Plain");
+    addItem("calendars", "plain", "plain.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:plain\r\n"
+            "DTSTAMP:20260101T000000Z\r\nDTSTART:20260601T110000Z\r\nSUMMARY:Plain\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    int folder = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = "nest" + std::to_string(++folder);
+        addCalendar(name, "Nested " + name);
+        std::string list = addReminderList(name, "Nested " + name);
+        // The items as they were before another program nested the file.
+        std::string shallow = nestedFile(0, "", "");
+        addItem("calendars", name, "nested.ics", shallow);
+        addItem("reminders", name, "nested.ics", shallow);
+        auto day = range("2026-06-01T00:00:00Z", "2026-06-02T00:00:00Z");
+        std::string beside = idTitled(answerJSON(call("calendar_list_events", day)), "events", "Beside");
+        std::string chore =
+            idTitled(answerJSON(call("reminder_list", JSONObject{{"list_id", list}})), "reminders", "Chore", "id");
+        ASSERT_FALSE(beside.empty());
+        ASSERT_FALSE(chore.empty());
+
+        std::string nested = nestedFile(c.levels, c.begin, c.end);
+        ASSERT_LE(nested.size(), 16u * 1024 * 1024);
+        addItem("calendars", name, "nested.ics", nested);
+        addItem("reminders", name, "nested.ics", nested);
+        TestLogging::sink().clear();
+        auto listed = answerJSON(call("calendar_list_events", day));
+        auto reminders = answerJSON(call("reminder_list", JSONObject{{"list_id", list}}));
+        EXPECT_EQ(idTitled(listed, "events", "Plain").empty(), false) << listed.description();
+        EXPECT_EQ(idTitled(listed, "events", "Beside"), c.read ? beside : "");
+        EXPECT_EQ(idTitled(reminders, "reminders", "Chore", "id"), c.read ? chore : "");
+        for (const char* root : {"calendars", "reminders"}) {
+            std::string line = "⚠️ Calendar file left out: its components are nested more than 64 levels deep: " +
+                               (directory_ / root / name / "nested.ics").string();
+            EXPECT_EQ(TestLogging::sink().contains(line), !c.read) << line;
+        }
+
+        const ToolResult edits[] = {
+            call("calendar_update_event", JSONObject{{"event_id", beside}, {"title", "Renamed"}}),
+            call("reminder_update", JSONObject{{"reminder_id", chore}, {"completed", true}}),
+            call("calendar_delete_event", JSONObject{{"event_id", beside}}),
+            call("reminder_delete", JSONObject{{"reminder_id", chore}}),
+        };
+        for (const auto& result : edits) {
+            EXPECT_EQ(result.isError, !c.read) << result.text;
+            if (!c.read) {
+                EXPECT_NE(result.text.find("The calendar file was not changed: its components are nested more than 64 "
+                                           "levels deep"),
+                          std::string::npos)
+                    << result.text;
+            }
+        }
+        // Refused: nothing written. Read: the item is gone, every other line
+        // (the nesting) stays.
+        std::string levels = nested.substr(nested.find("END:VTODO\r\n") + 11);
+        for (auto [root, uid] : {std::pair{"calendars", "UID:beside"}, std::pair{"reminders", "UID:chore"}}) {
+            std::string written = readFile(directory_ / root / name / "nested.ics");
+            if (!c.read) {
+                EXPECT_EQ(written, nested) << root;
+            } else {
+                EXPECT_EQ(written.find(uid), std::string::npos) << written;
+                EXPECT_NE(written.find(levels), std::string::npos) << written;
+            }
+        }
+    }
 }
 
 // New files follow the umask; an edited file keeps the mode it has.

@@ -729,6 +729,90 @@ TEST_F(CalendarListingTest, AnAbandonedListingEndsItsWalk) {
     }
 }
 
+// The start and end of each event of an answer with the title, in its order.
+std::vector<std::pair<std::string, std::string>> spansTitled(const JSONValue& answer, const std::string& title) {
+    std::vector<std::pair<std::string, std::string>> spans;
+    for (const auto& event : *answer.find("events")->arrayValue())
+        if (*event.find("title")->stringValue() == title)
+            spans.emplace_back(*event.find("start_date")->stringValue(), *event.find("end_date")->stringValue());
+    return spans;
+}
+
+// RDATE periods are occurrences with their own start and end however they
+// are written (RFC 5545 3.8.5.2), beside plain RDATEs and DTSTART, which
+// last as the event does. Each is found by its identifier with that end; a
+// change of one keeps its end in the override written, and a removal
+// excludes that one alone.
+TEST_F(CalendarListingTest, RDatePeriodsAreOccurrencesWithTheirOwnStartAndEnd) {
+    using Spans = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* uid;
+        const char* start;
+        const char* dates;
+        Spans listed;  // in Berlin's winter time
+    };
+    const Case cases[] = {
+        {"utc", ":20260302T090000Z", "RDATE;VALUE=PERIOD:20260305T140000Z/20260305T170000Z\r\n",
+         {{"2026-03-02T10:00:00+01:00", "2026-03-02T11:00:00+01:00"},
+          {"2026-03-05T15:00:00+01:00", "2026-03-05T18:00:00+01:00"}}},
+        {"duration", ":20260302T090000Z", "RDATE;VALUE=PERIOD:20260306T080000Z/PT30M\r\n",
+         {{"2026-03-02T10:00:00+01:00", "2026-03-02T11:00:00+01:00"},
+          {"2026-03-06T09:00:00+01:00", "2026-03-06T09:30:00+01:00"}}},
+        {"zoned", ";TZID=Europe/Berlin:20260302T100000",
+         "RDATE;TZID=Europe/Berlin;VALUE=PERIOD:20260307T100000/20260307T123000,20260308T220000/PT3H\r\n",
+         {{"2026-03-02T10:00:00+01:00", "2026-03-02T11:00:00+01:00"},
+          {"2026-03-07T10:00:00+01:00", "2026-03-07T12:30:00+01:00"},
+          {"2026-03-08T22:00:00+01:00", "2026-03-09T01:00:00+01:00"}}},
+        {"two on one line", ":20260302T090000Z",
+         "RDATE;VALUE=PERIOD:20260308T100000Z/PT2H,20260309T100000Z/20260309T103000Z\r\n",
+         {{"2026-03-02T10:00:00+01:00", "2026-03-02T11:00:00+01:00"},
+          {"2026-03-08T11:00:00+01:00", "2026-03-08T13:00:00+01:00"},
+          {"2026-03-09T11:00:00+01:00", "2026-03-09T11:30:00+01:00"}}},
+        {"beside plain dates", ":20260302T090000Z",
+         "RDATE:20260303T090000Z\r\nRDATE;VALUE=PERIOD:20260304T090000Z/PT4H\r\n",
+         {{"2026-03-02T10:00:00+01:00", "2026-03-02T11:00:00+01:00"},
+          {"2026-03-03T10:00:00+01:00", "2026-03-03T11:00:00+01:00"},
+          {"2026-03-04T10:00:00+01:00", "2026-03-04T14:00:00+01:00"}}},
+    };
+    addCalendar("periods", "Periods");
+    for (const auto& c : cases)
+        addItem("calendars", "periods", std::string(c.uid) + ".ics",
+                calendarOf(vevent(c.uid, c.start, std::string("DURATION:PT1H\r\n") + c.dates)));
+
+    auto answer = answerJSON(call("calendar_list_events", range("2026-03-01T00:00:00Z", "2026-03-10T00:00:00Z")));
+    std::map<std::string, std::string> ids;  // by title and start
+    for (const auto& event : *answer.find("events")->arrayValue())
+        ids[*event.find("title")->stringValue() + " " + *event.find("start_date")->stringValue()] =
+            *event.find("id")->stringValue();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uid);
+        EXPECT_EQ(spansTitled(answer, c.uid), c.listed);
+        for (const auto& [start, end] : c.listed) {
+            auto found = store_->eventWithIdentifier(ids[std::string(c.uid) + " " + start]);
+            ASSERT_TRUE(found) << start;
+            EXPECT_EQ(DateText::local(found->startDate), start);
+            EXPECT_EQ(DateText::local(found->endDate), end);
+        }
+    }
+    // A window that begins inside a period holds it.
+    auto inside = answerJSON(call("calendar_list_events", range("2026-03-05T16:00:00Z", "2026-03-05T16:30:00Z")));
+    EXPECT_EQ(spansTitled(inside, "utc"), (Spans{{"2026-03-05T15:00:00+01:00", "2026-03-05T18:00:00+01:00"}}));
+
+    auto changed = call("calendar_update_event",
+                        JSONObject{{"event_id", ids["utc 2026-03-05T15:00:00+01:00"]}, {"notes", "Longer"}});
+    ASSERT_FALSE(changed.isError) << changed.text;
+    EXPECT_EQ(*answerJSON(changed).find("end_date"), JSONValue("2026-03-05T18:00:00+01:00"));
+    std::string written = readFile(eventsRoot_ / "periods" / "utc.ics");
+    EXPECT_NE(written.find("RECURRENCE-ID:20260305T140000Z\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("DTEND:20260305T170000Z\r\n"), std::string::npos) << written;
+    auto removed = call("calendar_delete_event", JSONObject{{"event_id", ids["zoned 2026-03-07T10:00:00+01:00"]}});
+    ASSERT_FALSE(removed.isError) << removed.text;
+
+    auto after = answerJSON(call("calendar_list_events", range("2026-03-01T00:00:00Z", "2026-03-10T00:00:00Z")));
+    EXPECT_EQ(spansTitled(after, "utc"), cases[0].listed);
+    EXPECT_EQ(spansTitled(after, "zoned"), (Spans{cases[2].listed[0], cases[2].listed[2]}));
+}
+
 // A listing of one moment, where a client that pages on while a listing is
 // truncated arrives once a rule passed its instance limit before the end,
 // leaves nothing out, so the paging ends.
