@@ -19,7 +19,8 @@ class MPDConnection;
 // connection, bounded by the time-out; nothing is kept between calls. Calls
 // from several threads take turns, so an operation that reads the player and
 // then acts on it (a skip while paused, a toggle) is not interleaved with
-// another.
+// another. No text of a call goes into a command unchecked (MPDCommandText):
+// a name that holds a line break, carriage return or NUL is never sent.
 //
 // Identifiers: a queue entry is MPD's song id in the queue, a song its URI in
 // the database, a playlist its name, an album "album:" + artist + ":" + title.
@@ -45,6 +46,9 @@ public:
     void setQueue(const Song& song) override;
     void setQueue(const Album& album) override;
     void setQueue(const Playlist& playlist) override;
+    void setQueueAndPlay(const Song& song) override;
+    void setQueueAndPlay(const Album& album) override;
+    void setQueueAndPlay(const Playlist& playlist) override;
 
     std::vector<Song> librarySongs(std::int64_t limit) override;
     std::vector<Album> libraryAlbums(std::int64_t limit) override;
@@ -62,6 +66,7 @@ public:
 private:
     MPDConnection connect() const;
     void skip(int direction);
+    std::vector<std::string> albumURIs(const MPDConnection& connection, const Album& album) const;
 
     std::string host_;
     unsigned port_ = 0;
