@@ -309,7 +309,11 @@ void MPDMusicService::play(const MusicQueueEntry& entry) {
     try {
         MPDPlaybackPlace::startEntry(connection, id, before);
     } catch (const MusicPlayerError&) {
-        if (before && connection.usable()) before->restore(connection);
+        try {
+            if (before && connection.usable()) before->restore(connection);
+        } catch (const MusicPlayerError&) {
+            // The failure to play is the one to answer.
+        }
         throw;
     }
 }

@@ -172,6 +172,11 @@ void MPDQueueReplacement::replaceByClearing(const MPDConnection& connection) {
 // The new songs are in (and the first plays): the old entries go, over a new
 // connection should this one fail on the way.
 void MPDQueueReplacement::takeOffOldEntries() {
+    // An old entry that another client deleted meanwhile leaves its id free;
+    // should MPD have given it to a new entry, that entry stays.
+    std::vector<unsigned> oldIDs;
+    for (unsigned id : old_.ids())
+        if (std::find(added_.ids.begin(), added_.ids.end(), id) == added_.ids.end()) oldIDs.push_back(id);
     const std::string done = start_ == Start::playing ? "The new songs play" : "The new songs are queued";
     auto notAllTakenOff = [&](const MusicPlayerError& error, const std::string& why) {
         return MusicPlayerError(error.code(), done + ", but the old queue's entries could not all be taken off (" + why +
@@ -179,7 +184,7 @@ void MPDQueueReplacement::takeOffOldEntries() {
     };
     std::optional<MusicPlayerError> lost;
     try {
-        deleteQueueEntries(connection_, old_.ids());
+        deleteQueueEntries(connection_, oldIDs);
         return;
     } catch (const MusicPlayerError& error) {
         if (connection_.usable()) throw notAllTakenOff(error, "MPD refused");
@@ -193,7 +198,7 @@ void MPDQueueReplacement::takeOffOldEntries() {
     }
     if (!watch_.sameServer()) throw notAllTakenOff(*lost, "MPD may have restarted");
     try {
-        deleteQueueEntries(*live, old_.ids());
+        deleteQueueEntries(*live, oldIDs);
     } catch (const MusicPlayerError& error) {
         throw notAllTakenOff(error, "the connection failed twice");
     }
