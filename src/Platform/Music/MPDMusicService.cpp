@@ -388,47 +388,35 @@ std::optional<RepeatMode> MPDMusicService::changeRepeatMode(
 }
 
 void MPDMusicService::setQueue(const Song& song) {
-    std::lock_guard lock(mutex_);
-    MPDBrokenPipeBlock quiet;
-    MPDQueueReplacement::replace(connect(), MPDQueueAddition::songs({song.id}), MPDQueueReplacement::Start::stopped);
+    replaceQueue([&](const MPDConnection&) { return MPDQueueAddition::songs({song.id}); }, false);
 }
 
 void MPDMusicService::setQueue(const Album& album) {
-    std::lock_guard lock(mutex_);
-    MPDBrokenPipeBlock quiet;
-    MPDConnection connection = connect();
-    MPDQueueReplacement::replace(connection, MPDQueueAddition::songs(albumURIs(connection, album)),
-                                 MPDQueueReplacement::Start::stopped);
+    replaceQueue([&](const MPDConnection& c) { return MPDQueueAddition::songs(albumURIs(c, album)); }, false);
 }
 
 void MPDMusicService::setQueue(const Playlist& playlist) {
-    std::lock_guard lock(mutex_);
-    MPDBrokenPipeBlock quiet;
-    MPDConnection connection = connect();
-    MPDQueueReplacement::replace(connection, MPDQueueAddition::playlist(connection, playlist.id),
-                                 MPDQueueReplacement::Start::stopped);
+    replaceQueue([&](const MPDConnection& c) { return MPDQueueAddition::playlist(c, playlist.id); }, false);
 }
 
 void MPDMusicService::setQueueAndPlay(const Song& song) {
-    std::lock_guard lock(mutex_);
-    MPDBrokenPipeBlock quiet;
-    MPDQueueReplacement::replace(connect(), MPDQueueAddition::songs({song.id}), MPDQueueReplacement::Start::playing);
+    replaceQueue([&](const MPDConnection&) { return MPDQueueAddition::songs({song.id}); }, true);
 }
 
 void MPDMusicService::setQueueAndPlay(const Album& album) {
-    std::lock_guard lock(mutex_);
-    MPDBrokenPipeBlock quiet;
-    MPDConnection connection = connect();
-    MPDQueueReplacement::replace(connection, MPDQueueAddition::songs(albumURIs(connection, album)),
-                                 MPDQueueReplacement::Start::playing);
+    replaceQueue([&](const MPDConnection& c) { return MPDQueueAddition::songs(albumURIs(c, album)); }, true);
 }
 
 void MPDMusicService::setQueueAndPlay(const Playlist& playlist) {
+    replaceQueue([&](const MPDConnection& c) { return MPDQueueAddition::playlist(c, playlist.id); }, true);
+}
+
+void MPDMusicService::replaceQueue(const QueueSongs& songs, bool play) {
     std::lock_guard lock(mutex_);
     MPDBrokenPipeBlock quiet;
     MPDConnection connection = connect();
-    MPDQueueReplacement::replace(connection, MPDQueueAddition::playlist(connection, playlist.id),
-                                 MPDQueueReplacement::Start::playing);
+    MPDQueueReplacement::replace(connection, songs(connection),
+                                 play ? MPDQueueReplacement::Start::playing : MPDQueueReplacement::Start::stopped);
 }
 
 std::vector<std::string> MPDMusicService::albumURIs(const MPDConnection& connection, const Album& album) const {

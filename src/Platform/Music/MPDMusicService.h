@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -9,6 +10,7 @@
 namespace brimlet {
 
 class MPDConnection;
+class MPDQueueAddition;
 
 // The music service over the music player daemon (MPD): the player is MPD's
 // queue and playback, shuffle is its random mode, repeat its repeat and single
@@ -67,6 +69,10 @@ private:
     MPDConnection connect() const;
     void skip(int direction);
     std::vector<std::string> albumURIs(const MPDConnection& connection, const Album& album) const;
+    // Puts the songs in place of the queue, and plays the first or leaves the
+    // player stopped.
+    using QueueSongs = std::function<MPDQueueAddition(const MPDConnection&)>;
+    void replaceQueue(const QueueSongs& songs, bool play);
 
     std::string host_;
     unsigned port_ = 0;
