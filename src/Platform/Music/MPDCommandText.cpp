@@ -6,7 +6,9 @@
 
 namespace brimlet {
 
-bool MPDCommandText::sendable(std::string_view text) { return text.find_first_of(std::string_view("\n\r\0", 3)) == std::string_view::npos; }
+bool MPDCommandText::sendable(std::string_view text) {
+    return text.find_first_of(std::string_view("\n\r\0", 3)) == std::string_view::npos;
+}
 
 const char* MPDCommandText::checked(const std::string& text) {
     if (!sendable(text))
