@@ -40,11 +40,16 @@ bool answered(const std::string& answer) {
 
 }  // namespace
 
-MPDCommandGate::MPDCommandGate(std::string serverSocket, std::string socketPath, std::string command, Action action)
+MPDCommandGate::MPDCommandGate(std::string serverSocket, std::string socketPath)
+    : MPDCommandGate(std::move(serverSocket), std::move(socketPath), "", Action::pass) {}
+
+MPDCommandGate::MPDCommandGate(std::string serverSocket, std::string socketPath, std::string command, Action action,
+                               unsigned occurrence)
     : serverSocket_(std::move(serverSocket)),
       socketPath_(std::move(socketPath)),
       command_(std::move(command)),
-      action_(action) {
+      action_(action),
+      occurrence_(occurrence) {
     sockaddr_un address = addressOf(socketPath_);
     listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     stopSignal_ = ::eventfd(0, EFD_CLOEXEC);
@@ -79,6 +84,11 @@ void MPDCommandGate::open() {
     changed_.notify_all();
 }
 
+std::vector<std::string> MPDCommandGate::passedLines() {
+    std::lock_guard lock(mutex_);
+    return passed_;
+}
+
 void MPDCommandGate::acceptClients() {
     for (;;) {
         pollfd fds[] = {{listener_, POLLIN, 0}, {stopSignal_, POLLIN, 0}};
@@ -92,13 +102,15 @@ bool MPDCommandGate::passLines(std::string& pending, int server, bool& cutting) 
     for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
         {
             std::lock_guard lock(mutex_);
-            if (!triggered_ && pending.compare(0, command_.size(), command_) == 0) {
+            if (!triggered_ && action_ != Action::pass && pending.compare(0, command_.size(), command_) == 0 &&
+                ++seen_ == occurrence_) {
                 triggered_ = true;
                 cutting = action_ == Action::cut;
                 held_ = action_ == Action::hold;
                 changed_.notify_all();
             }
             if (held_ && !opened_) return true;
+            passed_.push_back(pending.substr(0, end));
         }
         if (!writeAll(server, pending.data(), end + 1)) return false;
         pending.erase(0, end + 1);

@@ -9,20 +9,27 @@
 namespace brimlet::testing {
 
 // Stands between MPD's clients and MPD on a Unix socket of its own and passes
-// everything through, except at the first command line that starts with the
-// given text. There it holds that line, with what its client sends after it,
-// until the test opens the gate: a test holds a call there, changes what the
-// call will meet (a song leaving the database, the playing song ending) and
-// lets it go on; each step waits for the one before, never for a time. Or it
-// cuts the connection once MPD has answered that command (or the command
-// list it ends), without passing the answer on: MPD did the work, and the
-// client meets a connection that failed.
+// everything through, except at the command line that starts with the given
+// text (the first such line, or a later one). There it holds that line, with
+// what its client sends after it, until the test opens the gate: a test holds
+// a call there, changes what the call will meet (a song leaving the database,
+// the playing song ending, MPD restarting) and lets it go on; each step waits
+// for the one before, never for a time. Or it cuts the connection once MPD
+// has answered that command (or the command list it ends), without passing
+// the answer on: MPD did the work, and the client meets a connection that
+// failed. Or it only passes. Every line it passes to MPD, from any client, is
+// kept, so a test can tell what reached MPD as a command.
 class MPDCommandGate {
 public:
-    enum class Action { hold, cut };
+    enum class Action { hold, cut, pass };
 
-    // Listens at `socketPath` and connects each client to `serverSocket`.
-    MPDCommandGate(std::string serverSocket, std::string socketPath, std::string command, Action action = Action::hold);
+    // Listens at `socketPath` and connects each client to `serverSocket`;
+    // acts at the `occurrence`th line (counted from 1, over all clients) that
+    // starts with `command`.
+    MPDCommandGate(std::string serverSocket, std::string socketPath, std::string command, Action action = Action::hold,
+                   unsigned occurrence = 1);
+    // Only passes.
+    MPDCommandGate(std::string serverSocket, std::string socketPath);
     ~MPDCommandGate();
     MPDCommandGate(const MPDCommandGate&) = delete;
     MPDCommandGate& operator=(const MPDCommandGate&) = delete;
@@ -31,6 +38,8 @@ public:
     // Waits until a command waits at the gate; false when none came in 20 s.
     bool waitUntilHeld();
     void open();
+    // The lines passed to MPD so far, each without its line feed.
+    std::vector<std::string> passedLines();
 
 private:
     void acceptClients();
@@ -44,6 +53,7 @@ private:
     std::string socketPath_;
     std::string command_;
     Action action_;
+    unsigned occurrence_;
     int listener_ = -1;
     int stopSignal_ = -1;  // an eventfd, readable once the gate closes down
 
@@ -52,6 +62,8 @@ private:
     bool triggered_ = false;
     bool held_ = false;
     bool opened_ = false;
+    unsigned seen_ = 0;                 // lines that started with `command_`
+    std::vector<std::string> passed_;  // every line passed on
     std::thread acceptor_;
     std::vector<std::thread> relays_;  // only the accepting thread adds to it
 };

@@ -76,28 +76,32 @@ std::string taggedTone(const std::string& tone, const std::vector<std::string>& 
 
 }  // namespace
 
-PrivateMPD::PrivateMPD(const std::vector<Track>& tracks, std::optional<unsigned> longestQueue) {
+PrivateMPD::PrivateMPD(const std::vector<Track>& tracks) : PrivateMPD(tracks, Settings{}) {}
+
+PrivateMPD::PrivateMPD(const std::vector<Track>& tracks, const Settings& settings) {
     const auto& root = folder_.path();
     std::filesystem::create_directories(root / "music");
     std::filesystem::create_directories(root / "playlists");
     writeTracks(tracks);
     socket_ = (root / "socket").string();
+    if (settings.clientPermissions) password_ = "brimlet-test";
     std::ofstream configuration(root / "mpd.conf");
     configuration << "music_directory \"" << (root / "music").string() << "\"\n"
                   << "playlist_directory \"" << (root / "playlists").string() << "\"\n"
                   << "db_file \"" << (root / "database").string() << "\"\n"
+                  << "state_file \"" << (root / "state").string() << "\"\n"
                   << "log_file \"" << (root / "log").string() << "\"\n"
                   << "pid_file \"" << (root / "pid").string() << "\"\n"
                   << "bind_to_address \"" << socket_ << "\"\n"
                   << "auto_update \"no\"\nzeroconf_enabled \"no\"\n"
-                  << (longestQueue ? "max_playlist_length \"" + std::to_string(*longestQueue) + "\"\n" : "")
+                  << (settings.longestQueue ? "max_playlist_length \"" + std::to_string(*settings.longestQueue) + "\"\n"
+                                            : "")
+                  << (settings.clientPermissions ? "local_permissions \"" + *settings.clientPermissions +
+                                                       "\"\npassword \"" + *password_ + "@read,add,control,admin\"\n"
+                                                 : "")
                   << "audio_output {\n  type \"null\"\n  name \"null\"\n}\n";
     configuration.close();
-    // Without --no-daemon, mpd returns once the daemon it forked listens.
-    auto started = SpawnedCommand::run({program("mpd"), (root / "mpd.conf").string()}, std::chrono::seconds(30));
-    if (started.exitStatus != 0)
-        throw std::runtime_error("mpd did not start: " + started.output + fileContents((root / "log").string()));
-    pid_ = static_cast<pid_t>(std::stol(fileContents((root / "pid").string())));
+    start();
     try {
         updateDatabase();
         MPDConnection connection = connect();
@@ -114,12 +118,28 @@ PrivateMPD::PrivateMPD(const std::vector<Track>& tracks, std::optional<unsigned>
 
 PrivateMPD::~PrivateMPD() { stop(); }
 
+// Without --no-daemon, mpd returns once the daemon it forked listens.
+void PrivateMPD::start() {
+    const auto& root = folder_.path();
+    auto started = SpawnedCommand::run({program("mpd"), (root / "mpd.conf").string()}, std::chrono::seconds(30));
+    if (started.exitStatus != 0)
+        throw std::runtime_error("mpd did not start: " + started.output + fileContents((root / "log").string()));
+    pid_ = static_cast<pid_t>(std::stol(fileContents((root / "pid").string())));
+}
+
+void PrivateMPD::restart() {
+    stop();
+    start();
+}
+
 void PrivateMPD::stop() {
     if (pid_ > 0 && ::kill(pid_, SIGTERM) == 0) processHasEnded(pid_);
     pid_ = 0;
 }
 
-MPDConnection PrivateMPD::connect() const { return MPDConnection(socket_, 0, connectionTimeout); }
+MPDConnection PrivateMPD::connect() const { return MPDConnection(adminHost(), 0, connectionTimeout); }
+
+std::string PrivateMPD::adminHost() const { return password_ ? *password_ + "@" + socket_ : socket_; }
 
 void PrivateMPD::writeTracks(const std::vector<Track>& tracks) const {
     const std::string tone = toneFile(folder_.path());
@@ -144,8 +164,12 @@ void PrivateMPD::removePlaylist(const std::string& name) const {
 }
 
 void PrivateMPD::removeTrack(const std::string& path) const {
-    std::filesystem::remove(folder_.path() / "music" / path);
+    removeTrackFile(path);
     updateDatabase();
+}
+
+void PrivateMPD::removeTrackFile(const std::string& path) const {
+    if (!std::filesystem::remove(folder_.path() / "music" / path)) throw std::runtime_error("no track " + path);
 }
 
 // Starts an update and waits, idle, until no update runs: MPD keeps the idle

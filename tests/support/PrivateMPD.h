@@ -15,7 +15,9 @@ namespace brimlet::testing {
 // over a music folder of two-second tracks tagged as the test names them; it
 // is stopped and its folder removed when the object goes. For the scenes the
 // shared test services' MPD cannot hold: a shorter longest queue, a library
-// of hundreds of songs, songs that leave the database. Needs mpd and sox, as
+// of hundreds of songs, songs that leave the database or whose files go,
+// clients with fewer permissions, a restart. It keeps a state file, so a
+// restart restores the queue and playback as MPD does. Needs mpd and sox, as
 // the test services do.
 class PrivateMPD {
 public:
@@ -27,30 +29,50 @@ public:
         int number = 0;
     };
 
-    // Starts MPD and waits until its database holds every track. `longestQueue`
-    // sets max_playlist_length. Throws std::runtime_error when MPD cannot start.
-    explicit PrivateMPD(const std::vector<Track>& tracks, std::optional<unsigned> longestQueue = std::nullopt);
+    struct Settings {
+        std::optional<unsigned> longestQueue = std::nullopt;  // max_playlist_length
+        // local_permissions: what a client of the socket may do without a
+        // password ("read,add" lets it add songs but not control playback).
+        // connect() and adminHost() then give every permission.
+        std::optional<std::string> clientPermissions = std::nullopt;
+    };
+
+    // Starts MPD and waits until its database holds every track. Throws
+    // std::runtime_error when MPD cannot start.
+    PrivateMPD(const std::vector<Track>& tracks, const Settings& settings);
+    explicit PrivateMPD(const std::vector<Track>& tracks);
     ~PrivateMPD();
     PrivateMPD(const PrivateMPD&) = delete;
     PrivateMPD& operator=(const PrivateMPD&) = delete;
 
     // The socket's path, which serves as the host of a connection.
     const std::string& socketPath() const { return socket_; }
+    // A connection with every permission.
     MPDConnection connect() const;
+    // The host of a connection with every permission ("password@socket").
+    std::string adminHost() const;
 
     // Writes a stored playlist of these URIs into MPD's playlist folder.
     void writePlaylist(const std::string& name, const std::vector<std::string>& uris) const;
     void removePlaylist(const std::string& name) const;
     // Removes a track's file and waits until MPD's database no longer holds it.
     void removeTrack(const std::string& path) const;
+    // Removes a track's file only: MPD still lists the song, and fails to
+    // open it.
+    void removeTrackFile(const std::string& path) const;
+    // Stops MPD (which saves its state) and starts it again, returning once
+    // it listens: it restores the queue and playback with new entry ids.
+    void restart();
 
 private:
     void writeTracks(const std::vector<Track>& tracks) const;
+    void start();
     void updateDatabase() const;
     void stop();
 
     TemporaryDirectory folder_;
     std::string socket_;
+    std::optional<std::string> password_;
     pid_t pid_ = 0;
 };
 

@@ -10,7 +10,7 @@
 namespace brimlet {
 
 void MPDCommandBatch::sendEach(const MPDConnection& connection, std::size_t count, const Send& send,
-                               const Refused& refused) {
+                               const Refused& refused, const Receive& receive) {
     mpd_connection* c = connection.get();
     std::size_t next = 0;
     while (next < count) {
@@ -18,6 +18,9 @@ void MPDCommandBatch::sendEach(const MPDConnection& connection, std::size_t coun
         connection.check(mpd_command_list_begin(c, false));
         for (std::size_t item = next; item < end; ++item) connection.check(send(c, item));
         connection.check(mpd_command_list_end(c));
+        if (receive)
+            for (std::size_t item = next; item < end && receive(c, item); ++item) {
+            }
         try {
             connection.finishResponse();
             next = end;

@@ -13,7 +13,10 @@ class MusicPlayerError;
 // Sends one command per item (an add per song, a delete per entry) in command
 // lists of a bounded size, so that no list passes what MPD takes in one, and
 // goes on after a command the server refuses: the server runs a list up to
-// the refused command and drops the rest, which is sent again.
+// the refused command and drops the rest, which is sent again. MPD runs a
+// command list whole before it serves another client, and answers it only at
+// its end: when the connection fails after a list went out, whether MPD ran
+// it is not known.
 class MPDCommandBatch {
 public:
     // Sends the command of an item; false when it could not be sent.
@@ -21,12 +24,17 @@ public:
     // Told of each refused item: raises to stop, or returns to go on with the
     // next item.
     using Refused = std::function<void(std::size_t item, const MusicPlayerError& error)>;
+    // Reads what an item of the list just sent answered (an added entry's id),
+    // in order; false when it answered nothing, as a refused item and those
+    // after it do.
+    using Receive = std::function<bool(mpd_connection*, std::size_t item)>;
 
     static constexpr std::size_t listSize = 512;
 
     // Raises MusicPlayerError when the connection fails, and whatever
     // `refused` raises.
-    static void sendEach(const MPDConnection& connection, std::size_t count, const Send& send, const Refused& refused);
+    static void sendEach(const MPDConnection& connection, std::size_t count, const Send& send, const Refused& refused,
+                         const Receive& receive = {});
 };
 
 }  // namespace brimlet

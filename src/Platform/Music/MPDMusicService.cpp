@@ -8,7 +8,11 @@
 #include <functional>
 #include <memory>
 
+#include "Platform/Music/MPDBrokenPipeBlock.h"
+#include "Platform/Music/MPDCommandText.h"
 #include "Platform/Music/MPDConnection.h"
+#include "Platform/Music/MPDPlaybackPlace.h"
+#include "Platform/Music/MPDQueueAddition.h"
 #include "Platform/Music/MPDQueueReplacement.h"
 #include "Platform/Music/MPDStatus.h"
 #include "Platform/Music/MusicPlayerError.h"
@@ -121,9 +125,11 @@ std::vector<AlbumKey> albumKeys(const MPDConnection& connection, std::int64_t li
 // The songs of one album in play order: disc, track number, then file.
 std::vector<SongHandle> albumSongs(const MPDConnection& connection, const AlbumKey& key) {
     mpd_connection* c = connection.get();
+    const char* title = MPDCommandText::checked(key.title);
+    const char* artist = MPDCommandText::checked(key.artist);
     connection.check(mpd_search_db_songs(c, true));
-    connection.check(mpd_search_add_tag_constraint(c, MPD_OPERATOR_DEFAULT, MPD_TAG_ALBUM, key.title.c_str()));
-    connection.check(mpd_search_add_tag_constraint(c, MPD_OPERATOR_DEFAULT, MPD_TAG_ALBUM_ARTIST, key.artist.c_str()));
+    connection.check(mpd_search_add_tag_constraint(c, MPD_OPERATOR_DEFAULT, MPD_TAG_ALBUM, title));
+    connection.check(mpd_search_add_tag_constraint(c, MPD_OPERATOR_DEFAULT, MPD_TAG_ALBUM_ARTIST, artist));
     connection.check(mpd_search_commit(c));
     auto songs = receiveSongs(connection);
     auto order = [](const SongHandle& song) {
@@ -252,6 +258,7 @@ MPDConnection MPDMusicService::connect() const { return MPDConnection(host_, por
 
 MusicQueue MPDMusicService::queue() {
     std::lock_guard lock(mutex_);
+    MPDBrokenPipeBlock quiet;
     MPDConnection connection = connect();
     MPDStatus status(connection);
     int currentID = mpd_status_get_song_id(status.get());
@@ -267,13 +274,18 @@ MusicQueue MPDMusicService::queue() {
 
 MusicPlayerState MPDMusicService::state() {
     std::lock_guard lock(mutex_);
+    MPDBrokenPipeBlock quiet;
     return stateOf(MPDStatus(connect()).get());
 }
 
 void MPDMusicService::play() {
     std::lock_guard lock(mutex_);
+    MPDBrokenPipeBlock quiet;
     MPDConnection connection = connect();
     MPDStatus status(connection);
+    // MPD takes a play with an empty queue and stays stopped.
+    if (mpd_status_get_queue_length(status.get()) == 0)
+        throw MusicPlayerError(MPD_SERVER_ERROR_NO_EXIST, "Nothing to play: the queue is empty");
     if (mpd_status_get_state(status.get()) == MPD_STATE_PAUSE) connection.check(mpd_run_pause(connection.get(), false));
     else connection.check(mpd_run_play(connection.get()));
 }
@@ -281,17 +293,34 @@ void MPDMusicService::play() {
 void MPDMusicService::play(const MusicQueueEntry& entry) {
     unsigned id = songIDOf(entry);
     std::lock_guard lock(mutex_);
+    MPDBrokenPipeBlock quiet;
     MPDConnection connection = connect();
     MPDStatus status(connection);
     mpd_state playerState = mpd_status_get_state(status.get());
     bool isCurrent = mpd_status_get_song_id(status.get()) == static_cast<int>(id);
     if (isCurrent && playerState == MPD_STATE_PLAY) return;
-    if (isCurrent && playerState == MPD_STATE_PAUSE) connection.check(mpd_run_pause(connection.get(), false));
-    else connection.check(mpd_run_play_id(connection.get(), id));
+    if (isCurrent && playerState == MPD_STATE_PAUSE) {
+        connection.check(mpd_run_pause(connection.get(), false));
+        return;
+    }
+    // A song MPD cannot open is not reported as playing: MPD may then have
+    // gone on to the next entry, so playback goes back where it was.
+    std::optional<MPDPlaybackPlace> before;
+    try {
+        MPDPlaybackPlace::startEntry(connection, id, before);
+    } catch (const MusicPlayerError&) {
+        try {
+            if (before && connection.usable()) before->restore(connection);
+        } catch (const MusicPlayerError&) {
+            // The failure to play is the one to answer.
+        }
+        throw;
+    }
 }
 
 void MPDMusicService::pause() {
     std::lock_guard lock(mutex_);
+    MPDBrokenPipeBlock quiet;
     MPDConnection connection = connect();
     connection.check(mpd_run_pause(connection.get(), true));
 }
@@ -305,6 +334,7 @@ void MPDMusicService::skipToPreviousEntry() { skip(-1); }
 // selected and the player left as it was.
 void MPDMusicService::skip(int direction) {
     std::lock_guard lock(mutex_);
+    MPDBrokenPipeBlock quiet;
     MPDConnection connection = connect();
     mpd_connection* c = connection.get();
     MPDStatus status(connection);
@@ -326,18 +356,21 @@ void MPDMusicService::skip(int direction) {
 
 void MPDMusicService::setShuffleMode(ShuffleMode mode) {
     std::lock_guard lock(mutex_);
+    MPDBrokenPipeBlock quiet;
     MPDConnection connection = connect();
     connection.check(mpd_run_random(connection.get(), mode == ShuffleMode::songs));
 }
 
 void MPDMusicService::setRepeatMode(RepeatMode mode) {
     std::lock_guard lock(mutex_);
+    MPDBrokenPipeBlock quiet;
     sendRepeatMode(connect(), mode);
 }
 
 std::optional<ShuffleMode> MPDMusicService::changeShuffleMode(
     const std::function<ShuffleMode(std::optional<ShuffleMode>)>& next) {
     std::lock_guard lock(mutex_);
+    MPDBrokenPipeBlock quiet;
     MPDConnection connection = connect();
     auto mode = stateOf(MPDStatus(connection).get()).shuffleMode;
     connection.check(mpd_run_random(connection.get(), next(mode) == ShuffleMode::songs));
@@ -347,6 +380,7 @@ std::optional<ShuffleMode> MPDMusicService::changeShuffleMode(
 std::optional<RepeatMode> MPDMusicService::changeRepeatMode(
     const std::function<RepeatMode(std::optional<RepeatMode>)>& next) {
     std::lock_guard lock(mutex_);
+    MPDBrokenPipeBlock quiet;
     MPDConnection connection = connect();
     auto mode = stateOf(MPDStatus(connection).get()).repeatMode;
     sendRepeatMode(connection, next(mode));
@@ -354,28 +388,49 @@ std::optional<RepeatMode> MPDMusicService::changeRepeatMode(
 }
 
 void MPDMusicService::setQueue(const Song& song) {
-    std::lock_guard lock(mutex_);
-    MPDQueueReplacement::withSongs(connect(), {song.id});
+    replaceQueue([&](const MPDConnection&) { return MPDQueueAddition::songs({song.id}); }, false);
 }
 
 void MPDMusicService::setQueue(const Album& album) {
+    replaceQueue([&](const MPDConnection& c) { return MPDQueueAddition::songs(albumURIs(c, album)); }, false);
+}
+
+void MPDMusicService::setQueue(const Playlist& playlist) {
+    replaceQueue([&](const MPDConnection& c) { return MPDQueueAddition::playlist(c, playlist.id); }, false);
+}
+
+void MPDMusicService::setQueueAndPlay(const Song& song) {
+    replaceQueue([&](const MPDConnection&) { return MPDQueueAddition::songs({song.id}); }, true);
+}
+
+void MPDMusicService::setQueueAndPlay(const Album& album) {
+    replaceQueue([&](const MPDConnection& c) { return MPDQueueAddition::songs(albumURIs(c, album)); }, true);
+}
+
+void MPDMusicService::setQueueAndPlay(const Playlist& playlist) {
+    replaceQueue([&](const MPDConnection& c) { return MPDQueueAddition::playlist(c, playlist.id); }, true);
+}
+
+void MPDMusicService::replaceQueue(const QueueSongs& songs, bool play) {
     std::lock_guard lock(mutex_);
+    MPDBrokenPipeBlock quiet;
     MPDConnection connection = connect();
+    MPDQueueReplacement::replace(connection, songs(connection),
+                                 play ? MPDQueueReplacement::Start::playing : MPDQueueReplacement::Start::stopped);
+}
+
+std::vector<std::string> MPDMusicService::albumURIs(const MPDConnection& connection, const Album& album) const {
     std::vector<std::string> uris;
     for (const auto& song : albumSongs(connection, {album.artistName, album.title}))
         uris.emplace_back(mpd_song_get_uri(song.get()));
     if (uris.empty()) throw MusicPlayerError(MPD_SERVER_ERROR_NO_EXIST, "No such album: " + album.title);
-    MPDQueueReplacement::withSongs(connection, uris);
-}
-
-void MPDMusicService::setQueue(const Playlist& playlist) {
-    std::lock_guard lock(mutex_);
-    MPDQueueReplacement::withPlaylist(connect(), playlist.id);
+    return uris;
 }
 
 std::vector<Song> MPDMusicService::librarySongs(std::int64_t limit) {
     if (limit <= 0) return {};
     std::lock_guard lock(mutex_);
+    MPDBrokenPipeBlock quiet;
     MPDConnection connection = connect();
     mpd_connection* c = connection.get();
     connection.check(mpd_search_db_songs(c, true));
@@ -396,15 +451,23 @@ std::vector<Playlist> MPDMusicService::libraryPlaylists(std::int64_t limit) { re
 // among the songs whose path holds the text, after the titled ones.
 std::optional<Song> MPDMusicService::librarySong(const std::string& title, const std::optional<std::string>& artist,
                                                  const SongFilter& matches) {
+    // No title, artist or file name in MPD holds a line break, carriage
+    // return or NUL, so a text holding one is contained in none: it is not
+    // sent.
+    if (!MPDCommandText::sendable(title) || (artist && !MPDCommandText::sendable(*artist))) return std::nullopt;
     std::lock_guard lock(mutex_);
+    MPDBrokenPipeBlock quiet;
     MPDConnection connection = connect();
     auto byArtist = [&](mpd_connection* c) {
-        if (artist) connection.check(mpd_search_add_tag_constraint(c, MPD_OPERATOR_DEFAULT, MPD_TAG_ARTIST, artist->c_str()));
+        if (artist)
+            connection.check(
+                mpd_search_add_tag_constraint(c, MPD_OPERATOR_DEFAULT, MPD_TAG_ARTIST, MPDCommandText::checked(*artist)));
     };
     auto titled = firstFound(
         connection,
         [&](mpd_connection* c) {
-            connection.check(mpd_search_add_tag_constraint(c, MPD_OPERATOR_DEFAULT, MPD_TAG_TITLE, title.c_str()));
+            connection.check(
+                mpd_search_add_tag_constraint(c, MPD_OPERATOR_DEFAULT, MPD_TAG_TITLE, MPDCommandText::checked(title)));
             byArtist(c);
         },
         [&](const mpd_song* song) { return tag(song, MPD_TAG_TITLE) && matches(songOf(song)); });
@@ -412,7 +475,7 @@ std::optional<Song> MPDMusicService::librarySong(const std::string& title, const
     return firstFound(
         connection,
         [&](mpd_connection* c) {
-            connection.check(mpd_search_add_uri_constraint(c, MPD_OPERATOR_DEFAULT, title.c_str()));
+            connection.check(mpd_search_add_uri_constraint(c, MPD_OPERATOR_DEFAULT, MPDCommandText::checked(title)));
             byArtist(c);
         },
         [&](const mpd_song* song) { return !tag(song, MPD_TAG_TITLE) && matches(songOf(song)); });
@@ -421,6 +484,7 @@ std::optional<Song> MPDMusicService::librarySong(const std::string& title, const
 std::vector<Album> MPDMusicService::libraryAlbums(std::int64_t limit, const AlbumFilter& accepts) {
     if (limit <= 0) return {};
     std::lock_guard lock(mutex_);
+    MPDBrokenPipeBlock quiet;
     MPDConnection connection = connect();
     std::vector<Album> albums;
     for (const auto& key : albumKeys(connection, limit, accepts)) albums.push_back(albumOf(key, albumSongs(connection, key)));
@@ -430,11 +494,13 @@ std::vector<Album> MPDMusicService::libraryAlbums(std::int64_t limit, const Albu
 std::vector<Playlist> MPDMusicService::libraryPlaylists(std::int64_t limit, const PlaylistFilter& accepts) {
     if (limit <= 0) return {};
     std::lock_guard lock(mutex_);
+    MPDBrokenPipeBlock quiet;
     return storedPlaylists(connect(), limit, accepts);
 }
 
 std::optional<Playlist> MPDMusicService::playlistWithIdentifier(const std::string& identifier) {
     std::lock_guard lock(mutex_);
+    MPDBrokenPipeBlock quiet;
     auto found = storedPlaylists(connect(), 1, [&](const Playlist& playlist) { return playlist.id == identifier; });
     if (found.empty()) return std::nullopt;
     return found.front();
@@ -442,8 +508,9 @@ std::optional<Playlist> MPDMusicService::playlistWithIdentifier(const std::strin
 
 std::vector<Song> MPDMusicService::playlistTracks(const Playlist& playlist) {
     std::lock_guard lock(mutex_);
+    MPDBrokenPipeBlock quiet;
     MPDConnection connection = connect();
-    connection.check(mpd_send_list_playlist_meta(connection.get(), playlist.id.c_str()));
+    connection.check(mpd_send_list_playlist_meta(connection.get(), MPDCommandText::checked(playlist.id)));
     std::vector<Song> tracks;
     for (const auto& song : receiveSongs(connection)) tracks.push_back(songOf(song.get()));
     return tracks;

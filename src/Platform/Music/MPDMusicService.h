@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -9,6 +10,7 @@
 namespace brimlet {
 
 class MPDConnection;
+class MPDQueueAddition;
 
 // The music service over the music player daemon (MPD): the player is MPD's
 // queue and playback, shuffle is its random mode, repeat its repeat and single
@@ -19,7 +21,8 @@ class MPDConnection;
 // connection, bounded by the time-out; nothing is kept between calls. Calls
 // from several threads take turns, so an operation that reads the player and
 // then acts on it (a skip while paused, a toggle) is not interleaved with
-// another.
+// another. No text of a call goes into a command unchecked (MPDCommandText):
+// a name that holds a line break, carriage return or NUL is never sent.
 //
 // Identifiers: a queue entry is MPD's song id in the queue, a song its URI in
 // the database, a playlist its name, an album "album:" + artist + ":" + title.
@@ -45,6 +48,9 @@ public:
     void setQueue(const Song& song) override;
     void setQueue(const Album& album) override;
     void setQueue(const Playlist& playlist) override;
+    void setQueueAndPlay(const Song& song) override;
+    void setQueueAndPlay(const Album& album) override;
+    void setQueueAndPlay(const Playlist& playlist) override;
 
     std::vector<Song> librarySongs(std::int64_t limit) override;
     std::vector<Album> libraryAlbums(std::int64_t limit) override;
@@ -62,6 +68,11 @@ public:
 private:
     MPDConnection connect() const;
     void skip(int direction);
+    std::vector<std::string> albumURIs(const MPDConnection& connection, const Album& album) const;
+    // Puts the songs in place of the queue, and plays the first or leaves the
+    // player stopped.
+    using QueueSongs = std::function<MPDQueueAddition(const MPDConnection&)>;
+    void replaceQueue(const QueueSongs& songs, bool play);
 
     std::string host_;
     unsigned port_ = 0;

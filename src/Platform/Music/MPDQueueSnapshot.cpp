@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Platform/Music/MPDCommandBatch.h"
+#include "Platform/Music/MPDCommandText.h"
 #include "Platform/Music/MPDConnection.h"
 #include "Platform/Music/MusicPlayerError.h"
 
@@ -18,6 +19,7 @@ MPDQueueSnapshot::MPDQueueSnapshot(const MPDConnection& connection) {
     connection.check(mpd_command_list_end(c));
     mpd_status* status = mpd_recv_status(c);
     connection.check(status != nullptr);
+    place_ = MPDPlaybackPlace(status);
     position_ = mpd_status_get_song_pos(status);
     elapsedSeconds_ = mpd_status_get_elapsed_time(status);
     playing_ = mpd_status_get_state(status) == MPD_STATE_PLAY;
@@ -36,6 +38,7 @@ bool MPDQueueSnapshot::holds(unsigned id) const { return std::find(ids_.begin(),
 
 void MPDQueueSnapshot::putBack(const MPDConnection& connection) const {
     mpd_connection* c = connection.get();
+    for (const auto& uri : uris_) MPDCommandText::checked(uri);
     connection.check(mpd_run_clear(c));
     const auto current = static_cast<std::size_t>(std::max(position_, 0));
     std::size_t leftOutBefore = 0;

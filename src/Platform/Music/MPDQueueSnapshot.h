@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Music/MPDPlaybackPlace.h"
+
 namespace brimlet {
 
 class MPDConnection;
@@ -17,7 +19,9 @@ public:
     explicit MPDQueueSnapshot(const MPDConnection& connection);
 
     const std::vector<unsigned>& ids() const { return ids_; }
+    const std::vector<std::string>& uris() const { return uris_; }  // the entries' songs, as `ids`
     bool holds(unsigned id) const;
+    const MPDPlaybackPlace& place() const { return place_; }
 
     // Puts the queue back from its songs' URIs in place of whatever it holds
     // now, with new entry ids: a song MPD refuses to add again is left out;
@@ -29,6 +33,7 @@ public:
 private:
     std::vector<unsigned> ids_;
     std::vector<std::string> uris_;
+    MPDPlaybackPlace place_;
     int position_ = -1;
     unsigned elapsedSeconds_ = 0;
     bool playing_ = false;

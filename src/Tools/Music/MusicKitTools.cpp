@@ -221,8 +221,7 @@ ToolResult MusicKitTools::executePlaySong(const ToolArguments& arguments) const 
     };
     auto playFound = [&](const Song& hit, const Place& place) {
         logger().debug(std::string(place.found) + "'" + hit.title + "' by " + hit.artistName);
-        music_->setQueue(hit);
-        music_->play();
+        music_->setQueueAndPlay(hit);
         return ToolAnswer::headlineWithJSON(place.headline, songResult(place.source, hit.title, hit.artistName,
                                                                        hit.albumTitle.value_or("Unknown")));
     };
@@ -471,8 +470,7 @@ ToolResult MusicKitTools::executeStartPlaylist(const ToolArguments& arguments) c
             if (named.empty()) return ToolResult::failure("Playlist named '" + *name + "' not found in library");
             playlist = std::move(named.front());
         }
-        music_->setQueue(*playlist);
-        music_->play();
+        music_->setQueueAndPlay(*playlist);
     } catch (const std::exception& error) {
         return ToolResult::failure("Failed to start playlist: " + describe(error));
     }
@@ -496,8 +494,7 @@ ToolResult MusicKitTools::executePlayAlbum(const ToolArguments& arguments) const
     };
     auto playFound = [&](const Album& album, const char* found, const char* headline, const char* source) {
         logger().debug(std::string(found) + "'" + album.title + "' by " + album.artistName);
-        music_->setQueue(album);
-        music_->play();
+        music_->setQueueAndPlay(album);
         return ToolResult::success(std::string(headline) + album.title + "\nArtist: " + album.artistName +
                                    "\nTrack count: " + std::to_string(album.trackCount) +
                                    "\nAction: play_album\nSource: " + source + "\nStatus: success");

@@ -44,6 +44,7 @@ MusicPlayerState FakeMusicService::state() {
 
 void FakeMusicService::play() {
     record("play", "play");
+    if (entries.empty()) throw MusicPlayerError(1, "Nothing to play: the queue is empty");
     if (!current && !entries.empty()) current = 0;
     playerState.playbackStatus = PlaybackStatus::playing;
 }
@@ -112,6 +113,27 @@ void FakeMusicService::setQueue(const Playlist& playlist) {
     record("setQueue playlist " + playlist.id, "setQueue");
     entries.clear();
     current.reset();
+}
+
+void FakeMusicService::setQueueAndPlay(const Song& song) {
+    record("setQueueAndPlay song " + song.id, "setQueueAndPlay");
+    entries = {{"q-" + song.id, song.title, song.artistName, song.id}};
+    current = 0;
+    playerState.playbackStatus = PlaybackStatus::playing;
+}
+
+void FakeMusicService::setQueueAndPlay(const Album& album) {
+    record("setQueueAndPlay album " + album.id, "setQueueAndPlay");
+    entries.clear();
+    current.reset();
+    playerState.playbackStatus = PlaybackStatus::playing;
+}
+
+void FakeMusicService::setQueueAndPlay(const Playlist& playlist) {
+    record("setQueueAndPlay playlist " + playlist.id, "setQueueAndPlay");
+    entries.clear();
+    current.reset();
+    playerState.playbackStatus = PlaybackStatus::playing;
 }
 
 std::vector<Song> FakeMusicService::librarySongs(std::int64_t limit) {

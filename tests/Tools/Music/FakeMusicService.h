@@ -10,7 +10,7 @@ namespace brimlet::testing {
 
 // An in-memory player, library and catalog. Records every call it receives
 // (reads as "queue", "state"; actions as "play", "play <entry id>", "next",
-// "setQueue song <id>",
+// "setQueue song <id>", "setQueueAndPlay album <id>",
 // requests with their limit as "librarySongs 100", searches as "librarySong
 // <title> <artist or any>" and "libraryAlbums 1 filtered") and raises
 // MusicPlayerError for the operations named in `failures`.
@@ -47,6 +47,9 @@ public:
     void setQueue(const Song& song) override;
     void setQueue(const Album& album) override;
     void setQueue(const Playlist& playlist) override;
+    void setQueueAndPlay(const Song& song) override;
+    void setQueueAndPlay(const Album& album) override;
+    void setQueueAndPlay(const Playlist& playlist) override;
     std::vector<Song> librarySongs(std::int64_t limit) override;
     std::vector<Album> libraryAlbums(std::int64_t limit) override;
     std::vector<Playlist> libraryPlaylists(std::int64_t limit) override;

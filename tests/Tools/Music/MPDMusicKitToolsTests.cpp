@@ -47,6 +47,10 @@ protected:
 };
 
 TEST_F(MPDMusicKitToolsTest, SongsAndAlbumsArePlayedFromTheLibraryAndFoundAgainInTheQueue) {
+    // Nothing queued, nothing to play.
+    EXPECT_EQ(call("music_play"), ToolResult::failure("Failed to start playback: Nothing to play: the queue is empty"));
+    EXPECT_EQ(music_->state().playbackStatus, PlaybackStatus::stopped);
+
     ToolResult song = call("music_play_song", JSONObject{{"song_name", "second TONE"}});
     EXPECT_EQ(song.text.substr(0, song.text.find('\n')), "Found and playing from library:") << song.text;
     JSONValue now = answerJSON("music_get_currently_playing");

@@ -50,8 +50,8 @@ TEST_F(MusicKitToolsTest, AnUndeterminedAccessIsAskedForOnEveryCall) {
 // MARK: - Playback control
 
 TEST_F(MusicKitToolsTest, PlayNamesResumedOrStartedPlaybackByTitle) {
-    EXPECT_EQ(call("music_play"),
-              ToolResult::success("Resumed playback\nNow playing: Unknown Track by Unknown Artist\nAction: play\nStatus: success"));
+    // With nothing queued there is nothing to play.
+    EXPECT_EQ(call("music_play"), ToolResult::failure("Failed to start playback: Nothing to play: the queue is empty"));
 
     music_->queueTitles({"Intro", "Shape of You"});
     EXPECT_EQ(call("music_play").text,
@@ -200,7 +200,7 @@ TEST_F(MusicKitToolsTest, PlaySongFallsBackToTheLibraryThenTheCatalog) {
                                                         {"song", "Rice Field"},
                                                         {"artist", "Jay"},
                                                         {"album", "Unknown"}}));
-    EXPECT_EQ(music_->actions(), (std::vector<std::string>{"librarySong RICE jay", "setQueue song lib-2", "play"}));
+    EXPECT_EQ(music_->actions(), (std::vector<std::string>{"librarySong RICE jay", "setQueueAndPlay song lib-2"}));
 
     music_->calls.clear();
     music_->catalogSongList = {song("cat-1", "Far Away", "Nora", "Skies")};
@@ -209,7 +209,7 @@ TEST_F(MusicKitToolsTest, PlaySongFallsBackToTheLibraryThenTheCatalog) {
     EXPECT_EQ(*answerJSON(catalog).find("source"), JSONValue("apple_music_catalog"));
     EXPECT_EQ(*answerJSON(catalog).find("album"), JSONValue("Skies"));
     EXPECT_EQ(music_->actions(),
-              (std::vector<std::string>{"librarySong Far any", "catalogSongs Far 25", "setQueue song cat-1", "play"}));
+              (std::vector<std::string>{"librarySong Far any", "catalogSongs Far 25", "setQueueAndPlay song cat-1"}));
 }
 
 TEST_F(MusicKitToolsTest, PlaySongReportsWhatItSearchedWhenNothingMatches) {

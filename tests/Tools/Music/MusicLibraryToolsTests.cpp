@@ -204,7 +204,7 @@ TEST_F(MusicPlaylistToolsTest, StartingFindsTheWholeNameOrTheIdentifier) {
                                                        {"playlist_name", "Rock Classics"},
                                                        {"status", "success"}}));
     EXPECT_EQ(music_->actions(),
-              (std::vector<std::string>{"libraryPlaylists 1 filtered", "setQueue playlist p1", "play"}));
+              (std::vector<std::string>{"libraryPlaylists 1 filtered", "setQueueAndPlay playlist p1"}));
 
     EXPECT_EQ(*answerJSON(call("music_start_playlist", JSONObject{{"playlist_name", "Rock Classics"},
                                                                    {"playlist_id", "p3"}}))
@@ -216,7 +216,7 @@ TEST_F(MusicPlaylistToolsTest, StartingFindsTheWholeNameOrTheIdentifier) {
               ToolResult::failure("Playlist not found in library"));
     EXPECT_EQ(call("music_start_playlist", JSONObject{{"playlist_name", 3}}),
               ToolResult::failure("Missing required parameter: either playlist_name or playlist_id must be provided"));
-    music_->failures["play"] = "no output";
+    music_->failures["setQueueAndPlay"] = "no output";
     EXPECT_EQ(call("music_start_playlist", JSONObject{{"playlist_id", "p2"}}),
               ToolResult::failure("Failed to start playlist: no output"));
 }
@@ -283,7 +283,7 @@ TEST_F(MusicLibraryToolsTest, PlayAlbumPrefersTheLibraryThenTheCatalog) {
     EXPECT_EQ(call("music_play_album", JSONObject{{"album_name", "ROAD"}}),
               ToolResult::success("Now playing album from library: Abbey Road\nArtist: The Quillfords\nTrack count: "
                                   "17\nAction: play_album\nSource: user_library\nStatus: success"));
-    EXPECT_EQ(music_->actions(), (std::vector<std::string>{"libraryAlbums 1 filtered", "setQueue album a1", "play"}));
+    EXPECT_EQ(music_->actions(), (std::vector<std::string>{"libraryAlbums 1 filtered", "setQueueAndPlay album a1"}));
 
     music_->calls.clear();
     music_->catalogAlbumList = {album("c1", "Fantasy Live", "Other"), album("c2", "Fantasy Live", "Jay Chou", 12)};
@@ -291,7 +291,7 @@ TEST_F(MusicLibraryToolsTest, PlayAlbumPrefersTheLibraryThenTheCatalog) {
               ToolResult::success("Now playing album from Apple Music: Fantasy Live\nArtist: Jay Chou\nTrack count: "
                                   "12\nAction: play_album\nSource: apple_music_catalog\nStatus: success"));
     EXPECT_EQ(music_->actions(), (std::vector<std::string>{"libraryAlbums 1 filtered", "catalogAlbums Fantasy Live 25",
-                                                           "setQueue album c2", "play"}));
+                                                           "setQueueAndPlay album c2"}));
 }
 
 TEST_F(MusicLibraryToolsTest, PlayAlbumReportsWhereItSearchedAndRefusesAMissingName) {
@@ -305,7 +305,7 @@ TEST_F(MusicLibraryToolsTest, PlayAlbumReportsWhereItSearchedAndRefusesAMissingN
     for (const ToolArguments& arguments : {ToolArguments{}, ToolArguments{JSONObject{{"album_name", ""}}},
                                            ToolArguments{JSONObject{{"album_name", 7}}}})
         EXPECT_EQ(call("music_play_album", arguments), ToolResult::failure("Album name is required"));
-    music_->failures["setQueue"] = "cannot queue";
+    music_->failures["setQueueAndPlay"] = "cannot queue";
     EXPECT_EQ(call("music_play_album", JSONObject{{"album_name", "Abbey"}}),
               ToolResult::failure("Failed to search for album: cannot queue"));
 }

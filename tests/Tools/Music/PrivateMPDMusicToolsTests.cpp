@@ -2,87 +2,18 @@
 
 #include <mpd/client.h>
 
-#include <functional>
-#include <thread>
 
 #include "Platform/Music/MPDConnection.h"
 #include "Platform/Music/MPDMusicService.h"
 #include "Platform/Music/MPDStatus.h"
-#include "Platform/Privacy/AuthorizationStore.h"
-#include "Tools/Music/FakeOutputVolume.h"
-#include "Tools/Music/MusicKitTools.h"
 #include "Tools/Music/PlayerPicture.h"
-#include "support/MPDCommandGate.h"
-#include "support/PrivateMPD.h"
-#include "support/TemporaryDirectory.h"
-#include "support/TestServices.h"
+#include "Tools/Music/PrivateMPDToolsFixture.h"
 
 namespace brimlet::testing {
 namespace {
 
 using Track = PrivateMPD::Track;
-
-// The music tools over MPDs of the tests' own (which need the test services'
-// tools; without MPD_HOST the tests are skipped, or failed where the test
-// services are required). A call can go through a gate that holds it at a
-// command while the test changes what the call will meet.
-class PrivateMPDMusicToolsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        BRIMLET_NEED_TEST_SERVICE("MPD_HOST");
-        authorization_.setStatus(AuthorizationService::mediaLibrary, AuthorizationStatus::authorized);
-    }
-
-    ToolResult call(const std::string& host, const std::string& tool, const JSONObject& arguments) {
-        MusicKitTools tools{std::make_shared<MPDMusicService>(host, 0), std::make_shared<FakeOutputVolume>(),
-                            authorization_};
-        return tools.bodyFor(tool)(arguments);
-    }
-
-    // The call goes through a gate that holds it at the first line starting
-    // with `command` until `meanwhile` has run.
-    ToolResult callHeldAt(const PrivateMPD& mpd, const std::string& command, const std::function<void()>& meanwhile,
-                          const std::string& tool, const JSONObject& arguments) {
-        MPDCommandGate gate(mpd.socketPath(), directory_.file("gate"), command);
-        ToolResult result;
-        std::thread caller([&] { result = call(gate.socketPath(), tool, arguments); });
-        const bool held = gate.waitUntilHeld();
-        std::string problem;
-        try {
-            if (held) meanwhile();
-        } catch (const std::exception& error) {
-            problem = error.what();
-        }
-        gate.open();
-        caller.join();
-        EXPECT_TRUE(held) << "the call sent no " << command << "; it answered " << result.text;
-        EXPECT_EQ(problem, "") << "while the call was held";
-        return result;
-    }
-
-    // The call goes through a gate that cuts the connection once MPD has
-    // answered the first command starting with `command`.
-    ToolResult callCutAt(const PrivateMPD& mpd, const std::string& command, const std::string& tool,
-                         const JSONObject& arguments) {
-        MPDCommandGate gate(mpd.socketPath(), directory_.file("gate"), command, MPDCommandGate::Action::cut);
-        return call(gate.socketPath(), tool, arguments);
-    }
-
-    TemporaryDirectory directory_;
-    AuthorizationStore authorization_{directory_.file("permissions.json")};
-};
-
-std::vector<std::string> queueSongs(MusicService& music) {
-    std::vector<std::string> songs;
-    for (const auto& entry : music.queue().entries) songs.push_back(entry.itemID.value_or(""));
-    return songs;
-}
-
-// Queues the album of that title and plays its entry at `position`.
-void playAlbum(MusicService& music, const std::string& title, size_t position) {
-    music.setQueue(music.libraryAlbums(1, [&](const std::string& t, const std::string&) { return t == title; }).at(0));
-    music.play(music.queue().entries.at(position));
-}
+using PrivateMPDMusicToolsTest = PrivateMPDToolsFixture;
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -114,7 +45,7 @@ TEST_F(PrivateMPDMusicToolsTest, ASongGoneAtTheAddLeavesThePlayerAsItWas) {
         music.setRepeatMode(RepeatMode::one);  // the playing entry stays current
         playAlbum(music, "Old Album", 1);
         PlayerPicture before = PlayerPicture::of(music);
-        ToolResult result = callHeldAt(mpd, "add ", [&] { mpd.removeTrack(c.gone); }, c.tool, c.arguments);
+        ToolResult result = callHeldAt(mpd, "addid", [&] { mpd.removeTrack(c.gone); }, c.tool, c.arguments);
         EXPECT_TRUE(result.isError) << c.tool;
         EXPECT_TRUE(startsWith(result.text, c.failure)) << result.text;
         EXPECT_EQ(PlayerPicture::of(music), before) << c.tool;
@@ -139,9 +70,9 @@ TEST_F(PrivateMPDMusicToolsTest, AConnectionLostAfterTheAddLeavesThePlayerAsItWa
         const char* failure;
     };
     const Case cases[] = {
-        {"music_start_playlist", {{"playlist_name", "pair list"}}, "load ",
+        {"music_start_playlist", {{"playlist_name", "pair list"}}, "addid",
          "Failed to start playlist: Music player unavailable: "},
-        {"music_play_album", {{"album_name", "pair album"}}, "add ", "Failed to search for album: Music player unavailable: "},
+        {"music_play_album", {{"album_name", "pair album"}}, "addid", "Failed to search for album: Music player unavailable: "},
     };
     for (const auto& c : cases) {
         PlayerPicture before = PlayerPicture::of(music);
@@ -162,7 +93,7 @@ TEST_F(PrivateMPDMusicToolsTest, AnAlbumLongerThanTheQueueCanHoldIsRefused) {
                                        {"Long/03 Long Three.flac", "Long Three", "Long Artist", "Long Album", 3},
                                        {"Pair/01 Pair One.flac", "Pair One", "Pair Artist", "Pair Album", 1},
                                        {"Pair/02 Pair Two.flac", "Pair Two", "Pair Artist", "Pair Album", 2}};
-    PrivateMPD mpd(tracks, 2);
+    PrivateMPD mpd(tracks, {.longestQueue = 2});
     MPDMusicService music(mpd.socketPath(), 0);
     music.setRepeatMode(RepeatMode::one);
     for (bool playing : {false, true}) {
@@ -179,15 +110,16 @@ TEST_F(PrivateMPDMusicToolsTest, AnAlbumLongerThanTheQueueCanHoldIsRefused) {
     EXPECT_EQ(music.state().playbackStatus, PlaybackStatus::playing);
 }
 
-// The queue could take the playlist only once cleared, and the load after
-// the clear fails (the playlist is gone); putting the old queue back meets a
-// song that left the database. The answer is the load's failure, and the
-// queue holds what could go back, never more than before.
+// The queue could take the playlist only once cleared, and the add after the
+// clear finds nothing to play (the playlist's song left the database);
+// putting the old queue back meets a song that left it too. The answer is the
+// first failure, and the queue holds what could go back, never more than
+// before.
 TEST_F(PrivateMPDMusicToolsTest, AFailedPutBackKeepsTheFirstFailureAndNoMoreThanTheOldQueue) {
     const std::vector<Track> tracks = {{"Old/01 Old One.flac", "Old One", "Old Artist", "Old Album", 1},
                                        {"Old/02 Old Two.flac", "Old Two", "Old Artist", "Old Album", 2},
                                        {"Pair/01 Pair One.flac", "Pair One", "Pair Artist", "Pair Album", 1}};
-    PrivateMPD mpd(tracks, 2);
+    PrivateMPD mpd(tracks, {.longestQueue = 2});
     mpd.writePlaylist("Pair List", {"Pair/01 Pair One.flac"});
     MPDMusicService music(mpd.socketPath(), 0);
     music.setRepeatMode(RepeatMode::one);
@@ -195,12 +127,12 @@ TEST_F(PrivateMPDMusicToolsTest, AFailedPutBackKeepsTheFirstFailureAndNoMoreThan
     ToolResult result = callHeldAt(
         mpd, "clear",
         [&] {
-            mpd.removePlaylist("Pair List");
+            mpd.removeTrack("Pair/01 Pair One.flac");
             mpd.removeTrack("Old/01 Old One.flac");
         },
         "music_start_playlist", {{"playlist_name", "Pair List"}});
     EXPECT_TRUE(result.isError);
-    EXPECT_EQ(result.text, "Failed to start playlist: No such playlist");
+    EXPECT_EQ(result.text, "Failed to start playlist: None of the playlist's songs is in the music library");
     EXPECT_EQ(queueSongs(music), std::vector<std::string>{"Old/02 Old Two.flac"});
     MusicQueue queue = music.queue();
     ASSERT_TRUE(queue.currentEntry);
@@ -233,7 +165,7 @@ TEST_F(PrivateMPDMusicToolsTest, APlaylistStartedUnderConsumeWhileTheSongEndsIsQ
             control.check(mpd_run_idle_mask(c, MPD_IDLE_QUEUE) != 0);
     };
     ToolResult result =
-        callHeldAt(mpd, "load ", songEndsDuringTheLoad, "music_start_playlist", {{"playlist_name", "morning tide"}});
+        callHeldAt(mpd, "addid", songEndsDuringTheLoad, "music_start_playlist", {{"playlist_name", "morning tide"}});
     EXPECT_FALSE(result.isError) << result.text;
     EXPECT_EQ(queueSongs(music), playlist);
 }
