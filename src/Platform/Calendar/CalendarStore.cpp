@@ -463,7 +463,9 @@ CalendarItemCache::Entry entryOf(const CalendarFolder& folder, const std::option
 
 std::vector<std::shared_ptr<const CalendarItemCache::Entry>> cachedItems(CalendarItemCache& cache,
                                                                          const CalendarFolder& folder) {
-    auto load = [&folder](const CalendarItemFile& file) { return entryOf(folder, parseItem(folder.path() / file.name)); };
+    auto load = [&folder](const CalendarItemFile& file) {
+        return entryOf(folder, parseItem(folder.path() / file.name));
+    };
     return cache.entries(folder.path(), folder.itemFiles(), load);
 }
 
@@ -524,10 +526,9 @@ ItemMatch locateOne(const CalendarStore::Folders& folders, CalendarItemCache& ca
     if (found.empty()) throw notFound(type);
     if (found.size() == 1 && !found.front().repeated) return std::move(found.front());
     std::string kind = type == CalendarEntityType::event ? "event" : "reminder";
-    std::string where = found.size() > 1 ? "the files " + found[0].file.path.filename().string() + " and " +
-                                               found[1].file.path.filename().string() +
-                                               " of its calendar hold the same UID"
-                                         : "the file " + found[0].file.path.filename().string() + " holds its UID twice";
+    auto name = [&](std::size_t at) { return found[at].file.path.filename().string(); };
+    std::string where = found.size() > 1 ? "the files " + name(0) + " and " + name(1) + " of its calendar hold the same UID"
+                                         : "the file " + name(0) + " holds its UID twice";
     throw storeError(16, "The " + kind + " was not changed: its id names more than one " + kind + " (" + where +
                              "). Give one of them another UID, or remove a copy, to change it.");
 }
@@ -889,7 +890,8 @@ CalendarEvent CalendarStore::saveEvent(const CalendarEvent& event) {
     auto held = writeLocks_.lock({folder->path()});
     requireWritable(*folder);
     if (event.endDate < event.startDate) throw storeError(4, "The start date must be before the end date.");
-    std::string identifier = ItemIdentifier::make(folder->identifier(), placeNewItem(*folder, event, ICalEventCodec::make));
+    std::string uid = placeNewItem(*folder, event, ICalEventCodec::make);
+    std::string identifier = ItemIdentifier::make(folder->identifier(), uid);
     auto saved = findEvent(identifier);
     if (!saved) throw storeError(9, "The saved event could not be read back.");
     return *saved;
@@ -912,7 +914,8 @@ CalendarEvent CalendarStore::updateEvent(const std::string& identifier, const Ev
             if (isNew) ICalEventCodec::placeOverride(component, match.master, *match.originalStart);
             if (!ICalEventCodec::apply(desired, component) && isNew) ICalProperties::revise(component);
         });
-        auto saved = eventOf(writeReadBack(match.folder, match.file, identifier, CalendarEntityType::event, editHooks_));
+        auto written = writeReadBack(match.folder, match.file, identifier, CalendarEntityType::event, editHooks_);
+        auto saved = eventOf(written);
         if (!saved) throw storeError(9, "The saved event could not be read back.");
         return *saved;
     });

@@ -362,7 +362,8 @@ ToolResult EventKitTools::executeUpdateReminder(const ToolArguments& arguments) 
     if (auto listIdentifier = reader.string("list_id"); listIdentifier && !refusal) {
         auto list = eventStore_->calendarWithIdentifier(*listIdentifier);
         if (!list) refusal = "List not found with ID: " + *listIdentifier;
-        else if (!list->allowsContentModifications) refusal = "Cannot modify reminders in this list. List is read-only.";
+        else if (!list->allowsContentModifications)
+            refusal = "Cannot modify reminders in this list. List is read-only.";
         else if (list->entityType != CalendarEntityType::reminder)
             refusal = "Invalid list: This is not a reminder list. Found calendar type: " +
                       std::to_string(static_cast<int>(list->type));

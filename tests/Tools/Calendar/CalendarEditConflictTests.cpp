@@ -13,7 +13,6 @@
 namespace brimlet::testing {
 namespace {
 
-using CalendarEditConflictTest = CalendarFixture;
 using namespace std::chrono_literals;
 
 // Waits only guard against a hang: a busy machine and sanitizer builds are
@@ -61,6 +60,33 @@ std::string listedIdTitled(const JSONValue& listing, const char* list, const std
     return {};
 }
 
+// The scenes of these tests: a calendar "Home" of events, or reminder lists
+// "Home" and "Work", with items in "Home" on 15 January 2024.
+class CalendarEditConflictTest : public CalendarFixture {
+protected:
+    // Empties both roots and makes the calendar or the lists; answers the
+    // list "Work"'s identifier (empty for events).
+    std::string freshHome(bool isEvent) {
+        std::filesystem::remove_all(eventsRoot_);
+        std::filesystem::remove_all(remindersRoot_);
+        if (isEvent) {
+            addCalendar("home", "Home");
+            return {};
+        }
+        addReminderList("home", "Home");
+        return addReminderList("work", "Work");
+    }
+    // The events of 15 January 2024 or all reminders.
+    JSONValue listed(bool isEvent) const {
+        return answerJSON(isEvent ? call("calendar_list_events", range("2024-01-15T00:00:00Z", "2024-01-16T00:00:00Z"))
+                                  : call("reminder_list"));
+    }
+    std::string idTitled(bool isEvent, const std::string& title) const {
+        return listedIdTitled(listed(isEvent), isEvent ? "events" : "reminders", title);
+    }
+    static const char* idKey(bool isEvent) { return isEvent ? "event_id" : "reminder_id"; }
+};
+
 // Two calls on one item at once, ordered by the store's own steps: the
 // first has read the item's file and made its change, and just before it
 // writes, the second call starts and goes as far as it can until it waits
@@ -96,26 +122,15 @@ TEST_F(CalendarEditConflictTest, TwoCallsAtOnceOnOneItemBothLandOrTheSecondFails
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(eventsRoot_);
-        std::filesystem::remove_all(remindersRoot_);
         bool isEvent = std::string(c.tool) == "calendar_update_event";
-        std::string work;
-        std::string id;
-        if (isEvent) {
-            addCalendar("home", "Home");
-            addItem("calendars", "home", "item.ics", openingLines + conflictEvent("item", "Meeting") + closingLine);
-            id = listedIdTitled(answerJSON(call("calendar_list_events", range("2024-01-15T00:00:00Z", "2024-01-16T00:00:00Z"))),
-                          "events", "Meeting");
-        } else {
-            addReminderList("home", "Home");
-            work = addReminderList("work", "Work");
-            addItem("reminders", "home", "item.ics", openingLines + conflictTask("item", "Task", "STATUS:NEEDS-ACTION\r\n") + closingLine);
-            id = listedIdTitled(answerJSON(call("reminder_list")), "reminders", "Task");
-        }
+        std::string work = freshHome(isEvent);
+        std::string item =
+            isEvent ? conflictEvent("item", "Meeting") : conflictTask("item", "Task", "STATUS:NEEDS-ACTION\r\n");
+        addItem(isEvent ? "calendars" : "reminders", "home", "item.ics", openingLines + item + closingLine);
+        std::string id = idTitled(isEvent, isEvent ? "Meeting" : "Task");
         ASSERT_FALSE(id.empty());
-        const char* idKey = isEvent ? "event_id" : "reminder_id";
         auto withId = [&](JSONObject arguments) {
-            arguments[idKey] = id;
+            arguments[idKey(isEvent)] = id;
             if (auto list = arguments.find("list_id"); list != arguments.end()) list->second = work;
             return arguments;
         };
@@ -169,9 +184,8 @@ TEST_F(CalendarEditConflictTest, ParallelClientsEachSettingTheirOwnFieldKeepThei
     addReminderList("todo", "Todo");
     addItem("calendars", "home", "event.ics", openingLines + conflictEvent("event", "Meeting") + closingLine);
     addItem("reminders", "todo", "task.ics", openingLines + conflictTask("task", "Task") + closingLine);
-    std::string event = listedIdTitled(answerJSON(call("calendar_list_events", range("2024-01-15T00:00:00Z", "2024-01-16T00:00:00Z"))),
-                                 "events", "Meeting");
-    std::string task = listedIdTitled(answerJSON(call("reminder_list")), "reminders", "Task");
+    std::string event = idTitled(true, "Meeting");
+    std::string task = idTitled(false, "Task");
     ASSERT_FALSE(event.empty());
     ASSERT_FALSE(task.empty());
     constexpr int rounds = 40;
@@ -191,7 +205,7 @@ TEST_F(CalendarEditConflictTest, ParallelClientsEachSettingTheirOwnFieldKeepThei
         threads.emplace_back([this, &client] {
             bool isEvent = std::string(client.tool) == "calendar_update_event";
             for (int round = 1; round <= rounds; ++round) {
-                JSONObject arguments{{isEvent ? "event_id" : "reminder_id", *client.id}};
+                JSONObject arguments{{idKey(isEvent), *client.id}};
                 if (std::string(client.field) == "priority") arguments["priority"] = round % 10;
                 else arguments[client.field] = std::string(client.field) + " " + std::to_string(round);
                 auto result = call(client.tool, arguments);
@@ -224,26 +238,26 @@ TEST_F(CalendarEditConflictTest, AnotherProgramsWriteDuringAnEditIsKept) {
         bool isEvent;
         std::string items;  // of the file "shared.ics" in the list "home"
         const char* tool;
-        JSONObject change;  // beside the id of the first item
-        std::vector<std::string> kept;     // lines of the shared file afterwards
-        std::vector<std::string> gone;     // lines it no longer has
-        std::vector<std::string> inWork;   // lines of the one file of the list "work"
+        JSONObject change;                // beside the id of the first item
+        std::vector<std::string> kept;    // lines of the shared file afterwards
+        std::vector<std::string> gone;    // lines it no longer has
+        std::vector<std::string> inWork;  // lines of the one file of the list "work"
     };
     const Case cases[] = {
-        {"an event's title", true, conflictEvent("one", "First") + conflictEvent("two", "Second"), "calendar_update_event",
-         {{"title", "Renamed"}}, {"SUMMARY:Renamed\r\n"}, {"SUMMARY:First\r\n"}, {}},
+        {"an event's title", true, conflictEvent("one", "First") + conflictEvent("two", "Second"),
+         "calendar_update_event", {{"title", "Renamed"}}, {"SUMMARY:Renamed\r\n"}, {"SUMMARY:First\r\n"}, {}},
         {"one occurrence of a weekly event", true,
          conflictEvent("one", "First", "RRULE:FREQ=WEEKLY;COUNT=3\r\n") + conflictEvent("two", "Second"),
          "calendar_update_event", {{"title", "Once"}},
          {"SUMMARY:First\r\n", "RECURRENCE-ID:20240115T100000Z\r\n", "SUMMARY:Once\r\n"}, {}, {}},
-        {"an event deleted", true, conflictEvent("one", "First") + conflictEvent("two", "Second"), "calendar_delete_event", {},
-         {}, {"UID:one\r\n"}, {}},
+        {"an event deleted", true, conflictEvent("one", "First") + conflictEvent("two", "Second"),
+         "calendar_delete_event", {}, {}, {"UID:one\r\n"}, {}},
         {"a to-do completed", false, conflictTask("one", "First") + conflictTask("two", "Second"), "reminder_update",
          {{"completed", true}}, {"STATUS:COMPLETED\r\n"}, {}, {}},
         {"a to-do moved out of a shared file", false, conflictTask("one", "First") + conflictTask("two", "Second"),
          "reminder_update", {{"list_id", "work"}}, {}, {"UID:one\r\n"}, {"UID:one\r\n", "SUMMARY:First\r\n"}},
-        {"a to-do deleted", false, conflictTask("one", "First") + conflictTask("two", "Second"), "reminder_delete", {}, {},
-         {"UID:one\r\n"}, {}},
+        {"a to-do deleted", false, conflictTask("one", "First") + conflictTask("two", "Second"), "reminder_delete",
+         {}, {}, {"UID:one\r\n"}, {}},
     };
     // How the other program writes: a new file renamed over the old one, or
     // the old file rewritten where it is.
@@ -266,23 +280,13 @@ TEST_F(CalendarEditConflictTest, AnotherProgramsWriteDuringAnEditIsKept) {
     for (const auto& writer : writers) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", " + writer.name);
-            std::filesystem::remove_all(eventsRoot_);
-            std::filesystem::remove_all(remindersRoot_);
             std::string root = c.isEvent ? "calendars" : "reminders";
-            std::string work;
-            if (c.isEvent) {
-                addCalendar("home", "Home");
-            } else {
-                addReminderList("home", "Home");
-                work = addReminderList("work", "Work");
-            }
+            std::string work = freshHome(c.isEvent);
             addItem(root, "home", "shared.ics", openingLines + c.items + closingLine);
-            auto listing = c.isEvent ? call("calendar_list_events", range("2024-01-15T00:00:00Z", "2024-01-16T00:00:00Z"))
-                                     : call("reminder_list");
-            std::string id = listedIdTitled(answerJSON(listing), c.isEvent ? "events" : "reminders", "First");
+            std::string id = idTitled(c.isEvent, "First");
             ASSERT_FALSE(id.empty());
             JSONObject arguments = c.change;
-            arguments[c.isEvent ? "event_id" : "reminder_id"] = id;
+            arguments[idKey(c.isEvent)] = id;
             if (auto target = arguments.find("list_id"); target != arguments.end()) target->second = work;
 
             // The other program renames the second item, once.
@@ -322,10 +326,10 @@ TEST_F(CalendarEditConflictTest, AnEditThatKeepsMeetingAnotherProgramsWritesFail
     addReminderList("todo", "Todo");
     std::string work = addReminderList("work", "Work");
     addItem("calendars", "home", "event.ics", openingLines + conflictEvent("event", "Meeting") + closingLine);
-    addItem("reminders", "todo", "task.ics", openingLines + conflictTask("task", "Task") + conflictTask("other", "Other") + closingLine);
-    std::string event = listedIdTitled(answerJSON(call("calendar_list_events", range("2024-01-15T00:00:00Z", "2024-01-16T00:00:00Z"))),
-                                 "events", "Meeting");
-    std::string task = listedIdTitled(answerJSON(call("reminder_list")), "reminders", "Task");
+    addItem("reminders", "todo", "task.ics",
+            openingLines + conflictTask("task", "Task") + conflictTask("other", "Other") + closingLine);
+    std::string event = idTitled(true, "Meeting");
+    std::string task = idTitled(false, "Task");
     struct Case {
         const char* tool;
         JSONObject arguments;
@@ -335,7 +339,8 @@ TEST_F(CalendarEditConflictTest, AnEditThatKeepsMeetingAnotherProgramsWritesFail
     const Case cases[] = {
         {"calendar_update_event", {{"event_id", event}, {"title", "Renamed"}}, eventsRoot_ / "home" / "event.ics",
          "Failed to update event: "},
-        {"calendar_delete_event", {{"event_id", event}}, eventsRoot_ / "home" / "event.ics", "Failed to delete event: "},
+        {"calendar_delete_event", {{"event_id", event}}, eventsRoot_ / "home" / "event.ics",
+         "Failed to delete event: "},
         {"reminder_update", {{"reminder_id", task}, {"list_id", work}}, remindersRoot_ / "todo" / "task.ics",
          "Failed to update reminder: "},
         {"reminder_delete", {{"reminder_id", task}}, remindersRoot_ / "todo" / "task.ics",
@@ -378,10 +383,12 @@ TEST_F(CalendarEditConflictTest, AnIdThatNamesTwoItemsIsRefusedForEditsWithNothi
     };
     const Case cases[] = {
         {"a copied event file, renamed", true,
-         {{"a.ics", conflictEvent("same", "First")}, {"b.ics", conflictEvent("same", "Second")}}, {{"title", "Renamed"}},
+         {{"a.ics", conflictEvent("same", "First")}, {"b.ics", conflictEvent("same", "Second")}},
+         {{"title", "Renamed"}},
          "calendar_update_event", "the files a.ics and b.ics of its calendar hold the same UID"},
         {"a copied event file, deleted", true,
-         {{"a.ics", conflictEvent("same", "First")}, {"b.ics", conflictEvent("same", "Second")}}, {}, "calendar_delete_event",
+         {{"a.ics", conflictEvent("same", "First")}, {"b.ics", conflictEvent("same", "Second")}}, {},
+         "calendar_delete_event",
          "the files a.ics and b.ics of its calendar hold the same UID"},
         {"one file holding an event's UID twice", true,
          {{"a.ics", conflictEvent("same", "First") + conflictEvent("same", "Second")}}, {{"location", "Here"}},
@@ -398,26 +405,17 @@ TEST_F(CalendarEditConflictTest, AnIdThatNamesTwoItemsIsRefusedForEditsWithNothi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(eventsRoot_);
-        std::filesystem::remove_all(remindersRoot_);
         std::string root = c.isEvent ? "calendars" : "reminders";
-        std::string work;
-        if (c.isEvent) {
-            addCalendar("home", "Home");
-        } else {
-            addReminderList("home", "Home");
-            work = addReminderList("work", "Work");
-        }
+        std::string work = freshHome(c.isEvent);
         for (const auto& [name, items] : c.files) addItem(root, "home", name, openingLines + items + closingLine);
-        auto listing = answerJSON(c.isEvent ? call("calendar_list_events", range("2024-01-15T00:00:00Z", "2024-01-16T00:00:00Z"))
-                                            : call("reminder_list"));
+        auto listing = listed(c.isEvent);
         const char* list = c.isEvent ? "events" : "reminders";
         ASSERT_EQ(listing.find(list)->arrayValue()->size(), 2u);
         std::string id = listedIdTitled(listing, list, "First");
         EXPECT_EQ(listedIdTitled(listing, list, "Second"), id);
 
         JSONObject arguments = c.change;
-        arguments[c.isEvent ? "event_id" : "reminder_id"] = id;
+        arguments[idKey(c.isEvent)] = id;
         if (auto target = arguments.find("list_id"); target != arguments.end()) target->second = work;
         std::map<std::string, std::string> before;
         for (const auto& file : itemFiles(root, "home")) before[file.filename().string()] = readFile(file);
