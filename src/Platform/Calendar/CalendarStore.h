@@ -50,7 +50,7 @@ public:
     };
 
     // Seams for tests that order a scene by a step of an edit (set them
-    // before the store is used).
+    // while no edit runs).
     struct EditHooks {
         // Called with an item file an edit has read and changed, just before
         // it checks that the file is still the version it read and replaces
