@@ -7,6 +7,12 @@
 // what the file's size makes it: median_ms should stay near the time it
 // takes to read and write the file a few times, whichever shape its lines
 // have, and double (not quadruple) with the megabytes.
+// EditInOneLargeFile edits the title of one event of a file of 1 or 5 MB
+// (argument: megabytes) that holds 2,000 events a megabyte, and lists a
+// month of the same file after each edit, once the file's times say it
+// changed (so the listing reads it anew, as ListOneLargeFile of
+// CalendarListEventsBench does): median_ms of the edits, listing_ms of the
+// listings, and edit_per_listing, their ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +24,7 @@
 #include <vector>
 
 #include "CalendarBenchTools.h"
+#include "Platform/Calendar/ItemIdentifier.h"
 #include "Platform/JSON/JSONValue.h"
 
 namespace {
@@ -90,6 +97,52 @@ void EditBesideKeptLines(benchmark::State& state) {
     std::error_code error;
     std::filesystem::remove_all(root, error);
 }
+
+double elapsedMilliseconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void EditInOneLargeFile(benchmark::State& state) {
+    ::setenv("TZ", "Europe/Berlin", 1);
+    std::filesystem::path root = CalendarBenchTools::makeRoot();
+    int events = CalendarBenchTools::writeLargeFile(root, static_cast<int>(state.range(0)));
+    CalendarBenchTools calendar(root);
+    ToolBody update = calendar.tools.bodyFor("calendar_update_event");
+    ToolBody list = calendar.tools.bodyFor("calendar_list_events");
+    ToolArguments month = JSONObject{{"start_date", "2027-01-01T00:00:00"}, {"end_date", "2027-02-01T00:00:00"}};
+    std::string id = ItemIdentifier::make(calendar.store->calendars(CalendarEntityType::event).front().identifier,
+                                          "large-" + std::to_string(events / 2));
+    if (list(month).isError) state.SkipWithError("the month is not listed");
+    std::vector<double> edits, listings;
+    std::size_t edit = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        auto result = update(JSONObject{{"event_id", id}, {"title", "Edited " + std::to_string(++edit)}});
+        edits.push_back(elapsedMilliseconds(start));
+        if (result.isError) state.SkipWithError(result.text.c_str());
+        auto file = root / "calendars" / "bench" / "large.ics";
+        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
+        start = std::chrono::steady_clock::now();
+        auto listed = list(month);
+        listings.push_back(elapsedMilliseconds(start));
+        if (listed.isError) state.SkipWithError(listed.text.c_str());
+    }
+    state.counters["median_ms"] = median(edits);
+    state.counters["listing_ms"] = median(listings);
+    state.counters["edit_per_listing"] = median(listings) > 0 ? median(edits) / median(listings) : 0;
+    state.counters["file_MiB"] =
+        double(std::filesystem::file_size(root / "calendars" / "bench" / "large.ics")) / (1 << 20);
+    std::error_code error;
+    std::filesystem::remove_all(root, error);
+}
+
+BENCHMARK(EditInOneLargeFile)->Arg(1)->Arg(5)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(EditBesideKeptLines)->ArgsProduct({{0, 1}, {0, 1}, {1, 2}})->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,10 @@
 // ListNeverEndingEvents lists events that repeat without end over a thousand
 // years (median_ms, and answer_MiB for the size of the answer text).
 // ListLongAgoEvents lists one day of 2025 among events begun years earlier.
+// ListOneLargeFile lists a month of one file of 1 or 5 MB (argument:
+// megabytes; 2,000 events a megabyte) that changed since the last listing,
+// so that each listing reads it anew: the listing CalendarEditBench's
+// EditInOneLargeFile compares its edits with.
 // Targets: median under 20 ms for 1,000 and under 200 ms for 10,000 events;
 // RSS after the calls within 20 MiB of the RSS before them.
 #include <benchmark/benchmark.h>
@@ -254,6 +258,35 @@ void ListLongAgoEvents(benchmark::State& state) {
     std::error_code error;
     std::filesystem::remove_all(root, error);
 }
+
+void ListOneLargeFile(benchmark::State& state) {
+    ::setenv("TZ", "Europe/Berlin", 1);
+    std::filesystem::path root = CalendarBenchTools::makeRoot();
+    CalendarBenchTools::writeLargeFile(root, static_cast<int>(state.range(0)));
+    auto file = root / "calendars" / "bench" / "large.ics";
+    CalendarTools calendar(root);
+    ToolBody body = calendar.tools.bodyFor("calendar_list_events");
+    ToolArguments arguments = JSONObject{{"start_date", "2027-01-01T00:00:00"}, {"end_date", "2027-02-01T00:00:00"}};
+    std::vector<double> calls, warm;
+    for (auto _ : state) {
+        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
+        auto start = std::chrono::steady_clock::now();
+        auto result = body(arguments);
+        calls.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (result.isError) state.SkipWithError(result.text.c_str());
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(body(arguments));
+        warm.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(calls.begin(), calls.end());
+    std::sort(warm.begin(), warm.end());
+    state.counters["median_ms"] = calls.empty() ? 0 : calls[calls.size() / 2];
+    state.counters["unchanged_ms"] = warm.empty() ? 0 : warm[warm.size() / 2];
+    std::error_code error;
+    std::filesystem::remove_all(root, error);
+}
+
+BENCHMARK(ListOneLargeFile)->Arg(1)->Arg(5)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(ListLongAgoEvents)
     ->Args({2014, 0})

@@ -80,6 +80,50 @@ call server_info
 expect_jq "Brimlet answers after the nested file" '.result.isError == false' "$HTTP_BODY"
 rm "$calendar/nested.ics"
 
+# Two clients change one event, and one to-do, at the same moment (an
+# assistant sending its tool calls in parallel): each call sets only what it
+# names, on what the other wrote, so both changes of every round are in the
+# file and both calls answer success.
+other_session=$(e2e_open_session)
+call_into() { # OUTPUT SESSION TOOL ARGUMENTS-JSON: a tools/call whose answer goes to OUTPUT
+  curl -sS --max-time 60 -H 'Content-Type: application/json' -H 'Accept: application/json, text/event-stream' \
+    -H "Mcp-Session-Id: $2" -o "$1" "$E2E_URL" \
+    --data-binary "{\"jsonrpc\":\"2.0\",\"id\":$RANDOM,\"method\":\"tools/call\",\"params\":{\"name\":\"$3\",\"arguments\":$4}}"
+}
+event_file Meeting >"$calendar/shared.ics"
+call calendar_list_events '{"start_date":"2031-03-05T00:00:00Z","end_date":"2031-03-06T00:00:00Z"}'
+event_id=$(jq -r '.result.content[0].text | sub("^[^\n]*\n"; "") | fromjson | .events[0].id' <<<"$HTTP_BODY")
+lists="$E2E_DIR/home/.local/share/brimlet/reminders"
+mkdir -p "$lists/home"
+printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VTODO\r\nUID:task\r\nDTSTAMP:20310101T000000Z\r\nSUMMARY:Task\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\nEND:VCALENDAR\r\n' >"$lists/home/task.ics"
+call reminder_list
+task_id=$(jq -r '.result.content[0].text | sub("^[^\n]*\n"; "") | fromjson | .reminders[0].id' <<<"$HTTP_BODY")
+lost=""
+for round in $(seq 1 12); do
+  done=$([[ $((round % 2)) == 0 ]] && echo true || echo false)
+  calls=()
+  call_into "$E2E_DIR/first" "$session" calendar_update_event "{\"event_id\":\"$event_id\",\"title\":\"Title $round\"}" &
+  calls+=($!)
+  call_into "$E2E_DIR/second" "$other_session" calendar_update_event "{\"event_id\":\"$event_id\",\"location\":\"Room $round\"}" &
+  calls+=($!)
+  call_into "$E2E_DIR/third" "$session" reminder_update "{\"reminder_id\":\"$task_id\",\"title\":\"Task $round\"}" &
+  calls+=($!)
+  call_into "$E2E_DIR/fourth" "$other_session" reminder_update "{\"reminder_id\":\"$task_id\",\"completed\":$done}" &
+  calls+=($!)
+  wait "${calls[@]}"
+  for answer in first second third fourth; do
+    jq -e '.result.isError == false' "$E2E_DIR/$answer" >/dev/null || lost+="round $round: $answer answered $(cat "$E2E_DIR/$answer"); "
+  done
+  event_text=$(tr -d '\r' <"$calendar/shared.ics")
+  task_text=$(tr -d '\r' <"$lists/home/task.ics")
+  status=$([[ $done == true ]] && echo COMPLETED || echo NEEDS-ACTION)
+  grep -qx "SUMMARY:Title $round" <<<"$event_text" || lost+="round $round: the title; "
+  grep -qx "LOCATION:Room $round" <<<"$event_text" || lost+="round $round: the location; "
+  grep -qx "SUMMARY:Task $round" <<<"$task_text" || lost+="round $round: the to-do's title; "
+  grep -qx "STATUS:$status" <<<"$task_text" || lost+="round $round: the to-do's completion; "
+done
+expect_eq "calls at once on one event and one to-do all answer success and all land" "" "$lost"
+
 # A listing asked for a thousand years says that it searched four.
 call calendar_list_events '{"start_date":"2024-01-01T00:00:00Z","end_date":"3024-01-01T00:00:00Z"}'
 expect_jq "a listing past four years says where it stopped" \

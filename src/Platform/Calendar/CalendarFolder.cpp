@@ -172,15 +172,30 @@ std::vector<CalendarItemFile> CalendarFolder::itemFiles() const {
     return files;
 }
 
-std::optional<std::string> CalendarFolder::read(const std::filesystem::path& file) {
-    std::error_code error;
-    auto size = std::filesystem::file_size(file, error);
-    if (error || size > maximumItemSize) return std::nullopt;
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) return std::nullopt;
-    std::stringstream buffer;
-    buffer << stream.rdbuf();
-    return buffer.str();
+std::optional<std::string> CalendarFolder::read(const std::filesystem::path& file, CalendarFileVersion* version) {
+    int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    std::unique_ptr<int, void (*)(int*)> closer(&descriptor, [](int* open) { ::close(*open); });
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uintmax_t>(status.st_size) > maximumItemSize)
+        return std::nullopt;
+    std::string text(static_cast<std::size_t>(status.st_size), '\0');
+    std::size_t done = 0;
+    while (true) {
+        if (done == text.size()) {
+            if (text.size() > maximumItemSize) return std::nullopt;
+            text.resize(text.size() + 4096);  // a file that grew while it was read
+        }
+        ssize_t count = ::read(descriptor, text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return std::nullopt;
+        if (count == 0) break;
+        done += static_cast<std::size_t>(count);
+    }
+    text.resize(done);
+    if (version) *version = CalendarFileVersion::of(status, text);
+    return text;
 }
 
 std::filesystem::path CalendarFolder::newItemPath() const {

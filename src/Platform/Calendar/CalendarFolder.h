@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Platform/Calendar/Calendar.h"
+#include "Platform/Calendar/CalendarFileVersion.h"
 #include "Platform/Calendar/CalendarItemFile.h"
 
 namespace brimlet {
@@ -31,8 +32,9 @@ public:
     // this way also removes the side files that a write killed before its
     // rename left behind ("<name>.ics.tmp-XXXXXX", older than a minute).
     std::vector<CalendarItemFile> itemFiles() const;
-    // The text of one item file (at most 16 MiB); none when unreadable.
-    static std::optional<std::string> read(const std::filesystem::path& file);
+    // The text of one item file (at most 16 MiB); none when unreadable. With
+    // `version`, also which version of the file was read.
+    static std::optional<std::string> read(const std::filesystem::path& file, CalendarFileVersion* version = nullptr);
     // A path for a new item file, named by a fresh UUID that no file has yet.
     std::filesystem::path newItemPath() const;
     // Moves an item file of another collection into this one under a fresh

@@ -44,11 +44,13 @@ DomainError abandonedError() {
 }
 
 // An item file: its lines as it has them, which an edit changes and writes
-// back, and what Brimlet understands of them.
+// back, what Brimlet understands of them, and which version of the file on
+// disk they were read from (the one an edit may replace).
 struct ItemFile {
     std::filesystem::path path;
     ICalDocument document;
     ICalComponent root;
+    CalendarFileVersion version;
 };
 
 // An item found by identifier: its file, its component (none for an
@@ -60,6 +62,10 @@ struct ItemMatch {
     icalcomponent* component = nullptr;
     icalcomponent* master = nullptr;
     std::optional<icaltimetype> originalStart;
+    // The file holds the item the identifier names more than once (two
+    // components with its UID and no RECURRENCE-ID, or two overrides of its
+    // occurrence).
+    bool repeated = false;
 };
 
 icalcomponent_kind itemKind(CalendarEntityType type) {
@@ -94,20 +100,27 @@ std::optional<std::string> overrideText(icalcomponent* component) {
     return ICalTime::occurrenceText(ICalTime::read(component, ICAL_RECURRENCEID_PROPERTY));
 }
 
-std::optional<ItemFile> itemFrom(const std::filesystem::path& path, ICalDocument document) {
+std::optional<ItemFile> itemFrom(const std::filesystem::path& path, ICalDocument document,
+                                 const CalendarFileVersion& version = {}) {
     auto root = ICalComponent::parse(document);
     if (!root || ICalComponent::calendars(root->get()).empty()) return std::nullopt;
-    return ItemFile{path, std::move(document), std::move(*root)};
+    return ItemFile{path, std::move(document), std::move(*root), version};
 }
 
-std::optional<ItemFile> itemFrom(const std::filesystem::path& path, std::string text) {
-    return itemFrom(path, ICalDocument(std::move(text)));
+std::optional<ItemFile> itemFrom(const std::filesystem::path& path, std::string text,
+                                 const CalendarFileVersion& version = {}) {
+    return itemFrom(path, ICalDocument(std::move(text)), version);
 }
 
+// An item file as it is now, with the version read; a file nested deeper than
+// Brimlet reads is never handed to libical.
 std::optional<ItemFile> parseItem(const std::filesystem::path& path) {
-    auto text = CalendarFolder::read(path);
+    CalendarFileVersion version;
+    auto text = CalendarFolder::read(path, &version);
     if (!text) return std::nullopt;
-    return itemFrom(path, std::move(*text));
+    ICalDocument document(std::move(*text));
+    if (document.nesting() > ICalDocument::maximumNesting) return std::nullopt;
+    return itemFrom(path, std::move(document), version);
 }
 
 std::optional<CalendarFolder> findFolder(const CalendarStore::Folders& folders, const std::string& identifier,
@@ -142,12 +155,47 @@ unsigned modeOf(const std::filesystem::path& path) {
     return ::stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777) : newFileMode();
 }
 
-void writeFile(const std::filesystem::path& path, const std::string& text,
-               std::optional<unsigned> mode = std::nullopt) {
+// Writes a file atomically; `beforeReplace` runs just before the new bytes
+// take its place, and what it throws ends the write with nothing replaced.
+void writeFile(const std::filesystem::path& path, const std::string& text, std::optional<unsigned> mode = std::nullopt,
+               const std::function<void()>& beforeReplace = {}) {
     try {
-        AtomicFileWriter::write(path.string(), text, mode.value_or(modeOf(path)));
+        AtomicFileWriter::write(path.string(), text, mode.value_or(modeOf(path)), beforeReplace);
+    } catch (const DomainError&) {
+        throw;
     } catch (const std::exception& error) {
         throw storeError(6, std::string("The calendar file could not be written: ") + error.what());
+    }
+}
+
+// Another program wrote an item file between an edit's reading it and its
+// writing: the edit writes nothing over that change and is made again on
+// the file as it is now (CalendarStore::maximumEditAttempts in all).
+constexpr long changedMeanwhileCode = 17;
+
+DomainError changedMeanwhile() {
+    return storeError(changedMeanwhileCode,
+                      "The calendar file was not changed: another program wrote it each time Brimlet was about to "
+                      "write its change. Try again.");
+}
+
+// Refuses to replace or remove an item file that is no longer the version
+// the edit read; the store's test seam runs first.
+void requireUnchanged(const ItemFile& file, const CalendarStore::EditHooks& hooks) {
+    if (hooks.beforeReplace) hooks.beforeReplace(file.path);
+    if (!file.version.isCurrent(file.path)) throw changedMeanwhile();
+}
+
+// Runs an edit (a read, a change and a write) until it writes over no other
+// program's change, at most CalendarStore::maximumEditAttempts times.
+template <typename Edit>
+auto madeOnTheCurrentFile(Edit edit) -> decltype(edit()) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return edit();
+        } catch (const DomainError& error) {
+            if (error.code() != changedMeanwhileCode || attempt >= CalendarStore::maximumEditAttempts) throw;
+        }
     }
 }
 
@@ -180,14 +228,15 @@ void edit(ItemFile& file, icalcomponent* component, Change change) {
     edit.write(file.document);
 }
 
-// A file's lines as edits leave them, read anew.
-ItemFile reread(const std::filesystem::path& path, const ICalDocument& document) {
-    auto file = itemFrom(path, document.text());
-    if (!file) throw storeError(14, "The calendar file was not changed: the change would leave it unreadable.");
-    return std::move(*file);
+// A file's lines as edits leave them, read anew (to replace the version of
+// the file that was read).
+ItemFile reread(const ItemFile& file, const ICalDocument& document) {
+    auto result = itemFrom(file.path, document.text(), file.version);
+    if (!result) throw storeError(14, "The calendar file was not changed: the change would leave it unreadable.");
+    return std::move(*result);
 }
 
-ItemFile edited(const ItemFile& file) { return reread(file.path, file.document); }
+ItemFile edited(const ItemFile& file) { return reread(file, file.document); }
 
 // Removes from a file's lines the items of the kind with the UID (or, with
 // `keep`, the ones with another UID).
@@ -198,13 +247,15 @@ void removeComponents(ItemFile& file, icalcomponent_kind kind, const std::string
     }
 }
 
-// Writes the edited file back, or removes it once it holds no item.
-void storeOrRemove(const ItemFile& file) {
+// Writes the edited file back, or removes it once it holds no item; either
+// only over the version of the file that was read.
+void storeOrRemove(const ItemFile& file, const CalendarStore::EditHooks& hooks) {
     ItemFile result = edited(file);
     if (holdsItems(result.root.get())) {
-        writeFile(file.path, result.document.text());
+        writeFile(file.path, result.document.text(), std::nullopt, [&] { requireUnchanged(file, hooks); });
         return;
     }
+    requireUnchanged(file, hooks);
     std::error_code error;
     std::filesystem::remove(file.path, error);
     if (error) throw storeError(6, "The calendar file could not be removed: " + error.message());
@@ -373,24 +424,30 @@ std::optional<ItemMatch> matchInFile(const CalendarFolder& folder, ItemFile& fil
                                      CalendarEntityType type) {
     icalcomponent* master = nullptr;
     icalcomponent* override = nullptr;
+    std::size_t masters = 0, overrides = 0;
     for (icalcomponent* component : children(file.root.get(), itemKind(type))) {
         if (ItemIdentifier::keyOf(uidOf(component, file.path)) != parts.itemKey) continue;
-        if (!isOverride(component)) master = component;
-        else if (parts.occurrence && overrideText(component) == parts.occurrence) override = component;
+        if (!isOverride(component)) {
+            master = component;
+            ++masters;
+        } else if (parts.occurrence && overrideText(component) == parts.occurrence) {
+            override = component;
+            ++overrides;
+        }
     }
     if (!parts.occurrence) {
         if (!master || (type == CalendarEntityType::event && EventRecurrence::isRecurring(master))) return std::nullopt;
-        return ItemMatch{folder, std::move(file), master, master, std::nullopt};
+        return ItemMatch{folder, std::move(file), master, master, std::nullopt, masters > 1};
     }
     if (type != CalendarEntityType::event) return std::nullopt;
     if (override) {
         auto start = ICalTime::read(override, ICAL_RECURRENCEID_PROPERTY);
-        return ItemMatch{folder, std::move(file), override, master, start};
+        return ItemMatch{folder, std::move(file), override, master, start, overrides > 1 || masters > 1};
     }
     if (!master || !EventRecurrence::isRecurring(master)) return std::nullopt;
     auto start = occurrenceStart(master, *parts.occurrence);
     if (!start) return std::nullopt;
-    return ItemMatch{folder, std::move(file), nullptr, master, start};
+    return ItemMatch{folder, std::move(file), nullptr, master, start, masters > 1};
 }
 
 // What a listing knows of a file nested deeper than Brimlet reads: nothing
@@ -406,14 +463,8 @@ CalendarItemCache::Entry overNestedEntry(const CalendarFolder& folder, const std
 
 // What a listing needs from one item file: its item keys, and its events
 // (when none repeats) or its reminders.
-CalendarItemCache::Entry readEntry(const CalendarFolder& folder, const CalendarItemFile& item) {
+CalendarItemCache::Entry entryOf(const CalendarFolder& folder, const std::optional<ItemFile>& file) {
     CalendarItemCache::Entry entry;
-    auto path = folder.path() / item.name;
-    auto text = CalendarFolder::read(path);
-    if (!text) return entry;
-    ICalDocument document(std::move(*text));
-    if (document.nesting() > ICalDocument::maximumNesting) return overNestedEntry(folder, path, document);
-    auto file = itemFrom(path, std::move(document));
     if (!file) return entry;
     CalendarEntityType type = folder.entityType();
     for (icalcomponent* component : children(file->root.get(), itemKind(type))) {
@@ -434,27 +485,92 @@ CalendarItemCache::Entry readEntry(const CalendarFolder& folder, const CalendarI
     return entry;
 }
 
+// Reads one item file for the cache: its entry, and (in `parsed`) the file as
+// parsed, unless it is nested deeper than Brimlet reads.
+CalendarItemCache::Entry loadEntry(const CalendarFolder& folder, const CalendarItemFile& item,
+                                   std::optional<ItemFile>& parsed) {
+    auto path = folder.path() / item.name;
+    CalendarFileVersion version;
+    auto text = CalendarFolder::read(path, &version);
+    if (!text) return {};
+    ICalDocument document(std::move(*text));
+    if (document.nesting() > ICalDocument::maximumNesting) return overNestedEntry(folder, path, document);
+    parsed = itemFrom(path, std::move(document), version);
+    return entryOf(folder, parsed);
+}
+
 std::vector<std::shared_ptr<const CalendarItemCache::Entry>> cachedItems(CalendarItemCache& cache,
                                                                          const CalendarFolder& folder) {
-    auto load = [&folder](const CalendarItemFile& file) { return readEntry(folder, file); };
+    auto load = [&folder](const CalendarItemFile& item) {
+        std::optional<ItemFile> parsed;
+        return loadEntry(folder, item, parsed);
+    };
     return cache.entries(folder.path(), folder.itemFiles(), load);
+}
+
+bool holdsKey(const CalendarItemCache::Entry& entry, const std::string& key) {
+    return std::find(entry.itemKeys.begin(), entry.itemKeys.end(), key) != entry.itemKeys.end();
+}
+
+// The items an identifier names, each read from its file now: the first one
+// only, or (`all`) every one, where files of a collection share a UID.
+std::vector<ItemMatch> matchesOf(const CalendarStore::Folders& folders, CalendarItemCache& cache,
+                                 const std::string& identifier, CalendarEntityType type, bool all) {
+    std::vector<ItemMatch> found;
+    auto parts = ItemIdentifier::parse(identifier);
+    if (!parts) return found;
+    auto folder = findFolder(folders, parts->calendarIdentifier, type);
+    if (!folder) return found;
+    // A file the cache reads anew (one an edit just wrote) is parsed once:
+    // kept here when it holds the item, for matching.
+    std::map<std::string, ItemFile> parsed;
+    auto load = [&](const CalendarItemFile& item) {
+        std::optional<ItemFile> file;
+        auto entry = loadEntry(*folder, item, file);
+        if (file && holdsKey(entry, parts->itemKey)) parsed.emplace(item.name, std::move(*file));
+        return entry;
+    };
+    for (const auto& entry : cache.entries(folder->path(), folder->itemFiles(), load)) {
+        if (!holdsKey(*entry, parts->itemKey)) continue;
+        if (entry->overNested) throw OverNestedFile::refusal();
+        std::optional<ItemFile> file;
+        if (auto kept = parsed.find(entry->file.name); kept != parsed.end()) file = std::move(kept->second);
+        else file = parseItem(folder->path() / entry->file.name);
+        if (!file) continue;
+        if (auto match = matchInFile(*folder, *file, *parts, type)) {
+            found.push_back(std::move(*match));
+            if (!all) break;
+        }
+    }
+    return found;
 }
 
 std::optional<ItemMatch> locate(const CalendarStore::Folders& folders, CalendarItemCache& cache,
                                 const std::string& identifier, CalendarEntityType type) {
-    auto parts = ItemIdentifier::parse(identifier);
-    if (!parts) return std::nullopt;
-    auto folder = findFolder(folders, parts->calendarIdentifier, type);
-    if (!folder) return std::nullopt;
-    for (const auto& entry : cachedItems(cache, *folder)) {
-        const auto& keys = entry->itemKeys;
-        if (std::find(keys.begin(), keys.end(), parts->itemKey) == keys.end()) continue;
-        if (entry->overNested) throw OverNestedFile::refusal();
-        auto file = parseItem(folder->path() / entry->file.name);
-        if (!file) continue;
-        if (auto match = matchInFile(*folder, *file, *parts, type)) return match;
-    }
-    return std::nullopt;
+    auto found = matchesOf(folders, cache, identifier, type, false);
+    if (found.empty()) return std::nullopt;
+    return std::move(found.front());
+}
+
+DomainError notFound(CalendarEntityType type) {
+    return storeError(CalendarStore::itemNotFoundCode,
+                      type == CalendarEntityType::event ? "The event does not exist." : "The reminder does not exist.");
+}
+
+// The one item an identifier names, for an edit: refused when it names
+// none, or more than one (files of a collection that share a UID, a file
+// that holds it twice), since an edit could not tell which one is meant.
+ItemMatch locateOne(const CalendarStore::Folders& folders, CalendarItemCache& cache, const std::string& identifier,
+                    CalendarEntityType type) {
+    auto found = matchesOf(folders, cache, identifier, type, true);
+    if (found.empty()) throw notFound(type);
+    if (found.size() == 1 && !found.front().repeated) return std::move(found.front());
+    std::string kind = type == CalendarEntityType::event ? "event" : "reminder";
+    auto name = [&](std::size_t at) { return found[at].file.path.filename().string(); };
+    std::string where = found.size() > 1 ? "the files " + name(0) + " and " + name(1) + " of its calendar hold the same UID"
+                                         : "the file " + name(0) + " holds its UID twice";
+    throw storeError(16, "The " + kind + " was not changed: its id names more than one " + kind + " (" + where +
+                             "). Give one of them another UID, or remove a copy, to change it.");
 }
 
 // The folder of the collection an item identifier names, for taking its
@@ -514,9 +630,10 @@ void requireCalendar(const std::optional<CalendarFolder>& folder, CalendarEntity
 }
 
 // Refuses, before anything is written, a change whose item Brimlet could
-// not read back from the file as the change would leave it.
-void requireReadBack(const CalendarFolder& folder, ItemFile file, const std::string& identifier,
-                     CalendarEntityType type) {
+// not read back from the file as the change would leave it; answers the item
+// as read back.
+ItemMatch requireReadBack(const CalendarFolder& folder, ItemFile file, const std::string& identifier,
+                          CalendarEntityType type) {
     auto parts = ItemIdentifier::parse(identifier);
     std::optional<ItemMatch> match;
     if (parts) match = matchInFile(folder, file, *parts, type);
@@ -527,15 +644,18 @@ void requireReadBack(const CalendarFolder& folder, ItemFile file, const std::str
     if (type == CalendarEntityType::reminder && !match)
         throw storeError(14, "The reminder was not saved: it could not be read back from the file as it would "
                              "be written.");
+    return std::move(*match);
 }
 
-// Writes an edited file back, once the item it changed reads back from it.
-void writeReadBack(const CalendarFolder& folder, const ItemFile& file, const std::string& identifier,
-                   CalendarEntityType type) {
+// Writes an edited file back over the version read, once the item it
+// changed reads back from it; answers the item as written.
+ItemMatch writeReadBack(const CalendarFolder& folder, const ItemFile& file, const std::string& identifier,
+                        CalendarEntityType type, const CalendarStore::EditHooks& hooks) {
     ItemFile result = edited(file);
     std::string text = result.document.text();
-    requireReadBack(folder, std::move(result), identifier, type);
-    writeFile(file.path, text);
+    ItemMatch written = requireReadBack(folder, std::move(result), identifier, type);
+    writeFile(file.path, text, std::nullopt, [&] { requireUnchanged(file, hooks); });
+    return written;
 }
 
 // Writes a new item file into the folder; answers the item's UID (the
@@ -591,8 +711,12 @@ void writeReminder(ItemFile& file, icalcomponent* changed, const Reminder& remin
 // cannot be moved by a rename: the reminder is written into the new folder
 // first and taken out of the old file after, so a kill between the two leaves
 // it in both lists, never in neither. The moved file is the old one less its
-// other items and the VCALENDAR objects that do not hold it.
-void moveReminder(ItemMatch& match, const CalendarFolder& folder, const Reminder& reminder, const std::string& uid) {
+// other items and the VCALENDAR objects that do not hold it. Either way the
+// old file is replaced (or taken out of its list) only while it is the
+// version read; when another program wrote it meanwhile, a copy written into
+// the new folder is taken back. Answers the reminder as written.
+ItemMatch moveReminder(ItemMatch& match, const CalendarFolder& folder, const Reminder& reminder,
+                       const std::string& uid, const CalendarStore::EditHooks& hooks) {
     ICalDocument others = match.file.document;
     for (auto kind : {ICAL_VTODO_COMPONENT, ICAL_VEVENT_COMPONENT, ICAL_VJOURNAL_COMPONENT})
         for (icalcomponent* component : children(match.file.root.get(), kind))
@@ -602,27 +726,42 @@ void moveReminder(ItemMatch& match, const CalendarFolder& folder, const Reminder
         auto todos = children(calendar, ICAL_VTODO_COMPONENT);
         if (std::none_of(todos.begin(), todos.end(), isMoved)) others.removeComponent(placeOf(calendar));
     }
-    ItemFile moved = reread(match.file.path, others);
+    ItemFile moved = reread(match.file, others);
     requireEditable(moved);
     writeReminder(moved, nullptr, reminder, uid, true);
     std::string movedText = moved.document.text();
-    requireReadBack(folder, edited(moved), ItemIdentifier::make(folder.identifier(), uid),
-                    CalendarEntityType::reminder);
+    ItemMatch written = requireReadBack(folder, edited(moved), ItemIdentifier::make(folder.identifier(), uid),
+                                        CalendarEntityType::reminder);
 
     removeComponents(match.file, ICAL_VTODO_COMPONENT, uid, false);
     ItemFile left = edited(match.file);
     if (!holdsItems(left.root.get())) {
-        writeFile(match.file.path, movedText);
+        writeFile(match.file.path, movedText, std::nullopt, [&] { requireUnchanged(match.file, hooks); });
         try {
             folder.adopt(match.file.path);
-            return;
+            return written;
         } catch (const std::system_error& error) {
             if (error.code() != std::errc::cross_device_link)
                 throw storeError(6, std::string("The calendar file could not be moved: ") + error.what());
         }
+        // Another file system: the old file, now the moved text, is copied
+        // into the folder and then taken away.
+        writeFile(folder.newItemPath(), movedText, modeOf(match.file.path));
+        std::error_code error;
+        std::filesystem::remove(match.file.path, error);
+        if (error) throw storeError(6, "The calendar file could not be removed: " + error.message());
+        return written;
     }
-    writeFile(folder.newItemPath(), movedText, modeOf(match.file.path));
-    storeOrRemove(match.file);
+    auto copy = folder.newItemPath();
+    writeFile(copy, movedText, modeOf(match.file.path));
+    try {
+        storeOrRemove(match.file, hooks);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(copy, ignored);
+        throw;
+    }
+    return written;
 }
 
 // An occurrence that has no override yet, in its file with one added at the
@@ -789,47 +928,64 @@ std::optional<CalendarEvent> CalendarStore::eventWithIdentifier(const std::strin
 CalendarEvent CalendarStore::saveEvent(const CalendarEvent& event) {
     auto folder = findFolder(folders_, event.calendarIdentifier, CalendarEntityType::event);
     requireCalendar(folder, CalendarEntityType::event, folders_, event.calendarIdentifier);
+    if (!event.identifier.empty()) {
+        auto parts = ItemIdentifier::parse(event.identifier);
+        if (parts && parts->calendarIdentifier != folder->identifier())
+            throw storeError(8, "Events cannot be moved to another calendar.");
+        return updateEvent(event.identifier, EventChanges::allOf(event));
+    }
     auto held = writeLocks_.lock({folder->path()});
     requireWritable(*folder);
     if (event.endDate < event.startDate) throw storeError(4, "The start date must be before the end date.");
-    std::string identifier = event.identifier;
-    if (identifier.empty()) {
-        std::string uid = placeNewItem(*folder, event, ICalEventCodec::make);
-        identifier = ItemIdentifier::make(folder->identifier(), uid);
-    } else {
-        auto match = locate(folders_, cache_, identifier, CalendarEntityType::event);
-        if (!match) throw storeError(7, "The event does not exist.");
-        if (match->folder.identifier() != folder->identifier())
-            throw storeError(8, "Events cannot be moved to another calendar.");
-        requireEditable(match->file);
-        bool isNew = !match->component;
-        if (isNew) match = withOverride(std::move(*match), identifier);
-        icalcomponent* component = match->component;
-        edit(match->file, component, [&] {
-            if (isNew) ICalEventCodec::placeOverride(component, match->master, *match->originalStart);
-            if (!ICalEventCodec::apply(event, component) && isNew) ICalProperties::revise(component);
-        });
-        writeReadBack(*folder, match->file, identifier, CalendarEntityType::event);
-    }
+    std::string uid = placeNewItem(*folder, event, ICalEventCodec::make);
+    std::string identifier = ItemIdentifier::make(folder->identifier(), uid);
     auto saved = findEvent(identifier);
     if (!saved) throw storeError(9, "The saved event could not be read back.");
     return *saved;
 }
 
-void CalendarStore::removeEvent(const CalendarEvent& event) {
-    auto held = writeLocks_.lock(folderOfItem(folders_, event.identifier, CalendarEntityType::event));
-    auto match = locate(folders_, cache_, event.identifier, CalendarEntityType::event);
-    if (!match) throw storeError(7, "The event does not exist.");
-    requireWritable(match->folder);
-    requireEditable(match->file);
-    if (match->originalStart) {
-        if (match->component) match->file.document.removeComponent(placeOf(match->component));
-        if (icalcomponent* master = match->master)
-            edit(match->file, master, [&] { ICalEventCodec::exclude(master, *match->originalStart); });
-    } else {
-        removeComponents(match->file, ICAL_VEVENT_COMPONENT, uidOf(match->master, match->file.path), false);
-    }
-    storeOrRemove(match->file);
+CalendarEvent CalendarStore::updateEvent(const std::string& identifier, const EventChanges& changes) {
+    auto held = writeLocks_.lock(folderOfItem(folders_, identifier, CalendarEntityType::event));
+    return madeOnTheCurrentFile([&] {
+        ItemMatch match = locateOne(folders_, cache_, identifier, CalendarEntityType::event);
+        auto current = eventOf(match);
+        if (!current) throw notFound(CalendarEntityType::event);
+        requireWritable(match.folder);
+        CalendarEvent desired = changes.appliedTo(*current);
+        if (desired.endDate < desired.startDate) throw storeError(4, "The start date must be before the end date.");
+        requireEditable(match.file);
+        bool isNew = !match.component;
+        if (isNew) match = withOverride(std::move(match), identifier);
+        icalcomponent* component = match.component;
+        edit(match.file, component, [&] {
+            if (isNew) ICalEventCodec::placeOverride(component, match.master, *match.originalStart);
+            if (!ICalEventCodec::apply(desired, component) && isNew) ICalProperties::revise(component);
+        });
+        auto written = writeReadBack(match.folder, match.file, identifier, CalendarEntityType::event, editHooks_);
+        auto saved = eventOf(written);
+        if (!saved) throw storeError(9, "The saved event could not be read back.");
+        return *saved;
+    });
+}
+
+void CalendarStore::removeEvent(const CalendarEvent& event) { removeEvent(event.identifier); }
+
+void CalendarStore::removeEvent(const std::string& identifier) {
+    auto held = writeLocks_.lock(folderOfItem(folders_, identifier, CalendarEntityType::event));
+    madeOnTheCurrentFile([&] {
+        ItemMatch match = locateOne(folders_, cache_, identifier, CalendarEntityType::event);
+        if (!eventOf(match)) throw notFound(CalendarEntityType::event);
+        requireWritable(match.folder);
+        requireEditable(match.file);
+        if (match.originalStart) {
+            if (match.component) match.file.document.removeComponent(placeOf(match.component));
+            if (icalcomponent* master = match.master)
+                edit(match.file, master, [&] { ICalEventCodec::exclude(master, *match.originalStart); });
+        } else {
+            removeComponents(match.file, ICAL_VEVENT_COMPONENT, uidOf(match.master, match.file.path), false);
+        }
+        storeOrRemove(match.file, editHooks_);
+    });
 }
 
 std::vector<Reminder> CalendarStore::reminders(const ReminderPredicate& predicate) const {
@@ -858,43 +1014,66 @@ std::optional<Reminder> CalendarStore::reminderWithIdentifier(const std::string&
 }
 
 Reminder CalendarStore::saveReminder(const Reminder& reminder) {
+    if (!reminder.identifier.empty()) return updateReminder(reminder.identifier, ReminderChanges::allOf(reminder));
     auto folder = findFolder(folders_, reminder.calendarIdentifier, CalendarEntityType::reminder);
     requireCalendar(folder, CalendarEntityType::reminder, folders_, reminder.calendarIdentifier);
-    auto lockedFolders = folderOfItem(folders_, reminder.identifier, CalendarEntityType::reminder);
-    lockedFolders.push_back(folder->path());
-    auto held = writeLocks_.lock(lockedFolders);
+    auto held = writeLocks_.lock({folder->path()});
     requireWritable(*folder);
     if (reminder.priority < 0 || reminder.priority > 9) throw storeError(10, "The priority must be between 0 and 9.");
-    std::string identifier;
-    if (reminder.identifier.empty()) {
-        identifier = ItemIdentifier::make(folder->identifier(), placeNewItem(*folder, reminder, ICalReminderCodec::make));
-    } else {
-        auto match = locate(folders_, cache_, reminder.identifier, CalendarEntityType::reminder);
-        if (!match) throw storeError(7, "The reminder does not exist.");
-        requireEditable(match->file);
-        std::string uid = uidOf(match->component, match->file.path);
-        identifier = ItemIdentifier::make(folder->identifier(), uid);
-        if (match->folder.identifier() == folder->identifier()) {
-            writeReminder(match->file, match->component, reminder, uid, false);
-            writeReadBack(*folder, match->file, identifier, CalendarEntityType::reminder);
-        } else {
-            requireWritable(match->folder);
-            moveReminder(*match, *folder, reminder, uid);
-        }
-    }
+    std::string identifier =
+        ItemIdentifier::make(folder->identifier(), placeNewItem(*folder, reminder, ICalReminderCodec::make));
     auto saved = findReminder(identifier);
     if (!saved) throw storeError(9, "The saved reminder could not be read back.");
     return *saved;
 }
 
-void CalendarStore::removeReminder(const Reminder& reminder) {
-    auto held = writeLocks_.lock(folderOfItem(folders_, reminder.identifier, CalendarEntityType::reminder));
-    auto match = locate(folders_, cache_, reminder.identifier, CalendarEntityType::reminder);
-    if (!match) throw storeError(7, "The reminder does not exist.");
-    requireWritable(match->folder);
-    requireEditable(match->file);
-    removeComponents(match->file, ICAL_VTODO_COMPONENT, uidOf(match->component, match->file.path), false);
-    storeOrRemove(match->file);
+Reminder CalendarStore::updateReminder(const std::string& identifier, const ReminderChanges& changes) {
+    std::optional<CalendarFolder> target;
+    if (changes.calendarIdentifier) {
+        target = findFolder(folders_, *changes.calendarIdentifier, CalendarEntityType::reminder);
+        requireCalendar(target, CalendarEntityType::reminder, folders_, *changes.calendarIdentifier);
+    }
+    auto lockedFolders = folderOfItem(folders_, identifier, CalendarEntityType::reminder);
+    if (target) lockedFolders.push_back(target->path());
+    auto held = writeLocks_.lock(lockedFolders);
+    if (target) requireWritable(*target);
+    if (changes.priority && (*changes.priority < 0 || *changes.priority > 9))
+        throw storeError(10, "The priority must be between 0 and 9.");
+    return madeOnTheCurrentFile([&] {
+        ItemMatch match = locateOne(folders_, cache_, identifier, CalendarEntityType::reminder);
+        requireWritable(match.folder);
+        requireEditable(match.file);
+        std::string uid = uidOf(match.component, match.file.path);
+        Reminder desired = changes.appliedTo(reminderOf(match.component, match.folder.identifier(), uid));
+        CalendarFolder folder = target.value_or(match.folder);
+        std::string savedIdentifier = ItemIdentifier::make(folder.identifier(), uid);
+        std::optional<ItemMatch> written;
+        if (folder.identifier() == match.folder.identifier()) {
+            writeReminder(match.file, match.component, desired, uid, false);
+            written = writeReadBack(folder, match.file, savedIdentifier, CalendarEntityType::reminder, editHooks_);
+        } else {
+            written = moveReminder(match, folder, desired, uid, editHooks_);
+        }
+        return reminderOf(written->component, folder.identifier(), uid);
+    });
+}
+
+void CalendarStore::removeReminder(const Reminder& reminder) { removeReminder(reminder.identifier); }
+
+void CalendarStore::removeReminder(const std::string& identifier) {
+    auto held = writeLocks_.lock(folderOfItem(folders_, identifier, CalendarEntityType::reminder));
+    madeOnTheCurrentFile([&] {
+        ItemMatch match = locateOne(folders_, cache_, identifier, CalendarEntityType::reminder);
+        requireWritable(match.folder);
+        requireEditable(match.file);
+        removeComponents(match.file, ICAL_VTODO_COMPONENT, uidOf(match.component, match.file.path), false);
+        storeOrRemove(match.file, editHooks_);
+    });
+}
+
+void CalendarStore::setEditHooks(EditHooks hooks) {
+    writeLocks_.setWaitObserver(hooks.waitingForFolder);
+    editHooks_ = std::move(hooks);
 }
 
 }  // namespace brimlet

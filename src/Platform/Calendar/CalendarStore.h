@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,10 +13,12 @@
 #include "Platform/Calendar/CalendarEntityType.h"
 #include "Platform/Calendar/CalendarEvent.h"
 #include "Platform/Calendar/CalendarItemCache.h"
+#include "Platform/Calendar/EventChanges.h"
 #include "Platform/Calendar/EventSearch.h"
 #include "Platform/Calendar/FolderWriteLocks.h"
 #include "Platform/Foundation/FreedMemory.h"
 #include "Platform/Calendar/Reminder.h"
+#include "Platform/Calendar/ReminderChanges.h"
 #include "Platform/Calendar/ReminderPredicate.h"
 #include "Platform/Privacy/AuthorizationStatus.h"
 
@@ -32,13 +35,37 @@ class AuthorizationStore;
 // Failures are raised as DomainError (domain "CalendarStore") whose message
 // says what went wrong. Reads reuse what earlier calls parsed from unchanged
 // files (see CalendarItemCache). Safe to call from any thread: reads run
-// concurrently, writes to one collection run one at a time.
+// concurrently, writes to one collection run one at a time, each over its
+// whole read, change and write, so an edit reads what the one before it
+// wrote. An edit sets only the fields its caller gives (EventChanges,
+// ReminderChanges) and replaces a file only while it is the version the edit
+// read (CalendarFileVersion): when another program wrote it meanwhile, the
+// edit is made again on the file as it is now, and refused with nothing
+// written once that has happened maximumEditAttempts times.
 class CalendarStore {
 public:
     struct Folders {
         std::filesystem::path events;
         std::filesystem::path reminders;
     };
+
+    // Seams for tests that order a scene by a step of an edit (set them
+    // while no edit runs).
+    struct EditHooks {
+        // Called with an item file an edit has read and changed, just before
+        // it checks that the file is still the version it read and replaces
+        // (or removes) it.
+        std::function<void(const std::filesystem::path&)> beforeReplace;
+        // Called with a collection folder whose write lock another edit
+        // holds, just before an edit waits for it.
+        std::function<void(const std::filesystem::path&)> waitingForFolder;
+    };
+
+    // The code of the error that says an identifier names no item.
+    static constexpr long itemNotFoundCode = 7;
+    // How many times an edit is made on a file that another program keeps
+    // writing before it is refused.
+    static constexpr int maximumEditAttempts = 3;
 
     CalendarStore(Folders folders, AuthorizationStore& authorization);
 
@@ -92,18 +119,31 @@ public:
     // The end a search from `start` to `end` uses.
     static std::chrono::sys_seconds searchEnd(std::chrono::sys_seconds start, std::chrono::sys_seconds end);
     std::optional<CalendarEvent> eventWithIdentifier(const std::string& identifier) const;
-    // Saves a new event (empty identifier) or changes an existing event or one
-    // occurrence only; answers the event as stored.
+    // Saves a new event (empty identifier), or sets every field a caller can
+    // set of an existing event or of one occurrence only (updateEvent);
+    // answers the event as stored.
     CalendarEvent saveEvent(const CalendarEvent& event);
-    // Removes an event, or one occurrence only.
+    // Sets the fields given of an event, or of one occurrence only; answers
+    // the event as stored. An identifier that names no event, or more than
+    // one (two files of its calendar with one UID), is refused.
+    CalendarEvent updateEvent(const std::string& identifier, const EventChanges& changes);
+    // Removes an event, or one occurrence only; refused as updateEvent is.
+    void removeEvent(const std::string& identifier);
     void removeEvent(const CalendarEvent& event);
 
     std::vector<Reminder> reminders(const ReminderPredicate& predicate) const;
     std::optional<Reminder> reminderWithIdentifier(const std::string& identifier) const;
-    // Saves a new reminder or changes one, moving it when its list changed;
-    // answers the reminder as stored (a moved reminder has a new identifier).
+    // Saves a new reminder, or sets every field of an existing one
+    // (updateReminder); answers the reminder as stored.
     Reminder saveReminder(const Reminder& reminder);
+    // Sets the fields given of a reminder, moving it when a list is given
+    // that it is not in; answers the reminder as stored (a moved reminder has
+    // a new identifier). Refused as updateEvent is.
+    Reminder updateReminder(const std::string& identifier, const ReminderChanges& changes);
+    void removeReminder(const std::string& identifier);
     void removeReminder(const Reminder& reminder);
+
+    void setEditHooks(EditHooks hooks);
 
 private:
     std::optional<Calendar> defaultCalendar(CalendarEntityType type);
@@ -114,6 +154,7 @@ private:
     AuthorizationStore* authorization_;
     mutable CalendarItemCache cache_;
     FolderWriteLocks writeLocks_;
+    EditHooks editHooks_;
     mutable FreedMemory freedMemory_;
 };
 

@@ -16,7 +16,14 @@ FolderWriteLocks::Held FolderWriteLocks::lock(std::vector<std::filesystem::path>
     std::sort(folders.begin(), folders.end());
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     Held held;
-    for (const auto& folder : folders) held.emplace_back(lockFor(folder));
+    for (const auto& folder : folders) {
+        std::unique_lock lock(lockFor(folder), std::try_to_lock);
+        if (!lock.owns_lock()) {
+            if (waitObserver_) waitObserver_(folder);
+            lock.lock();
+        }
+        held.push_back(std::move(lock));
+    }
     return held;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,11 +21,20 @@ public:
     // is destroyed.
     Held lock(std::vector<std::filesystem::path> folders);
 
+    // Called, when set, with a folder whose lock another writer holds, just
+    // before this writer waits for it: a seam for tests that order a scene
+    // by the moment one writer waits for another. Set it before the locks
+    // are used.
+    void setWaitObserver(std::function<void(const std::filesystem::path&)> observer) {
+        waitObserver_ = std::move(observer);
+    }
+
 private:
     std::mutex& lockFor(const std::filesystem::path& folder);
 
     std::mutex mutex_;
     std::map<std::filesystem::path, std::unique_ptr<std::mutex>> locks_;
+    std::function<void(const std::filesystem::path&)> waitObserver_;
 };
 
 }  // namespace brimlet

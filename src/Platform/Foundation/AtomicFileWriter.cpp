@@ -31,7 +31,8 @@ void writeAll(int fd, const std::string& contents, const std::string& path) {
 
 }  // namespace
 
-void AtomicFileWriter::write(const std::string& path, const std::string& contents, unsigned mode) {
+void AtomicFileWriter::write(const std::string& path, const std::string& contents, unsigned mode,
+                             const std::function<void()>& beforeReplace) {
     std::filesystem::path target(path);
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path());
     std::string pattern = path + ".tmp-XXXXXX";
@@ -50,6 +51,14 @@ void AtomicFileWriter::write(const std::string& path, const std::string& content
         throw;
     }
     ::close(fd);
+    if (beforeReplace) {
+        try {
+            beforeReplace();
+        } catch (...) {
+            ::unlink(temporary.c_str());
+            throw;
+        }
+    }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         auto error = failure("Cannot replace", path);
         ::unlink(temporary.c_str());

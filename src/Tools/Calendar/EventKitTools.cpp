@@ -77,6 +77,12 @@ DateComponents dueComponents(Clock moment) {
 
 bool isValidPriority(std::int64_t priority) { return priority >= 0 && priority <= 9; }
 
+// Whether the store said that an identifier names no item.
+bool isNotFound(const std::exception& error) {
+    auto* failure = dynamic_cast<const DomainError*>(&error);
+    return failure && failure->domain() == "CalendarStore" && failure->code() == CalendarStore::itemNotFoundCode;
+}
+
 }  // namespace
 
 EventKitTools::EventKitTools() : eventStore_(CalendarStore::fromEnvironment()) {}
@@ -202,26 +208,29 @@ ToolResult EventKitTools::executeUpdateEvent(const ToolArguments& arguments) con
     auto identifier = reader.string("event_id");
     if (reader.isEmpty() || !identifier) return ToolResult::failure("Missing required parameter: event_id");
     if (!ensureAccess(CalendarEntityType::event)) return ToolResult::failure(eventsRefusal);
-    std::optional<CalendarEvent> event;
-    try {
-        event = eventStore_->eventWithIdentifier(*identifier);
-    } catch (const std::exception& error) {
-        return ToolResult::failure("Failed to update event: " + localizedDescription(error));
-    }
-    if (!event) return ToolResult::failure("Event not found with ID: " + *identifier);
     DateArgument start = readDate(reader, "start_date");
     DateArgument end = readDate(reader, "end_date");
-    if (start.isInvalid() || end.isInvalid()) return ToolResult::failure(eventDateRefusal);
+    if (start.isInvalid() || end.isInvalid()) {
+        // An event that does not exist is said so first.
+        std::optional<CalendarEvent> event;
+        try {
+            event = eventStore_->eventWithIdentifier(*identifier);
+        } catch (const std::exception& error) {
+            return ToolResult::failure("Failed to update event: " + localizedDescription(error));
+        }
+        if (!event) return ToolResult::failure("Event not found with ID: " + *identifier);
+        return ToolResult::failure(eventDateRefusal);
+    }
 
-    if (auto title = reader.string("title")) event->title = *title;
-    if (start.moment) event->startDate = *start.moment;
-    if (end.moment) event->endDate = *end.moment;
-    if (auto location = reader.string("location")) event->location = *location;
-    if (auto notes = reader.string("notes")) event->notes = *notes;
+    // Only what the call sets is changed, on the event as its file holds it
+    // when the change is made.
+    EventChanges changes{reader.string("title"), start.moment, end.moment, reader.string("location"),
+                         reader.string("notes")};
     CalendarEvent saved;
     try {
-        saved = eventStore_->saveEvent(*event);
+        saved = eventStore_->updateEvent(*identifier, changes);
     } catch (const std::exception& error) {
+        if (isNotFound(error)) return ToolResult::failure("Event not found with ID: " + *identifier);
         return ToolResult::failure("Failed to update event: " + localizedDescription(error));
     }
     return ToolAnswer::headlineWithJSON("Event updated successfully:",
@@ -237,16 +246,10 @@ ToolResult EventKitTools::executeDeleteEvent(const ToolArguments& arguments) con
     auto identifier = reader.string("event_id");
     if (reader.isEmpty() || !identifier) return ToolResult::failure("Missing required parameter: event_id");
     if (!ensureAccess(CalendarEntityType::event)) return ToolResult::failure(eventsRefusal);
-    std::optional<CalendarEvent> event;
     try {
-        event = eventStore_->eventWithIdentifier(*identifier);
+        eventStore_->removeEvent(*identifier);
     } catch (const std::exception& error) {
-        return ToolResult::failure("Failed to delete event: " + localizedDescription(error));
-    }
-    if (!event) return ToolResult::failure("Event not found with ID: " + *identifier);
-    try {
-        eventStore_->removeEvent(*event);
-    } catch (const std::exception& error) {
+        if (isNotFound(error)) return ToolResult::failure("Event not found with ID: " + *identifier);
         return ToolResult::failure("Failed to delete event: " + localizedDescription(error));
     }
     return ToolAnswer::headlineWithJSON("Event deleted successfully:",
@@ -341,40 +344,48 @@ ToolResult EventKitTools::executeUpdateReminder(const ToolArguments& arguments) 
     auto identifier = reader.string("reminder_id");
     if (reader.isEmpty() || !identifier) return ToolResult::failure("Missing required parameter: reminder_id");
     if (!ensureAccess(CalendarEntityType::reminder)) return ToolResult::failure(remindersRefusal);
-    std::optional<Reminder> reminder;
-    try {
-        reminder = eventStore_->reminderWithIdentifier(*identifier);
-    } catch (const std::exception& error) {
-        return ToolResult::failure("Failed to update reminder: " + localizedDescription(error));
-    }
-    if (!reminder) return ToolResult::failure("Reminder not found with ID: " + *identifier);
 
-    if (auto title = reader.string("title")) reminder->title = *title;
-    if (auto completed = reader.boolean("completed")) reminder->isCompleted = *completed;
+    // Only what the call sets is changed, on the reminder as its file holds
+    // it when the change is made.
+    ReminderChanges changes;
+    changes.title = reader.string("title");
+    changes.isCompleted = reader.boolean("completed");
+    std::optional<std::string> refusal;
     DateArgument due = readDate(reader, "due_date");
-    if (due.isInvalid()) return ToolResult::failure(dueDateRefusal);
-    if (due.moment) reminder->dueDateComponents = dueComponents(*due.moment);
-    if (auto notes = reader.string("notes")) reminder->notes = *notes;
-    if (auto priority = reader.integer("priority")) {
-        if (!isValidPriority(*priority)) return ToolResult::failure(priorityRefusal);
-        reminder->priority = static_cast<long>(*priority);
+    if (due.isInvalid()) refusal = dueDateRefusal;
+    if (due.moment) changes.dueDateComponents = dueComponents(*due.moment);
+    changes.notes = reader.string("notes");
+    if (auto priority = reader.integer("priority"); priority && !refusal) {
+        if (!isValidPriority(*priority)) refusal = priorityRefusal;
+        else changes.priority = static_cast<long>(*priority);
     }
-    if (auto listIdentifier = reader.string("list_id")) {
+    if (auto listIdentifier = reader.string("list_id"); listIdentifier && !refusal) {
         auto list = eventStore_->calendarWithIdentifier(*listIdentifier);
-        if (!list) return ToolResult::failure("List not found with ID: " + *listIdentifier);
-        if (!list->allowsContentModifications)
-            return ToolResult::failure("Cannot modify reminders in this list. List is read-only.");
-        if (list->entityType != CalendarEntityType::reminder) {
-            return ToolResult::failure("Invalid list: This is not a reminder list. Found calendar type: " +
-                                       std::to_string(static_cast<int>(list->type)));
+        if (!list) refusal = "List not found with ID: " + *listIdentifier;
+        else if (!list->allowsContentModifications)
+            refusal = "Cannot modify reminders in this list. List is read-only.";
+        else if (list->entityType != CalendarEntityType::reminder)
+            refusal = "Invalid list: This is not a reminder list. Found calendar type: " +
+                      std::to_string(static_cast<int>(list->type));
+        else changes.calendarIdentifier = list->identifier;
+    }
+    // A reminder that does not exist is said so first.
+    if (refusal) {
+        std::optional<Reminder> reminder;
+        try {
+            reminder = eventStore_->reminderWithIdentifier(*identifier);
+        } catch (const std::exception& error) {
+            return ToolResult::failure("Failed to update reminder: " + localizedDescription(error));
         }
-        reminder->calendarIdentifier = list->identifier;
+        if (!reminder) return ToolResult::failure("Reminder not found with ID: " + *identifier);
+        return ToolResult::failure(*refusal);
     }
 
     Reminder saved;
     try {
-        saved = eventStore_->saveReminder(*reminder);
+        saved = eventStore_->updateReminder(*identifier, changes);
     } catch (const std::exception& error) {
+        if (isNotFound(error)) return ToolResult::failure("Reminder not found with ID: " + *identifier);
         return ToolResult::failure("Failed to update reminder: " + localizedDescription(error));
     }
     return ToolAnswer::headlineWithJSON("Reminder updated successfully:",
@@ -391,16 +402,10 @@ ToolResult EventKitTools::executeDeleteReminder(const ToolArguments& arguments) 
     auto identifier = reader.string("reminder_id");
     if (reader.isEmpty() || !identifier) return ToolResult::failure("Missing required parameter: reminder_id");
     if (!ensureAccess(CalendarEntityType::reminder)) return ToolResult::failure(remindersRefusal);
-    std::optional<Reminder> reminder;
     try {
-        reminder = eventStore_->reminderWithIdentifier(*identifier);
+        eventStore_->removeReminder(*identifier);
     } catch (const std::exception& error) {
-        return ToolResult::failure("Failed to delete reminder: " + localizedDescription(error));
-    }
-    if (!reminder) return ToolResult::failure("Reminder not found with ID: " + *identifier);
-    try {
-        eventStore_->removeReminder(*reminder);
-    } catch (const std::exception& error) {
+        if (isNotFound(error)) return ToolResult::failure("Reminder not found with ID: " + *identifier);
         return ToolResult::failure("Failed to delete reminder: " + localizedDescription(error));
     }
     return ToolAnswer::headlineWithJSON("Reminder deleted successfully:",
