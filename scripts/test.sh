@@ -9,9 +9,10 @@
 #
 # Environment: BRIMLET_TEST_PRESETS (default "release asan tsan") picks the builds to test;
 # BRIMLET_TEST_JOBS (default: the number of cores) sets how many tests that keep a core busy
-# run at once; BRIMLET_TEST_WAITING_JOBS (default: twice that, at most 8) how many more run
-# beside them, taken from the desktop tests under the window managers, which mostly wait for
-# a person's pace (tests/CMakeLists.txt marks which take a core). With
+# run at once; BRIMLET_TEST_WAITING_JOBS how many more run beside them, taken from the
+# desktop tests under the window managers, which mostly wait for a person's pace
+# (tests/CMakeLists.txt marks which take a core). By default twice BRIMLET_TEST_JOBS, so long
+# as no more than 8 tests run at once: a machine with 8 cores or more runs none beside them. With
 # BRIMLET_REQUIRE_TEST_SERVICES=1 (set here once the services run) a skipped test fails the run.
 set -euo pipefail
 
@@ -21,7 +22,7 @@ exec </dev/null
 
 PRESETS=${BRIMLET_TEST_PRESETS:-"release asan tsan"}
 JOBS=${BRIMLET_TEST_JOBS:-$(nproc)}
-WAITING_JOBS=${BRIMLET_TEST_WAITING_JOBS:-$((2 * JOBS < 8 ? 2 * JOBS : 8))}
+WAITING_JOBS=${BRIMLET_TEST_WAITING_JOBS:-$((JOBS >= 8 ? 0 : 2 * JOBS < 8 - JOBS ? 2 * JOBS : 8 - JOBS))}
 LOGS="$ROOT/build/test-logs"
 START=$SECONDS
 

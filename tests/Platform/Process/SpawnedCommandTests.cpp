@@ -68,7 +68,10 @@ TEST(SpawnedCommandTest, ADetachedProgramStartsOnItsOwn) {
         {"/bin/sh", "-c",
          "{ echo session $(cut -d' ' -f6 /proc/$$/stat) pid $$; readlink /proc/$$/fd/0 /proc/$$/fd/2;"
          " test -e /proc/$$/fd/" + std::to_string(inheritable) + " && echo inherited;"
-         " grep SigBlk /proc/$$/status; } > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"",
+         // Read by the shell itself: a program it started to read it could find the shell
+         // in the moment around that start when it blocks every signal for itself.
+         " while read -r key value; do if [ \"$key\" = SigBlk: ]; then printf 'SigBlk:\\t%s\\n' \"$value\"; fi; done"
+         " < /proc/$$/status; } > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"",
          report.string()});
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     ::close(inheritable);
