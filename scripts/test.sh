@@ -8,7 +8,11 @@
 # display and without standard input (as CI runs it).
 #
 # Environment: BRIMLET_TEST_PRESETS (default "release asan tsan") picks the builds to test;
-# BRIMLET_TEST_JOBS (default: the number of cores) sets ctest's parallelism. With
+# BRIMLET_TEST_JOBS (default: the number of cores) sets how many tests that keep a core busy
+# run at once; BRIMLET_TEST_WAITING_JOBS how many more run beside them, taken from the
+# desktop tests under the window managers, which mostly wait for a person's pace
+# (tests/CMakeLists.txt marks which take a core). By default twice BRIMLET_TEST_JOBS, so long
+# as no more than 8 tests run at once: a machine with 8 cores or more runs none beside them. With
 # BRIMLET_REQUIRE_TEST_SERVICES=1 (set here once the services run) a skipped test fails the run.
 set -euo pipefail
 
@@ -18,6 +22,7 @@ exec </dev/null
 
 PRESETS=${BRIMLET_TEST_PRESETS:-"release asan tsan"}
 JOBS=${BRIMLET_TEST_JOBS:-$(nproc)}
+WAITING_JOBS=${BRIMLET_TEST_WAITING_JOBS:-$((JOBS >= 8 ? 0 : 2 * JOBS < 8 - JOBS ? 2 * JOBS : 8 - JOBS))}
 LOGS="$ROOT/build/test-logs"
 START=$SECONDS
 
@@ -66,10 +71,19 @@ skipped_count() {
   grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$1" || true
 }
 
+# cores_resource_file: ctest's resource file with JOBS slots of "cores", the resource that
+# every test which keeps a core busy takes one of.
+cores_resource_file() {
+  local file="$LOGS/cores.json"
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}]}]}\n' "$JOBS" >"$file"
+  echo "$file"
+}
+
 # test_preset PRESET: runs ctest; prints its output and adds its counts to the totals.
 test_preset() {
   local preset=$1 status summary total failed skipped
-  local args=(--preset "$preset" --parallel "$JOBS" --no-tests=error)
+  local args=(--preset "$preset" --parallel $((JOBS + WAITING_JOBS)) --resource-spec-file "$(cores_resource_file)"
+    --no-tests=error)
   set +e
   ctest "${args[@]}" 2>&1 | tee "$LOGS/$preset-ctest.log"
   status=${PIPESTATUS[0]}

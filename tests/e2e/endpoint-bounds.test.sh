@@ -13,11 +13,14 @@ elements_json() {
 }
 
 # post_all_at_once FILE COUNT: POSTs the file COUNT times at once, each without a
-# session; prints each answer's status and body, one per line.
+# session; prints each answer's status and body, one per line. Each body is sent whole at
+# once; how long brimlet then takes is not judged (bodies that each take the whole parse
+# budget are parsed one after another, minutes on a busy machine): the time limit only
+# guards against a hang.
 post_all_at_once() {
   local file=$1 count=$2 i
   for i in $(seq 1 "$count"); do
-    curl -sS --max-time 120 -o "$E2E_DIR/answer.$i" -w '%{http_code}\n' -H 'Content-Type: application/json' \
+    curl -sS --max-time 900 -o "$E2E_DIR/answer.$i" -w '%{http_code}\n' -H 'Content-Type: application/json' \
       -H 'Accept: application/json, text/event-stream' --data-binary "@$file" "$E2E_URL" >"$E2E_DIR/status.$i" &
   done
   wait
@@ -103,8 +106,9 @@ for index, session in enumerate(sessions):
     s.setblocking(False)
     selector.register(s, selectors.EVENT_READ, index)
     answers[index] = [s, b""]
-# Reads until every answer's head (and a refusal's body) has come, or 20 s passed.
-deadline = time.time() + 20
+# Reads until every answer's head (and a refusal's body) has come; 120 s only guard
+# against a hang.
+deadline = time.time() + 120
 waiting = set(answers)
 while waiting and time.time() < deadline:
     for key, _ in selector.select(timeout=0.5):
@@ -130,7 +134,7 @@ while not os.path.exists(os.path.join(folder, "done")) and time.time() < deadlin
     time.sleep(0.1)
 PY
 streams_pid=$!
-for _ in $(seq 1 600); do [[ -f "$E2E_DIR/streams/ready" ]] && break; sleep 0.1; done
+for _ in $(seq 1 3000); do [[ -f "$E2E_DIR/streams/ready" ]] && break; kill -0 "$streams_pid" 2>/dev/null || break; sleep 0.1; done
 mapfile -t result < <(cat "$E2E_DIR/streams/result" 2>/dev/null)
 expect_eq "of 300 event streams, 64 open and 236 are refused, none left unanswered" "64 236 0" "${result[0]:-}"
 expect_eq "a refused stream has the JSON error body" '{"error":{"message":"Too many event streams open"}}' "${result[1]:-}"

@@ -171,24 +171,49 @@ if [[ "${BRIMLET_E2E_SANITIZED:-0}" == 1 ]]; then
   e2e_finish
 fi
 
-# push_ahead COUNT FOLDER MODE: COUNT connections each push up to 16 MiB at once,
-# reading nothing more, until brimlet takes no more of them for a second; the helper
-# writes "pushed" (MiB sent in all) and "refused" (connections answered 503) and then
-# holds the connections until FOLDER/done. MODE "stream": each first opens an event
-# stream of a session of its own and pushes bytes behind it; "body": each sends a POST
-# head announcing 16 MiB and 16 MiB less a byte of body.
+# push_ahead COUNT FOLDER MODE: COUNT connections each push 16 MiB at once, reading only
+# brimlet's answers, until each has settled: brimlet ended it (answered or closed), or it
+# sent all its bytes and brimlet read them (its side of the connection holds none unread).
+# That is what brimlet does, however fast this helper or brimlet runs; a deadline of
+# 240 s only guards against a hang. The helper writes "pushed" (MiB sent in all),
+# "refused" (connections answered 503), "kept" (connections that sent every byte and
+# that brimlet holds open) and "unsettled" (connections still pushing at the guard), then
+# holds the connections until FOLDER/done. MODE "stream": each first opens an event stream of a
+# session of its own and pushes bytes behind it; "body": each sends a POST head announcing
+# 16 MiB and 16 MiB less a byte of body.
 push_ahead() {
   python3 - "$E2E_PORT" "$@" <<'PY' &
-import http.client, json, os, resource, select, socket, sys, time
+import http.client, json, os, select, socket, sys, time
 port, count, folder, mode = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
 os.makedirs(folder)
 size = 16 * 1024 * 1024
 initialize = json.dumps({"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {}})
-connections = []
+
+class Pusher:
+    def __init__(self, s, data):
+        self.s, self.data, self.sent, self.answer, self.ended = s, data, 0, b"", False
+
+def brimlet_sides():
+    """Brimlet's side of each connection to its port, by the helper's port: the bytes it
+    holds that brimlet has not read, and whether brimlet still holds it open (from the
+    kernel's table; state 01 is established)."""
+    sides = {}
+    with open("/proc/net/tcp") as table:
+        for line in table.readlines()[1:]:
+            fields = line.split()
+            local, remote, state, queues = fields[1], fields[2], fields[3], fields[4]
+            if int(local.split(":")[1], 16) == port:
+                sides[int(remote.split(":")[1], 16)] = (int(queues.split(":")[1], 16), state == "01")
+    return sides
+
+def brimlet_side(p):
+    return brimlet_sides().get(p.s.getsockname()[1], (0, False))
+
+pushers = []
 for _ in range(count):
-    s = socket.create_connection(("127.0.0.1", port), timeout=10)
+    s = socket.create_connection(("127.0.0.1", port), timeout=30)
     if mode == "stream":
-        c = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+        c = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
         c.request("POST", "/mcp", initialize, {"Host": f"localhost:{port}", "Content-Type": "application/json"})
         session = c.getresponse().getheader("Mcp-Session-Id")
         c.close()
@@ -203,46 +228,62 @@ for _ in range(count):
                 f"Content-Length: {size}\r\n\r\n").encode()
         data = memoryview(head + b" " * (size - 1))
     s.setblocking(False)
-    connections.append([s, data, 0, b""])
+    pushers.append(Pusher(s, data))
 poller = select.poll()
-for index, (s, _, _, _) in enumerate(connections):
-    poller.register(s, select.POLLOUT | select.POLLIN)
-by_fd = {c[0].fileno(): c for c in connections}
-quiet_since = time.time()
-while time.time() - quiet_since < 1.0:
+by_fd = {p.s.fileno(): p for p in pushers}
+for fd in by_fd:
+    poller.register(fd, select.POLLOUT | select.POLLIN)
+
+def end(p):
+    p.ended = True
+    try:
+        poller.unregister(p.s.fileno())
+    except KeyError:
+        pass
+
+def settled():
+    sent_whole = [p for p in pushers if not p.ended and p.sent >= len(p.data)]
+    if len(sent_whole) + sum(p.ended for p in pushers) < len(pushers):
+        return False
+    sides = brimlet_sides()
+    return all(sides.get(p.s.getsockname()[1], (0, False))[0] == 0 for p in sent_whole)
+
+guard = time.time() + 240
+while time.time() < guard and not settled():
     for fd, events in poller.poll(200):
-        c = by_fd[fd]
-        s, data, sent, answer = c
+        p = by_fd[fd]
         try:
-            if events & select.POLLIN:
-                piece = s.recv(65536)
-                c[3] += piece
+            if events & (select.POLLIN | select.POLLHUP | select.POLLERR):
+                piece = p.s.recv(65536)
+                p.answer += piece
                 if not piece:
-                    poller.unregister(fd)
+                    end(p)
                     continue
-            if events & select.POLLOUT and sent < len(data):
-                c[2] += s.send(data[sent:])
-                quiet_since = time.time()
-            elif sent >= len(data):
-                poller.modify(fd, select.POLLIN)
+            if events & select.POLLOUT:
+                if p.sent < len(p.data):
+                    p.sent += p.s.send(p.data[p.sent:])
+                else:
+                    poller.modify(fd, select.POLLIN)
         except BlockingIOError:
             pass
         except OSError:
-            poller.unregister(fd)
             try:
-                c[3] += s.recv(65536)
+                p.answer += p.s.recv(65536)
             except OSError:
                 pass
-pushed = sum(c[2] for c in connections) // (1024 * 1024)
-refused = sum(1 for c in connections if c[3].startswith(b"HTTP/1.1 503 "))
+            end(p)
+pushed = sum(p.sent for p in pushers) // (1024 * 1024)
+refused = sum(1 for p in pushers if p.answer.startswith(b"HTTP/1.1 503 "))
+kept = sum(1 for p in pushers if not p.ended and p.sent >= len(p.data) and brimlet_side(p)[1])
+unsettled = 0 if settled() else max(1, sum(1 for p in pushers if not p.ended and p.sent < len(p.data)))
 with open(os.path.join(folder, "result"), "w") as f:
-    f.write(f"{pushed} {refused}\n")
-deadline = time.time() + 60
+    f.write(f"{pushed} {refused} {kept} {unsettled}\n")
+deadline = time.time() + 120
 while not os.path.exists(os.path.join(folder, "done")) and time.time() < deadline:
     time.sleep(0.1)
 PY
   push_pid=$!
-  for _ in $(seq 1 600); do [[ -f "$2/result" ]] && break; kill -0 "$push_pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 1 3000); do [[ -f "$2/result" ]] && break; kill -0 "$push_pid" 2>/dev/null || break; sleep 0.1; done
 }
 
 # Bytes sent ahead of an event stream: brimlet reads only 16 KiB of them per
@@ -250,9 +291,10 @@ PY
 e2e_start_app
 baseline_kib=$(proc_kib VmRSS)
 push_ahead 40 "$E2E_DIR/streams" stream
-read -r pushed refused <"$E2E_DIR/streams/result"
+read -r pushed refused kept unsettled <"$E2E_DIR/streams/result"
 rss_kib=$(proc_kib VmRSS)
 echo "40 event streams with 16 MiB each behind them: $pushed MiB sent; RSS $baseline_kib kB before, $rss_kib kB while held"
+expect_eq "brimlet takes all 16 MiB sent behind each of 40 event streams" "40 0" "$kept $unsettled"
 expect_below "bytes sent ahead of 40 event streams raise RSS by less than 32 MiB" $((32 * 1024)) $((rss_kib - baseline_kib))
 code=$(curl -s -o /dev/null --max-time 15 -w '%{http_code}' -H 'Content-Type: application/json' \
   -H 'Accept: application/json, text/event-stream' --data-binary '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{}}' "$E2E_URL")
@@ -268,17 +310,19 @@ expect_eq "brimlet exits with status 0 on SIGTERM" 0 "$E2E_EXIT_STATUS"
 e2e_start_app
 baseline_kib=$(proc_kib VmRSS)
 push_ahead 60 "$E2E_DIR/bodies" body
-read -r pushed refused <"$E2E_DIR/bodies/result"
+read -r pushed refused kept unsettled <"$E2E_DIR/bodies/result"
 rss_kib=$(proc_kib VmRSS)
 peak_kib=$(proc_kib VmHWM)
-echo "60 bodies of 16 MiB less a byte: $pushed MiB sent, $refused answered 503; RSS $baseline_kib kB before, $rss_kib kB while held, peak $peak_kib kB"
-# How many are answered 503 by the time the helper stops pushing depends on how far
-# brimlet has read on a busy machine (53 of 60 on a quiet one, 40 seen on a loaded one);
-# the memory they hold is the bound that matters, checked next.
-if ((refused >= 1)); then
-  e2e_pass "past the bound unfinished 16 MiB bodies are answered 503"
+echo "60 bodies of 16 MiB less a byte: $pushed MiB sent, $kept kept whole, $refused answered 503;" \
+  "RSS $baseline_kib kB before, $rss_kib kB while held, peak $peak_kib kB"
+expect_eq "brimlet reads or answers each of the 60 bodies" 0 "$unsettled"
+# The others are answered 503 as they pass the bound (on a machine so busy that brimlet
+# reads them slower than the body deadline, some of them are closed by it instead).
+if ((kept <= 7 && refused >= 1)); then
+  e2e_pass "at most seven keep their 16 MiB bodies unfinished and past the bound the others are answered 503"
 else
-  e2e_fail "past the bound unfinished 16 MiB bodies are answered 503" "answered 503: $refused"
+  e2e_fail "at most seven keep their 16 MiB bodies unfinished and past the bound the others are answered 503" \
+    "kept: $kept, answered 503: $refused"
 fi
 expect_below "60 unfinished 16 MiB bodies raise the peak RSS by less than 256 MiB" $((256 * 1024)) $((peak_kib - baseline_kib))
 code=$(curl -s -o /dev/null --max-time 15 -w '%{http_code}' -H 'Content-Type: application/json' \

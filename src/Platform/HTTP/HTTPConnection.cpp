@@ -122,6 +122,8 @@ bool HTTPConnection::isIdle() const { return waitingForRequest_ && !parser_.inRe
 
 void HTTPConnection::setDeadline(std::chrono::steady_clock::time_point deadline) {
     deadline_ = deadline;
+    deadlinePassed_ = false;
+    lateBytesLeft_ = 0;
     deadlineTimer_.cancel();  // the watcher looks at the new deadline
 }
 
@@ -129,7 +131,8 @@ void HTTPConnection::setDeadlineAfter(std::chrono::milliseconds timeout) {
     setDeadline(std::chrono::steady_clock::now() + timeout);
 }
 
-// Closes the connection once its deadline or its write's deadline passes;
+// Closes the connection once its deadline or its write's deadline passes
+// (a request being read is judged by its reader: see deferDeadlineToReader);
 // meanwhile looks at what the client took of its answers now and then (see
 // checkAnswerProgress), and once more when the write's deadline comes, so
 // that what the client took up to then counts however late the look is.
@@ -149,13 +152,16 @@ void HTTPConnection::watchDeadline() {
                 self->close();
                 break;
             }
-            if (now >= self->deadline_) {
-                self->context_->logger.debug("Closing an HTTP connection that timed out");
-                self->close();
-                break;
+            if (now >= self->deadline_ && !self->deadlinePassed_) {
+                if (!self->readingRequest_) {
+                    self->context_->logger.debug("Closing an HTTP connection that timed out");
+                    self->close();
+                    break;
+                }
+                self->deferDeadlineToReader();
             }
-            self->deadlineTimer_.expires_at(
-                std::min({self->deadline_, self->writeDeadline_, self->nextProgressCheck_}));
+            auto deadline = self->deadlinePassed_ ? noDeadline : self->deadline_;
+            self->deadlineTimer_.expires_at(std::min({deadline, self->writeDeadline_, self->nextProgressCheck_}));
             co_await self->deadlineTimer_.async_wait(asTuple);
         }
     };
@@ -258,6 +264,7 @@ void HTTPConnection::countAnswerMade(const HTTPResponse& response, std::int64_t 
 // The next complete request; nullopt when the connection ended or the request
 // was malformed, over a limit or refused for its head (each answered).
 asio::awaitable<std::optional<HTTPRequest>> HTTPConnection::readRequest() {
+    readingRequest_ = true;
     for (;;) {
         if (!unparsed_.empty() || !fresh_.empty()) {
             if (awaitingNextRequest_) {
@@ -272,6 +279,7 @@ asio::awaitable<std::optional<HTTPRequest>> HTTPConnection::readRequest() {
             updateDeadline(progress);
             switch (progress.status) {
             case HTTPRequestParser::Status::complete:
+                readingRequest_ = false;
                 headChecked_ = false;
                 bodyTimed_ = false;
                 co_return parser_.takeRequest();
@@ -339,11 +347,37 @@ bool HTTPConnection::headIsRefused() {
     return !context_->admitsHead(parser_.requestSoFar());
 }
 
+// The request's deadline passed (the watcher found it so). Its client is
+// judged on what it had sent by then, not on how soon this connection's
+// thread came to read it: a thread kept busy (another connection's large
+// body parsed, a loaded machine) may come long after the bytes did. So the
+// bytes the kernel holds now are read first, and only a request still
+// incomplete after them is closed (see receiveMore). A read in progress is
+// cancelled, so that a client that sent nothing more is closed at once.
+void HTTPConnection::deferDeadlineToReader() {
+    deadlinePassed_ = true;
+    std::error_code error;
+    std::size_t waiting = socket_.available(error);
+    lateBytesLeft_ = error ? 0 : waiting;
+    if (waitingForRequest_) socket_.cancel(error);
+}
+
 asio::awaitable<bool> HTTPConnection::receiveMore() {
     if (closed_ || (draining_ && !parser_.inRequest())) co_return false;
+    const bool late = deadlinePassed_;
+    if (late && lateBytesLeft_ == 0) {
+        context_->logger.debug("Closing an HTTP connection that timed out");
+        co_return false;
+    }
+    std::size_t room = late ? std::min(readBuffer_.size(), lateBytesLeft_) : readBuffer_.size();
     waitingForRequest_ = true;
-    auto [error, count] = co_await socket_.async_read_some(asio::buffer(readBuffer_), asTuple);
+    auto [error, count] = co_await socket_.async_read_some(asio::buffer(readBuffer_.data(), room), asTuple);
     waitingForRequest_ = false;
+    if (late) {
+        lateBytesLeft_ -= std::min(lateBytesLeft_, count);
+    } else if (deadlinePassed_ && error == asio::error::operation_aborted) {
+        co_return !closed_;  // cancelled as the deadline passed: the bytes that had come are read next
+    }
     if (error) co_return false;
     if (unparsed_.empty()) {
         fresh_ = std::string_view(readBuffer_.data(), count);
@@ -359,6 +393,7 @@ asio::awaitable<void> HTTPConnection::answerContinue() {
 }
 
 asio::awaitable<void> HTTPConnection::answerMalformed() {
+    readingRequest_ = false;
     context_->logger.debug("Malformed HTTP request: " + parser_.errorReason());
     HTTPResponse response;
     response.status = 400;
@@ -368,6 +403,7 @@ asio::awaitable<void> HTTPConnection::answerMalformed() {
 
 // Answers a request whose body is not read, and closes the connection.
 asio::awaitable<void> HTTPConnection::answerAndClose(HTTPResponse response) {
+    readingRequest_ = false;
     std::string head = formatResponseHead(response, context_->serverName, false);
     const auto* body = std::get_if<std::string>(&response.body);
     bool written = co_await writeAll(head, body ? std::string_view(*body) : std::string_view());

@@ -102,6 +102,7 @@ private:
     void updateDeadline(const HTTPRequestParser::Progress& progress);
     bool headIsRefused();
     asio::awaitable<bool> receiveMore();
+    void deferDeadlineToReader();
     asio::awaitable<void> answerContinue();
     asio::awaitable<void> answerMalformed();
     asio::awaitable<void> answerAndClose(HTTPResponse response);
@@ -145,6 +146,14 @@ private:
     // What the client took of all the answers written to it.
     HTTPBytesTaken bytesTaken_;
     bool waitingForRequest_ = false;
+    // From the first read of a request (a new connection begins with one) until
+    // it is complete or refused.
+    bool readingRequest_ = true;
+    // The request's deadline passed while it was being read: what the client
+    // had sent by then (`lateBytesLeft_` more bytes, which the connection's
+    // thread had not read yet) is still read, and the request judged on it.
+    bool deadlinePassed_ = false;
+    std::size_t lateBytesLeft_ = 0;
     bool awaitingNextRequest_ = false;
     bool headChecked_ = false;
     bool bodyTimed_ = false;  // the request's body deadline is set

@@ -326,6 +326,67 @@ TEST_F(HTTPApplicationTimeoutTest, ClosesAnIdleKeepAliveConnection) {
     EXPECT_TRUE(client.peerClosed());
 }
 
+// The one network thread is held (as a large body's parse or a loaded machine
+// holds it) past the head and body deadlines of connections whose clients had
+// sent their whole requests in time: once the thread is back each is answered,
+// none closed for the thread's own delay. A client whose head was incomplete
+// by then is still closed. The thread is held until the deadlines have passed
+// by the clock: that passing is the scene.
+TEST(HTTPApplicationTimeouts, JudgesARequestByWhatItsClientHadSentNotByWhenItsThreadReadIt) {
+    constexpr auto timeout = 300ms;
+    auto entered = std::make_shared<std::atomic<bool>>(false);
+    auto releaseAt = std::make_shared<std::atomic<std::chrono::steady_clock::time_point>>(
+        std::chrono::steady_clock::time_point::max());
+    HTTPRouter router;
+    router.add(HTTPMethod::GET, "/hello", [](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
+        co_return textResponse("hello");
+    });
+    router.add(HTTPMethod::POST, "/echo", [](HTTPRequest& request) -> asio::awaitable<HTTPResponse> {
+        co_return textResponse(request.body);
+    });
+    router.add(HTTPMethod::GET, "/busy", [entered, releaseAt](HTTPRequest&) -> asio::awaitable<HTTPResponse> {
+        *entered = true;
+        while (std::chrono::steady_clock::now() < releaseAt->load()) std::this_thread::sleep_for(5ms);
+        co_return textResponse("done");
+    });
+    HTTPTestServer server(router.buildResponder(), [timeout](HTTPApplication::Configuration& configuration) {
+        configuration.networkThreads = 1;
+        configuration.headTimeout = timeout;
+        configuration.bodyTimeout = timeout;
+    });
+    ASSERT_EQ(server.start(), nullptr);
+
+    // Its head read (the server asked for the body), its body to come.
+    HTTPTestClient continued(server.port());
+    continued.send("POST /echo HTTP/1.1\r\nHost: localhost\r\nContent-Length: 4\r\nExpect: 100-continue\r\n\r\n");
+    EXPECT_EQ(continued.readHead().status, 100);
+    HTTPTestClient busy(server.port());
+    busy.send(rawRequest("GET", "/busy"));
+    const auto patience = std::chrono::steady_clock::now() + HTTPTestServer::patience;
+    while (!*entered && std::chrono::steady_clock::now() < patience) std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(*entered);
+
+    HTTPTestClient whole(server.port());
+    whole.send(rawRequest("GET", "/hello"));
+    continued.send("body");
+    HTTPTestClient partial(server.port());
+    partial.send("GET /hello HTTP/1.1\r\nHost: local");
+    releaseAt->store(std::chrono::steady_clock::now() + 3 * timeout);
+
+    auto answer = [](HTTPTestClient& client) {
+        try {
+            return client.readResponse().body;
+        } catch (const std::runtime_error& error) {
+            return std::string(error.what());
+        }
+    };
+    EXPECT_EQ(answer(busy), "done");
+    EXPECT_EQ(answer(whole), "hello");
+    EXPECT_EQ(answer(continued), "body");
+    EXPECT_TRUE(partial.peerClosed());
+    EXPECT_TRUE(server.stop());
+}
+
 // A client that asks and then reads nothing: its connection is closed once
 // the answer's write has made no progress for the write timeout, whether the
 // answer is one buffer or a stream (as an event stream is), and others are

@@ -68,10 +68,10 @@ TEST(SpawnedCommandTest, ADetachedProgramStartsOnItsOwn) {
         {"/bin/sh", "-c",
          "{ echo session $(cut -d' ' -f6 /proc/$$/stat) pid $$; readlink /proc/$$/fd/0 /proc/$$/fd/2;"
          " test -e /proc/$$/fd/" + std::to_string(inheritable) + " && echo inherited;"
-         // The shell reads its own mask with builtins only: while it waits for a child
-         // of its own, the shell blocks every signal for a moment itself.
-         " while read -r name mask; do [ \"$name\" = SigBlk: ] && echo \"$name $mask\"; done < /proc/$$/status; true;"
-         " } > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"",
+         // Read by the shell itself: a program it started to read it could find the shell
+         // in the moment around that start when it blocks every signal for itself.
+         " while read -r key value; do if [ \"$key\" = SigBlk: ]; then printf 'SigBlk:\\t%s\\n' \"$value\"; fi; done"
+         " < /proc/$$/status; } > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"",
          report.string()});
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     ::close(inheritable);
@@ -84,7 +84,7 @@ TEST(SpawnedCommandTest, ADetachedProgramStartsOnItsOwn) {
     EXPECT_EQ(error, "/dev/null");
     std::getline(lines, line);
     std::getline(lines, line);
-    EXPECT_EQ(line, "SigBlk: 0000000000000000");
+    EXPECT_EQ(line, "SigBlk:\t0000000000000000");
 }
 
 TEST(SpawnedCommandTest, AMissingProgramCannotStart) {
