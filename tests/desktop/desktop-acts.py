@@ -129,7 +129,7 @@ def await_activation_request(window_id):
 
 def answers_ping(conn, window, stamp):
     # The program answers by sending the ping back to the root window, as it answers the
-    # window manager: whoever hears the root window's substructure hears it.
+    # window manager (Qt sends it to those who hear the root window's structure).
     root = conn.screen().root
     protocols, ping = conn.intern_atom("WM_PROTOCOLS"), conn.intern_atom("_NET_WM_PING")
     message = protocol.event.ClientMessage(window=window, client_type=protocols,
@@ -151,7 +151,7 @@ def answers_ping(conn, window, stamp):
 def caught_up(window_id, milliseconds):
     conn = display.Display()
     window = conn.create_resource_object("window", window_id)
-    conn.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    conn.screen().root.change_attributes(event_mask=X.StructureNotifyMask | X.SubstructureNotifyMask)
     conn.sync()
     # The first answer comes once the program has read what reached it before; the second
     # once it has also handled that (it may hand what it read on within its loop's turn).
