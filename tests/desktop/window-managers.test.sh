@@ -189,6 +189,8 @@ xev_over_the_open_popover() {
       # The deadline bounds a hang.
       if desktop_wait_for 30 no_popover; then e2e_pass "$SCENE: the popover closes"; else
         e2e_fail "$SCENE: the popover closes" "$(brimlet_windows)"; fi
+      # The person types once xev has the keyboard.
+      desktop_wait_for 30 has_keyboard "$other" || e2e_fail "$SCENE: xev gets the keyboard" "$(keyboard_whereabouts)"
       start_typing
       sleep 1
       call calendar_list
