@@ -152,7 +152,52 @@ frame_of() {
 
 # expect_every_key_reached_other: stops the typing and compares what xev got, telling where
 # the keyboard is when they differ.
-expect_every_key_reached_other() { expect_typing_reached_other keyboard_whereabouts; }
+expect_every_key_reached_other() {
+  if [[ $DESKTOP_WM == spectrwm ]]; then expect_keys_but_spectrwms_moment; else expect_typing_reached_other keyboard_whereabouts; fi
+}
+
+# keys_but_one_stretch_without_the_keyboard LINES EVENTS FROM: xev's keys (EVENTS, FROM
+# lines in) are LINES lines of "hello world" but for one stretch of keys missing where xev had
+# lost the keyboard (between its FocusOut and FocusIn), if any; prints how many are missing.
+keys_but_one_stretch_without_the_keyboard() {
+  python3 - "$@" <<'PY'
+import re, sys
+lines, path, start = int(sys.argv[1]), sys.argv[2], int(sys.argv[3])
+expected, got, gaps, pressed = "hello world\n" * lines, "", [], False
+for line in open(path, errors="replace").read().splitlines()[start:]:
+    if re.match(r"^[A-Za-z]+ event", line):
+        pressed = line.startswith("KeyPress event")
+        if line.startswith("FocusOut event"):
+            gaps.append(len(got))
+        continue
+    key = pressed and re.search(r"keysym 0x[0-9a-f]+, ([^)]+)\)", line)
+    if key:
+        got += {"space": " ", "Return": "\n"}.get(key.group(1), key.group(1))
+        pressed = False
+whole = lines > 0 and got == expected
+but_a_stretch = lines > 0 and any(len(got) < len(expected) and expected.startswith(got[:at]) and expected.endswith(got[at:])
+                                   for at in gaps)
+print(len(expected) - len(got))
+sys.exit(0 if whole or but_a_stretch else 1)
+PY
+}
+
+# expect_keys_but_spectrwms_moment: as expect_typing_reached_other, but spectrwm gives every
+# new window the keyboard, and keys typed the moment a card appears go to a window of its own
+# until Brimlet hands the keyboard back (README): those keys, typed while xev had lost the
+# keyboard, in one stretch, may be missing; every other key reaches xev.
+expect_keys_but_spectrwms_moment() {
+  stop_typing
+  xev_printed_all "$TYPING_WINDOW" "$TYPING_EVENTS" || echo "xev printed no mark: keys still on their way are not counted" >&2
+  local lines missing
+  lines=$(cat "$E2E_DIR/typed" 2>/dev/null || echo 0)
+  if missing=$(keys_but_one_stretch_without_the_keyboard "$lines" "$TYPING_EVENTS" "$TYPED_FROM"); then
+    e2e_pass "$SCENE: every key typed for xev reached it but while spectrwm held the keyboard ($lines lines, $missing keys missing)"
+  else
+    e2e_fail "$SCENE: every key typed for xev reached it but while spectrwm held the keyboard" \
+      "typed $lines lines of \"hello world\"; xev got:" "$(typed_in_other)" "$(keyboard_whereabouts)"
+  fi
+}
 
 supports_activation() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
 
