@@ -78,6 +78,16 @@ bool MPDCommandGate::waitUntilHeld() {
     return changed_.wait_for(lock, std::chrono::seconds(20), [this] { return held_; });
 }
 
+bool MPDCommandGate::waitUntilPassedAfter(const std::string& marker) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(20), [&] {
+        if (!triggered_) return false;
+        for (size_t line = triggerIndex_; line + 1 < passed_.size(); ++line)
+            if (passed_[line].starts_with(marker)) return true;
+        return false;
+    });
+}
+
 void MPDCommandGate::open() {
     std::lock_guard lock(mutex_);
     opened_ = true;
@@ -105,12 +115,14 @@ bool MPDCommandGate::passLines(std::string& pending, int server, bool& cutting) 
             if (!triggered_ && action_ != Action::pass && pending.compare(0, command_.size(), command_) == 0 &&
                 ++seen_ == occurrence_) {
                 triggered_ = true;
+                triggerIndex_ = passed_.size();
                 cutting = action_ == Action::cut;
                 held_ = action_ == Action::hold;
                 changed_.notify_all();
             }
             if (held_ && !opened_) return true;
             passed_.push_back(pending.substr(0, end));
+            changed_.notify_all();
         }
         if (!writeAll(server, pending.data(), end + 1)) return false;
         pending.erase(0, end + 1);

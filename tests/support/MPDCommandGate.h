@@ -38,6 +38,11 @@ public:
     // Waits until a command waits at the gate; false when none came in 20 s.
     bool waitUntilHeld();
     void open();
+    // Waits until, after the line the gate acted at, a line starting with
+    // `marker` has passed and then one more: its client had MPD's answer up
+    // to the marker, as MPD's clients send a command only once the one
+    // before was answered. False when none came in 20 s.
+    bool waitUntilPassedAfter(const std::string& marker);
     // The lines passed to MPD so far, each without its line feed.
     std::vector<std::string> passedLines();
 
@@ -63,6 +68,7 @@ private:
     bool held_ = false;
     bool opened_ = false;
     unsigned seen_ = 0;                 // lines that started with `command_`
+    size_t triggerIndex_ = 0;           // in `passed_`, of the line acted at
     std::vector<std::string> passed_;  // every line passed on
     std::thread acceptor_;
     std::vector<std::thread> relays_;  // only the accepting thread adds to it

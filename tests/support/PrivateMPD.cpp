@@ -172,6 +172,8 @@ void PrivateMPD::removeTrackFile(const std::string& path) const {
     if (!std::filesystem::remove(folder_.path() / "music" / path)) throw std::runtime_error("no track " + path);
 }
 
+std::string PrivateMPD::trackPath(const std::string& path) const { return (folder_.path() / "music" / path).string(); }
+
 // Starts an update and waits, idle, until no update runs: MPD keeps the idle
 // events of a connection until its next idle, so none is missed between the
 // status and the idle.

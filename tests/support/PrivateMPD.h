@@ -60,6 +60,8 @@ public:
     // Removes a track's file only: MPD still lists the song, and fails to
     // open it.
     void removeTrackFile(const std::string& path) const;
+    // Where a track's file is on disk.
+    std::string trackPath(const std::string& path) const;
     // Stops MPD (which saves its state) and starts it again, returning once
     // it listens: it restores the queue and playback with new entry ids.
     void restart();

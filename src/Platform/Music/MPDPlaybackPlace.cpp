@@ -2,8 +2,10 @@
 
 #include <mpd/client.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "Platform/Music/MPDConnection.h"
 #include "Platform/Music/MusicPlayerError.h"
@@ -26,15 +28,36 @@ MusicPlayerError cannotPlay(long code, const std::string& reason) {
     return MusicPlayerError(code, "MPD cannot play the song: " + reason);
 }
 
-// What the status read right after a start says about it: nothing when the
-// entry plays, MPD's reason otherwise. MPD answers a start only once the
-// song's decoder has begun or failed, so a song it cannot open shows here as
-// an error, or as another entry playing (MPD went on to the next one).
+// What a status read after a start says about it: nothing when the entry
+// plays, MPD's reason otherwise. A song MPD cannot open shows as an error, or
+// as another entry playing (MPD went on to the next one).
 std::optional<std::string> startFailure(const mpd_status* status, unsigned id) {
     if (const char* error = mpd_status_get_error(status)) return std::string(error);
     if (mpd_status_get_state(status) != MPD_STATE_PLAY || mpd_status_get_song_id(status) != static_cast<int>(id))
         return std::string("it did not start");
     return std::nullopt;
+}
+
+// MPD names the audio format of the playing song once its decoder has begun.
+bool decoderStarting(const mpd_status* status, unsigned id) {
+    return !startFailure(status, id) && mpd_status_get_audio_format(status) == nullptr;
+}
+
+// MPD mostly answers a start once the song's decoder has begun or failed, but
+// not when its player was stopped, nor when the start meets the end of the
+// song playing: the decoder may then still be opening the song. Until it has
+// begun or failed, the status is read again; a song still opening after a few
+// seconds (a slow stream) counts as started.
+PlaceStatus settledStatus(const MPDConnection& connection, PlaceStatus status, unsigned id) {
+    using Clock = std::chrono::steady_clock;
+    const auto giveUp = Clock::now() + std::chrono::seconds(5);
+    while (decoderStarting(status.get(), id) && Clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        connection.check(mpd_send_status(connection.get()));
+        status = receivePlaceStatus(connection);
+        connection.finishResponse();
+    }
+    return status;
 }
 
 }  // namespace
@@ -63,6 +86,7 @@ void MPDPlaybackPlace::startEntry(const MPDConnection& connection, unsigned id, 
     }
     PlaceStatus after = receivePlaceStatus(connection);
     connection.finishResponse();
+    after = settledStatus(connection, std::move(after), id);
     if (auto failure = startFailure(after.get(), id)) throw cannotPlay(MPD_SERVER_ERROR_SYSTEM, *failure);
 }
 

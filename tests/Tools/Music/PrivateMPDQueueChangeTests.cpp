@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <mpd/client.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
 
 #include "Platform/Music/MPDConnection.h"
 #include "Platform/Music/MPDMusicService.h"
@@ -260,6 +266,48 @@ TEST_F(PrivateMPDMusicToolsTest, ASongMPDCannotOpenIsReportedAndThePlayerLeftAsI
         EXPECT_TRUE(beginsWith(result.text, c.failure)) << result.text;
         expectPlayer(music, before, c.gone);
     }
+}
+
+// From a stopped player MPD answers a start before the song's decoder has
+// opened it. The song is a pipe by then, which the decoder's opening waits on
+// until the test opens its writing end, once the call has had MPD's answer
+// (it sends its next command); MPD then fails to decode it. The call still reports that the song cannot play and leaves the
+// player stopped on the old queue. (The writer stays open until the call
+// returns, and the pipe goes then, so that no other opening of the song by
+// MPD can wait.)
+TEST_F(PrivateMPDMusicToolsTest, ASongMPDFailsToOpenOnlyAfterAnsweringTheStartIsReported) {
+    PrivateMPD mpd(libraryWith({{"Slow/01 Slow One.flac", "Slow One", "Slow Artist", "Slow Album", 1},
+                                {"Slow/02 Slow Two.flac", "Slow Two", "Slow Artist", "Slow Album", 2}}));
+    MPDMusicService music(mpd.socketPath(), 0);
+    startOldAlbum(mpd, music, false);
+    music.setRepeatMode(RepeatMode::none);
+    {
+        MPDConnection control = mpd.connect();
+        control.check(mpd_run_stop(control.get()));
+    }
+    const PlayerPicture before = PlayerPicture::of(music);
+    ASSERT_EQ(before.status, PlaybackStatus::stopped);
+    MPDCommandGate gate(mpd.socketPath(), gatePath(), "playid");
+    ToolResult result;
+    std::thread caller([&] { result = call(gate.socketPath(), "music_play_album", {{"album_name", "slow album"}}); });
+    const bool held = gate.waitUntilHeld();
+    const std::string song = mpd.trackPath("Slow/01 Slow One.flac");
+    if (held) {
+        mpd.removeTrackFile("Slow/01 Slow One.flac");
+        EXPECT_EQ(mkfifo(song.c_str(), 0600), 0);
+    }
+    gate.open();
+    const bool answered = held && gate.waitUntilPassedAfter("command_list_end");
+    // Returns once MPD's decoder opens the pipe.
+    const int writer = held ? open(song.c_str(), O_WRONLY) : -1;
+    caller.join();
+    if (writer >= 0) close(writer);
+    std::filesystem::remove(song);
+    ASSERT_TRUE(held) << result.text;
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(result.isError) << result.text;
+    EXPECT_TRUE(beginsWith(result.text, "Failed to search for album: MPD cannot play the song: ")) << result.text;
+    expectPlayer(music, before, "stopped");
 }
 
 // Another client queues a song between the call's reading of the queue and
