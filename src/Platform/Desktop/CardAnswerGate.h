@@ -23,11 +23,11 @@ namespace brimlet {
 // - A click answers a button when its press starts on it after the card has
 //   been on screen for `settleTime` and after the pointer came onto the card
 //   from outside it, and is released on it. The log says when a card's
-//   second on screen has passed ("🖱️ The card "<title>" answers clicks now"). A pointer resting where the card
-//   opened has not come onto it (the card opens away from the pointer; one
-//   the window manager moved under the pointer waits for the pointer to leave
-//   it and come back). Such a press anywhere on the card also arms it and
-//   gives it the keyboard.
+//   second on screen has passed ("🖱️ The card "<title>" answers clicks
+//   now"). A pointer resting where the card opened has not come onto it
+//   (the card opens away from the pointer; one the window manager moved
+//   under the pointer waits for the pointer to leave it and come back). Such
+//   a press anywhere on the card also arms it and gives it the keyboard.
 // - Keys answer only an armed card: armed by such a press, or because the
 //   user's own press in Brimlet asked for this very card. Keyboard focus that
 //   reaches the card any other way (the window manager's focus at map or

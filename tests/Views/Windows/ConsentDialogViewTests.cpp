@@ -381,8 +381,7 @@ void ConsentDialogViewTests::oneDeliberateClickAnswers() {
         }
         QVERIFY2(card && card->isVisible() && answers.empty(), c.name);
         QVERIFY2(!card->answerGate().isArmed() && card->hintLabel()->isVisible(), c.name);
-        QTest::qWait(settled);
-        QVERIFY2(saidClicksAnswer("Reminders Access") == said + 1, c.name);
+        QTRY_COMPARE_WITH_TIMEOUT(saidClicksAnswer("Reminders Access"), said + 1, waitMilliseconds);
         card->denyButton()->click();
         QTRY_VERIFY(!card);
     }
