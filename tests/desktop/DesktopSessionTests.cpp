@@ -113,9 +113,12 @@ bool clickDeliberately(QWidget* target) {
 }
 
 // Clicks a button of the card as a user does, once, after the card has been
-// on screen a second, and waits until it is gone.
+// on screen a second, and waits until it is gone. The second is counted from
+// the card's exposure, which this process handles as the card's gate does,
+// however late the window manager shows it.
 bool answerByClicking(const QPointer<ConsentDialogView>& card, bool allow) {
-    if (!card) return false;
+    if (!card || !card->windowHandle()) return false;
+    if (!QTest::qWaitForWindowExposed(card->windowHandle(), settleTimeoutMilliseconds) || !card) return false;
     QTest::qWait(int(ConsentDialogView::inputDelay.count()) + 200);
     if (!card || !clickDeliberately(allow ? card->allowButton() : card->denyButton())) return false;
     return QTest::qWaitFor([&] { return !card; }, settleTimeoutMilliseconds);

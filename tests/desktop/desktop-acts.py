@@ -17,6 +17,17 @@ Usage: desktop-acts.py late-window X Y W H   a program's window at X,Y (W x H), 
                                              the root window, then waits until a program asks
                                              the window manager to make WINDOW active as the
                                              user's own request (source 2): "asked"
+       desktop-acts.py caught-up WINDOW [MS]  returns once the program of WINDOW has handled
+                                             every event that reached it before this call and
+                                             what those made it do at once (it answers two
+                                             pings in turn, as a window manager sends them);
+                                             with MS, then once it has also run on for MS
+                                             milliseconds after that (two pings more): an
+                                             animation of that length that the events started
+                                             has ended
+       desktop-acts.py mark-property WINDOW  sets a property of WINDOW, so that a program
+                                             that hears WINDOW's property changes (xev) prints
+                                             it after every event it got before
        desktop-acts.py mark-virtual-root WINDOW MARK
                                              marks WINDOW as a virtual root with MARK alone:
                                              "none", "WM_VIRTUALROOT" (as ctwm does),
@@ -116,6 +127,50 @@ def await_activation_request(window_id):
     sys.exit("await-activation-request: nothing asked for the window")
 
 
+def answers_ping(conn, window, stamp):
+    # The program answers by sending the ping back to the root window, as it answers the
+    # window manager (Qt sends it to those who hear the root window's structure).
+    root = conn.screen().root
+    protocols, ping = conn.intern_atom("WM_PROTOCOLS"), conn.intern_atom("_NET_WM_PING")
+    message = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                           data=(32, [ping, stamp, window.id, 0, 0]))
+    window.send_event(message, event_mask=0)
+    conn.flush()
+    # The deadline only bounds a program that never answers.
+    deadline = time.monotonic() + 120
+    while time.monotonic() < deadline:
+        while conn.pending_events():
+            event = conn.next_event()
+            if (event.type == X.ClientMessage and event.client_type == protocols and event.data[1][0] == ping
+                    and event.data[1][1] == stamp and event.data[1][2] == window.id):
+                return
+        select.select([conn], [], [], 1)
+    sys.exit("caught-up: the program did not answer a ping")
+
+
+def caught_up(window_id, milliseconds):
+    conn = display.Display()
+    window = conn.create_resource_object("window", window_id)
+    conn.screen().root.change_attributes(event_mask=X.StructureNotifyMask | X.SubstructureNotifyMask)
+    conn.sync()
+    # The first answer comes once the program has read what reached it before; the second
+    # once it has also handled that (it may hand what it read on within its loop's turn).
+    stamps = iter(range(1, 5))
+    for _ in range(2):
+        answers_ping(conn, window, next(stamps))
+    if milliseconds > 0:
+        time.sleep(milliseconds / 1000.0)
+        for _ in range(2):
+            answers_ping(conn, window, next(stamps))
+
+
+def mark_property(window_id):
+    conn = display.Display()
+    window = conn.create_resource_object("window", window_id)
+    window.change_property(conn.intern_atom("_BRIMLET_TEST_MARK"), Xatom.CARDINAL, 32, [int(time.time())])
+    conn.sync()
+
+
 def mark_virtual_root(window_id, mark):
     conn = display.Display()
     root = conn.screen().root
@@ -149,6 +204,10 @@ if __name__ == "__main__":
         ask_activation(int(sys.argv[2], 0))
     elif sys.argv[1] == "await-activation-request":
         await_activation_request(int(sys.argv[2], 0))
+    elif sys.argv[1] == "caught-up":
+        caught_up(int(sys.argv[2], 0), int(sys.argv[3]) if len(sys.argv) > 3 else 0)
+    elif sys.argv[1] == "mark-property":
+        mark_property(int(sys.argv[2], 0))
     elif sys.argv[1] == "mark-virtual-root":
         mark_virtual_root(int(sys.argv[2], 0), sys.argv[3])
     else:

@@ -5,6 +5,8 @@
 # desktop.test.sh starts its displays, of other sizes, with desktop_start_display.
 
 DESKTOP_WM=${DESKTOP_WM:-openbox}
+# What other programs do on the display (see the script).
+DESKTOP_ACTS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/desktop-acts.py"
 
 DESKTOP_SESSION_PIDS=()
 
@@ -213,9 +215,11 @@ brimlet_windows() {
 # For the scripts that start Brimlet on the session with its features that ask; they set
 # `config` (Brimlet's settings folder) and SCENE (named in every check). A person types
 # into another program (xev) meanwhile: the scripts set TYPING_EVENTS to the file that xev
-# prints its events to, and TYPING_HOLDS_RETURN=1 to have Return held down now and then.
+# prints its events to (its property changes among them), TYPING_WINDOW to xev's window, and
+# TYPING_HOLDS_RETURN=1 to have Return held down now and then.
 
 TYPING_EVENTS=""
+TYPING_WINDOW=""
 TYPING_HOLDS_RETURN=0
 # Types as a person does: each key's press and release reach the X server together, so a
 # busy machine adds no repeats of its own (see the script).
@@ -268,11 +272,22 @@ typed_in_other() {
     }' | if ((TYPING_HOLDS_RETURN)); then tr -s '\n'; else cat; fi
 }
 
+# xev_printed_all WINDOW EVENTS: xev, which prints WINDOW's events (property changes among
+# them) to the file EVENTS, has printed every event it got until now: a property set now on
+# WINDOW comes after them all, and once xev has printed it, they are all there.
+xev_printed_all() {
+  local marks
+  marks=$(grep -c '_BRIMLET_TEST_MARK' "$2")
+  "$DESKTOP_ACTS" mark-property "$1"
+  desktop_wait_for 60 bash -c '(($(grep -c _BRIMLET_TEST_MARK "$0") > $1))' "$2" "$marks"
+}
+
 # expect_typing_reached_other [COMMAND...]: stops the typing and compares what xev got with
-# the lines typed; when they differ, what COMMAND prints is shown with the failure.
+# the lines typed, once xev has printed every key it got; when they differ, what COMMAND
+# prints is shown with the failure.
 expect_typing_reached_other() {
   stop_typing
-  sleep 0.5
+  xev_printed_all "$TYPING_WINDOW" "$TYPING_EVENTS" || echo "xev printed no mark: keys still on their way are not counted" >&2
   local lines expected got
   lines=$(cat "$E2E_DIR/typed" 2>/dev/null || echo 0)
   expected=$(for ((i = 0; i < lines; i++)); do echo "hello world"; done)
@@ -326,6 +341,35 @@ call() {
 
 tray_icon() { TRAY=$(brimlet_windows | awk '$3 <= 48 && $4 <= 48 && $2 < 40 { print; exit }'); [[ -n "$TRAY" ]]; }
 
+# brimlet_caught_up [MS]: Brimlet has handled every event that reached it before this (a
+# click, a window mapped) and what those made it do at once; with MS, it has also run on for
+# MS milliseconds after that, so that an animation of its own of that length that they
+# started has ended (see desktop-acts.py). Told by its tray icon's window.
+brimlet_caught_up() {
+  tray_icon || return 1
+  "$DESKTOP_ACTS" caught-up "${TRAY##* }" "${1:-0}"
+}
+
+# card_answers_clicks: a card is on screen (CARD, its geometry and id), and the log has said,
+# since the scene began (LOG_FROM lines in), that it answers clicks now: it has been on screen
+# for its second, so a click read from now on counts.
+card_answers_clicks() {
+  local title
+  CARD=$(any_card) && title=$(xdotool getwindowname "${CARD##* }") &&
+    tail -n +"$((LOG_FROM + 1))" "$E2E_DIR/brimlet.log" | grep -qF "The card \"$title\" answers clicks now"
+}
+
+# once_the_card_answers_clicks: waits until card_answers_clicks; fails the scene when it does
+# not come to (the deadline only bounds a hang).
+once_the_card_answers_clicks() {
+  desktop_wait_for 60 card_answers_clicks && return 0
+  e2e_fail "$SCENE: the card comes to answer clicks" "$(brimlet_windows)"
+  return 1
+}
+
+# log_lines: how many lines Brimlet's log has now (a mark for card_answers_clicks and others).
+log_lines() { { wc -l <"$E2E_DIR/brimlet.log"; } 2>/dev/null || echo 0; }
+
 # named_window TITLE: the geometry and id of Brimlet's viewable window of that title.
 named_window() {
   local id geometry
@@ -349,27 +393,49 @@ click() { xdotool mousemove "$1" "$2" click 1; }
 
 popover() { POPOVER=$(brimlet_windows | awk '$3 == 320 && $2 > 20 && $2 < 40 { print; exit }'); [[ -n "$POPOVER" ]]; }
 no_popover() { ! popover; }
+# popover_changed_from GEOMETRY: the popover is open with another geometry than GEOMETRY.
+popover_changed_from() { popover && [[ "$POPOVER" != "$1" ]]; }
+
+# open_popover: a click on the tray icon, and the popover is open once Brimlet has handled
+# what it does at once (it holds the keyboard and hears clicks elsewhere). A click that opened
+# nothing, once Brimlet has handled it, is made again.
 open_popover() {
   local tx ty tw th
   tray_icon || return 1
   read -r tx ty tw th _ <<<"$TRAY"
   for _ in 1 2 3 4 5; do
     click $((tx + tw / 2)) $((ty + th / 2))
-    desktop_wait_for 3 popover && return 0
+    if desktop_wait_for 3 popover || { brimlet_caught_up && popover; }; then
+      brimlet_caught_up
+      return 0
+    fi
   done
   e2e_fail "$SCENE: the tray icon opens the popover" "$(brimlet_windows)"
   return 1
 }
 
-# request_from_the_options: the popover's options, then "Request" on their Authorization
-# row (the options button is the bar's first, 24 px in from the panel's bottom left; the
-# Authorization row is the options' first, 76 px below the panel's top).
-request_from_the_options() {
-  open_popover || return 1
-  local px py pw ph
+# The panels of the popover slide in this long (with room for a frame of the animation).
+POPOVER_SLIDE_MS=600
+
+# show_the_options: a click on the popover's options button (the bar's first, 24 px in from
+# the panel's bottom left), and the options are in place: the popover has taken their size
+# and their slide has ended. Sets POPOVER to its geometry with them.
+show_the_options() {
+  local before=$POPOVER px py pw ph
   read -r px py pw ph _ <<<"$POPOVER"
   click $((px + 24)) $((py + ph - 24))
-  sleep 1.5
+  # The deadline bounds a hang.
+  desktop_wait_for 30 popover_changed_from "$before" ||
+    { e2e_fail "$SCENE: the options button shows the options" "$(brimlet_windows)"; return 1; }
+  brimlet_caught_up "$POPOVER_SLIDE_MS"
+}
+
+# request_from_the_options: the popover's options, then "Request" on their Authorization
+# row (the options' first, 76 px below the panel's top).
+request_from_the_options() {
+  open_popover && show_the_options || return 1
+  local px py pw ph
+  read -r px py pw ph _ <<<"$POPOVER"
   click $((px + pw / 2)) $((py + 76))
 }
 

@@ -39,7 +39,7 @@ click_card_button() {
 # ---- the other program and the typing --------------------------------------------
 
 start_other() {
-  stdbuf -oL xev -geometry 300x200+40+420 -event keyboard -event focus -event structure >"$E2E_DIR/xev.log" 2>&1 &
+  stdbuf -oL xev -geometry 300x200+40+420 -event keyboard -event focus -event structure -event property >"$E2E_DIR/xev.log" 2>&1 &
   OTHER=$!
   desktop_wait_for 20 grep -q MapNotify "$E2E_DIR/xev.log" || { echo "FAIL: xev did not start" >&2; exit 1; }
   OTHER_WINDOW=$(($(sed -n 's/.*Outer window is \(0x[0-9a-f]*\).*/\1/p' "$E2E_DIR/xev.log" | head -n 1)))
@@ -50,7 +50,7 @@ other_has_the_keyboard() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$OTHER
 # focus_other: the user clicks into xev.
 focus_other() {
   click 190 520
-  desktop_wait_for 5 other_has_the_keyboard || e2e_fail "$SCENE: a click gives xev the keyboard"
+  desktop_wait_for 30 other_has_the_keyboard || e2e_fail "$SCENE: a click gives xev the keyboard"
 }
 
 # expect_every_key_reached_other: stops the typing, compares what xev got, and xev still has
@@ -67,24 +67,26 @@ TYPING_EVENTS="$E2E_DIR/xev.log"
 TYPING_HOLDS_RETURN=1
 
 start_other
+TYPING_WINDOW=$OTHER_WINDOW
 
 # ---- the alert that ends a Request's wait ------------------------------------------
 # Don't Allow must reach the first card while Request still waits for it (an answer after
 # the wait reports nothing): the wait bounds only a hang of the steps up to that click.
 SCENE="alert after a timed-out Request"
+LOG_FROM=$(log_lines)
 start_brimlet BRIMLET_CONSENT_TIMEOUT=30
 if request_from_the_options; then
-  if desktop_wait_for 10 any_card; then
+  if desktop_wait_for 30 any_card; then
     first=$(any_card)
     first_title=$(xdotool getwindowname "${first##* }")
-    sleep 1.5
+    once_the_card_answers_clicks
     click_card_button deny
     case "$first_title" in
       "Calendar Access") refused=calendars ;; "Reminders Access") refused=reminders ;;
       "Music Access") refused=mediaLibrary ;; *) refused=location ;;
     esac
-    desktop_wait_for 5 bash -c "! xdotool search --onlyvisible --name '^$first_title\$'" || e2e_fail "$SCENE: Don't Allow answers the first card"
-    desktop_wait_for 5 any_card || e2e_fail "$SCENE: the next card shows"
+    desktop_wait_for 30 bash -c "! xdotool search --onlyvisible --name '^$first_title\$'" || e2e_fail "$SCENE: Don't Allow answers the first card"
+    desktop_wait_for 30 any_card || e2e_fail "$SCENE: the next card shows"
     focus_other
     start_typing
     # The questions left each wait out their 30 s; the deadline only bounds a hang.
@@ -106,9 +108,8 @@ end_scene
 SCENE="four cards, Return held"
 start_brimlet
 if open_popover; then
-  sleep 1.5
   for tool in calendar_list reminder_list_lists music_get_currently_playing get_current_location; do call "$tool"; done
-  desktop_wait_for 10 any_card || e2e_fail "$SCENE: the first question shows a card"
+  desktop_wait_for 30 any_card || e2e_fail "$SCENE: the first question shows a card"
   xdotool keydown Return
   sleep 6
   xdotool keyup Return
@@ -129,7 +130,7 @@ end_scene
 SCENE="Return held on a requested card"
 start_brimlet
 if request_from_the_options; then
-  if desktop_wait_for 10 any_card; then
+  if desktop_wait_for 30 any_card; then
     xdotool keydown Return
     sleep 4
     xdotool keyup Return
@@ -155,7 +156,7 @@ card_answers_keys_now() {
 }
 start_brimlet
 if request_from_the_options; then
-  if desktop_wait_for 10 card_holds_the_keyboard; then
+  if desktop_wait_for 30 card_holds_the_keyboard; then
     title=$(xdotool getwindowname "${CARD##* }")
     LOG_FROM=$(wc -l <"$E2E_DIR/brimlet.log")
     kill -STOP "$E2E_PID"
@@ -163,7 +164,7 @@ if request_from_the_options; then
     # Held up for longer than the card's second.
     sleep 2
     kill -CONT "$E2E_PID"
-    desktop_wait_for 10 card_answers_keys_now "$title" || e2e_fail "$SCENE: the card comes to answer keys"
+    desktop_wait_for 30 card_answers_keys_now "$title" || e2e_fail "$SCENE: the card comes to answer keys"
     xdotool keyup Return
     sleep 1
     expect_stored "a press read late answers no card" '{}'
@@ -176,18 +177,19 @@ end_scene
 
 # ---- one click through the open popover on an unfocused card -----------------------
 SCENE="a click through the popover"
+LOG_FROM=$(log_lines)
 start_brimlet
 focus_other
 start_typing
 call calendar_list
-desktop_wait_for 10 any_card || e2e_fail "$SCENE: the calendar call shows a card"
+desktop_wait_for 30 any_card || e2e_fail "$SCENE: the calendar call shows a card"
 sleep 3
 expect_every_key_reached_other
 if open_popover; then
-  sleep 1.5
-  # One deliberate click answers, whoever holds the keyboard.
+  # One deliberate click answers, whoever holds the keyboard, once the card takes clicks.
+  once_the_card_answers_clicks
   click_card_button allow
-  desktop_wait_for 5 test -f "$config/permissions.json"
+  desktop_wait_for 30 test -f "$config/permissions.json"
   expect_stored "one click on allow answers the card" '{"calendars": "fullAccess"}'
 fi
 end_scene

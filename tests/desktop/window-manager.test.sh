@@ -35,12 +35,12 @@ chmod 700 "$E2E_DIR/runtime"
 
 # ---- the other program ----------------------------------------------------------------
 
-# start_xev NAME X Y: starts xev with a window at X,Y that prints its keys to
-# $E2E_DIR/NAME.events; sets the variable NAME to its window once the window manager shows
+# start_xev NAME X Y: starts xev with a window at X,Y that prints its keys (and property
+# changes) to $E2E_DIR/NAME.events; sets the variable NAME to its window once the window manager shows
 # it (and, as it does with a new window, activates it).
 start_xev() {
   local name=$1 window=""
-  stdbuf -oL xev -name "$name" -geometry "240x160+$2+$3" -event keyboard -event focus -event structure \
+  stdbuf -oL xev -name "$name" -geometry "240x160+$2+$3" -event keyboard -event focus -event structure -event property \
     >"$E2E_DIR/$name.events" 2>&1 &
   XEV_PIDS+=($!)
   find_window() {
@@ -60,7 +60,8 @@ has_keyboard() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]; }
 # activate WINDOW: the window manager activates it, as `xdotool windowactivate` asks.
 activate() {
   xdotool windowactivate "$1" 2>/dev/null
-  desktop_wait_for 5 has_keyboard "$1"
+  # The deadline bounds a hang.
+  desktop_wait_for 30 has_keyboard "$1"
 }
 
 # type_for SECONDS: types words, a space after each, and Returns every few hundred
@@ -84,14 +85,14 @@ type_for() {
   TYPING_PID=$!
 }
 
-# expect_every_key SCENE NAME BEFORE: once the typing ends, every key typed since xev NAME
-# had BEFORE reached it.
+# expect_every_key SCENE NAME BEFORE: once the typing ends and xev NAME has printed every
+# key it got, every key typed since it had BEFORE reached it.
 expect_every_key() {
   local typed after
   wait "$TYPING_PID"
   TYPING_PID=""
   typed=$(cat "$E2E_DIR/typed")
-  sleep 0.5  # the last keys on their way
+  xev_printed_all "${!2}" "$E2E_DIR/$2.events" || echo "xev printed no mark: keys still on their way are not counted" >&2
   after=$(keys_of "$2")
   expect_eq "$1: every key typed for $2 reaches it" "$typed" "$((after - $3))"
 }
@@ -113,7 +114,9 @@ popover_is_open() {
 
 popover_is_closed() { ! popover_is_open; }
 
-# open_popover: the user clicks the tray icon.
+# open_popover: the user clicks the tray icon; the popover is open once Brimlet has handled
+# what it does at once. A click that opened nothing, once Brimlet has handled it, is made
+# again.
 open_popover() {
   local tray tx ty tw th
   tray=$(brimlet_windows | awk '$3 <= 48 && $4 <= 48 && $2 < 40 { print; exit }')
@@ -121,7 +124,10 @@ open_popover() {
   read -r tx ty tw th _ <<<"$tray"
   for _ in 1 2 3; do
     xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 1
-    desktop_wait_for 3 popover_is_open && return 0
+    if desktop_wait_for 3 popover_is_open || { brimlet_caught_up && popover_is_open; }; then
+      brimlet_caught_up
+      return 0
+    fi
   done
   e2e_fail "the tray icon opens the popover" "$(brimlet_windows)"
   return 1
@@ -129,7 +135,8 @@ open_popover() {
 
 # expect_popover_closes SCENE
 expect_popover_closes() {
-  if desktop_wait_for 3 popover_is_closed; then
+  # The deadline bounds a hang.
+  if desktop_wait_for 30 popover_is_closed; then
     e2e_pass "$1: the popover closes"
   else
     e2e_fail "$1: the popover closes" "$(brimlet_windows)"
@@ -177,7 +184,7 @@ activate "$editor" || e2e_fail "the editor gets the keyboard"
 open_popover
 # A second program's window comes up; the window manager activates it.
 start_xev terminal 40 640 || e2e_finish
-desktop_wait_for 5 has_keyboard "$terminal" || e2e_fail "$SCENE: the window manager activates it"
+desktop_wait_for 30 has_keyboard "$terminal" || e2e_fail "$SCENE: the window manager activates it"
 before=$(keys_of terminal)
 type_for 3
 expect_every_key "$SCENE" terminal "$before"
@@ -209,7 +216,7 @@ before=$(keys_of terminal)
 type_for 7
 sleep 1
 ask calendar_list
-desktop_wait_for 10 card_is_shown "Calendar Access" || e2e_fail "$SCENE: the calendar call opens its card"
+desktop_wait_for 30 card_is_shown "Calendar Access" || e2e_fail "$SCENE: the calendar call opens its card"
 expect_every_key "$SCENE" terminal "$before"
 expect_nothing_stored "$SCENE"
 card_is_shown "Calendar Access" && e2e_pass "$SCENE: the card stays, unanswered" ||
@@ -224,11 +231,11 @@ before=$(keys_of editor)
 type_for 6
 card=$(shown_card "Calendar Access")
 xdotool windowminimize "$card"
-desktop_wait_for 5 card_is_hidden "Calendar Access" ||
+desktop_wait_for 30 card_is_hidden "Calendar Access" ||
   e2e_fail "$SCENE: the window manager hides it"
-sleep 1
+brimlet_caught_up
 ask reminder_list_lists
-if desktop_wait_for 5 card_is_shown "Calendar Access"; then
+if desktop_wait_for 30 card_is_shown "Calendar Access"; then
   e2e_pass "$SCENE: a new question brings it back"
 else
   e2e_fail "$SCENE: a new question brings it back" "$(brimlet_windows)"
@@ -241,11 +248,11 @@ has_keyboard "$editor" && e2e_pass "$SCENE: the editor keeps the keyboard" ||
 SCENE="an unmapped card"
 card=$(shown_card "Calendar Access")
 xdotool windowunmap "$card"
-desktop_wait_for 5 card_is_hidden "Calendar Access" || e2e_fail "$SCENE: it is taken off the screen"
-sleep 1
+desktop_wait_for 30 card_is_hidden "Calendar Access" || e2e_fail "$SCENE: it is taken off the screen"
+brimlet_caught_up
 # The user opens the popover: the card comes back over it.
 open_popover
-if desktop_wait_for 5 card_is_shown "Calendar Access"; then
+if desktop_wait_for 30 card_is_shown "Calendar Access"; then
   e2e_pass "$SCENE: opening the popover brings it back"
 else
   e2e_fail "$SCENE: opening the popover brings it back" "$(brimlet_windows)"
@@ -263,10 +270,12 @@ expect_nothing_stored "$SCENE"
 
 SCENE="a card behind the shown desktop"
 xdotool key super+d
-desktop_wait_for 5 card_is_hidden "Calendar Access" || e2e_fail "$SCENE: showing the desktop hides it"
-sleep 1
+desktop_wait_for 30 card_is_hidden "Calendar Access" || e2e_fail "$SCENE: showing the desktop hides it"
+brimlet_caught_up
+# The question brings back the card as a new one, whose second on screen starts then.
+LOG_FROM=$(log_lines)
 ask calendar_list
-if desktop_wait_for 5 card_is_shown "Calendar Access"; then
+if desktop_wait_for 30 card_is_shown "Calendar Access"; then
   e2e_pass "$SCENE: a new question brings it back"
 else
   e2e_fail "$SCENE: a new question brings it back" "$(brimlet_windows)"
@@ -283,23 +292,30 @@ expect_nothing_stored "$SCENE"
 # The user answers a card over the popover: the keyboard stays in Brimlet, where the user
 # is, so the popover stays, and the next question comes over it.
 SCENE="a card over the popover answered"
+# The card shown (brought back by the question before) has had its second, so that the
+# card brought back next is the one whose second the log tells next.
+once_the_card_answers_clicks
 xdotool windowunmap "$(shown_card "Calendar Access")"
-desktop_wait_for 5 card_is_hidden "Calendar Access" || e2e_fail "$SCENE: it is taken off the screen"
+desktop_wait_for 30 card_is_hidden "Calendar Access" || e2e_fail "$SCENE: it is taken off the screen"
+LOG_FROM=$(log_lines)
 open_popover
-desktop_wait_for 5 card_is_shown "Calendar Access" || e2e_fail "$SCENE: the card comes back over the popover"
+desktop_wait_for 30 card_is_shown "Calendar Access" || e2e_fail "$SCENE: the card comes back over the popover"
+once_the_card_answers_clicks
 read -r cx cy cw ch < <(window_geometry "$(shown_card "Calendar Access")")
-# A click on the card's title gives it the keyboard; its buttons answer after its second.
+# A click on the card's title, once it takes clicks, gives it the keyboard (Brimlet handles
+# it); its buttons answer.
 xdotool mousemove $((cx + cw / 2)) $((cy + 20)) click 1
-sleep 1.5
+brimlet_caught_up
 xdotool mousemove $((cx + cw / 4)) $((cy + ch - 30)) click 1  # "Don't Allow"
-if desktop_wait_for 5 grep -q '"calendars" : "denied"' "$config/permissions.json"; then
+if desktop_wait_for 30 grep -q '"calendars" : "denied"' "$config/permissions.json"; then
   e2e_pass "$SCENE: the refusal is stored"
 else
   e2e_fail "$SCENE: the refusal is stored" "$(cat "$config/permissions.json" 2>/dev/null)"
 fi
-desktop_wait_for 5 card_is_shown "Reminders Access" && e2e_pass "$SCENE: the next card comes" ||
+desktop_wait_for 30 card_is_shown "Reminders Access" && e2e_pass "$SCENE: the next card comes" ||
   e2e_fail "$SCENE: the next card comes" "$(brimlet_windows)"
 sleep 1
+brimlet_caught_up
 popover_is_open && e2e_pass "$SCENE: the popover stays" || e2e_fail "$SCENE: the popover stays" "$(brimlet_windows)"
 grep -q '"reminders"' "$config/permissions.json" && e2e_fail "$SCENE: nothing else is stored" "$(cat "$config/permissions.json")" ||
   e2e_pass "$SCENE: nothing else is stored"

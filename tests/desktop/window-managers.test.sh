@@ -79,7 +79,8 @@ on_the_current_workspace() {
 # its geometry and id.
 card_seen() { CARD=$(any_card) && on_the_current_workspace "${CARD##* }"; }
 expect_card_seen() {
-  if desktop_wait_for 10 card_seen; then
+  # The deadline bounds a hang; a busy machine may take seconds to pass a call on.
+  if desktop_wait_for 30 card_seen; then
     e2e_pass "$SCENE: the card is on screen"
   else
     local id
@@ -103,7 +104,7 @@ card_button() {
 # the variable NAME to its window once it is viewable.
 start_xev() {
   local name=$1 window=""
-  stdbuf -oL xev -name "$name" -geometry "$4x$5+$2+$3" -event keyboard -event focus -event structure \
+  stdbuf -oL xev -name "$name" -geometry "$4x$5+$2+$3" -event keyboard -event focus -event structure -event property \
     >"$E2E_DIR/$name.events" 2>&1 &
   XEV_PIDS+=($!)
   printf -v "${name}_pid" '%d' $!
@@ -128,13 +129,13 @@ has_keyboard() {
 # focus_other: the user clicks into xev, left of where cards open.
 focus_other() {
   click 400 300
-  desktop_wait_for 5 has_keyboard "$other" || e2e_fail "$SCENE: a click gives xev the keyboard"
+  desktop_wait_for 30 has_keyboard "$other" || e2e_fail "$SCENE: a click gives xev the keyboard"
 }
 
-# keyboard_whereabouts: the window that has the keyboard, and the one typed in (TYPED_IN,
-# xev's unless a scene names another).
+# keyboard_whereabouts: the window that has the keyboard, and the one typed in
+# (TYPING_WINDOW, xev's unless a scene names another).
 keyboard_whereabouts() {
-  echo "the keyboard is on $(xdotool getwindowfocus 2>/dev/null) ($(xdotool getwindowfocus getwindowname 2>/dev/null)), the window typed in is ${TYPED_IN:-$other}"
+  echo "the keyboard is on $(xdotool getwindowfocus 2>/dev/null) ($(xdotool getwindowfocus getwindowname 2>/dev/null)), the window typed in is $TYPING_WINDOW"
 }
 
 # frame_of WINDOW: the window manager's frame around WINDOW (its ancestor just below the
@@ -151,14 +152,59 @@ frame_of() {
 
 # expect_every_key_reached_other: stops the typing and compares what xev got, telling where
 # the keyboard is when they differ.
-expect_every_key_reached_other() { expect_typing_reached_other keyboard_whereabouts; }
+expect_every_key_reached_other() {
+  if [[ $DESKTOP_WM == spectrwm ]]; then expect_keys_but_spectrwms_moment; else expect_typing_reached_other keyboard_whereabouts; fi
+}
+
+# keys_but_one_stretch_without_the_keyboard LINES EVENTS FROM: xev's keys (EVENTS, FROM
+# lines in) are LINES lines of "hello world" but for one stretch of keys missing where xev had
+# lost the keyboard (between its FocusOut and FocusIn), if any; prints how many are missing.
+keys_but_one_stretch_without_the_keyboard() {
+  python3 - "$@" <<'PY'
+import re, sys
+lines, path, start = int(sys.argv[1]), sys.argv[2], int(sys.argv[3])
+expected, got, gaps, pressed = "hello world\n" * lines, "", [], False
+for line in open(path, errors="replace").read().splitlines()[start:]:
+    if re.match(r"^[A-Za-z]+ event", line):
+        pressed = line.startswith("KeyPress event")
+        if line.startswith("FocusOut event"):
+            gaps.append(len(got))
+        continue
+    key = pressed and re.search(r"keysym 0x[0-9a-f]+, ([^)]+)\)", line)
+    if key:
+        got += {"space": " ", "Return": "\n"}.get(key.group(1), key.group(1))
+        pressed = False
+whole = lines > 0 and got == expected
+but_a_stretch = lines > 0 and any(len(got) < len(expected) and expected.startswith(got[:at]) and expected.endswith(got[at:])
+                                   for at in gaps)
+print(len(expected) - len(got))
+sys.exit(0 if whole or but_a_stretch else 1)
+PY
+}
+
+# expect_keys_but_spectrwms_moment: as expect_typing_reached_other, but spectrwm gives every
+# new window the keyboard, and keys typed the moment a card appears go to a window of its own
+# until Brimlet hands the keyboard back (README): those keys, typed while xev had lost the
+# keyboard, in one stretch, may be missing; every other key reaches xev.
+expect_keys_but_spectrwms_moment() {
+  stop_typing
+  xev_printed_all "$TYPING_WINDOW" "$TYPING_EVENTS" || echo "xev printed no mark: keys still on their way are not counted" >&2
+  local lines missing
+  lines=$(cat "$E2E_DIR/typed" 2>/dev/null || echo 0)
+  if missing=$(keys_but_one_stretch_without_the_keyboard "$lines" "$TYPING_EVENTS" "$TYPED_FROM"); then
+    e2e_pass "$SCENE: every key typed for xev reached it but while spectrwm held the keyboard ($lines lines, $missing keys missing)"
+  else
+    e2e_fail "$SCENE: every key typed for xev reached it but while spectrwm held the keyboard" \
+      "typed $lines lines of \"hello world\"; xev got:" "$(typed_in_other)" "$(keyboard_whereabouts)"
+  fi
+}
 
 supports_activation() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
 
 # The program the user types in covers the middle of the screen, where cards open.
 TYPING_EVENTS="$E2E_DIR/other.events"
 start_xev other 340 200 600 520
-DESKTOP_ACTS="$(cd "$(dirname "$0")" && pwd)/desktop-acts.py"
+TYPING_WINDOW=$other
 
 # ---- a tool's card while the user types elsewhere ---------------------------------------
 a_card_while_typing() {
@@ -184,10 +230,12 @@ xev_over_the_open_popover() {
     start_brimlet
     focus_other
     if open_popover; then
-      sleep 1
       if [[ $how == clicked ]]; then click 400 300; else xdotool windowactivate "$other" 2>/dev/null; fi
-      if desktop_wait_for 3 no_popover; then e2e_pass "$SCENE: the popover closes"; else
+      # The deadline bounds a hang.
+      if desktop_wait_for 30 no_popover; then e2e_pass "$SCENE: the popover closes"; else
         e2e_fail "$SCENE: the popover closes" "$(brimlet_windows)"; fi
+      # The person types once xev has the keyboard.
+      desktop_wait_for 30 has_keyboard "$other" || e2e_fail "$SCENE: xev gets the keyboard" "$(keyboard_whereabouts)"
       start_typing
       sleep 1
       call calendar_list
@@ -206,13 +254,14 @@ xev_over_the_open_popover() {
 # that click outlasts it.
 request_refused_typing_through_the_alert() {
   SCENE="Request, Don't Allow, typing elsewhere through the alert"
+  LOG_FROM=$(log_lines)
   start_brimlet BRIMLET_CONSENT_TIMEOUT=30
-  if request_from_the_options && desktop_wait_for 10 card_seen; then
+  if request_from_the_options && desktop_wait_for 30 card_seen; then
     title=$(xdotool getwindowname "${CARD##* }")
-    sleep 1.5
+    once_the_card_answers_clicks
     click $(card_button deny)
     for i in "${!CARD_TITLES[@]}"; do [[ ${CARD_TITLES[i]} == "$title" ]] && refused=${CARD_KEYS[i]}; done
-    desktop_wait_for 5 bash -c "! xdotool search --onlyvisible --name '^$title\$'" ||
+    desktop_wait_for 30 bash -c "! xdotool search --onlyvisible --name '^$title\$'" ||
       e2e_fail "$SCENE: Don't Allow answers the first card"
     expect_card_seen
     focus_other
@@ -248,7 +297,7 @@ the_window_typed_in_goes() {
     click $((ex + 40)) $((ey + 40))
     # A window manager that has not yet taken the new window in may let that click go by.
     desktop_wait_for 3 has_keyboard "${!editor}" ||
-      { click $((ex + 40)) $((ey + 40)); desktop_wait_for 5 has_keyboard "${!editor}"; } ||
+      { click $((ex + 40)) $((ey + 40)); desktop_wait_for 30 has_keyboard "${!editor}"; } ||
       e2e_fail "$SCENE: a click gives the editor the keyboard"
     start_typing
     if ((first)); then call calendar_list; expect_card_seen; first=0; fi
@@ -260,7 +309,9 @@ the_window_typed_in_goes() {
       closed) xdotool windowclose "${!editor}" ;;
       killed) pid=${editor}_pid; kill "${!pid}" ;;
     esac
-    sleep 0.5
+    # The person types on once the keyboard is in xev, where the window manager (or Brimlet,
+    # handing it back) puts it; the deadline bounds a hang.
+    desktop_wait_for 30 has_keyboard "$other" || e2e_fail "$SCENE: the keyboard comes to xev" "$(keyboard_whereabouts)"
     start_typing
     sleep 4
     expect_every_key_reached_other
@@ -279,7 +330,6 @@ keys_in_the_popover() {
   start_brimlet
   focus_other
   if open_popover; then
-    sleep 1
     xdotool key Tab Down
     call calendar_list
     # The deadline bounds a hang; a busy machine may take seconds to pass the call on.
@@ -302,16 +352,17 @@ a_program_started_with_the_popover_open() {
   start_brimlet
   focus_other
   if open_popover; then
-    sleep 1
     start_xev started 100 160 500 400
-    if desktop_wait_for 5 no_popover; then e2e_pass "$SCENE: the popover closes"; else
+    # The deadlines bound a hang.
+    if desktop_wait_for 30 no_popover; then e2e_pass "$SCENE: the popover closes"; else
       e2e_fail "$SCENE: the popover closes" "$(brimlet_windows)"; fi
-    sleep 0.5
-    TYPING_EVENTS="$E2E_DIR/started.events" TYPED_IN=$started
+    # The person types once the new program has the keyboard.
+    desktop_wait_for 30 has_keyboard "$started" || e2e_fail "$SCENE: the window manager gives it the keyboard"
+    TYPING_EVENTS="$E2E_DIR/started.events" TYPING_WINDOW=$started
     start_typing
     sleep 4
     expect_every_key_reached_other
-    TYPING_EVENTS="$E2E_DIR/other.events" TYPED_IN=""
+    TYPING_EVENTS="$E2E_DIR/other.events" TYPING_WINDOW=$other
     expect_stored "nothing is stored" '{}'
   fi
   end_scene
@@ -343,26 +394,34 @@ a_card_at_the_centre() {
 # ---- a card opening under the resting pointer ----------------------------------------------
 a_card_under_the_resting_pointer() {
   SCENE="a card opening under the resting pointer"
+  local clicks deadline=$((SECONDS + 120))
+  LOG_FROM=$(log_lines)
   start_brimlet
   focus_other
   CARD=$CARD_SHOWN
   # The pointer rests where the card's allow button will be; a person clicks there about
-  # once a second and types.
+  # once a second and types, on through the card's first second and three clicks past it
+  # (the deadline bounds a hang).
   xdotool mousemove $(card_button allow)
   sleep 0.5
   start_typing
   call calendar_list
-  for _ in 1 2 3 4 5 6; do xdotool click 1; sleep 1; done
+  for ((clicks = 0; clicks < 3 && SECONDS < deadline; )); do
+    xdotool click 1
+    sleep 1
+    card_answers_clicks && clicks=$((clicks + 1))
+  done
   expect_card_seen
   expect_every_key_reached_other
   expect_stored "clicks of a resting pointer answer nothing" '{}'
   SCENE="moving onto the card and clicking allow once"
+  once_the_card_answers_clicks
   xdotool mousemove 400 300
   sleep 0.5
   xdotool mousemove $(card_button allow)
   sleep 0.3
   xdotool click 1
-  desktop_wait_for 5 test -s "$config/permissions.json"
+  desktop_wait_for 30 test -s "$config/permissions.json"
   expect_stored "the click grants" '{"calendars": "fullAccess"}'
   end_scene
 }
@@ -391,7 +450,7 @@ a_keyboard_only_answer() {
   SCENE="a keyboard-only answer"
   LOG_FROM=$( { wc -l <"$E2E_DIR/brimlet.log"; } 2>/dev/null || echo 0)
   start_brimlet
-  if request_from_the_options && desktop_wait_for 10 card_seen; then
+  if request_from_the_options && desktop_wait_for 30 card_seen; then
     title=$(xdotool getwindowname "${CARD##* }")
     return_once_the_card_answers_keys
     # The deadline bounds a hang.
@@ -429,7 +488,6 @@ a_program_made_with_the_popover_open_comes_up_later() {
     start_brimlet
     focus_other
     if [[ $with == "no popover" ]] || open_popover; then
-      sleep 0.5
       "$DESKTOP_ACTS" late-window 960 480 260 160 >/dev/null 2>&1 &
       late=$!
       # The deadlines bound a hang; a busy machine may take seconds to start a program.
@@ -466,11 +524,14 @@ a_click_on_the_tray_icon_while_the_desktop_is_shown() {
     focus_other
     [[ $with == "no card" ]] || { call calendar_list; expect_card_seen; }
     "$DESKTOP_ACTS" show-desktop on
-    desktop_wait_for 5 bash -c "! xwininfo -id $other | grep -q IsViewable" || e2e_fail "$SCENE: the desktop is shown"
-    sleep 1
+    desktop_wait_for 30 bash -c "! xwininfo -id $other | grep -q IsViewable" || e2e_fail "$SCENE: the desktop is shown"
+    brimlet_caught_up
     tray_icon && read -r tx ty tw th _ <<<"$TRAY"
     click $((tx + tw / 2)) $((ty + th / 2))
-    if desktop_wait_for 3 popover && sleep 1.5 && popover; then e2e_pass "$SCENE: the popover opens and stays"; else
+    # It stays while Brimlet handles what comes of it (the desktop shown no more).
+    if desktop_wait_for 30 popover && sleep 1.5 && brimlet_caught_up && popover; then
+      e2e_pass "$SCENE: the popover opens and stays"
+    else
       e2e_fail "$SCENE: the popover opens and stays" "$(brimlet_windows)" "$(keyboard_whereabouts)"; fi
     [[ $with == "no card" ]] || expect_card_seen
     expect_stored "nothing is stored" '{}'
@@ -506,20 +567,36 @@ a_click_on_the_bare_desktop() {
 # All but calendars is granted, so that Request and Grant ask just what the tool's card asks.
 ALL_BUT_CALENDARS='{"reminders": "fullAccess", "location": "authorizedAlways", "mediaLibrary": "authorized"}'
 
+# welcome_window_placed FROM: the welcome window is on screen where Brimlet put it, which its
+# log says (FROM lines in) once it has placed it: "✅ Final window position: (X, Y, W, H)",
+# its frame; sets WELCOME to the window's geometry and id.
+welcome_window_placed() {
+  local fx fy fw fh x y w h
+  read -r fx fy fw fh <<<"$(tail -n +"$(($1 + 1))" "$E2E_DIR/brimlet.log" |
+    sed -n 's/.*Final window position: (\([-0-9.]*\), \([-0-9.]*\), \([0-9.]*\), \([0-9.]*\)).*/\1 \2 \3 \4/p' | tail -n 1)"
+  [[ -n "$fh" ]] && WELCOME=$(named_window "Welcome to Brimlet") || return 1
+  read -r x y w h _ <<<"$WELCOME"
+  ((x >= ${fx%.*} && y >= ${fy%.*} && x + w <= ${fx%.*} + ${fw%.*} && y + h <= ${fy%.*} + ${fh%.*}))
+}
+
+# The welcome window's pages slide in this long (with room for a frame of the animation).
+WELCOME_PAGE_SLIDE_MS=450
+
 # grant_on_the_permissions_page: the popover's options, their "Show Welcome Screen" row (the
 # fourth, 52 px apart), the third of the welcome window's page dots (29 px above its
-# bottom) and the first row's "Grant" there (Calendar's).
+# bottom) and the first row's "Grant" there (Calendar's). Each click waits for what it
+# needs: the options in place, the welcome window placed, the permissions page slid in.
 grant_on_the_permissions_page() {
-  open_popover || return 1
-  local px py pw ph wx wy ww wh
+  open_popover && show_the_options || return 1
+  local px py pw ph wx wy ww wh from
   read -r px py pw ph _ <<<"$POPOVER"
-  click $((px + 24)) $((py + ph - 24))
-  sleep 1.5
+  from=$(log_lines)
   click $((px + pw / 2)) $((py + 76 + 3 * 52))
-  desktop_wait_for 10 named_window "Welcome to Brimlet" || return 1
-  read -r wx wy ww wh _ <<<"$(named_window "Welcome to Brimlet")"
+  # The deadline bounds a hang.
+  desktop_wait_for 30 welcome_window_placed "$from" || return 1
+  read -r wx wy ww wh _ <<<"$WELCOME"
   click $((wx + ww / 2)) $((wy + wh - 29))
-  sleep 1.5
+  brimlet_caught_up "$WELCOME_PAGE_SLIDE_MS"
   click $((wx + 509)) $((wy + 138))
 }
 
@@ -563,21 +640,29 @@ a_click_through_the_popover_after_a_workspace_switch() {
   local desktops
   desktops=$(xprop -root _NET_NUMBER_OF_DESKTOPS 2>/dev/null | awk -F' = ' '/=/ { print $2 }')
   ((${desktops:-1} > 1)) || { echo "skip: $SCENE ($DESKTOP_WM shows one workspace)"; return; }
+  local first switched
+  LOG_FROM=$(log_lines)
   start_brimlet
   focus_other
   call calendar_list
   expect_card_seen
+  first=${CARD##* }
+  switched=$(log_lines)
   xdotool set_desktop 1
-  sleep 1
+  brimlet_caught_up
   if open_popover; then
     expect_card_seen
-    sleep 1.2
+    # The click comes once the card takes clicks: a card the switch hid comes back as a new
+    # one, whose second starts then.
+    [[ ${CARD##* } == "$first" ]] || LOG_FROM=$switched
+    once_the_card_answers_clicks
     local x y w h
     read -r x y w h _ <<<"$CARD"
     xdotool mousemove $((x + w / 2)) $((y + 90))
     sleep 0.3
     xdotool click 1
     sleep 1
+    brimlet_caught_up
     expect_card_seen
     expect_stored "the click stores nothing" '{}'
   fi
@@ -600,7 +685,7 @@ a_card_while_typing_in_a_frame_of_tabs() {
   start_typing
   sleep 1
   call calendar_list
-  if desktop_wait_for 10 card_as_a_tab_beside "$other"; then e2e_pass "$SCENE: the card waits as a tab of xev's frame"; else
+  if desktop_wait_for 30 card_as_a_tab_beside "$other"; then e2e_pass "$SCENE: the card waits as a tab of xev's frame"; else
     e2e_fail "$SCENE: the card waits as a tab of xev's frame" "$(brimlet_windows)" "$(keyboard_whereabouts)"; fi
   sleep 4
   hidden=$(tail -n +"$((TYPED_FROM + 1))" "$TYPING_EVENTS" | grep -c '^UnmapNotify event')
@@ -610,14 +695,17 @@ a_card_while_typing_in_a_frame_of_tabs() {
   SCENE="the user brings the card's tab forward and clicks allow"
   # The frame's tabs share its top edge, xev's first; the card's is the second half.
   read -r fx fy fw _ <<<"$(window_geometry "$(parent_of "$CARD_TAB")")"
+  LOG_FROM=$(log_lines)
   click $((fx + fw * 3 / 4)) $((fy + 8))
   expect_card_seen
+  # Shown, the card takes clicks after its second; then the person moves onto it.
+  once_the_card_answers_clicks
   xdotool mousemove 100 800
   sleep 0.5
   xdotool mousemove $(card_button allow)
-  sleep 1.2
+  sleep 0.3
   xdotool click 1
-  desktop_wait_for 5 test -s "$config/permissions.json"
+  desktop_wait_for 30 test -s "$config/permissions.json"
   expect_stored "the click grants" '{"calendars": "fullAccess"}'
   end_scene
 }
@@ -629,7 +717,7 @@ a_card_in_the_background_comes_with_the_popover() {
   start_brimlet
   focus_other
   call calendar_list
-  desktop_wait_for 10 card_as_a_tab_beside "$other" || e2e_fail "$SCENE: the card waits as a tab of xev's frame"
+  desktop_wait_for 30 card_as_a_tab_beside "$other" || e2e_fail "$SCENE: the card waits as a tab of xev's frame"
   open_popover && expect_card_seen
   expect_stored "nothing is stored" '{}'
   end_scene
@@ -660,12 +748,12 @@ a_program_started_without_the_popover() {
   start_brimlet
   focus_other
   start_xev started 100 160 500 400
-  desktop_wait_for 5 has_keyboard "$started" || e2e_fail "$SCENE: the window manager gives it the keyboard"
-  TYPING_EVENTS="$E2E_DIR/started.events" TYPED_IN=$started
+  desktop_wait_for 30 has_keyboard "$started" || e2e_fail "$SCENE: the window manager gives it the keyboard"
+  TYPING_EVENTS="$E2E_DIR/started.events" TYPING_WINDOW=$started
   start_typing
   sleep 4
   expect_every_key_reached_other
-  TYPING_EVENTS="$E2E_DIR/other.events" TYPED_IN=""
+  TYPING_EVENTS="$E2E_DIR/other.events" TYPING_WINDOW=$other
   end_scene
   kill "$started_pid" 2>/dev/null
 }
@@ -691,13 +779,15 @@ a_refused_activation_request() {
       if [[ $with != "no popover" ]]; then
         read -r px py pw ph _ <<<"$POPOVER"
         click $((px + 24)) $((py + ph - 24))
-        if desktop_wait_for 5 popover_changed_from "$before"; then
+        if desktop_wait_for 30 popover_changed_from "$before"; then
           e2e_pass "$SCENE: the popover stays open and shows its options"
         else
           e2e_fail "$SCENE: the popover stays open and shows its options" "$(brimlet_windows)" "$(keyboard_whereabouts)"
         fi
         xdotool key Escape
-        desktop_wait_for 3 no_popover || e2e_fail "$SCENE: Escape closes the popover" "$(brimlet_windows)"
+        desktop_wait_for 30 no_popover || e2e_fail "$SCENE: Escape closes the popover" "$(brimlet_windows)"
+        # The person types once xev has the keyboard back.
+        desktop_wait_for 30 has_keyboard "$other" || e2e_fail "$SCENE: xev has the keyboard" "$(keyboard_whereabouts)"
       fi
       start_typing
       sleep 4
@@ -725,11 +815,10 @@ a_click_arms_the_card_while_the_window_manager_is_held_up() {
   xdotool mousemove 100 800
   call calendar_list
   expect_card_seen
+  # Onto the card's message once it takes clicks, and a click.
+  once_the_card_answers_clicks
   read -r x y w h id <<<"$CARD"
-  # Onto the card's message, and a click once its second has passed (with room for a busy
-  # machine that shows the card to Brimlet later than to this script).
   xdotool mousemove $((x + w / 2)) $((y + 120))
-  sleep 2
   "$DESKTOP_ACTS" await-activation-request "$id" >"$E2E_DIR/asked" 2>&1 &
   asker=$!
   desktop_wait_for 30 grep -q listening "$E2E_DIR/asked" || e2e_fail "$SCENE: the requests to the window manager are heard"
@@ -747,9 +836,6 @@ a_click_arms_the_card_while_the_window_manager_is_held_up() {
   end_scene
 }
 
-# popover_changed_from GEOMETRY: the popover is open with another geometry than GEOMETRY.
-popover_changed_from() { popover && [[ "$POPOVER" != "$1" ]]; }
-
 # expect_no_refused_activation: Qt warned of no activation it refused in any scene.
 expect_no_refused_activation() {
   SCENE="every scene"
@@ -764,14 +850,17 @@ expect_no_refused_activation() {
 # 1.5 s after the card came moves onto its allow button and clicks once: that grants.
 the_first_click_on_allow() {
   SCENE="the first click on allow, the pointer from a corner"
+  LOG_FROM=$(log_lines)
   start_brimlet
   focus_other
   call calendar_list
   expect_card_seen
   xdotool mousemove 0 899
+  # Some 1.5 s or more after the card came, and once it takes clicks.
   sleep 1.5
+  once_the_card_answers_clicks
   xdotool mousemove $(card_button allow) click 1
-  desktop_wait_for 10 test -s "$config/permissions.json"
+  desktop_wait_for 30 test -s "$config/permissions.json"
   expect_stored "the click grants" '{"calendars": "fullAccess"}'
   end_scene
 }

@@ -45,6 +45,10 @@ CardAnswerGate::CardAnswerGate(QWidget* card) : QObject(card), card_(card) {
             ComponentLogger::shared<"ConsentCard">().info("⌨️ The card \"" + card_->windowTitle().toStdString() +
                                                           "\" answers keys now");
     });
+    // Clicks count from the same second on screen that takePress measures.
+    onScreenSecond_.setSingleShot(true);
+    onScreenSecond_.setTimerType(Qt::PreciseTimer);
+    connect(&onScreenSecond_, &QTimer::timeout, this, &CardAnswerGate::sayClicksCount);
     connect(&stamp_, &ServerTimeStamp::stamped, this, &CardAnswerGate::secondBeganAt);
     pointerWatch_.setInterval(pointerWatchInterval);
     connect(&pointerWatch_, &QTimer::timeout, this, [this] { notePointer(QCursor::pos()); });
@@ -150,6 +154,28 @@ void CardAnswerGate::placed() {
     else pointerWatch_.start();
 }
 
+void CardAnswerGate::cameOnScreen() {
+    onScreen_.start();
+    onScreenSecond_.start(settleTime);
+}
+
+void CardAnswerGate::wentOffScreen() {
+    onScreen_.invalidate();
+    onScreenSecond_.stop();
+}
+
+void CardAnswerGate::sayClicksCount() {
+    if (!onScreen_.isValid()) return;
+    // Said only once a click read now would count, so never early.
+    const auto left = settleTime.count() - onScreen_.elapsed();
+    if (left > 0) {
+        onScreenSecond_.start(std::chrono::milliseconds(left));
+        return;
+    }
+    ComponentLogger::shared<"ConsentCard">().info("🖱️ The card \"" + card_->windowTitle().toStdString() +
+                                                  "\" answers clicks now");
+}
+
 void CardAnswerGate::notePointer(const QPoint& global) {
     if (!pointerIsOnTheCard(global)) pointerLeft();
     else if (pointerWasOutside_) pointerCameOnto_ = true;
@@ -176,7 +202,7 @@ bool CardAnswerGate::eventFilter(QObject* watched, QEvent* event) {
             restartSecond();
             break;
         case QEvent::Hide:
-            onScreen_.invalidate();
+            wentOffScreen();
             pointerWatch_.stop();
             break;
         case QEvent::Move: placed(); break;
@@ -192,10 +218,10 @@ bool CardAnswerGate::eventFilter(QObject* watched, QEvent* event) {
         // On screen from the moment its window is mapped there.
         const bool exposed = card_->windowHandle()->isExposed();
         if (exposed && !onScreen_.isValid()) {
-            onScreen_.start();
+            cameOnScreen();
             placed();
         } else if (!exposed) {
-            onScreen_.invalidate();
+            wentOffScreen();
         }
     }
     return QObject::eventFilter(watched, event);

@@ -22,11 +22,12 @@ namespace brimlet {
 //
 // - A click answers a button when its press starts on it after the card has
 //   been on screen for `settleTime` and after the pointer came onto the card
-//   from outside it, and is released on it. A pointer resting where the card
-//   opened has not come onto it (the card opens away from the pointer; one
-//   the window manager moved under the pointer waits for the pointer to leave
-//   it and come back). Such a press anywhere on the card also arms it and
-//   gives it the keyboard.
+//   from outside it, and is released on it. The log says when a card's
+//   second on screen has passed ("🖱️ The card "<title>" answers clicks
+//   now"). A pointer resting where the card opened has not come onto it
+//   (the card opens away from the pointer; one the window manager moved
+//   under the pointer waits for the pointer to leave it and come back). Such
+//   a press anywhere on the card also arms it and gives it the keyboard.
 // - Keys answer only an armed card: armed by such a press, or because the
 //   user's own press in Brimlet asked for this very card. Keyboard focus that
 //   reaches the card any other way (the window manager's focus at map or
@@ -109,6 +110,10 @@ private:
     // The card was placed anew (shown, moved, mapped): whether the pointer
     // came onto it starts again from where the pointer is now.
     void placed();
+    void cameOnScreen();
+    void wentOffScreen();
+    // Says, once the card has been on screen for its second, that clicks count.
+    void sayClicksCount();
     void notePointer(const QPoint& global);
     void pointerLeft();
     bool pointerIsOnTheCard(const QPoint& global) const;
@@ -118,6 +123,7 @@ private:
     bool pointerWasOutside_ = false;  // since the card was placed
     bool pointerCameOnto_ = false;
     QElapsedTimer onScreen_;  // invalid while the card is not on screen
+    QTimer onScreenSecond_;   // runs through the card's first second on screen
     QTimer second_;
     ServerTimeStamp stamp_;
     // When the second began on the server's clock; none without a server

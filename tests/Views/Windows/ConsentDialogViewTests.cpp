@@ -52,11 +52,20 @@ std::vector<ConsentDialogView*> visibleCards() {
     return cards;
 }
 
+// How often the card log has said `line`.
+long saidOfTheCard(const std::string& line) {
+    const auto texts = testing::TestLogging::sink().texts("ConsentCard");
+    return std::count(texts.begin(), texts.end(), line);
+}
+
 // How often the log has said that the card `title` answers keys now.
 long saidKeysAnswer(const char* title = "Calendar Access") {
-    const auto texts = testing::TestLogging::sink().texts("ConsentCard");
-    const std::string line = std::string("⌨️ The card \"") + title + "\" answers keys now";
-    return std::count(texts.begin(), texts.end(), line);
+    return saidOfTheCard(std::string("⌨️ The card \"") + title + "\" answers keys now");
+}
+
+// How often the log has said that the card `title` answers clicks now.
+long saidClicksAnswer(const char* title) {
+    return saidOfTheCard(std::string("🖱️ The card \"") + title + "\" answers clicks now");
 }
 
 // Sends a key as the window system hands it over: to the focused widget, at
@@ -349,6 +358,7 @@ void ConsentDialogViewTests::oneDeliberateClickAnswers() {
         QWidget other;
         moveTheKeyboardTo(other);  // the user types in another window
         std::vector<Answer> answers;
+        const long said = saidClicksAnswer("Reminders Access");
         QPointer<ConsentDialogView> card = openToolsCard(AuthorizationService::reminders, answers);
         StyledButton* allow = card->allowButton();
         if (c.pointerComesFromOutside) {
@@ -359,7 +369,9 @@ void ConsentDialogViewTests::oneDeliberateClickAnswers() {
             card->move(card->pos() + QPoint(5, 5));
             QCursor::setPos(allow->mapToGlobal(allow->rect().center()));
         }
-        if (c.waitsTheSecond) QTest::qWait(settled);
+        // The log says when clicks start to count, once a showing, and never before.
+        if (c.waitsTheSecond) QTRY_COMPARE_WITH_TIMEOUT(saidClicksAnswer("Reminders Access"), said + 1, waitMilliseconds);
+        else QVERIFY2(saidClicksAnswer("Reminders Access") == said, c.name);
         QTest::mouseClick(allow, Qt::LeftButton);
         QCoreApplication::processEvents();
         if (c.expected) {
@@ -369,6 +381,7 @@ void ConsentDialogViewTests::oneDeliberateClickAnswers() {
         }
         QVERIFY2(card && card->isVisible() && answers.empty(), c.name);
         QVERIFY2(!card->answerGate().isArmed() && card->hintLabel()->isVisible(), c.name);
+        QTRY_COMPARE_WITH_TIMEOUT(saidClicksAnswer("Reminders Access"), said + 1, waitMilliseconds);
         card->denyButton()->click();
         QTRY_VERIFY(!card);
     }
