@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string_view>
 
 namespace brimlet {
@@ -26,10 +25,6 @@ struct CalendarFileVersion {
 
     // The version of a file whose status was taken before its bytes were read.
     static CalendarFileVersion of(const struct stat& status, std::string_view bytes);
-    // Whether the file at `path` is still this version: the same file, size
-    // and times, and the same bytes. False when it is gone or unreadable.
-    bool isCurrent(const std::filesystem::path& path) const;
-
     bool operator==(const CalendarFileVersion&) const = default;
 };
 

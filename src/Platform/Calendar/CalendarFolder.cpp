@@ -180,7 +180,9 @@ std::optional<std::string> CalendarFolder::read(const std::filesystem::path& fil
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
         static_cast<std::uintmax_t>(status.st_size) > maximumItemSize)
         return std::nullopt;
-    std::string text(static_cast<std::size_t>(status.st_size), '\0');
+    // One byte more than the file holds, so that the read that finds its end
+    // needs no room made.
+    std::string text(static_cast<std::size_t>(status.st_size) + 1, '\0');
     std::size_t done = 0;
     while (true) {
         if (done == text.size()) {

@@ -118,9 +118,7 @@ std::optional<ItemFile> parseItem(const std::filesystem::path& path) {
     CalendarFileVersion version;
     auto text = CalendarFolder::read(path, &version);
     if (!text) return std::nullopt;
-    ICalDocument document(std::move(*text));
-    if (document.nesting() > ICalDocument::maximumNesting) return std::nullopt;
-    return itemFrom(path, std::move(document), version);
+    return itemFrom(path, ICalDocument(std::move(*text)), version);
 }
 
 std::optional<CalendarFolder> findFolder(const CalendarStore::Folders& folders, const std::string& identifier,
@@ -183,7 +181,8 @@ DomainError changedMeanwhile() {
 // the edit read; the store's test seam runs first.
 void requireUnchanged(const ItemFile& file, const CalendarStore::EditHooks& hooks) {
     if (hooks.beforeReplace) hooks.beforeReplace(file.path);
-    if (!file.version.isCurrent(file.path)) throw changedMeanwhile();
+    CalendarFileVersion now;
+    if (!CalendarFolder::read(file.path, &now) || now != file.version) throw changedMeanwhile();
 }
 
 // Runs an edit (a read, a change and a write) until it writes over no other

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Platform/Foundation/TextTrimming.h"
+
 namespace brimlet {
 namespace {
 
@@ -65,7 +67,7 @@ std::string ICalContentLines::name(std::string_view line) {
 }
 
 std::string_view ICalContentLines::trimmedEnd(std::string_view text) {
-    std::size_t end = text.find_last_not_of(" \t\n\v\f\r");
+    std::size_t end = text.find_last_not_of(TextTrimming::whiteSpace);
     return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 

@@ -58,7 +58,7 @@ void OverNestedFile::noteLeftOut(const std::filesystem::path& file) {
 }
 
 DomainError OverNestedFile::refusal() {
-    return DomainError("CalendarStore", 16,
+    return DomainError("CalendarStore", 18,
                        "The calendar file was not changed: its components are nested more than " +
                            std::to_string(ICalDocument::maximumNesting) +
                            " levels deep, deeper than Brimlet reads a calendar file.");
