@@ -36,7 +36,9 @@ StatusBarController::StatusBarController(std::function<ContentView*()> makeConte
     : makeContentView_(std::move(makeContentView)), popOver_(new AnchoredPopover()) {
     connect(popOver_, &AnchoredPopover::closed, this, [this] { sinceClosed_.start(); });
     // Who gets the keyboard, and when the user left the popovers for another
-    // program, is decided in one place.
+    // program, is decided in one place. Made before the hints: the hints'
+    // filter, installed last, runs first, so the arbiter reads the WM_HINTS a
+    // card is shown with.
     new KeyboardArbiter(this);
     new WindowManagerHints(this);
     // Made before the tray icon: it asks what Qt asks at its first icon.

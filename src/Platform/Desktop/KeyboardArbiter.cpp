@@ -154,6 +154,7 @@ void KeyboardArbiter::userPressed(DesktopPresses::Press press) {
 }
 
 void KeyboardArbiter::userWentElsewhere() {
+    claim_.end();
     RecentUserInput::shared().forget();
     WindowPresenter::dismissPopovers();
 }

@@ -18,7 +18,8 @@ class CardAnswerGate;
 // nor ever looks again). So the card is asked for again, stamped with the
 // time of that press, each time the window manager acts on it or on the
 // keyboard, until it holds the keyboard; never once the user pressed
-// anything since (the keyboard stays where that press leaves it), once the
+// anything since (the keyboard stays where that press leaves it) or went to
+// another window (pointer focus, a program's own request), once the
 // card is no longer armed or shown, or after `mostAsks` asks: a window
 // manager that refuses them leaves the keyboard where it was. Facts come from
 // the keyboard's owner, which calls it. Main thread only.
@@ -38,10 +39,11 @@ public:
     // The window manager acted; the user's presses number `presses` now. The
     // card is asked for again when it still waits for the keyboard.
     void windowManagerActed(std::uint64_t presses);
+    // The user went to another window: the card is not asked for again.
+    void end() { gate_.clear(); }
 
 private:
     bool stillWaits(std::uint64_t presses) const;
-    void end() { gate_.clear(); }
 
     QPointer<CardAnswerGate> gate_;
     xcb_window_t window_ = XCB_WINDOW_NONE;
