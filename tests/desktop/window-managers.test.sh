@@ -55,7 +55,9 @@ desktop_require_tools window-managers Xvfb "${DESKTOP_WM%_vscreens}" dbus-daemon
 
 XEV_PIDS=()
 stop_xevs() { local pid; for pid in "${XEV_PIDS[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done; }
-trap 'end_scene; stop_xevs; desktop_stop_session; e2e_cleanup' EXIT
+# A window manager a scene stopped (HELD_WM) is let go on, so that it can end with the session.
+HELD_WM=""
+trap '[[ -n $HELD_WM ]] && kill -CONT "$HELD_WM" 2>/dev/null; end_scene; stop_xevs; desktop_stop_session; e2e_cleanup' EXIT
 desktop_start_session "$E2E_DIR" || exit 1
 echo "window manager: $DESKTOP_WM on $DISPLAY"
 
@@ -808,7 +810,7 @@ a_refused_activation_request() {
 wm_process() { pgrep -P "$DESKTOP_WM_PID" -x "$DESKTOP_WM" || echo "$DESKTOP_WM_PID"; }
 a_click_arms_the_card_while_the_window_manager_is_held_up() {
   SCENE="a click arms a tool's card while the window manager is held up"
-  local x y w h id asker held
+  local x y w h id asker
   LOG_FROM=$( { wc -l <"$E2E_DIR/brimlet.log"; } 2>/dev/null || echo 0)
   start_brimlet
   focus_other
@@ -822,12 +824,13 @@ a_click_arms_the_card_while_the_window_manager_is_held_up() {
   "$DESKTOP_ACTS" await-activation-request "$id" >"$E2E_DIR/asked" 2>&1 &
   asker=$!
   desktop_wait_for 30 grep -q listening "$E2E_DIR/asked" || e2e_fail "$SCENE: the requests to the window manager are heard"
-  held=$(wm_process)
-  kill -STOP "$held"
+  HELD_WM=$(wm_process)
+  kill -STOP "$HELD_WM"
   xdotool click 1
   # The deadline bounds a hang; a click that arms nothing asks for nothing.
   desktop_wait_for 60 grep -q asked "$E2E_DIR/asked" || e2e_fail "$SCENE: the click asks for the keyboard" "$(cat "$E2E_DIR/asked")"
-  kill -CONT "$held"
+  kill -CONT "$HELD_WM"
+  HELD_WM=""
   wait "$asker" 2>/dev/null
   if return_once_the_card_answers_keys; then
     desktop_wait_for 30 test -s "$config/permissions.json"
