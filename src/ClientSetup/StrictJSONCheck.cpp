@@ -36,7 +36,9 @@ bool StrictJSONCheck::start_object(std::size_t) {
 
 bool StrictJSONCheck::key(string_t& name) {
     if (openNames_.back().insert(name).second) return true;
-    problem_ = "names \"" + name + "\" twice in one object";
+    // Quoted as JSON writes it, so a name holding a line break or a quote reads as one name.
+    problem_ = "names " + nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+               " twice in one object";
     return false;
 }
 
