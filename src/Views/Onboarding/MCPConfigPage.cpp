@@ -13,8 +13,8 @@
 #include "ClientSetup/MCPClientProfile.h"
 #include "ClientSetup/RuntimeLayout.h"
 #include "ClientSetup/SilentRuntimeInstallation.h"
-#include "Platform/Logging/ComponentLogger.h"
 #include "Platform/Desktop/Pasteboard.h"
+#include "Platform/Logging/ComponentLogger.h"
 #include "Views/Controls/StyledButton.h"
 #include "Views/Controls/ViewLabels.h"
 #include "Views/Onboarding/EmptyMCPClientsView.h"
@@ -92,9 +92,6 @@ void MCPConfigPage::showEvent(QShowEvent* event) {
 void MCPConfigPage::handlePageAppear() {
     detectInstalledClients();
     refreshConfiguredClients();
-    // A file set right since (by hand, or by another pass) no longer needs its notice.
-    std::erase_if(unconfiguredClients_, [this](const auto& item) { return configuredClients_.count(item.first) > 0; });
-    refreshSetupNotice();
     selectedClients_ = {detectedClients_.begin(), detectedClients_.end()};
     rebuildClientArea();
     checkBunInstallation();
