@@ -1,13 +1,16 @@
 #include "ClientSetup/ClientConfiguration.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "ClientSetup/ConfigurationDocument.h"
 #include "Platform/Foundation/AtomicFileWriter.h"
 #include "Platform/Process/ExecutableLookup.h"
 
@@ -18,16 +21,49 @@ using Json = nlohmann::ordered_json;
 
 enum class ReadResult { missing, unreadable, read };
 
-ReadResult readFile(const std::string& path, std::string& contents) {
-    std::error_code error;
+ReadResult readFile(const std::string& path, std::string& contents, std::error_code& error) {
     if (!std::filesystem::exists(path, error)) return error ? ReadResult::unreadable : ReadResult::missing;
     std::ifstream file(path, std::ios::binary);
-    if (!file) return ReadResult::unreadable;
+    if (!file) {
+        error = std::error_code(errno, std::generic_category());
+        return ReadResult::unreadable;
+    }
     std::ostringstream buffer;
     buffer << file.rdbuf();
-    if (file.bad()) return ReadResult::unreadable;
+    if (file.bad()) {
+        error = std::make_error_code(std::errc::io_error);
+        return ReadResult::unreadable;
+    }
     contents = buffer.str();
     return ReadResult::read;
+}
+
+std::string freshConfiguration(const Json& entry) {
+    return ClientConfiguration::serialise(
+               Json::object({{"mcpServers", Json::object({{ClientConfiguration::serverName, entry}})}})) +
+           "\n";
+}
+
+ClientConfiguration::MergeResult untouchedBecause(std::string problem) {
+    return {ClientConfiguration::MergeOutcome::leftUntouched, std::move(problem)};
+}
+
+// The text to write: the file's own with the entry set in it, or, for a file
+// that is not there yet, a configuration holding only the entry.
+std::variant<std::string, ClientConfiguration::MergeResult> mergedText(const std::string& path, const Json& entry) {
+    std::string text;
+    std::error_code error;
+    switch (readFile(path, text, error)) {
+        case ReadResult::unreadable:
+            return untouchedBecause("could not be read (" + error.message() + ")");
+        case ReadResult::missing:
+            return freshConfiguration(entry);
+        case ReadResult::read:
+            break;
+    }
+    auto document = ConfigurationDocument::read(std::move(text));
+    if (auto* problem = std::get_if<std::string>(&document)) return untouchedBecause(std::move(*problem));
+    return std::get<ConfigurationDocument>(document).withServer(ClientConfiguration::serverName, entry);
 }
 
 std::optional<Json> parseObject(const std::string& text) {
@@ -39,7 +75,8 @@ std::optional<Json> parseObject(const std::string& text) {
 // The "Brimlet" entry of a configuration file, when the file parses and holds one as an object.
 std::optional<Json> entryIn(const std::string& path) {
     std::string text;
-    if (readFile(path, text) != ReadResult::read) return std::nullopt;
+    std::error_code error;
+    if (readFile(path, text, error) != ReadResult::read) return std::nullopt;
     auto configuration = parseObject(text);
     if (!configuration) return std::nullopt;
     auto servers = configuration->find("mcpServers");
@@ -121,49 +158,31 @@ std::string ClientConfiguration::serialise(const nlohmann::ordered_json& value) 
     return value.dump(2, ' ', false, Json::error_handler_t::strict);
 }
 
-ClientConfiguration::MergeOutcome ClientConfiguration::merge(const std::string& path, const std::string& runtimePath,
-                                                             const std::string& address) {
+ClientConfiguration::MergeResult ClientConfiguration::merge(const std::string& path, const std::string& runtimePath,
+                                                            const std::string& address) {
     return merge(path, BridgeCommand::runtime(runtimePath), address);
 }
 
-ClientConfiguration::MergeOutcome ClientConfiguration::merge(const std::string& path, const BridgeCommand& bridge,
-                                                             const std::string& address) {
+ClientConfiguration::MergeResult ClientConfiguration::merge(const std::string& path, const BridgeCommand& bridge,
+                                                            const std::string& address) {
     // A dotfiles link stays a link: its target is read and replaced.
     const std::optional<std::string> target = writeTarget(path);
-    if (!target) return MergeOutcome::brokenLink;
-    Json configuration = Json::object();
-    std::string text;
-    switch (readFile(*target, text)) {
-        case ReadResult::unreadable:
-            return MergeOutcome::leftUntouched;
-        case ReadResult::read: {
-            auto parsed = parseObject(text);
-            if (!parsed) return MergeOutcome::leftUntouched;
-            configuration = std::move(*parsed);
-            break;
-        }
-        case ReadResult::missing:
-            break;
-    }
-    Json servers = Json::object();
-    if (auto existing = configuration.find("mcpServers"); existing != configuration.end()) {
-        if (!existing->is_object()) return MergeOutcome::leftUntouched;
-        servers = *existing;
-    }
-    servers[serverName] = serverEntry(bridge, address);
-    configuration["mcpServers"] = std::move(servers);
-    std::string serialised;
+    if (!target) return {MergeOutcome::brokenLink, "is a symbolic link that leads nowhere"};
+    std::variant<std::string, MergeResult> merged;
     try {
-        serialised = serialise(configuration);
+        merged = mergedText(*target, serverEntry(bridge, address));
     } catch (const nlohmann::json::exception&) {
-        return MergeOutcome::leftUntouched;
+        return untouchedBecause("could not take the entry: its text is not UTF-8");
     }
+    if (auto* refused = std::get_if<MergeResult>(&merged)) return std::move(*refused);
     try {
-        AtomicFileWriter::write(*target, serialised + "\n", existingMode(*target));
-    } catch (const std::exception&) {
-        return MergeOutcome::writeFailed;
+        AtomicFileWriter::write(*target, std::get<std::string>(merged), existingMode(*target));
+    } catch (const std::filesystem::filesystem_error& error) {
+        return {MergeOutcome::writeFailed, "could not be written (" + error.code().message() + ")"};
+    } catch (const std::exception& error) {
+        return {MergeOutcome::writeFailed, "could not be written (" + std::string(error.what()) + ")"};
     }
-    return MergeOutcome::written;
+    return {MergeOutcome::written, {}};
 }
 
 bool ClientConfiguration::holdsEntryForAddress(const std::string& path, const std::string& address) {

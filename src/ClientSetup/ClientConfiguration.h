@@ -14,10 +14,13 @@ namespace brimlet {
 // the bridge ({"type": "stdio", "command": runtime, "args": ["x", "-y",
 // "mcp-remote", address, "--transport", "http-first"]}, or with npx as the
 // command and the same arguments without "x"), and what is done with it in a
-// client's configuration file: merged under "mcpServers"."Brimlet" with every
-// other member kept, and tested for. Files are written atomically,
-// pretty-printed, with "/" unescaped; a file that is a symbolic link is
-// written through the link to its target, and the link stays a link.
+// client's configuration file: merged under "mcpServers"."Brimlet", and
+// tested for. The merge changes that one member in the file's text and keeps
+// every other byte as it was; a file it cannot read as a strict JSON object
+// (comments, a member named twice) is left alone. Files are written
+// atomically, the entry pretty-printed with "/" unescaped; a file that is a
+// symbolic link is written through the link to its target, and the link
+// stays a link.
 class ClientConfiguration {
 public:
     static constexpr const char* serverName = "Brimlet";
@@ -29,6 +32,13 @@ public:
         brokenLink,     // the file is a symbolic link that leads nowhere (dangling, or a loop); nothing was written
     };
 
+    struct MergeResult {
+        MergeOutcome outcome;
+        // Why the file does not hold the entry, as a phrase that follows
+        // "the file " ("is not plain JSON (line 2, column 3)"); empty when written.
+        std::string problem;
+    };
+
     // "http://localhost:" + port + "/mcp".
     static std::string serverAddress(std::int64_t port);
     static nlohmann::ordered_json serverEntry(const BridgeCommand& bridge, const std::string& address);
@@ -37,8 +47,8 @@ public:
     // Pretty-printed with two-space indentation; throws on text that is not UTF-8.
     static std::string serialise(const nlohmann::ordered_json& value);
 
-    static MergeOutcome merge(const std::string& path, const BridgeCommand& bridge, const std::string& address);
-    static MergeOutcome merge(const std::string& path, const std::string& runtimePath, const std::string& address);
+    static MergeResult merge(const std::string& path, const BridgeCommand& bridge, const std::string& address);
+    static MergeResult merge(const std::string& path, const std::string& runtimePath, const std::string& address);
 
     // The file a write of `path` replaces: `path` itself, or, when it is a
     // symbolic link, the file the link leads to; none for a link that leads

@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(ClientConfigurationTest, MergeCreatesMissingFolderAndFileWithOnlyTheEntry) {
-    ASSERT_EQ(ClientConfiguration::merge(path, runtime, address), Outcome::written);
+    ASSERT_EQ(ClientConfiguration::merge(path, runtime, address).outcome, Outcome::written);
     const Json written = Json::parse(fileContents(path));
     EXPECT_EQ(written, Json::parse(R"({"mcpServers": {"Brimlet": {"type": "stdio", "command": "/home/u/.brimlet/bin/bun",
         "args": ["x", "-y", "mcp-remote", "http://localhost:8086/mcp", "--transport", "http-first"]}}})"));
@@ -63,7 +63,7 @@ TEST_F(ClientConfigurationTest, MergeKeepsEveryOtherMemberAndReplacesOnlyBrimlet
     writeAll(path, R"({"theme": "dark", "nested": {"a": [1, 2.5, null]},
         "mcpServers": {"other": {"command": "node", "env": {"KEY": "v"}},
                        "Brimlet": {"command": "old", "env": {"DROP": "me"}}}})");
-    ASSERT_EQ(ClientConfiguration::merge(path, runtime, address), Outcome::written);
+    ASSERT_EQ(ClientConfiguration::merge(path, runtime, address).outcome, Outcome::written);
     const Json written = Json::parse(fileContents(path));
     EXPECT_EQ(written["theme"], "dark");
     EXPECT_EQ(written["nested"], Json::parse(R"({"a": [1, 2.5, null]})"));
@@ -75,35 +75,111 @@ TEST_F(ClientConfigurationTest, MergeKeepsEveryOtherMemberAndReplacesOnlyBrimlet
 
 TEST_F(ClientConfigurationTest, MergeIsIdempotentAndFollowsAPortChange) {
     const std::string installed = installProgram(home.file("home/.brimlet/bin/bun"));
-    ASSERT_EQ(ClientConfiguration::merge(path, installed, address), Outcome::written);
+    ASSERT_EQ(ClientConfiguration::merge(path, installed, address).outcome, Outcome::written);
     const std::string first = fileContents(path);
-    ASSERT_EQ(ClientConfiguration::merge(path, installed, address), Outcome::written);
+    ASSERT_EQ(ClientConfiguration::merge(path, installed, address).outcome, Outcome::written);
     EXPECT_EQ(fileContents(path), first);
     const std::string moved = "http://localhost:9000/mcp";
     EXPECT_EQ(ClientConfiguration::serverAddress(9000), moved);
-    ASSERT_EQ(ClientConfiguration::merge(path, installed, moved), Outcome::written);
+    ASSERT_EQ(ClientConfiguration::merge(path, installed, moved).outcome, Outcome::written);
     EXPECT_FALSE(ClientConfiguration::holdsEntryForAddress(path, address));
     EXPECT_TRUE(ClientConfiguration::holdsEntryForAddress(path, moved));
 }
 
+// A file Brimlet cannot read as a strict JSON object is left byte for byte as
+// it was, and the merge says why. A name given twice in one object is such a
+// file: a reader keeps only one of the two, so writing the merge would drop
+// the other's content.
 TEST_F(ClientConfigurationTest, ContentThatIsNotAnObjectWeCanExtendIsLeftUntouched) {
-    const std::vector<std::string> contents{
-        "{ this is not json", "[1, 2, 3]", "\"text\"", "", R"({"mcpServers": [1]})", R"({"mcpServers": "x"})",
+    struct Case {
+        std::string original;
+        std::string problem;
     };
-    for (const auto& original : contents) {
-        SCOPED_TRACE(original);
-        writeAll(path, original);
+    const std::vector<Case> cases{
+        {"{ this is not json", "is not plain JSON (line 1, column 4)"},
+        {"{\n  // mine\n  \"mcpServers\": {}\n}", "is not plain JSON (line 2, column 3)"},
+        {R"({"mcpServers": {},})", "is not plain JSON (line 1, column 19)"},
+        {"[1, 2, 3]", "does not hold a JSON object"},
+        {"\"text\"", "does not hold a JSON object"},
+        {"", "is empty"},
+        {R"({"mcpServers": [1]})", "has an \"mcpServers\" that is not an object"},
+        {R"({"mcpServers": "x"})", "has an \"mcpServers\" that is not an object"},
+        {R"({"mcpServers": {"a": {"command": "x"}}, "mcpServers": {"b": {"command": "y"}}})",
+         "names \"mcpServers\" twice in one object"},
+        {R"({"mcpServers": {"a": {"env": {"K": 1, "K": 2}}}})", "names \"K\" twice in one object"},
+        {R"({"list": [{"id": 1}, {"id": 2, "id": 3}]})", "names \"id\" twice in one object"},
+        {R"({"mcpServers": {"Brimlet": {}, "Brim\u006cet": {}}})", "names \"Brimlet\" twice in one object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.original);
+        writeAll(path, c.original);
         fs::permissions(path, fs::perms(0640), fs::perm_options::replace);
-        EXPECT_EQ(ClientConfiguration::merge(path, runtime, address), Outcome::leftUntouched);
-        EXPECT_EQ(fileContents(path), original);
+        const auto result = ClientConfiguration::merge(path, runtime, address);
+        EXPECT_EQ(result.outcome, Outcome::leftUntouched);
+        EXPECT_EQ(result.problem, c.problem);
+        EXPECT_EQ(fileContents(path), c.original);
         EXPECT_FALSE(ClientConfiguration::holdsEntryForAddress(path, address));
+    }
+}
+
+// Only Brimlet's member changes: everything else is written back as the file
+// had it, numbers as they were written, layout and key order included.
+TEST_F(ClientConfigurationTest, TheMergeKeepsEveryOtherByteOfTheFile) {
+    // The entry as it lands at `indentation`.
+    const auto entry = [](const std::string& indentation, const std::string& newline = "\n") {
+        std::string text = R"({
+  "type": "stdio",
+  "command": "/home/u/.brimlet/bin/bun",
+  "args": [
+    "x",
+    "-y",
+    "mcp-remote",
+    "http://localhost:8086/mcp",
+    "--transport",
+    "http-first"
+  ]
+})";
+        std::string indented;
+        for (char c : text) indented += c == '\n' ? newline + indentation : std::string(1, c);
+        return indented;
+    };
+    struct Case {
+        const char* name;
+        std::string original;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"numbers as written",
+         "{\n  \"mcpServers\": {\n    \"other\": {\"env\": {\"userId\": 123456789012345678901234567890, \"v\": 1.10, "
+         "\"n\": 1e5, \"z\": -0, \"e\": 1E+2, \"p\": 0.30000000000000004441}}\n  }\n}\n",
+         "{\n  \"mcpServers\": {\n    \"other\": {\"env\": {\"userId\": 123456789012345678901234567890, \"v\": 1.10, "
+         "\"n\": 1e5, \"z\": -0, \"e\": 1E+2, \"p\": 0.30000000000000004441}},\n    \"Brimlet\": " + entry("    ") +
+             "\n  }\n}\n"},
+        {"an old entry replaced where it stands",
+         "{\"b\": 1, \"mcpServers\": {\n\t\"Brimlet\": {\"command\": \"old\"},\n\t\"z\": \"http:\\/\\/x\"\n}, \"a\": \"\\u00e9\"}",
+         "{\"b\": 1, \"mcpServers\": {\n\t\"Brimlet\": " + entry("\t") +
+             ",\n\t\"z\": \"http:\\/\\/x\"\n}, \"a\": \"\\u00e9\"}"},
+        {"no servers yet", "{\n    \"theme\": \"dark\",\n    \"other\": {\"mcpServers\": 1}\n}",
+         "{\n    \"theme\": \"dark\",\n    \"other\": {\"mcpServers\": 1},\n    \"mcpServers\": "
+         "{\n      \"Brimlet\": " + entry("      ") + "\n    }\n}"},
+        {"an empty servers object", "{\"mcpServers\": {}}",
+         "{\"mcpServers\": {\n  \"Brimlet\": " + entry("  ") + "\n}}"},
+        {"one line, Windows line ends", "\xEF\xBB\xBF{\"x\": 1,\r\n \"mcpServers\": {\"a\": 2.50}}\r\n",
+         "\xEF\xBB\xBF{\"x\": 1,\r\n \"mcpServers\": {\"a\": 2.50, \"Brimlet\": " + entry(" ", "\r\n") + "}}\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(path, c.original);
+        const auto result = ClientConfiguration::merge(path, runtime, address);
+        ASSERT_EQ(result.outcome, Outcome::written) << result.problem;
+        EXPECT_EQ(fileContents(path), c.expected);
     }
 }
 
 TEST_F(ClientConfigurationTest, WritesAtomicallyKeepingAPrivateFilePrivate) {
     writeAll(path, R"({"secret": "token"})");
     fs::permissions(path, fs::perms(0600), fs::perm_options::replace);
-    ASSERT_EQ(ClientConfiguration::merge(path, runtime, address), Outcome::written);
+    ASSERT_EQ(ClientConfiguration::merge(path, runtime, address).outcome, Outcome::written);
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0600));
     std::vector<std::string> names;
     for (const auto& item : fs::directory_iterator(fs::path(path).parent_path()))
@@ -114,7 +190,9 @@ TEST_F(ClientConfigurationTest, WritesAtomicallyKeepingAPrivateFilePrivate) {
 TEST_F(ClientConfigurationTest, AFolderInTheWayIsAWriteFailureThatLosesNothing) {
     const std::string blocked = home.file("blocked/mcp.json");
     writeAll(home.file("blocked"), "a file where the folder should be");
-    EXPECT_EQ(ClientConfiguration::merge(blocked, runtime, address), Outcome::writeFailed);
+    const auto result = ClientConfiguration::merge(blocked, runtime, address);
+    EXPECT_EQ(result.outcome, Outcome::writeFailed);
+    EXPECT_EQ(result.problem, "could not be written (Not a directory)");
     EXPECT_EQ(fileContents(home.file("blocked")), "a file where the folder should be");
 }
 
@@ -140,7 +218,7 @@ TEST_F(ClientConfigurationTest, ASymlinkedFileIsWrittenThroughTheLinkWhichStaysA
         for (const auto& [link, pointsTo] : c.links) fs::create_symlink(pointsTo, link);
         const std::string before = fileContents(target);
 
-        ASSERT_EQ(ClientConfiguration::merge(path, runtime, address), Outcome::written);
+        ASSERT_EQ(ClientConfiguration::merge(path, runtime, address).outcome, Outcome::written);
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path))) << "the link stays a link";
         EXPECT_EQ(fs::canonical(path), fs::canonical(target));
         const Json written = Json::parse(fileContents(target));
@@ -172,7 +250,7 @@ TEST_F(ClientConfigurationTest, ALinkThatLeadsNowhereIsAnErrorAndNothingIsWritte
         for (const auto& [link, pointsTo] : c.links) fs::create_symlink(pointsTo, link);
         const std::vector<std::string> before = namesIn(home.file("Claude"));
 
-        EXPECT_EQ(ClientConfiguration::merge(path, runtime, address), Outcome::brokenLink);
+        EXPECT_EQ(ClientConfiguration::merge(path, runtime, address).outcome, Outcome::brokenLink);
         EXPECT_EQ(ClientConfiguration::writeTarget(path), std::nullopt);
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path))) << "the link is kept as it was";
         EXPECT_EQ(fs::read_symlink(path), fs::path(c.links.front().second));

@@ -30,7 +30,7 @@ const std::string nothingPlaying = "No track is currently playing";
 const std::string unknownTrack = "Unknown Track";
 const std::string unknownArtist = "Unknown Artist";
 
-constexpr auto logger = &ComponentLogger::shared<"MusicKitTools", "🎵 DEBUG: ">;
+constexpr auto musicLogger = &ComponentLogger::shared<"MusicKitTools", "🎵 DEBUG: ">;
 
 // Counts of albums, songs, playlists and queue entries: 0 lists none, and at
 // most 100, the size of the playlist request, so no call answers the whole
@@ -183,21 +183,21 @@ std::optional<ToolResult> MusicKitTools::playFromQueue(const std::string& song,
                                                        const std::optional<std::string>& artist) const {
     MusicQueue queue = music_->queue();
     if (queue.entries.empty()) {
-        logger().debug("Current queue is empty");
+        musicLogger().debug("Current queue is empty");
         return std::nullopt;
     }
-    logger().debug("Searching in current queue with " + std::to_string(queue.entries.size()) + " entries...");
+    musicLogger().debug("Searching in current queue with " + std::to_string(queue.entries.size()) + " entries...");
     std::optional<size_t> hit;
     for (size_t position = 0; position < queue.entries.size() && !hit; ++position) {
         const auto& entry = queue.entries[position];
         if (entry.itemID && matchesSong(entry.title, artistOf(entry), song, artist)) hit = position;
     }
     if (!hit) {
-        logger().debug("Song not found in current queue");
+        musicLogger().debug("Song not found in current queue");
         return std::nullopt;
     }
     const MusicQueueEntry& found = queue.entries[*hit];
-    logger().debug("Found in queue at index " + std::to_string(*hit) + ": '" + found.title + "' by " + artistOf(found));
+    musicLogger().debug("Found in queue at index " + std::to_string(*hit) + ": '" + found.title + "' by " + artistOf(found));
     // The entry is played by its own identifier: skipping there would start
     // (under shuffle) or consume (under consume) the entries passed over.
     music_->play(found);
@@ -212,7 +212,7 @@ ToolResult MusicKitTools::executePlaySong(const ToolArguments& arguments) const 
     auto songName = reader.string("song_name");
     if (!songName) return ToolResult::failure("Error: song_name parameter is required");
     auto artistName = reader.string("artist_name");
-    logger().debug("Searching for song: '" + *songName + "'" + (artistName ? ", artist: '" + *artistName + "'" : ""));
+    musicLogger().debug("Searching for song: '" + *songName + "'" + (artistName ? ", artist: '" + *artistName + "'" : ""));
 
     struct Place {
         const char* source;
@@ -220,7 +220,7 @@ ToolResult MusicKitTools::executePlaySong(const ToolArguments& arguments) const 
         const char* headline;
     };
     auto playFound = [&](const Song& hit, const Place& place) {
-        logger().debug(std::string(place.found) + "'" + hit.title + "' by " + hit.artistName);
+        musicLogger().debug(std::string(place.found) + "'" + hit.title + "' by " + hit.artistName);
         music_->setQueueAndPlay(hit);
         return ToolAnswer::headlineWithJSON(place.headline, songResult(place.source, hit.title, hit.artistName,
                                                                        hit.albumTitle.value_or("Unknown")));
@@ -235,10 +235,10 @@ ToolResult MusicKitTools::executePlaySong(const ToolArguments& arguments) const 
     };
     try {
         if (auto answer = playFromQueue(*songName, artistName)) return *answer;
-        logger().debug("Not found in current queue, searching library...");
+        musicLogger().debug("Not found in current queue, searching library...");
         if (auto hit = inLibrary())
             return playFound(*hit, {"user_library", "Found in library: ", "Found and playing from library:"});
-        logger().debug("Not found in library, searching Apple Music catalog...");
+        musicLogger().debug("Not found in library, searching Apple Music catalog...");
         std::vector<Song> catalog = music_->catalogSongs(*songName, 25);
         if (auto hit = firstMatch(catalog); hit != catalog.end())
             return playFound(*hit, {"apple_music_catalog", "Found in catalog: ", "Found and playing from Apple Music:"});
@@ -353,24 +353,24 @@ ToolResult MusicKitTools::executeGetLibraryAlbums(const ToolArguments& arguments
     std::vector<Album> albums;
     try {
         if (search && !search->empty()) {
-            logger().debug("Searching for albums with term: '" + *search + "', limit: " + std::to_string(limit));
+            musicLogger().debug("Searching for albums with term: '" + *search + "', limit: " + std::to_string(limit));
             albums = music_->libraryAlbums(limit, [&](const std::string& title, const std::string& artist) {
                 return M::containsIgnoringCase(title, *search) || M::containsIgnoringCase(artist, *search);
             });
-            logger().debug("Found " + std::to_string(albums.size()) + " albums in library");
+            musicLogger().debug("Found " + std::to_string(albums.size()) + " albums in library");
             auto missing = limit - static_cast<std::int64_t>(albums.size());
             if (missing > 0) {
                 std::int64_t catalogLimit = std::min<std::int64_t>(missing, 25);
-                logger().debug("Searching Apple Music catalog with limit: " + std::to_string(catalogLimit));
+                musicLogger().debug("Searching Apple Music catalog with limit: " + std::to_string(catalogLimit));
                 std::vector<Album> catalog = music_->catalogAlbums(*search, catalogLimit);
                 auto taken = std::min<std::int64_t>(missing, static_cast<std::int64_t>(catalog.size()));
-                logger().debug("Found " + std::to_string(taken) + " albums in catalog");
+                musicLogger().debug("Found " + std::to_string(taken) + " albums in catalog");
                 albums.insert(albums.end(), catalog.begin(), catalog.begin() + taken);
             }
         } else {
-            logger().debug("Getting all library albums, limit: " + std::to_string(limit));
+            musicLogger().debug("Getting all library albums, limit: " + std::to_string(limit));
             albums = music_->libraryAlbums(limit);
-            logger().debug("Found " + std::to_string(albums.size()) + " albums in library");
+            musicLogger().debug("Found " + std::to_string(albums.size()) + " albums in library");
         }
     } catch (const std::exception& error) {
         return ToolResult::failure("Failed to get library albums: " + describe(error));
@@ -442,7 +442,7 @@ ToolResult MusicKitTools::executeGetPlaylists(const ToolArguments& arguments) co
             auto shown = std::min<std::int64_t>(trackLimit, static_cast<std::int64_t>(loaded.size()));
             for (std::int64_t i = 0; i < shown; ++i) tracks.push_back(D::trackDictionary(loaded[static_cast<size_t>(i)]));
         } catch (const std::exception& error) {
-            logger().debug("Failed to get tracks for playlist '" + playlist.name + "': " + describe(error));
+            musicLogger().debug("Failed to get tracks for playlist '" + playlist.name + "': " + describe(error));
         }
         if (includeTracks) entry["tracks"] = std::move(tracks);
         entries.push_back(std::move(entry));
@@ -488,12 +488,12 @@ ToolResult MusicKitTools::executePlayAlbum(const ToolArguments& arguments) const
     auto albumName = reader.string("album_name");
     if (!albumName || albumName->empty()) return ToolResult::failure("Album name is required");
     auto artistName = reader.string("artist_name");
-    logger().debug("Searching for album: '" + *albumName + "'" + (artistName ? ", artist: '" + *artistName + "'" : ""));
+    musicLogger().debug("Searching for album: '" + *albumName + "'" + (artistName ? ", artist: '" + *artistName + "'" : ""));
     auto matches = [&](const std::string& title, const std::string& artist) {
         return matchesAlbum(title, artist, *albumName, artistName);
     };
     auto playFound = [&](const Album& album, const char* found, const char* headline, const char* source) {
-        logger().debug(std::string(found) + "'" + album.title + "' by " + album.artistName);
+        musicLogger().debug(std::string(found) + "'" + album.title + "' by " + album.artistName);
         music_->setQueueAndPlay(album);
         return ToolResult::success(std::string(headline) + album.title + "\nArtist: " + album.artistName +
                                    "\nTrack count: " + std::to_string(album.trackCount) +
@@ -503,7 +503,7 @@ ToolResult MusicKitTools::executePlayAlbum(const ToolArguments& arguments) const
         std::vector<Album> library = music_->libraryAlbums(1, matches);
         if (!library.empty())
             return playFound(library.front(), "Found album in library: ", "Now playing album from library: ", "user_library");
-        logger().debug("Not found in library, searching Apple Music catalog...");
+        musicLogger().debug("Not found in library, searching Apple Music catalog...");
         std::vector<Album> catalog = music_->catalogAlbums(*albumName, 25);
         auto hit = std::find_if(catalog.begin(), catalog.end(), [&](const Album& a) { return matches(a.title, a.artistName); });
         if (hit != catalog.end())

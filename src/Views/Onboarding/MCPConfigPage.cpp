@@ -14,6 +14,7 @@
 #include "ClientSetup/RuntimeLayout.h"
 #include "ClientSetup/SilentRuntimeInstallation.h"
 #include "Platform/Desktop/Pasteboard.h"
+#include "Platform/Logging/ComponentLogger.h"
 #include "Views/Controls/StyledButton.h"
 #include "Views/Controls/ViewLabels.h"
 #include "Views/Onboarding/EmptyMCPClientsView.h"
@@ -54,6 +55,14 @@ MCPConfigPage::MCPConfigPage(std::function<void()> onNext, std::function<void()>
     bridgeNotice_->setContentsMargins(24, 8, 24, 0);
     bridgeNotice_->hide();
     column->addWidget(bridgeNotice_);
+    setupNotice_ = ViewLabels::text(QString(), ViewFonts::subheadline(), ThemeColor::primary(), this);
+    setupNotice_->setObjectName(QStringLiteral("setupNotice"));
+    setupNotice_->setTextFormat(Qt::PlainText);  // paths are shown as they are
+    setupNotice_->setAlignment(Qt::AlignHCenter);
+    setupNotice_->setWordWrap(true);
+    setupNotice_->setContentsMargins(24, 8, 24, 0);
+    setupNotice_->hide();
+    column->addWidget(setupNotice_);
     column->addStretch(1);
 
     column->addLayout(OnboardingButtons::backAndContinueFooter(onBack_, onNext_, 12, this));
@@ -226,6 +235,8 @@ void MCPConfigPage::setClientSelected(MCPClient client, bool selected) {
 
 void MCPConfigPage::startAutoConfiguration() {
     configurationInProgress_ = true;
+    unconfiguredClients_.clear();
+    refreshSetupNotice();
     refreshAutoConfigureButton();
     // The selection is taken once: later changes do not affect this pass.
     std::vector<MCPClient> pending(selectedClients_.begin(), selectedClients_.end());
@@ -247,8 +258,14 @@ void MCPConfigPage::configureNext(std::vector<MCPClient> pending) {
 
 void MCPConfigPage::finishAutoConfiguration() {
     configurationInProgress_ = false;
-    autoConfigCompleted_ = true;
-    startCompletionCountdown();
+    // A pass that left a client unconfigured is not complete: the notice says
+    // why, and Auto Configure is offered again at once.
+    if (unconfiguredClients_.empty()) {
+        autoConfigCompleted_ = true;
+        startCompletionCountdown();
+    } else {
+        refreshAutoConfigureButton();
+    }
     emit autoConfigurationFinished();
 }
 
@@ -272,12 +289,37 @@ bool MCPConfigPage::isCursorConfigured() const {
 bool MCPConfigPage::merged(MCPClient client) {
     const std::optional<BridgeCommand> bridge = bridgeCommand();
     if (!bridge) return false;  // never an entry whose program is missing
-    const auto outcome =
-        ClientConfiguration::merge(MCPClientProfile::configurationPath(client), *bridge, serverURL().toStdString());
-    // A file we could not extend, or a link that leads nowhere, is left as it
-    // was, and the client stays unconfigured.
-    return outcome != ClientConfiguration::MergeOutcome::leftUntouched &&
-           outcome != ClientConfiguration::MergeOutcome::brokenLink;
+    const std::string path = MCPClientProfile::configurationPath(client);
+    const auto result = ClientConfiguration::merge(path, *bridge, serverURL().toStdString());
+    // Only a written file configures the client: a write that failed, a file
+    // we could not read or extend and a link that leads nowhere leave the
+    // file as it was, and the page says so.
+    if (result.outcome == ClientConfiguration::MergeOutcome::written) return true;
+    reportUnconfigured(client, path, result);
+    return false;
+}
+
+void MCPConfigPage::reportUnconfigured(MCPClient client, const std::string& path,
+                                       const ClientConfiguration::MergeResult& result) {
+    const std::string line = MCPClientProfile::of(client).displayName +
+                             " is not configured: its configuration file " + path + " " + result.problem +
+                             ", so Brimlet left it as it was.";
+    ComponentLogger::shared<"MCPConfigPage">().warning(line);
+    unconfiguredClients_[client] = line;
+    refreshSetupNotice();
+}
+
+void MCPConfigPage::refreshSetupNotice() {
+    if (unconfiguredClients_.empty()) {
+        setupNotice_->hide();
+        return;
+    }
+    QStringList lines;
+    for (const auto& [client, line] : unconfiguredClients_) lines << QString::fromStdString(line);
+    lines << (unconfiguredClients_.size() == 1 ? QStringLiteral("Use Manual Add to set it up by hand.")
+                                               : QStringLiteral("Use Manual Add to set them up by hand."));
+    setupNotice_->setText(lines.join(QLatin1Char('\n')));
+    setupNotice_->show();
 }
 
 void MCPConfigPage::configureClaudeDesktop() {

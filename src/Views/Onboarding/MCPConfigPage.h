@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,12 +31,14 @@ class StyledButton;
 // The onboarding's client setup page: finds the installed clients Brimlet
 // configures itself (Claude Desktop, Cursor), shows one selectable card per
 // client, merges the server entry into the selected clients' configuration
-// files ("Auto Configure"), offers to restart Claude Desktop, opens the
-// manual setup guide ("Manual Add"), shows the no-clients view when none is
-// installed, and opens the runtime installer sheet when the runtime is missing
-// and a release server is configured. Entries only ever name a bridge program
-// that is there: the runtime, else Node.js's npx; with neither, the page says
-// what to install and writes nothing.
+// files ("Auto Configure"), offers to restart Claude Desktop once its file is
+// written, says which files it could not write or left alone (those clients
+// are not configured), opens the manual setup guide ("Manual Add"), shows the
+// no-clients view when none is installed, and opens the runtime installer
+// sheet when the runtime is missing and a release server is configured.
+// Entries only ever name a bridge program that is there: the runtime, else
+// Node.js's npx; with neither, the page says what to install and writes
+// nothing.
 class MCPConfigPage : public QWidget {
     Q_OBJECT
 
@@ -59,6 +62,12 @@ public:
     // runtime, or what to install; hidden while the runtime is installed.
     QLabel* bridgeNotice() const { return bridgeNotice_; }
     static const QString nodeRouteText;
+    // The clients of the last pass whose file does not hold the entry (it
+    // could not be written, or was left alone since Brimlet could not read
+    // it), each with the line that says which file and why; the page shows
+    // them under the clients with a pointer to Manual Add.
+    const std::map<MCPClient, std::string>& unconfiguredClients() const { return unconfiguredClients_; }
+    QLabel* setupNotice() const { return setupNotice_; }
     bool isClaudeDesktopConfigured() const;
     bool isCursorConfigured() const;
     void configureClaudeDesktop();
@@ -106,11 +115,14 @@ private:
     void setShowBunInstaller(bool shown);
     void presentRestartAlert();
     bool merged(MCPClient client);
+    void reportUnconfigured(MCPClient client, const std::string& path, const ClientConfiguration::MergeResult& result);
+    void refreshSetupNotice();
 
     std::vector<MCPClient> detectedClients_;
     std::set<MCPClient> selectedClients_;
     bool showRestartAlert_ = false;
     std::set<MCPClient> configuredClients_;
+    std::map<MCPClient, std::string> unconfiguredClients_;
     bool configurationInProgress_ = false;
     bool autoConfigCompleted_ = false;
     int countdownValue_ = 3;
@@ -122,6 +134,7 @@ private:
 
     QVBoxLayout* clientArea_;
     QLabel* bridgeNotice_;
+    QLabel* setupNotice_;
     std::vector<MCPClientCard*> cards_;
     StyledButton* autoConfigure_ = nullptr;
     StyledButton* manualAdd_ = nullptr;

@@ -25,6 +25,7 @@
 #include "Views/Onboarding/WelcomePage.h"
 #include "Views/Popover/FeatureToggleRow.h"
 #include "Views/Windows/BunInstallerView.h"
+#include "support/TestLogging.h"
 
 using namespace brimlet;
 
@@ -335,6 +336,65 @@ private slots:
         QVERIFY(page.configuredClients().empty());
     }
 
+    void aClientWhoseFileWasNotWrittenIsNotConfigured_data() {
+        QTest::addColumn<QString>("claudeFolder");  // what stands at Claude Desktop's folder ("" for nothing)
+        QTest::addColumn<QString>("claudeFile");    // Claude Desktop's file ("" for none)
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a plain file where the folder should be")
+            << QStringLiteral("not a folder") << QString() << QStringLiteral("could not be written (Not a directory)");
+        QTest::newRow("a comment") << QString() << QStringLiteral("{\n  // mine\n  \"mcpServers\": {}\n}\n")
+                                   << QStringLiteral("is not plain JSON (line 2, column 3)");
+        QTest::newRow("mcpServers twice")
+            << QString() << QStringLiteral(R"({"mcpServers": {"a": {}}, "mcpServers": {"b": {}}})")
+            << QStringLiteral("names \"mcpServers\" twice in one object");
+    }
+
+    // Only a file Brimlet wrote counts: the page names the file it did not
+    // write and why, logs it, copies no address, offers no restart and shows
+    // no "Completed" for the pass; a client written in the same pass counts.
+    void aClientWhoseFileWasNotWrittenIsNotConfigured() {
+        QFETCH(QString, claudeFolder);
+        QFETCH(QString, claudeFile);
+        QFETCH(QString, why);
+        testing::OnboardingFixture fixture;
+        fixture.installRuntime();
+        fixture.installClient("claude-desktop", "Claude");
+        fixture.installClient("cursor", "Cursor");
+        const std::string folder = fixture.home("config/Claude");
+        const std::string file = folder + "/claude_desktop_config.json";
+        std::filesystem::create_directories(fixture.home("config"));
+        if (!claudeFolder.isEmpty()) std::ofstream(folder) << claudeFolder.toStdString();
+        if (!claudeFile.isEmpty()) {
+            std::filesystem::create_directories(folder);
+            std::ofstream(file) << claudeFile.toStdString();
+        }
+        QApplication::clipboard()->setText(QStringLiteral("the person's own text"));
+        testing::TestLogging::sink().clear();
+        MCPConfigPage page({}, {}, [&] { return fixture.port; });
+        page.show();
+
+        page.autoConfigureButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.configurationInProgress(), 5000);
+        QVERIFY(!page.autoConfigCompleted());
+        QCOMPARE(page.autoConfigureButton()->text(), QStringLiteral("Auto Configure"));
+        QVERIFY(page.autoConfigureButton()->isEnabled());
+        QVERIFY2(!page.showRestartAlert() && !page.restartAlert(), "no restart for a file not written");
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("the person's own text"));
+        QCOMPARE(page.configuredClients(), std::set<MCPClient>{MCPClient::cursor});
+        QVERIFY(ClientConfiguration::holdsBridgeEntry(fixture.home(".cursor/mcp.json")));
+        if (!claudeFolder.isEmpty()) QCOMPARE(QString::fromStdString(readAll(folder)), claudeFolder);
+        else QCOMPARE(QString::fromStdString(readAll(file)), claudeFile);
+
+        const QString line = QStringLiteral("Claude Desktop is not configured: its configuration file ") +
+                             QString::fromStdString(file) + " " + why + ", so Brimlet left it as it was.";
+        QVERIFY(page.setupNotice()->isVisible());
+        QCOMPARE(page.setupNotice()->text(), line + "\nUse Manual Add to set it up by hand.");
+        QCOMPARE(testing::TestLogging::sink().texts("MCPConfigPage"), std::vector<std::string>{line.toStdString()});
+        for (QWidget* window : QApplication::topLevelWidgets())
+            for (QLabel* label : window->findChildren<QLabel*>())
+                QVERIFY2(!label->text().contains("Complete"), qPrintable(label->text()));
+    }
+
     void deselectingEveryCardDisablesAutoConfigure() {
         testing::OnboardingFixture fixture;
         fixture.installRuntime();
@@ -449,6 +509,7 @@ private slots:
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    brimlet::testing::TestLogging::install();
     OnboardingViewTests tests;
     return QTest::qExec(&tests, argc, argv);
 }
