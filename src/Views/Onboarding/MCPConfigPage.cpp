@@ -1,7 +1,5 @@
 #include "Views/Onboarding/MCPConfigPage.h"
 
-#include <iostream>
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +12,7 @@
 #include "ClientSetup/RuntimeLayout.h"
 #include "ClientSetup/SilentRuntimeInstallation.h"
 #include "Platform/Desktop/Pasteboard.h"
+#include "Platform/Logging/ComponentLogger.h"
 #include "Views/Controls/StyledButton.h"
 #include "Views/Controls/ViewLabels.h"
 #include "Views/Onboarding/EmptyMCPClientsView.h"
@@ -312,7 +311,7 @@ void MCPConfigPage::restartClaudeDesktop() {
     ClaudeDesktopRestart::terminateRunningInstances();
     QTimer::singleShot(restartDelayMilliseconds, this, [] {
         if (auto error = ClaudeDesktopRestart::reopen())
-            std::cout << "Failed to restart Claude Desktop: " << *error << std::endl;
+            ComponentLogger::shared<"MCPConfigPage">().error("Failed to restart Claude Desktop: " + *error);
     });
 }
 
