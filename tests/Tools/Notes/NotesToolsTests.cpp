@@ -342,8 +342,9 @@ TEST_F(NotesFallbackTest, TheScriptListingKeepsTheLimitWhateverTheHostAnswers) {
         if (!limit.isNull()) arguments["limit"] = limit;
         auto titles = noteTitles(parsedAnswer(tools_.executeSearchNotes(args(arguments))));
         ASSERT_EQ(titles.size(), count) << limit.description();
-        if (count > 0) EXPECT_EQ(titles.front(), "Note 1");
-        if (count > 0) EXPECT_EQ(titles.back(), "Note " + std::to_string(count));
+        if (count == 0) continue;
+        EXPECT_EQ(titles.front(), "Note 1");
+        EXPECT_EQ(titles.back(), "Note " + std::to_string(count));
     }
 }
 
