@@ -143,8 +143,14 @@ TEST_F(MessagesChatSearchTest, PatternCharactersInTheTermMatchOnlyThemselves) {
         {"%", {"chat99"}},     {"_", {"chat99"}},  {"50%", {"chat99"}}, {"off_c", {"chat99"}},
         {"50_ off", {}},       {"555%1", {}},      {"\\", {}},          {"\\_", {}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(field(search({{"search_term", c.term}}), "chats", "chat_identifier"), c.chats) << c.term;
+    for (const auto& c : cases) {
+        auto result = tools_.executeSearchChats(args({{"search_term", c.term}}));
+        if (c.chats.empty()) {
+            EXPECT_EQ(result, ToolResult::success("No chats found matching '" + std::string(c.term) + "'"));
+        } else {
+            EXPECT_EQ(field(parsedAnswer(result), "chats", "chat_identifier"), c.chats) << c.term;
+        }
+    }
     auto quote = tools_.executeSearchChats(args({{"search_term", "x'); DROP TABLE chat; --"}}));
     EXPECT_EQ(quote, ToolResult::success("No chats found matching 'x'); DROP TABLE chat; --'"));
     EXPECT_EQ(*search({{"search_term", "bob"}}).find("count"), JSONValue(1));
@@ -315,8 +321,14 @@ TEST_F(MessagesLatestSearchTest, PatternCharactersInTheTextMatchOnlyThemselves) 
         {"100%", {"m-3"}}, {"%", {"m-3"}}, {"0% d", {"m-3"}}, {"0%", {"m-3"}},
         {"h_llo", {}},     {"_", {}},      {"1%0", {}},       {"\\", {}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(field(search(args({{"search_text", c.text}})), "messages", "guid"), c.messages) << c.text;
+    for (const auto& c : cases) {
+        auto result = tools_.executeSearchLatestMessages(args({{"search_text", c.text}}));
+        if (c.messages.empty()) {
+            EXPECT_EQ(result, ToolResult::success("No messages found")) << c.text;
+        } else {
+            EXPECT_EQ(field(parsedAnswer(result), "messages", "guid"), c.messages) << c.text;
+        }
+    }
 }
 
 TEST_F(MessagesLatestSearchTest, LimitDefaultsToTwentyAndIsCappedAtAHundred) {
