@@ -6,16 +6,18 @@
 # still ends the application with status 0.
 source "$(dirname "$0")/lib.sh"
 
-# serve_with_reader_gone STREAM: STREAM (stdout or stderr) goes to a pipe that only this
-# script reads from, and it closes that end once the application serves.
+# serve_with_reader_gone STREAM: STREAM (stdout or stderr) goes to a pipe whose only reader
+# is a process of this script's, which ends once the application serves.
 serve_with_reader_gone() {
-  local stream=$1 fifo="$E2E_DIR/$1.fifo"
+  local stream=$1 fifo="$E2E_DIR/$1.fifo" reader
   mkfifo "$fifo"
-  exec 7<>"$fifo"
+  cat "$fifo" >/dev/null &
+  reader=$!
   if [[ $stream == stdout ]]; then E2E_STDOUT=$fifo; else E2E_STDERR=$fifo; fi
   e2e_start_app
   unset E2E_STDOUT E2E_STDERR
-  exec 7<&-  # the pipe's only reader is gone: the next write there meets a broken pipe
+  kill "$reader"
+  wait "$reader" 2>/dev/null  # the pipe's only reader is gone: the next write there meets a broken pipe
 }
 
 # The session count the service view shows: tools/call "server_info" of a session.
