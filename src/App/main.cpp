@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdlib>
 
 #include <sys/resource.h>
@@ -17,6 +18,13 @@ void chooseOffscreenPlatformWithoutDisplay() {
     if (isEmpty("DISPLAY") && isEmpty("WAYLAND_DISPLAY") && isEmpty("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
+
+// A write to a pipe or socket whose reader has gone (standard output or
+// error read by a program that ended, a client that left) fails with EPIPE,
+// which every writer handles, instead of ending the process. Set before any
+// thread starts, so every thread has it; children get the default back
+// (SpawnSetup).
+void ignoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 // Lets the process open as many files (connections above all) as its hard
 // limit allows; the usual soft limit of 1,024 is soon reached by clients.
@@ -42,6 +50,7 @@ void raiseOpenFileLimit() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ignoreBrokenPipes();
     chooseOffscreenPlatformWithoutDisplay();
     raiseOpenFileLimit();
     QApplication application(argc, argv);

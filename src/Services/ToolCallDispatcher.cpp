@@ -6,6 +6,7 @@
 #include "Services/ServerInfoTool.h"
 #include "Services/ToolCatalog.h"
 #include "Services/ToolGroupValues.h"
+#include "Tools/Common/ToolArgumentCheck.h"
 
 namespace brimlet {
 namespace {
@@ -77,6 +78,12 @@ asio::awaitable<CallToolResult> ToolCallDispatcher::handle(std::weak_ptr<MCPServ
     if (!tool) {
         logger.info(std::string(serverInfoEmoji) + " Executing server_info tool");
         co_return ServerInfoTool::answer(*manager, ServerInfoTool::snapshot(*service));
+    }
+    if (auto refusal = ToolArgumentCheck::refusal(tool->inputSchema, arguments)) {
+        // Checked here for every tool, before its body could send, create or
+        // change anything: a body reads a value of another kind as absent.
+        logger.warning("⚠️ " + *refusal);
+        co_return textResult(std::move(*refusal), true);
     }
     logger.info(std::string(tool->emoji) + " Executing " + name + " tool");
     ToolBody body = tool->bind(*service->toolGroups);

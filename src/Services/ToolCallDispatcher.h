@@ -18,9 +18,11 @@ namespace brimlet {
 
 class MCPServiceManager;
 
-// The "tools/call" handler: matches the tool name, runs the body of the
-// matching group on the worker pool and turns its outcome into a result. It
-// never fails: every call is answered with a result.
+// The "tools/call" handler: matches the tool name, checks the arguments
+// against the tool's input schema (an argument of the wrong JSON kind is
+// answered with the refusal, as a tool error, and the body never runs), runs
+// the body of the matching group on the worker pool and turns its outcome
+// into a result. It never fails: every call is answered with a result.
 class ToolCallDispatcher {
 public:
     static asio::awaitable<CallToolResult> handle(std::weak_ptr<MCPServiceManager> manager, std::string name,

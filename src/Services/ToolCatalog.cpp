@@ -46,7 +46,8 @@ struct Registry {
                     return body.bind(values.*value);
                 };
                 tools.push_back(RegisteredTool{row.name, row.emoji, row.errorPrefix, row.errorLogText,
-                                               row.displayText, section.feature, groups.size(), std::move(bind)});
+                                               row.displayText, row.inputSchema(), section.feature, groups.size(),
+                                               std::move(bind)});
             }
         }
         groups.push_back(std::move(group));

@@ -4,6 +4,7 @@
 #include "Services/ServerInfoTool.h"
 #include "Services/ToolCallDispatcher.h"
 #include "Services/ToolCatalog.h"
+#include "support/ScriptDouble.h"
 #include "support/ServiceFixture.h"
 #include "support/TestLogging.h"
 
@@ -78,6 +79,58 @@ TEST(ToolCallDispatcherTests, TurnsWhatABodyThrowsIntoItsErrorPrefix) {
     EXPECT_EQ(text(own), "without");
     EXPECT_TRUE(own.isError);
     EXPECT_EQ(testing::TestLogging::sink().texts("DispatchProbe").size(), 2u) << "a body's own failure logs nothing";
+}
+
+// An argument of the wrong JSON kind is refused by name before the body runs,
+// so nothing is sent or made without it; a body would read it as absent.
+TEST(ToolCallDispatcherTests, RefusesArgumentsOfTheWrongKindBeforeAnythingIsSent) {
+    testing::ScriptDouble scripts;
+    scripts.answer("make new outgoing message", "true");
+    testing::ServiceFixture fixture;
+    fixture.setEnabledFeatures({BrimletFeature::mail, BrimletFeature::notes, BrimletFeature::messages});
+    const JSONObject mail{{"to", JSONArray{"a@b.example"}}, {"subject", "Hi"}, {"content", "Body"}};
+    auto with = [](JSONObject arguments, const std::string& name, JSONValue value) {
+        arguments[name] = std::move(value);
+        return arguments;
+    };
+    struct Case {
+        std::string tool;
+        JSONObject arguments;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"mail_send", with(mail, "cc", "c@d.example"), "Invalid parameter: cc must be an array of strings, not a string"},
+        {"mail_send", with(mail, "cc", JSONObject{{"address", "c@d.example"}}),
+         "Invalid parameter: cc must be an array of strings, not an object"},
+        {"mail_send", with(mail, "from_account", 2), "Invalid parameter: from_account must be a string, not an integer"},
+        {"mail_send", with(mail, "from_account", JSONArray{"Work"}),
+         "Invalid parameter: from_account must be a string, not an array"},
+        {"mail_send", with(mail, "to", JSONArray{"a@b.example", 42}),
+         "Invalid parameter: to must be an array of strings, and its item 2 is an integer"},
+        {"notes_create", {{"content", "Body"}, {"title", 12}}, "Invalid parameter: title must be a string, not an integer"},
+        {"notes_create", {{"content", "Body"}, {"title", JSONArray{"Plan"}}},
+         "Invalid parameter: title must be a string, not an array"},
+        {"messages_send", {{"text", "hi"}, {"chat_identifier", "+15550001"}, {"service_name", 1}},
+         "Invalid parameter: service_name must be a string, not an integer"},
+        {"notes_search", {{"limit", 5.0}}, "Invalid parameter: limit must be an integer, not a floating-point number"},
+    };
+    for (const auto& c : cases) {
+        auto result = fixture.runner.run(ToolCallDispatcher::handle(fixture.manager, c.tool, c.arguments));
+        EXPECT_EQ(text(result), c.answer) << c.tool;
+        EXPECT_TRUE(result.isError) << c.tool;
+    }
+    EXPECT_TRUE(scripts.scripts().empty()) << "a refused call ran a script";
+
+    // Well-formed calls work as before: a missing argument keeps the tool's
+    // own answer, a null is an argument not given.
+    auto missing = fixture.runner.run(ToolCallDispatcher::handle(fixture.manager, "mail_send", with(mail, "to", nullptr)));
+    EXPECT_EQ(text(missing), "Missing required parameters: to, subject, content");
+    auto sent = fixture.runner.run(ToolCallDispatcher::handle(
+        fixture.manager, "mail_send", with(with(mail, "cc", JSONArray{"c@d.example"}), "from_account", nullptr)));
+    EXPECT_EQ(text(sent), "Email sent successfully to a@b.example");
+    EXPECT_FALSE(sent.isError);
+    ASSERT_EQ(scripts.scripts().size(), 1u);
+    EXPECT_NE(scripts.lastScript().find("c@d.example"), std::string::npos);
 }
 
 TEST(ServerInfoToolTests, ReportsTheServerInFifteenLines) {

@@ -232,8 +232,8 @@ e2e_port_answers() {
 }
 
 # Launches brimlet in the background on E2E_PORT (a free port unless already set):
-# e2e_launch_app [FEATURES-JSON-ARRAY]. Its output goes to $E2E_DIR/brimlet.log, its
-# standard error there too unless E2E_STDERR names another file.
+# e2e_launch_app [FEATURES-JSON-ARRAY]. Its output goes to $E2E_DIR/brimlet.log unless
+# E2E_STDOUT names another file, its standard error there too unless E2E_STDERR does.
 e2e_launch_app() {
   [[ -n "$E2E_PORT" ]] || E2E_PORT=$(e2e_free_port) || exit 1
   E2E_URL="http://localhost:$E2E_PORT/mcp"
@@ -246,7 +246,7 @@ e2e_launch_app() {
     XDG_DATA_HOME="$E2E_DIR/home/.local/share" \
     XDG_RUNTIME_DIR="$E2E_DIR/runtime" \
     QT_QPA_PLATFORM=offscreen \
-    "$E2E_BRIMLET" </dev/null >>"$E2E_DIR/brimlet.log" 2>>"${E2E_STDERR:-$E2E_DIR/brimlet.log}" &
+    "$E2E_BRIMLET" </dev/null >>"${E2E_STDOUT:-$E2E_DIR/brimlet.log}" 2>>"${E2E_STDERR:-$E2E_DIR/brimlet.log}" &
   E2E_PID=$!
 }
 

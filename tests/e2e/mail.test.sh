@@ -44,7 +44,8 @@ expect_jq "a script Mail does not answer fails with the tool's prefix" \
   '.result.isError == true and (.result.content[0].text | startswith("Failed to refresh mail: "))' "$HTTP_BODY"
 
 call mail_mark '{"message_id":"1","account_name":"Work","mailbox_name":"INBOX","read_status":"yes"}'
-expect_jq "a mistyped argument is refused" \
-  '.result.content[0].text == "Missing required parameters: message_id, account_name, mailbox_name, read_status"' "$HTTP_BODY"
+expect_jq "a mistyped argument is refused by name" \
+  '.result.content[0].text == "Invalid parameter: read_status must be a boolean, not a string" and .result.isError == true' \
+  "$HTTP_BODY"
 
 e2e_finish

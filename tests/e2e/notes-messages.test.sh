@@ -94,8 +94,9 @@ expect_jq "notes are searched in the database" \
   '.method == "database" and .count == 1 and .notes[0].id == "x-coredata:\/\/STORE\/ICNote\/p3"' "$text"
 
 call messages_search_chats '{"search_term":42}'
-expect_jq "a search term of the wrong kind is refused with the error flag" \
-  '.result.content[0].text == "Search term is required" and .result.isError == true' "$HTTP_BODY"
+expect_jq "a search term of the wrong kind is refused by name with the error flag" \
+  '.result.content[0].text == "Invalid parameter: search_term must be a string, not an integer" and .result.isError == true' \
+  "$HTTP_BODY"
 
 expect_eq "the databases are left unchanged" "$checksum_before" "$(sha256sum "$messages/chat.db" "$notes/NoteStore.sqlite")"
 

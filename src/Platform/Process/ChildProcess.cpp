@@ -6,6 +6,7 @@
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Process/ExecutableLookup.h"
 #include "Platform/Process/FileDescriptor.h"
+#include "Platform/Process/OutputLineFilter.h"
 #include "Platform/Process/ProcessGroupLeader.h"
 #include "Platform/Process/SpawnSetup.h"
 
@@ -79,7 +81,9 @@ public:
           error_(std::move(error)),
           deadline_(deadline),
           outputLimit_(request.outputLimit),
-          cutoff_(request.cutoff) {}
+          cutoff_(request.cutoff) {
+        if (request.keptOutput) outputFilter_.emplace(*request.keptOutput);
+    }
 
     // The leader is reaped only as the last step, after every signal to its
     // group: until then its id cannot name anyone else's group.
@@ -109,6 +113,7 @@ public:
             }
         }
         record(leader_.reap());
+        if (outputFilter_) outputFilter_->finish(outcome_.standardOutput);
         if (stoppedFor == ProcessOutcome::Termination::outputTooLarge) outcome_ = ProcessOutcome{};
         if (stoppedFor) outcome_.termination = *stoppedFor;
         return std::move(outcome_);
@@ -130,15 +135,12 @@ private:
             if (watched[index].revents == 0) continue;
             const int descriptor = watched[index].fd;
             if (descriptor == input_.get()) writeInput();
-            else if (descriptor == output_.get()) drain(output_, outcome_.standardOutput);
-            else drain(error_, outcome_.standardError);
+            else if (descriptor == output_.get()) drainOutput();
+            else drain(error_, errorRead_, [this](std::string_view bytes) { outcome_.standardError.append(bytes); });
         }
     }
 
-    bool overLimit() const {
-        return outputLimit_ &&
-               (outcome_.standardOutput.size() > *outputLimit_ || outcome_.standardError.size() > *outputLimit_);
-    }
+    bool overLimit() const { return outputLimit_ && (outputRead_ > *outputLimit_ || errorRead_ > *outputLimit_); }
 
     // Ends the child and everything it started; answers what the outcome
     // reads as: `reason` for a child that had not ended yet, else none (its
@@ -164,14 +166,25 @@ private:
         input_.reset();
     }
 
+    // Standard output goes through the request's line filter when it has one.
+    void drainOutput() {
+        drain(output_, outputRead_, [this](std::string_view bytes) {
+            if (outputFilter_) outputFilter_->take(bytes, outcome_.standardOutput);
+            else outcome_.standardOutput.append(bytes);
+        });
+    }
+
     // Reads what is there, but never much past the output limit: the check
-    // after each poll then ends the child.
-    void drain(FileDescriptor& descriptor, std::string& into) {
+    // after each poll then ends the child. `read` counts every byte read,
+    // whatever `keep` keeps of it.
+    template <class Keep>
+    void drain(FileDescriptor& descriptor, std::size_t& read, Keep keep) {
         char buffer[16384];
-        while (!outputLimit_ || into.size() <= *outputLimit_) {
+        while (!outputLimit_ || read <= *outputLimit_) {
             const ssize_t got = ::read(descriptor.get(), buffer, sizeof buffer);
             if (got > 0) {
-                into.append(buffer, static_cast<std::size_t>(got));
+                read += static_cast<std::size_t>(got);
+                keep(std::string_view(buffer, static_cast<std::size_t>(got)));
                 continue;
             }
             if (got < 0 && errno == EINTR) continue;
@@ -206,6 +219,9 @@ private:
     Clock::time_point deadline_;
     std::optional<std::size_t> outputLimit_;
     std::shared_ptr<const ProcessCutoff> cutoff_;
+    std::optional<OutputLineFilter> outputFilter_;
+    std::size_t outputRead_ = 0;
+    std::size_t errorRead_ = 0;
     bool ended_ = false;
     Clock::time_point endedAt_{};
     ProcessOutcome outcome_;

@@ -13,7 +13,8 @@ namespace brimlet {
 // more than the request's output limit is killed as soon as that much has been
 // read, and the outcome reads as output too large. When the request's cutoff
 // passes, the group is killed the same way and the outcome reads as cut off;
-// after it, the program is not started at all. Runs share nothing but their
+// after it, the program is not started at all. Of standard output, only what
+// the request's kept-output limit lets through is held. Runs share nothing but their
 // cutoff, so any number may happen at once on different threads. Blocks the
 // calling thread.
 class ChildProcess {

@@ -72,8 +72,8 @@ std::optional<ScriptHost> ScriptHost::languageForName(std::string_view name) {
     return ScriptHost(std::move(*runner), EnvironmentSettings::scriptTimeout());
 }
 
-ScriptExecution ScriptHost::execute(const std::string& source) const {
-    ProcessRequest request{runnerPath_, {}, source, timeout_, outputLimit_, cutoff_};
+ScriptExecution ScriptHost::execute(const std::string& source, const std::optional<OutputLineLimit>& keptOutput) const {
+    ProcessRequest request{runnerPath_, {}, source, timeout_, outputLimit_, cutoff_, keptOutput};
     ProcessOutcome outcome;
     try {
         outcome = ChildProcess::run(request);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/Process/OutputLineLimit.h"
 #include "Platform/Process/ProcessCutoff.h"
 #include "Platform/Scripting/ScriptErrorInfo.h"
 #include "Platform/Scripting/ScriptExecution.h"
@@ -50,8 +51,10 @@ public:
     // Compiles and runs the source once. Never throws: a runner that cannot
     // be started, outlives the time-out or is ended by the cutoff reads as a
     // failed run (for the cutoff, with `quitMessage`, or
-    // `quitBeforeStartMessage` when it was not started).
-    ScriptExecution execute(const std::string& source) const;
+    // `quitBeforeStartMessage` when it was not started). With a kept-output
+    // limit, the result holds only the lines it keeps (see OutputLineLimit).
+    ScriptExecution execute(const std::string& source,
+                            const std::optional<OutputLineLimit>& keptOutput = std::nullopt) const;
 
     const std::string& runnerPath() const { return runnerPath_; }
     std::chrono::milliseconds timeout() const { return timeout_; }

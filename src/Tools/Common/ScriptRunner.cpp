@@ -69,7 +69,8 @@ void logFailure(const ComponentLogger& log, const ScriptExecution& execution, co
 ScriptRunner::ScriptRunner(std::string domain, const ComponentLogger* stepLog)
     : domain_(std::move(domain)), stepLog_(stepLog) {}
 
-std::string ScriptRunner::run(const std::string& source, int maxRetries) const {
+std::string ScriptRunner::run(const std::string& source, int maxRetries,
+                              const std::optional<OutputLineLimit>& keptOutput) const {
     if (stepLog_) logStart(*stepLog_, source, maxRetries);
     const int attempts = std::max(1, maxRetries);
     const auto host = ScriptHost::languageForName("AppleScript");
@@ -82,7 +83,7 @@ std::string ScriptRunner::run(const std::string& source, int maxRetries) const {
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         step("Attempt " + std::to_string(attempt) + "/" + std::to_string(maxRetries));
         step("Executing AppleScript...");
-        const ScriptExecution execution = host->execute(source);
+        const ScriptExecution execution = host->execute(source, keptOutput);
         if (execution.succeeded) {
             std::string result = execution.resultString.value_or(std::string());
             if (stepLog_) logSuccess(*stepLog_, result);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
+
+#include "Platform/Process/OutputLineLimit.h"
 
 namespace brimlet {
 
@@ -16,14 +19,17 @@ class ComponentLogger;
 // -1: "AppleScript language not available", or the last run's message
 // ("Unknown AppleScript error" when it gave none). With a step log, every step
 // is written to it at debug level; without one, the runner writes nothing.
-// Blocks the calling thread.
+// With a kept-output limit, the result holds only the lines it keeps: a
+// listing's records past what the caller answers are never held. Blocks the
+// calling thread.
 class ScriptRunner {
 public:
     static constexpr std::chrono::milliseconds retryPause{500};
 
     explicit ScriptRunner(std::string domain, const ComponentLogger* stepLog = nullptr);
 
-    std::string run(const std::string& source, int maxRetries) const;
+    std::string run(const std::string& source, int maxRetries,
+                    const std::optional<OutputLineLimit>& keptOutput = std::nullopt) const;
 
 private:
     void step(const std::string& line) const;

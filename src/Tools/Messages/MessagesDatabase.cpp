@@ -2,6 +2,7 @@
 
 #include "Platform/Database/SQLiteDatabase.h"
 #include "Platform/Database/SQLiteError.h"
+#include "Platform/Database/SQLiteLikePattern.h"
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Logging/ComponentLogger.h"
 
@@ -32,17 +33,18 @@ const std::string chatColumns = R"(    SELECT
     WHERE
 )";
 
-const std::string chatStatement = chatColumns + R"(        chat.chat_identifier LIKE '%' || ? || '%' OR
-        chat.display_name LIKE '%' || ? || '%' OR
-        (chat.chat_identifier LIKE '%chat%' AND chat.display_name LIKE '%' || ? || '%')
+// Search texts are matched as plain text: bound as SQLiteLikePattern::literal,
+// with "\" named as the escape of every pattern that reads one.
+const std::string chatStatement = chatColumns + R"(        chat.chat_identifier LIKE '%' || ? || '%' ESCAPE '\' OR
+        chat.display_name LIKE '%' || ? || '%' ESCAPE '\' OR
+        (chat.chat_identifier LIKE '%chat%' AND chat.display_name LIKE '%' || ? || '%' ESCAPE '\')
     GROUP BY
         chat.chat_identifier
     ORDER BY
         last_message_date DESC
     LIMIT ?)";
 
-// The name picks a recipient, so it matches as plain text: it is bound with
-// "%", "_" and "\" escaped, and the patterns name "\" as their escape.
+// The name picks a recipient, and matches as plain text as well.
 const std::string contactStatement = chatColumns + R"(        chat.display_name LIKE '%' || ? || '%' ESCAPE '\' OR
         chat.chat_identifier LIKE '%' || ? || '%' ESCAPE '\'
     GROUP BY
@@ -109,16 +111,6 @@ MessagesMessage readMessage(const SQLiteStatement& row) {
 
 }  // namespace
 
-std::string MessagesDatabase::literalPattern(const std::string& text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char character : text) {
-        if (character == '%' || character == '_' || character == '\\') escaped += '\\';
-        escaped += character;
-    }
-    return escaped;
-}
-
 void MessagesDatabase::query(const std::string& sql, const Binder& bind, const RowReader& read) const {
     const auto& logger = ComponentLogger::shared<"MessagesTools">();
     std::optional<SQLiteDatabase> database;
@@ -147,7 +139,7 @@ void MessagesDatabase::query(const std::string& sql, const Binder& bind, const R
 }
 
 std::vector<MessagesChat> MessagesDatabase::chats(const std::string& searchTerm, std::int64_t limit) const {
-    const std::string& term = searchTerm;
+    const std::string term = SQLiteLikePattern::literal(searchTerm);
     std::vector<MessagesChat> found;
     auto bind = [&](SQLiteStatement& statement) {
         for (int position = 1; position <= 3; ++position) statement.bindText(position, term);
@@ -162,7 +154,7 @@ std::vector<MessagesChat> MessagesDatabase::chats(const std::string& searchTerm,
 
 std::string MessagesDatabase::messageStatement(bool withText, bool withChat) {
     std::vector<std::string> conditions;
-    if (withText) conditions.push_back("message.text LIKE '%' || ? || '%'");
+    if (withText) conditions.push_back("message.text LIKE '%' || ? || '%' ESCAPE '\\'");
     if (withChat) conditions.push_back("chat.chat_identifier = ?");
     std::string sql = messageBase;
     for (const auto& condition : conditions) sql += " AND " + condition;
@@ -176,7 +168,7 @@ std::vector<MessagesMessage> MessagesDatabase::messages(const std::optional<std:
     std::vector<MessagesMessage> found;
     auto bind = [&](SQLiteStatement& statement) {
         int position = 1;
-        if (searchText) statement.bindText(position++, *searchText);
+        if (searchText) statement.bindText(position++, SQLiteLikePattern::literal(*searchText));
         if (chatIdentifier) statement.bindText(position++, *chatIdentifier);
         statement.bindInteger(position, limit);
     };
@@ -186,7 +178,7 @@ std::vector<MessagesMessage> MessagesDatabase::messages(const std::optional<std:
 }
 
 std::vector<MessagesDatabase::ContactCandidate> MessagesDatabase::contactCandidates(const std::string& name) const {
-    const std::string term = literalPattern(name);
+    const std::string term = SQLiteLikePattern::literal(name);
     std::vector<ContactCandidate> found;
     auto bind = [&](SQLiteStatement& statement) {
         statement.bindText(1, term);

@@ -15,9 +15,9 @@ class SQLiteStatement;
 
 // Read-only queries of the Messages database. Every query opens its own
 // connection and closes it before returning, so queries may run at once on
-// any threads; outside text is only ever bound as a parameter. In the chat
-// and message searches its "%" and "_" keep their pattern meaning; the
-// contact search, which picks a recipient, matches the name as plain text.
+// any threads; outside text is only ever bound as a parameter, and every
+// search (chats, messages, the contact search that picks a recipient) matches
+// its text as plain text: "%" and "_" match only themselves.
 // Open and prepare failures throw DomainError("MessagesTools", 1 or 2), and a
 // step that fails part-way (a damaged file) DomainError("MessagesTools", 5).
 class MessagesDatabase {
@@ -41,10 +41,6 @@ public:
     // The ten chats with the newest messages whose display name or identifier
     // contains the name.
     std::vector<ContactCandidate> contactCandidates(const std::string& name) const;
-
-    // The text for a LIKE pattern with ESCAPE '\': "%", "_" and "\" match
-    // only themselves.
-    static std::string literalPattern(const std::string& text);
 
 private:
     // The message statement for the filters present.

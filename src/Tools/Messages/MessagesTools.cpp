@@ -28,7 +28,7 @@ namespace {
 constexpr CountRange chatLimit{.smallest = 0, .largest = 50, .fallback = 10};
 constexpr CountRange messageLimit{.smallest = 0, .largest = 100, .fallback = 20};
 
-constexpr auto logger = &ComponentLogger::shared<"MessagesTools">;
+constexpr auto messagesLog = &ComponentLogger::shared<"MessagesTools">;
 
 template <typename Record>
 JSONArray dictionaries(const std::vector<Record>& records) {
@@ -53,7 +53,7 @@ ToolBody MessagesTools::bodyFor(std::string_view toolName) const {
 // MARK: - Searching
 
 ToolResult MessagesTools::executeSearchChats(const ToolArguments& arguments) const {
-    logger().info("💬 Searching chats...");
+    messagesLog().info("💬 Searching chats...");
     ToolArgumentReader reader(arguments);
     std::string searchTerm = reader.string("search_term").value_or("");
     std::int64_t limit = reader.count("limit", chatLimit);
@@ -62,7 +62,7 @@ ToolResult MessagesTools::executeSearchChats(const ToolArguments& arguments) con
     try {
         chats = searchChats(searchTerm, limit);
     } catch (const DomainError& error) {
-        logger().error("💬 Error searching chats: " + error.fullDescription());
+        messagesLog().error("💬 Error searching chats: " + error.fullDescription());
         return ToolResult::failure("Failed to search chats: " + error.localizedDescription());
     }
     if (chats.empty()) return ToolResult::success("No chats found matching '" + searchTerm + "'");
@@ -71,7 +71,7 @@ ToolResult MessagesTools::executeSearchChats(const ToolArguments& arguments) con
 }
 
 ToolResult MessagesTools::executeSearchLatestMessages(const ToolArguments& arguments) const {
-    logger().info("💬 Searching latest messages...");
+    messagesLog().info("💬 Searching latest messages...");
     ToolArgumentReader reader(arguments);
     auto searchText = reader.string("search_text");
     auto chatIdentifier = reader.string("chat_identifier");
@@ -80,7 +80,7 @@ ToolResult MessagesTools::executeSearchLatestMessages(const ToolArguments& argum
     try {
         messages = searchMessages(searchText, chatIdentifier, limit);
     } catch (const DomainError& error) {
-        logger().error("💬 Error searching messages: " + error.fullDescription());
+        messagesLog().error("💬 Error searching messages: " + error.fullDescription());
         return ToolResult::failure("Failed to search messages: " + error.localizedDescription());
     }
     if (messages.empty()) return ToolResult::success("No messages found");
@@ -89,24 +89,24 @@ ToolResult MessagesTools::executeSearchLatestMessages(const ToolArguments& argum
 }
 
 std::vector<MessagesTools::Chat> MessagesTools::searchChats(const std::string& searchTerm, std::int64_t limit) const {
-    logger().info("💬 Searching chats with term: '" + searchTerm + "', limit: " + std::to_string(limit));
+    messagesLog().info("💬 Searching chats with term: '" + searchTerm + "', limit: " + std::to_string(limit));
     auto chats = MessagesDatabase(dbPath_).chats(searchTerm, limit);
-    logger().info("💬 Found " + std::to_string(chats.size()) + " chats");
+    messagesLog().info("💬 Found " + std::to_string(chats.size()) + " chats");
     return chats;
 }
 
 std::vector<MessagesTools::Message> MessagesTools::searchMessages(const std::optional<std::string>& searchText,
                                                                   const std::optional<std::string>& chatIdentifier,
                                                                   std::int64_t limit) const {
-    logger().info("💬 Searching messages - text: '" + searchText.value_or("") + "', chat: '" +
+    messagesLog().info("💬 Searching messages - text: '" + searchText.value_or("") + "', chat: '" +
                   chatIdentifier.value_or("") + "', limit: " + std::to_string(limit));
     auto messages = MessagesDatabase(dbPath_).messages(searchText, chatIdentifier, limit);
-    logger().info("💬 Found " + std::to_string(messages.size()) + " messages");
+    messagesLog().info("💬 Found " + std::to_string(messages.size()) + " messages");
     return messages;
 }
 
 std::optional<MessagesTools::Chat> MessagesTools::searchChatByContactName(const std::string& name) const {
-    logger().info("💬 Searching for chat with contact name: '" + name + "'");
+    messagesLog().info("💬 Searching for chat with contact name: '" + name + "'");
     double bestScore = 0;
     std::optional<Chat> chosen;
     for (auto& candidate : MessagesDatabase(dbPath_).contactCandidates(name)) {
@@ -119,10 +119,10 @@ std::optional<MessagesTools::Chat> MessagesTools::searchChatByContactName(const 
         }
     }
     if (chosen) {
-        logger().info("💬 Found best match for '" + name + "': " + chosen->displayName.value_or("Unknown") + " (" +
+        messagesLog().info("💬 Found best match for '" + name + "': " + chosen->displayName.value_or("Unknown") + " (" +
                       chosen->chatIdentifier + ") with score " + MessagesContactMatch::scoreText(bestScore));
     } else {
-        logger().info("💬 No match found for contact name '" + name + "'");
+        messagesLog().info("💬 No match found for contact name '" + name + "'");
     }
     return chosen;
 }
@@ -152,18 +152,18 @@ std::optional<std::string> contactNameRefusal(const std::optional<std::string>& 
 }
 
 void quitMessages() {
-    logger().info("💬 Quitting Messages app...");
+    messagesLog().info("💬 Quitting Messages app...");
     try {
         MessagesTools::runAppleScript(MessagesScripts::quit());
     } catch (const DomainError& error) {
-        logger().error("💬 Error quitting Messages app after sending: " + error.fullDescription());
+        messagesLog().error("💬 Error quitting Messages app after sending: " + error.fullDescription());
     }
 }
 
 }  // namespace
 
 ToolResult MessagesTools::executeSendMessage(const ToolArguments& arguments) const {
-    logger().info("💬 Sending message...");
+    messagesLog().info("💬 Sending message...");
     ToolArgumentReader reader(arguments);
     auto text = reader.string("text");
     if (!text) return ToolResult::failure("Message text is required");
@@ -175,9 +175,9 @@ ToolResult MessagesTools::executeSendMessage(const ToolArguments& arguments) con
     std::string address;
     if (chatIdentifier) {
         address = *chatIdentifier;
-        logger().info("💬 Using provided chat identifier: " + address);
+        messagesLog().info("💬 Using provided chat identifier: " + address);
     } else if (contactName) {
-        logger().info("💬 Searching for contact: " + *contactName);
+        messagesLog().info("💬 Searching for contact: " + *contactName);
         std::optional<Chat> chat;
         try {
             chat = searchChatByContactName(*contactName);
@@ -191,7 +191,7 @@ ToolResult MessagesTools::executeSendMessage(const ToolArguments& arguments) con
                                        "start a new conversation.");
         }
         address = chat->chatIdentifier;
-        logger().info("💬 Found chat for contact '" + *contactName + "': " + address);
+        messagesLog().info("💬 Found chat for contact '" + *contactName + "': " + address);
     } else {
         return ToolResult::failure("Either chat_identifier or contact_name must be provided");
     }
@@ -212,13 +212,13 @@ ToolResult MessagesTools::executeSendMessage(const ToolArguments& arguments) con
         appUse_->run(
             [&] {
                 bool wasRunning = runAppleScript(MessagesScripts::runningCheck()) == "true";
-                logger().info(std::string("💬 Messages app running: ") + (wasRunning ? "true" : "false"));
+                messagesLog().info(std::string("💬 Messages app running: ") + (wasRunning ? "true" : "false"));
                 answer = sendMessage(address, *text, serviceName, groupName);
                 return !wasRunning;
             },
             quitMessages);
     } catch (const DomainError& error) {
-        logger().error("💬 Error sending message: " + error.fullDescription());
+        messagesLog().error("💬 Error sending message: " + error.fullDescription());
         return ToolResult::failure("Failed to send message: " + error.localizedDescription());
     }
     // The send script answers "Success" once Messages took the message, or
@@ -231,7 +231,7 @@ ToolResult MessagesTools::executeSendMessage(const ToolArguments& arguments) con
     if (answer != "Success")
         return ToolResult::failure("Failed to send message: Messages did not confirm that the message was sent "
                                    "(the script answered \"" + shown + "\")");
-    logger().info("💬 Message sent successfully");
+    messagesLog().info("💬 Message sent successfully");
     std::string recipient = contactName ? *contactName + " (" + address + ")" : address;
     return ToolResult::success("Message sent successfully to " + recipient);
 }
@@ -239,7 +239,7 @@ ToolResult MessagesTools::executeSendMessage(const ToolArguments& arguments) con
 std::string MessagesTools::sendMessage(const std::string& address, const std::string& text,
                                        const std::string& serviceName,
                                        const std::optional<std::string>& groupName) const {
-    logger().info("💬 Sending message to: " + address + ", service: " + serviceName +
+    messagesLog().info("💬 Sending message to: " + address + ", service: " + serviceName +
                   ", group: " + groupName.value_or("none"));
     std::string script = groupName ? MessagesScripts::sendToGroup(*groupName, text)
                                    : MessagesScripts::sendToBuddy(address, text, serviceName);

@@ -5,6 +5,7 @@
 
 #include "Platform/Database/SQLiteDatabase.h"
 #include "Platform/Database/SQLiteError.h"
+#include "Platform/Database/SQLiteLikePattern.h"
 #include "Platform/Foundation/DomainError.h"
 
 namespace brimlet {
@@ -35,8 +36,10 @@ WHERE
     note.zmarkedfordeletion != 1 AND
     folder.zmarkedfordeletion != 1)";
 
+// The query is bound as SQLiteLikePattern::literal inside "%…%": it matches as
+// plain text.
 const std::string queryFilter =
-    " AND (note.ztitle1 LIKE ? OR note.zsnippet LIKE ?)";
+    " AND (note.ztitle1 LIKE ? ESCAPE '\\' OR note.zsnippet LIKE ? ESCAPE '\\')";
 
 DomainError notesError(const std::string& message) { return DomainError("NotesTools", -1, message); }
 
@@ -85,7 +88,7 @@ JSONArray NotesDatabase::search(const std::string& query, std::int64_t limit) co
     }
     int position = 1;
     if (!query.empty()) {
-        std::string pattern = "%" + query + "%";
+        std::string pattern = "%" + SQLiteLikePattern::literal(query) + "%";
         statement->bindText(position++, pattern);
         statement->bindText(position++, pattern);
     }

@@ -9,7 +9,8 @@ namespace brimlet {
 
 // Read-only queries of the Notes database. Each call opens its own connection
 // and closes it before returning; the search text is bound as a parameter inside
-// a substring pattern, where "%" and "_" keep their pattern meaning.
+// a substring pattern, where it matches as plain text ("%" and "_" match only
+// themselves).
 class NotesDatabase {
 public:
     explicit NotesDatabase(std::string path) : path_(std::move(path)) {}

@@ -6,11 +6,22 @@
 
 namespace brimlet {
 
+namespace {
+
+constexpr std::string_view fieldSeparator = "|||";
+constexpr std::size_t recordFields = 4;
+
+}  // namespace
+
+bool NotesListing::isRecord(std::string_view line) {
+    return ScriptRecordText::split(line, fieldSeparator).size() >= recordFields;
+}
+
 JSONArray NotesListing::parse(std::string_view listing) {
     JSONArray notes;
     for (std::string_view line : ScriptRecordText::records(listing)) {
-        auto fields = ScriptRecordText::split(line, "|||");
-        if (fields.size() < 4) continue;
+        auto fields = ScriptRecordText::split(line, fieldSeparator);
+        if (fields.size() < recordFields) continue;
         notes.push_back(JSONObject{
             {"id", std::string(fields[0])},
             {"title", std::string(fields[1])},

@@ -14,6 +14,9 @@ namespace brimlet {
 class NotesListing {
 public:
     static JSONArray parse(std::string_view listing);
+    // Whether one line of the listing (without its line feed) is a note's
+    // record: not empty, with four fields or more.
+    static bool isRecord(std::string_view line);
 };
 
 }  // namespace brimlet

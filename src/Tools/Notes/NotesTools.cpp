@@ -1,7 +1,9 @@
 #include "Tools/Notes/NotesTools.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "Platform/Database/AppDatabasePaths.h"
 #include "Platform/Foundation/DomainError.h"
@@ -27,8 +29,9 @@ constexpr int createAttempts = 1;
 // as large (100 is twice the default, as big as the message search allows).
 constexpr CountRange searchLimit{.smallest = 0, .largest = 100, .fallback = 50};
 
-std::string runScript(const std::string& source, int attempts = scriptAttempts) {
-    return ScriptRunner("NotesTools").run(source, attempts);
+std::string runScript(const std::string& source, int attempts = scriptAttempts,
+                      const std::optional<OutputLineLimit>& keptOutput = std::nullopt) {
+    return ScriptRunner("NotesTools").run(source, attempts, keptOutput);
 }
 
 // A text as it reads inside an HTML element: the characters that markup
@@ -147,7 +150,10 @@ JSONArray NotesTools::searchNotesInDatabase(const std::string& query, std::int64
 }
 
 JSONArray NotesTools::searchNotesWithAppleScript(const std::string& query, std::int64_t limit) {
-    return parseAppleScriptNotes(runScript(NotesScripts::listing(query, limit)));
+    // The script stops at the limit in Notes; a host that lists more is held
+    // to it here, and what it prints past the limit is dropped as it is read.
+    const OutputLineLimit kept{static_cast<std::size_t>(std::max<std::int64_t>(0, limit)), NotesListing::isRecord};
+    return parseAppleScriptNotes(runScript(NotesScripts::listing(query, limit), scriptAttempts, kept));
 }
 
 JSONArray NotesTools::parseAppleScriptNotes(std::string_view listing) { return NotesListing::parse(listing); }

@@ -36,7 +36,8 @@ public:
 
     // Throws DomainError("NotesTools", -1).
     JSONArray searchNotesInDatabase(const std::string& query, std::int64_t limit) const;
-    // Throws the script runner's errors.
+    // At most `limit` notes: of what the script prints, the lines past them
+    // are never held. Throws the script runner's errors.
     static JSONArray searchNotesWithAppleScript(const std::string& query, std::int64_t limit);
     static JSONArray parseAppleScriptNotes(std::string_view listing);
     static std::vector<std::string> permissionRecommendations(bool databaseAccessible, bool appleScriptAccessible);

@@ -1,8 +1,8 @@
 #include "Views/Models/ServiceRowState.h"
 
-#include <iostream>
 #include <string>
 
+#include "Platform/Logging/ComponentLogger.h"
 #include "Views/Models/FeaturePresentation.h"
 #include "Views/Models/FeatureToolCatalog.h"
 #include "Views/Style/SystemColors.h"
@@ -10,7 +10,10 @@
 namespace brimlet {
 namespace {
 
-void writeTrace(const std::string& line) { std::cout << line << std::endl; }
+// The trace of each computation goes to the log at debug level, never to
+// standard output: nobody may be reading that, and a pipe whose reader has
+// gone would take the write as its end.
+const ComponentLogger& traceLog() { return ComponentLogger::shared<"MCPServiceView">(); }
 
 std::string quotedNames(const std::vector<BrimletFeature>& features) {
     std::string text = "[";
@@ -25,14 +28,15 @@ std::string quotedNames(const std::vector<BrimletFeature>& features) {
 
 std::vector<BrimletFeature> ServiceRowState::enabledFeaturesList(const std::set<BrimletFeature>& enabledFeatures) {
     auto list = FeaturePresentation::sortedByDisplayName(enabledFeatures);
-    writeTrace("🔍 MCPServiceView enabledFeaturesList: " + quotedNames(list));
+    if (traceLog().isEnabled(LogLevel::debug))
+        traceLog().debug("🔍 MCPServiceView enabledFeaturesList: " + quotedNames(list));
     return list;
 }
 
 long long ServiceRowState::totalToolsCountOf(const std::vector<BrimletFeature>& enabledFeaturesList) {
     long long total = 0;
     for (BrimletFeature feature : enabledFeaturesList) total += FeatureToolCatalog::toolCount(feature);
-    writeTrace("🔍 MCPServiceView totalToolsCount: " + std::to_string(total));
+    if (traceLog().isEnabled(LogLevel::debug)) traceLog().debug("🔍 MCPServiceView totalToolsCount: " + std::to_string(total));
     return total;
 }
 

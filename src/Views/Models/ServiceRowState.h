@@ -25,8 +25,8 @@ struct ServiceRowState {
     bool switchEnabled = true;    // not while starting or stopping
 
     // Computes the row. While running it also lists the enabled features in
-    // display-name order and sums their catalogue counts, writing both trace
-    // lines ("🔍 MCPServiceView ...") to standard output, the list first.
+    // display-name order and sums their catalogue counts, logging both trace
+    // lines ("🔍 MCPServiceView ...") at debug level, the list first.
     static ServiceRowState make(const ServiceState& state, const std::set<BrimletFeature>& enabledFeatures);
 
     static std::vector<BrimletFeature> enabledFeaturesList(const std::set<BrimletFeature>& enabledFeatures);

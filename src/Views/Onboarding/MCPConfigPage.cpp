@@ -1,7 +1,5 @@
 #include "Views/Onboarding/MCPConfigPage.h"
 
-#include <iostream>
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -354,7 +352,7 @@ void MCPConfigPage::restartClaudeDesktop() {
     ClaudeDesktopRestart::terminateRunningInstances();
     QTimer::singleShot(restartDelayMilliseconds, this, [] {
         if (auto error = ClaudeDesktopRestart::reopen())
-            std::cout << "Failed to restart Claude Desktop: " << *error << std::endl;
+            ComponentLogger::shared<"MCPConfigPage">().error("Failed to restart Claude Desktop: " + *error);
     });
 }
 

@@ -163,6 +163,23 @@ TEST(ChildProcessTests, OutputUpToTheLimitIsKeptWhole) {
     EXPECT_EQ(outcome.standardOutput, std::string(4096, '\0'));
 }
 
+TEST(ChildProcessTests, AKeptOutputLimitHoldsOnlyTheRecordsItKeepsWhileTheOutputLimitCountsEveryByte) {
+    // A listing of some 13 MB, one record a line after a line that is none.
+    const std::string listing =
+        "echo header; awk 'BEGIN { for (i = 1; i <= 300000; i++) printf \"n%d|||Note %d|||a snippet of a note|||Notes\\n\", "
+        "i, i }'";
+    OutputLineLimit kept{5, [](std::string_view line) { return line.starts_with("n"); }};
+    ProcessRequest request{"sh", {"-c", listing}, std::nullopt, 60s, 16 * 1024 * 1024, nullptr, kept};
+    const auto outcome = ChildProcess::run(request);
+    ASSERT_TRUE(outcome.succeeded());
+    std::string expected;
+    for (int i = 1; i <= 5; ++i) expected += "n" + std::to_string(i) + "|||Note " + std::to_string(i) + "|||a snippet of a note|||Notes\n";
+    EXPECT_EQ(outcome.standardOutput, expected);
+
+    request.outputLimit = 1024 * 1024;
+    EXPECT_EQ(ChildProcess::run(request).termination, Termination::outputTooLarge);
+}
+
 TEST(ChildProcessTests, TheChildInheritsOnlyItsStandardStreams) {
     // A descriptor of ours without close-on-exec (as a listening socket or a
     // database may be) must not reach the child.

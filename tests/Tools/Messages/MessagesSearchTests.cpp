@@ -134,9 +134,23 @@ TEST_F(MessagesChatSearchTest, GroupChatsAndChatsWithoutMessages) {
               (std::set<std::string>{"bob@example.com", "chat99"}));
 }
 
-TEST_F(MessagesChatSearchTest, PatternCharactersInTheTermKeepTheirMeaning) {
-    EXPECT_EQ(field(search({{"search_term", "%"}}), "chats", "chat_identifier").size(), 7u);  // every chat
-    EXPECT_EQ(field(search({{"search_term", "50_ off"}}), "chats", "chat_identifier"), std::vector<std::string>{"chat99"});
+TEST_F(MessagesChatSearchTest, PatternCharactersInTheTermMatchOnlyThemselves) {
+    struct Case {
+        const char* term;
+        std::vector<std::string> chats;
+    };
+    const Case cases[] = {
+        {"%", {"chat99"}},     {"_", {"chat99"}},  {"50%", {"chat99"}}, {"off_c", {"chat99"}},
+        {"50_ off", {}},       {"555%1", {}},      {"\\", {}},          {"\\_", {}},
+    };
+    for (const auto& c : cases) {
+        auto result = tools_.executeSearchChats(args({{"search_term", c.term}}));
+        if (c.chats.empty()) {
+            EXPECT_EQ(result, ToolResult::success("No chats found matching '" + std::string(c.term) + "'"));
+        } else {
+            EXPECT_EQ(field(parsedAnswer(result), "chats", "chat_identifier"), c.chats) << c.term;
+        }
+    }
     auto quote = tools_.executeSearchChats(args({{"search_term", "x'); DROP TABLE chat; --"}}));
     EXPECT_EQ(quote, ToolResult::success("No chats found matching 'x'); DROP TABLE chat; --'"));
     EXPECT_EQ(*search({{"search_term", "bob"}}).find("count"), JSONValue(1));
@@ -294,11 +308,27 @@ TEST_F(MessagesLatestSearchTest, FiltersByTextAndByChat) {
               (std::vector<std::string>{"m-3", "m-1"}));
     EXPECT_EQ(field(search(args({{"search_text", "hello"}, {"chat_identifier", "+15550001"}})), "messages", "guid"),
               (std::vector<std::string>{"m-1"}));
-    EXPECT_EQ(field(search(args({{"search_text", "100%"}})), "messages", "guid"), (std::vector<std::string>{"m-3"}));
-    EXPECT_EQ(field(search(args({{"search_text", "h_llo"}})), "messages", "guid"),  // "_" is any one character
-              (std::vector<std::string>{"m-4", "m-1"}));
     EXPECT_EQ(tools_.executeSearchLatestMessages(args({{"chat_identifier", ""}})),
               ToolResult::success("No messages found"));
+}
+
+TEST_F(MessagesLatestSearchTest, PatternCharactersInTheTextMatchOnlyThemselves) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"100%", {"m-3"}}, {"%", {"m-3"}}, {"0% d", {"m-3"}}, {"0%", {"m-3"}},
+        {"h_llo", {}},     {"_", {}},      {"1%0", {}},       {"\\", {}},
+    };
+    for (const auto& c : cases) {
+        auto result = tools_.executeSearchLatestMessages(args({{"search_text", c.text}}));
+        if (c.messages.empty()) {
+            EXPECT_EQ(result, ToolResult::success("No messages found")) << c.text;
+        } else {
+            EXPECT_EQ(field(parsedAnswer(result), "messages", "guid"), c.messages) << c.text;
+        }
+    }
 }
 
 TEST_F(MessagesLatestSearchTest, LimitDefaultsToTwentyAndIsCappedAtAHundred) {

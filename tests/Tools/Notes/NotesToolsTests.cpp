@@ -212,7 +212,7 @@ TEST_F(NotesSearchTest, ListsLiveNotesNewestFirstFromTheDatabase) {
     EXPECT_TRUE(osascript_.scripts().empty());
 }
 
-TEST_F(NotesSearchTest, QueryMatchesTitleOrSnippetAsAPattern) {
+TEST_F(NotesSearchTest, QueryMatchesTitleOrSnippetAsPlainText) {
     struct Case {
         const char* query;
         std::vector<std::string> titles;
@@ -221,10 +221,12 @@ TEST_F(NotesSearchTest, QueryMatchesTitleOrSnippetAsAPattern) {
         {"bob's", {"Bob's birthday"}},
         {"EGGS", {"Groceries"}},
         {"50%", {"Discount 50%"}},
-        {"%", {"Bob's birthday", "Groceries", "Discount 50%"}},
+        {"%", {"Discount 50%"}},  // "%" and "_" match only themselves
         {"f_p", {"Discount 50%"}},
-        {"_", {"Bob's birthday", "Groceries", "Discount 50%"}},
-        {"s_b", {"Bob's birthday"}},
+        {"_", {"Discount 50%"}},
+        {"s_b", {}},
+        {"\\", {}},  // nor does the escape character stand for anything
+        {"\\%", {}},
         {" ", {"Bob's birthday", "Groceries", "Discount 50%"}},
         {"') OR 1=1 --", {}},
     };
@@ -328,6 +330,22 @@ TEST_F(NotesFallbackTest, AMissingDatabaseFallsBackToTheScriptListing) {
 
     parsedAnswer(tools_.executeSearchNotes({}));
     EXPECT_NE(osascript_.scripts().at(1).find("if i > 50 then exit repeat"), std::string::npos);
+}
+
+TEST_F(NotesFallbackTest, TheScriptListingKeepsTheLimitWhateverTheHostAnswers) {
+    std::string thirty = "a line that is no note\n";
+    for (int i = 1; i <= 30; ++i) thirty += "id" + std::to_string(i) + "|||Note " + std::to_string(i) + "|||s|||Notes\n";
+    osascript_.answer("set notesList to every note", thirty);
+    const std::pair<JSONValue, std::size_t> cases[] = {{5, 5}, {0, 0}, {JSONValue(), 30}, {100, 30}};
+    for (const auto& [limit, count] : cases) {
+        JSONObject arguments{{"query", "Note"}};
+        if (!limit.isNull()) arguments["limit"] = limit;
+        auto titles = noteTitles(parsedAnswer(tools_.executeSearchNotes(args(arguments))));
+        ASSERT_EQ(titles.size(), count) << limit.description();
+        if (count == 0) continue;
+        EXPECT_EQ(titles.front(), "Note 1");
+        EXPECT_EQ(titles.back(), "Note " + std::to_string(count));
+    }
 }
 
 TEST_F(NotesFallbackTest, BothMethodsFailingNamesBothErrors) {

@@ -115,16 +115,14 @@ private slots:
         QCOMPARE(ServiceRowState::make(ServiceState::running(), set).toolCountText, countText);
     }
 
-    void traceLinesWhileRunningOnly() {
-        StdoutCapture running;
+    // Nobody may read standard output, and a pipe whose reader has gone
+    // takes a write as its end: the row's trace goes to the log only.
+    void writesNothingToStandardOutput() {
+        StdoutCapture capture;
         ServiceRowState::make(ServiceState::running(),
                               {BrimletFeature::reminders, BrimletFeature::music, BrimletFeature::calendar});
-        QCOMPARE(QString::fromStdString(running.text()),
-                 QStringLiteral("🔍 MCPServiceView enabledFeaturesList: [\"Apple Music\", \"Calendar\", \"Reminders\"]\n"
-                                "🔍 MCPServiceView totalToolsCount: 29\n"));
-        StdoutCapture stopped;
         ServiceRowState::make(ServiceState::stopped(), remindersAndCalendar);
-        QCOMPARE(QString::fromStdString(stopped.text()), QString());
+        QCOMPARE(QString::fromStdString(capture.text()), QString());
     }
 
     void switchStartsAndStopsTheService_data() {
