@@ -16,7 +16,7 @@
 namespace brimlet {
 namespace {
 
-constexpr auto logger = &ComponentLogger::shared<"MailTools", "📧 DEBUG: ">;
+constexpr auto mailLog = &ComponentLogger::shared<"MailTools", "📧 DEBUG: ">;
 
 constexpr int kAttempts = 2;
 // Sending may have happened before a run failed; a second run could send twice.
@@ -63,22 +63,22 @@ bool isMessageNumber(const std::string& identifier) {
 
 void logSearchParameters(const MailTools::SearchParameters& parameters) {
     const auto shown = [](const std::optional<std::string>& value) { return value ? *value : std::string("nil"); };
-    logger().debug("Starting searchEmails");
-    logger().debug("Parameters:");
-    logger().debug("  query: " + shown(parameters.query));
-    logger().debug("  from: " + shown(parameters.from));
-    logger().debug("  to: " + shown(parameters.to));
-    logger().debug("  afterDate: " + shown(parameters.afterDate));
-    logger().debug("  beforeDate: " + shown(parameters.beforeDate));
-    logger().debug("  mailbox: " + shown(parameters.mailbox));
-    logger().debug("  limit: " + std::to_string(parameters.limit));
-    logger().debug("  readStatus: " + parameters.readStatus);
+    mailLog().debug("Starting searchEmails");
+    mailLog().debug("Parameters:");
+    mailLog().debug("  query: " + shown(parameters.query));
+    mailLog().debug("  from: " + shown(parameters.from));
+    mailLog().debug("  to: " + shown(parameters.to));
+    mailLog().debug("  afterDate: " + shown(parameters.afterDate));
+    mailLog().debug("  beforeDate: " + shown(parameters.beforeDate));
+    mailLog().debug("  mailbox: " + shown(parameters.mailbox));
+    mailLog().debug("  limit: " + std::to_string(parameters.limit));
+    mailLog().debug("  readStatus: " + parameters.readStatus);
 }
 
 void logConditions(const MailTools::SearchParameters& parameters, const std::vector<std::string>& conditions) {
     std::size_t next = 0;
     const auto logNext = [&](const std::string& label) {
-        if (next < conditions.size()) logger().debug("Added " + label + " condition: " + conditions[next++]);
+        if (next < conditions.size()) mailLog().debug("Added " + label + " condition: " + conditions[next++]);
     };
     if (parameters.query) logNext("query");
     if (parameters.from) logNext("from");
@@ -88,14 +88,14 @@ void logConditions(const MailTools::SearchParameters& parameters, const std::vec
 
 std::string searchScript(const MailTools::SearchParameters& parameters, const std::string& whereClause) {
     if (parameters.readStatus == "unread") {
-        logger().debug("Using user-tested working script for unread emails");
+        mailLog().debug("Using user-tested working script for unread emails");
         return MailScriptBuilder::unreadSearch(parameters.mailbox, whereClause, parameters.limit);
     }
     if (parameters.mailbox) {
-        logger().debug("Searching in specific mailbox: '" + *parameters.mailbox + "'");
+        mailLog().debug("Searching in specific mailbox: '" + *parameters.mailbox + "'");
         return MailScriptBuilder::mailboxSearch(*parameters.mailbox, whereClause, parameters.limit);
     }
-    logger().debug("Searching in all mailboxes");
+    mailLog().debug("Searching in all mailboxes");
     return MailScriptBuilder::allMailboxesSearch(whereClause, parameters.limit);
 }
 
@@ -121,7 +121,7 @@ ToolBody MailTools::bodyFor(std::string_view toolName) const {
 }
 
 std::string MailTools::runAppleScript(const std::string& script, int maxRetries) {
-    return ScriptRunner("MailTools", &logger()).run(script, maxRetries);
+    return ScriptRunner("MailTools", &mailLog()).run(script, maxRetries);
 }
 
 ToolResult MailTools::executeSendEmail(const ToolArguments& arguments) const {
@@ -170,15 +170,15 @@ JSONValue MailTools::searchEmails(const SearchParameters& parameters) const {
         MailScriptBuilder::searchConditions({parameters.query, parameters.from, parameters.to, parameters.readStatus});
     logConditions(parameters, conditions);
     const std::string whereClause = MailScriptBuilder::whereClause(conditions);
-    logger().debug("Generated where clause: '" + whereClause + "'");
+    mailLog().debug("Generated where clause: '" + whereClause + "'");
     const std::string script = searchScript(parameters, whereClause);
-    logger().debug("About to execute AppleScript");
+    mailLog().debug("About to execute AppleScript");
     const std::string result = runAppleScript(script, kAttempts);
     if (parameters.readStatus == "unread" && result.starts_with(kUnreadScriptFailure))
         throw DomainError("MailTools", -1, result.substr(kUnreadScriptFailure.size()));
-    logger().debug("AppleScript completed, parsing results...");
+    mailLog().debug("AppleScript completed, parsing results...");
     JSONValue answer = MailResultParser::parseSearchResults(result, parameters.limit);
-    logger().debug("Parsed " + std::to_string(answer.find("count")->intValue().value_or(0)) + " emails from response");
+    mailLog().debug("Parsed " + std::to_string(answer.find("count")->intValue().value_or(0)) + " emails from response");
     return answer;
 }
 

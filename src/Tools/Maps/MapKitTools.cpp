@@ -25,7 +25,7 @@
 namespace brimlet {
 namespace {
 
-constexpr auto logger = &ComponentLogger::shared<"MapKitTools">;
+constexpr auto mapsLog = &ComponentLogger::shared<"MapKitTools">;
 
 // The search keeps at least one place; the caps are the schemas' maxima.
 constexpr CountRange locationSearchLimit{.smallest = 1, .largest = 50, .fallback = 10};
@@ -40,15 +40,15 @@ std::optional<std::string> requiredText(const ToolArgumentReader& reader, const 
 
 // Argument names at info, their values (which may be private) at debug only.
 void logCall(const std::string& mark, const std::string& body, const ToolArguments& arguments) {
-    const ComponentLogger& logger = ComponentLogger::shared<"MapKitTools">();
+    const ComponentLogger& log = mapsLog();
     std::string names = arguments ? "[" : "nil";
     if (arguments) {
         for (const auto& [key, value] : *arguments) names += (names.size() > 1 ? ", " : "") + ("\"" + key + "\"");
         names += "]";
     }
-    logger.info(mark + " " + body + " called with arguments: " + names);
-    if (arguments && logger.isEnabled(LogLevel::debug))
-        logger.debug(mark + " " + body + " argument values: " + JSONValue(*arguments).description());
+    log.info(mark + " " + body + " called with arguments: " + names);
+    if (arguments && log.isEnabled(LogLevel::debug))
+        log.debug(mark + " " + body + " argument values: " + JSONValue(*arguments).description());
 }
 
 std::optional<Coordinate> readCenter(const ToolArgumentReader& reader, const std::string& latitude,
@@ -109,22 +109,22 @@ ToolResult MapKitTools::executeLocationSearch(const ToolArguments& arguments) co
     ToolArgumentReader reader(arguments);
     auto query = requiredText(reader, "query");
     if (reader.isEmpty() || !query) {
-        logger().error("❌ Missing required parameter: query");
+        mapsLog().error("❌ Missing required parameter: query");
         return ToolResult::failure("Missing required parameter: query");
     }
-    logger().debug("🔍 Searching for: '" + *query + "'");
+    mapsLog().debug("🔍 Searching for: '" + *query + "'");
     std::int64_t limit = reader.count("limit", locationSearchLimit);
     std::optional<MapRegion> region;
     if (auto center = readCenter(reader, "region_lat", "region_lng"))
         region = PlaceSearch::region(*center, reader.number("region_radius").value_or(10000));
-    logger().info("🔄 Starting location search with limit " + std::to_string(limit) + "...");
+    mapsLog().info("🔄 Starting location search with limit " + std::to_string(limit) + "...");
     try {
         JSONArray results = PlaceSearch(*services_.localSearch).searchLocations(*query, region, limit);
-        logger().info("✅ Search completed, found " + std::to_string(results.size()) + " results");
+        mapsLog().info("✅ Search completed, found " + std::to_string(results.size()) + " results");
         auto found = count(results);
         return ToolJSONAnswer::make(JSONObject{{"query", *query}, {"results", std::move(results)}, {"count", found}});
     } catch (const std::exception& error) {
-        logger().error("❌ Search failed: " + localizedDescription(error));
+        mapsLog().error("❌ Search failed: " + localizedDescription(error));
         return ToolResult::failure("Failed to search locations: " + localizedDescription(error));
     }
 }
@@ -217,21 +217,21 @@ ToolResult MapKitTools::executeCalculateRoute(const ToolArguments& arguments) co
     auto origin = requiredText(reader, "origin");
     auto destination = requiredText(reader, "destination");
     if (reader.isEmpty() || !origin || !destination) {
-        logger().error("❌ Missing required parameters for route calculation");
+        mapsLog().error("❌ Missing required parameters for route calculation");
         return ToolResult::failure("Missing required parameters: origin, destination");
     }
     std::string transportType = reader.string("transport_type").value_or("automobile");
-    logger().debug("🚗 Calculating route: '" + *origin + "' → '" + *destination + "' via " + transportType);
+    mapsLog().debug("🚗 Calculating route: '" + *origin + "' → '" + *destination + "' via " + transportType);
     try {
         JSONObject route =
             RouteCalculator(*services_.geocoder, *services_.directions).calculateRoute(*origin, *destination, transportType);
-        logger().info("✅ Route calculation successful");
+        mapsLog().info("✅ Route calculation successful");
         return ToolJSONAnswer::make(JSONObject{{"origin", *origin},
                                                {"destination", *destination},
                                                {"transport_type", transportType},
                                                {"route", std::move(route)}});
     } catch (const std::exception& error) {
-        logger().error("❌ Route calculation failed: " + localizedDescription(error));
+        mapsLog().error("❌ Route calculation failed: " + localizedDescription(error));
         return ToolResult::failure("Failed to calculate route: " + localizedDescription(error));
     }
 }
@@ -258,7 +258,7 @@ ToolResult MapKitTools::executeCalculateDistance(const ToolArguments& arguments)
 // MARK: - Current location and permission
 
 ToolResult MapKitTools::executeGetCurrentLocation(const ToolArguments& arguments) const {
-    const ComponentLogger& log = logger();
+    const ComponentLogger& log = mapsLog();
     logCall("📍", "executeGetCurrentLocation", arguments);
     ToolArgumentReader reader(arguments);
     bool includeAddress = reader.boolean("include_address").value_or(true);

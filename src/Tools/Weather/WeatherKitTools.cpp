@@ -17,7 +17,7 @@
 namespace brimlet {
 namespace {
 
-constexpr auto logger = &ComponentLogger::shared<"WeatherKitTools">;
+constexpr auto weatherLog = &ComponentLogger::shared<"WeatherKitTools">;
 
 const std::string noLocation =
     "Unable to determine location. Please provide a specific location name or enable location services.";
@@ -100,8 +100,8 @@ std::optional<Coordinate> WeatherKitTools::geocodeLocation(const std::string& pl
         return placemarks.front().location;
     } catch (const std::exception& error) {
         // The place text is the caller's words: debug only.
-        logger().debug("🌤️ Geocoding error for '" + place + "': " + localizedDescription(error));
-        logger().error("🌤️ Geocoding error: " + localizedDescription(error));
+        weatherLog().debug("🌤️ Geocoding error for '" + place + "': " + localizedDescription(error));
+        weatherLog().error("🌤️ Geocoding error: " + localizedDescription(error));
         return std::nullopt;
     }
 }
@@ -109,7 +109,7 @@ std::optional<Coordinate> WeatherKitTools::geocodeLocation(const std::string& pl
 std::optional<Coordinate> WeatherKitTools::getCurrentLocation() const {
     static const LocationFix::Texts texts{"🌤️", "WeatherKitTools getCurrentLocation started",
                                           "Calling requestCurrentLocation()..."};
-    auto fix = LocationFix::current(*locationManager_, logger(), texts);
+    auto fix = LocationFix::current(*locationManager_, weatherLog(), texts);
     if (!fix) return std::nullopt;
     return fix->coordinate;
 }

@@ -9,7 +9,7 @@ namespace brimlet {
 
 namespace {
 
-constexpr auto logger = &ComponentLogger::shared<"ActionBarView">;
+constexpr auto actionBarLog = &ComponentLogger::shared<"ActionBarView">;
 
 }  // namespace
 
@@ -17,13 +17,13 @@ void ActionBarView::configureLaunchAtLogin(const LoginItemService& service, bool
     try {
         if (enabled) {
             service.registerService();
-            logger().info("Enabled launch at login");
+            actionBarLog().info("Enabled launch at login");
         } else {
             service.unregisterService();
-            logger().info("Disabled launch at login");
+            actionBarLog().info("Disabled launch at login");
         }
     } catch (const std::exception& error) {
-        logger().error(std::string("Failed to configure launch at login: ") + error.what());
+        actionBarLog().error(std::string("Failed to configure launch at login: ") + error.what());
     }
 }
 
