@@ -148,7 +148,8 @@ TEST_F(CalendarEditConflictTest, TwoCallsAtOnceOnOneItemBothLandOrTheSecondFails
                                   });
                                   EXPECT_TRUE(secondWaits.waitFor()) << "the second call never waited for the first";
                               },
-                              [&](const std::filesystem::path&) { secondWaits.happen(); }});
+                              [&](const std::filesystem::path&) { secondWaits.happen(); },
+                              {}});
         ToolResult firstResult = call(c.tool, withId(c.first));
         ASSERT_TRUE(started);
         EXPECT_TRUE(secondDone.waitFor());
@@ -299,6 +300,7 @@ TEST_F(CalendarEditConflictTest, AnotherProgramsWriteDuringAnEditIsKept) {
                                       text.insert(at + 14, " (renamed elsewhere)");
                                       writer.write(path, text);
                                   },
+                                  {},
                                   {}});
             auto result = call(c.tool, arguments);
             store_->setEditHooks({});
@@ -356,6 +358,7 @@ TEST_F(CalendarEditConflictTest, AnEditThatKeepsMeetingAnotherProgramsWritesFail
                                               "X-OTHER-PROGRAM:" + std::to_string(++writes) + "\r\n");
                                   std::ofstream(path, std::ios::binary | std::ios::trunc) << last;
                               },
+                              {},
                               {}});
         auto result = call(c.tool, c.arguments);
         store_->setEditHooks({});
