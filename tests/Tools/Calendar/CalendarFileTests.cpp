@@ -557,8 +557,8 @@ TEST_F(CalendarFileTest, AFileNestedPastTheBoundIsLeftOutAndItsItemsAreRefusedFo
     }
 }
 
-// A calendar of `size` bytes: the event "Large" (its DESCRIPTION one long
-// line that makes up the size) and the event "Other", on 1 and 2 March 2024.
+// A calendar of `size` bytes: the event "Large" (its DESCRIPTION, folded,
+// makes up the size) and the event "Other", on 1 and 2 March 2024.
 std::string largeFile(std::size_t size) {
     std::string head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
                        "BEGIN:VEVENT\r\nUID:large\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:20240301T100000Z\r\n"
@@ -566,7 +566,12 @@ std::string largeFile(std::size_t size) {
     std::string tail = "\r\nEND:VEVENT\r\n"
                        "BEGIN:VEVENT\r\nUID:other\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:20240302T100000Z\r\n"
                        "DTEND:20240302T110000Z\r\nSUMMARY:Other\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-    return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+    std::string fold = "\r\n " + std::string(72, 'x');
+    std::size_t folds = (size - head.size() - tail.size()) / fold.size();
+    std::string text = head + std::string(size - head.size() - tail.size() - folds * fold.size(), 'x');
+    text.reserve(size);
+    for (std::size_t at = 0; at < folds; ++at) text += fold;
+    return text + tail;
 }
 
 // Brimlet reads item files of at most 16 MiB. An edit or a create whose file
