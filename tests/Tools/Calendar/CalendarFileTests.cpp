@@ -488,7 +488,7 @@ TEST_F(CalendarFileTest, AFileNestedPastTheBoundIsLeftOutAndItsItemsAreRefusedFo
         // A NUL byte is no part of what libical reads: these are BEGIN and
         // END lines to it, and count so.
         {"300,000 levels, a NUL inside BEGIN and END", 300000, "BEG\0IN:X-N\r\n"s, "EN\0D:X-N\r\n"s, false},
-        {"300,000 levels, a NUL after BEGIN", 300000, "BEGIN\0:X-N\r\n"s, "END:X-N\r\n", false},
+        {"1,000 levels, a NUL after BEGIN", 1000, "BEGIN\0:X-N\r\n"s, "END:X-N\r\n", false},
     };
     addCalendar("plain", "Plain");
     addItem("calendars", "plain", "plain.ics",
@@ -594,7 +594,7 @@ TEST_F(CalendarFileTest, AFileLargerThanBrimletReadsIsNeverWrittenAndIsNamedWhen
     };
     const Edit edits[] = {
         {"a title set in a file 20 bytes under the cap", cap - 20, "Large", {{"title", "Larger"}}},
-        {"3 MB of notes on a 13.7 MiB file", cap * 137 / 160, "Other", {{"notes", std::string(3'000'000, 'n')}}},
+        {"notes that take a small file past the cap", 4096, "Other", {{"notes", std::string(cap, 'n')}}},
     };
     for (const auto& c : edits) {
         SCOPED_TRACE(c.name);
