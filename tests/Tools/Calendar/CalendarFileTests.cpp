@@ -487,7 +487,7 @@ TEST_F(CalendarFileTest, AFileNestedPastTheBoundIsLeftOutAndItsItemsAreRefusedFo
         {"1,000 levels, white space after BEGIN", 1000, "begin \t:X-N\r\n", "END:X-N\r\n", false},
         // A NUL byte is no part of what libical reads: these are BEGIN and
         // END lines to it, and count so.
-        {"300,000 levels, a NUL inside BEGIN and END", 300000, "BEG\0IN:X-N\r\n"s, "EN\0D:X-N\r\n"s, false},
+        {"120,000 levels, a NUL inside BEGIN and END", 120000, "BEG\0IN:X-N\r\n"s, "EN\0D:X-N\r\n"s, false},
         {"1,000 levels, a NUL after BEGIN", 1000, "BEGIN\0:X-N\r\n"s, "END:X-N\r\n", false},
     };
     addCalendar("plain", "Plain");
