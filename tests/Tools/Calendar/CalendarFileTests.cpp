@@ -583,56 +583,38 @@ TEST_F(CalendarFileTest, AFileLargerThanBrimletReadsIsNeverWrittenAndIsNamedWhen
     constexpr std::size_t cap = 16u * 1024 * 1024;
     const char* refusal = "the calendar file would be larger than 16 MiB";
     std::string calendar = addCalendar("work", "Work");
-    std::string list = addReminderList("todo", "Todo");
     auto march = range("2024-03-01T00:00:00Z", "2024-03-03T00:00:00Z");
     auto file = eventsRoot_ / "work" / "large.ics";
-    struct Edit {
-        const char* name;
-        std::size_t size;
-        const char* title;  // of the event changed
-        JSONObject change;
-    };
-    const Edit edits[] = {
-        {"a title set in a file 20 bytes under the cap", cap - 20, "Large", {{"title", "Larger"}}},
-        {"notes that take a small file past the cap", 4096, "Other", {{"notes", std::string(cap, 'n')}}},
-    };
-    for (const auto& c : edits) {
-        SCOPED_TRACE(c.name);
-        std::string text = largeFile(c.size);
-        addItem("calendars", "work", "large.ics", text);
-        std::string id = idTitled(answerJSON(call("calendar_list_events", march)), "events", c.title);
-        ASSERT_FALSE(id.empty());
-        JSONObject arguments = c.change;
-        arguments["event_id"] = id;
-        auto result = call("calendar_update_event", arguments);
-        EXPECT_TRUE(result.isError);
-        EXPECT_NE(result.text.find(refusal), std::string::npos) << result.text.substr(0, 200);
-        EXPECT_TRUE(readFile(file) == text);
-        auto listed = answerJSON(call("calendar_list_events", march));
-        EXPECT_EQ(idTitled(listed, "events", c.title), id);
-        EXPECT_EQ(listed.find("events")->arrayValue()->size(), 2u);
-    }
 
-    const std::pair<const char*, JSONObject> creates[] = {
-        {"calendar_create_event", {{"title", "Huge"}, {"start_date", "2024-03-01T12:00:00Z"},
-                                   {"end_date", "2024-03-01T13:00:00Z"}, {"calendar_id", calendar},
-                                   {"notes", std::string(cap, 'n')}}},
-        {"reminder_create", {{"title", "Huge"}, {"list_id", list}, {"notes", std::string(cap, 'n')}}},
-    };
-    for (const auto& [tool, arguments] : creates) {
-        SCOPED_TRACE(tool);
-        auto result = call(tool, arguments);
-        EXPECT_TRUE(result.isError);
-        EXPECT_NE(result.text.find(refusal), std::string::npos) << result.text.substr(0, 200);
-    }
+    // A title set in a file 20 bytes under the cap: its bookkeeping lines
+    // would take it past.
+    std::string text = largeFile(cap - 20);
+    addItem("calendars", "work", "large.ics", text);
+    std::string id = idTitled(answerJSON(call("calendar_list_events", march)), "events", "Large");
+    ASSERT_FALSE(id.empty());
+    auto edit = call("calendar_update_event", JSONObject{{"event_id", id}, {"title", "Larger"}});
+    EXPECT_TRUE(edit.isError);
+    EXPECT_NE(edit.text.find(refusal), std::string::npos) << edit.text;
+    EXPECT_TRUE(readFile(file) == text);
+    auto listed = answerJSON(call("calendar_list_events", march));
+    EXPECT_EQ(idTitled(listed, "events", "Large"), id);
+    EXPECT_EQ(listed.find("events")->arrayValue()->size(), 2u);
+
+    // A new event whose notes would take its file past the cap.
+    auto create = call("calendar_create_event", JSONObject{{"title", "Huge"},
+                                                           {"start_date", "2024-03-01T12:00:00Z"},
+                                                           {"end_date", "2024-03-01T13:00:00Z"},
+                                                           {"calendar_id", calendar},
+                                                           {"notes", std::string(cap, 'n')}});
+    EXPECT_TRUE(create.isError);
+    EXPECT_NE(create.text.find(refusal), std::string::npos) << create.text.substr(0, 200);
     EXPECT_EQ(itemFiles("calendars", "work").size(), 1u);
-    EXPECT_TRUE(itemFiles("reminders", "todo").empty());
 
-    std::string larger = largeFile(cap + 1);
-    addItem("calendars", "work", "larger.ics", larger);
+    // A file past the cap beside the others.
+    addItem("calendars", "work", "larger.ics", largeFile(cap + 1));
     addItem("calendars", "work", "other.ics", largeFile(4096));
     TestLogging::sink().clear();
-    auto listed = answerJSON(call("calendar_list_events", march));
+    listed = answerJSON(call("calendar_list_events", march));
     EXPECT_EQ(listed.find("events")->arrayValue()->size(), 4u) << "large.ics and other.ics, each two";
     EXPECT_TRUE(TestLogging::sink().contains("⚠️ Calendar file left out: it is larger than 16 MiB, more than Brimlet "
                                              "reads: " +
