@@ -20,4 +20,9 @@ CalendarFileVersion CalendarFileVersion::of(const struct stat& status, std::stri
                                std::hash<std::string_view>{}(bytes)};
 }
 
+bool CalendarFileVersion::isSameFileAs(const CalendarFileVersion& other) const {
+    return device == other.device && inode == other.inode && size == other.size && modified == other.modified &&
+           changed == other.changed;
+}
+
 }  // namespace brimlet

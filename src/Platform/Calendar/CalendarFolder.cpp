@@ -11,9 +11,7 @@
 #include <cstdio>
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -25,7 +23,6 @@
 namespace brimlet {
 namespace {
 
-constexpr std::uintmax_t maximumItemSize = 16 * 1024 * 1024;
 constexpr std::chrono::seconds staleSideFileAge{60};
 
 // The name of the side file an atomic write of an item goes through:
@@ -54,6 +51,20 @@ void syncFolder(const std::filesystem::path& folder) {
     if (descriptor < 0) return;
     ::fsync(descriptor);
     ::close(descriptor);
+}
+
+// Opens a regular file for reading without waiting: a FIFO or a device put
+// at its name would block an open that waits for a writer, and is refused
+// once opened (as is a symbolic link). Answers the descriptor, or -1.
+int openRegularFile(const std::filesystem::path& file) {
+    int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) return -1;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
 }
 
 bool isHidden(const std::filesystem::path& path) {
@@ -111,12 +122,9 @@ std::string CalendarFolder::identifier() const {
 }
 
 std::string CalendarFolder::readSmallFile(const char* name) const {
-    std::error_code error;
-    auto file = path_ / name;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) return {};
-    std::ifstream stream(file);
-    std::string line;
-    std::getline(stream, line);
+    auto text = read(path_ / name);
+    if (!text) return {};
+    std::string_view line = std::string_view(*text).substr(0, text->find('\n'));
     return std::string(TextTrimming::trimmed(line, TextTrimming::whiteSpace));
 }
 
@@ -173,12 +181,11 @@ std::vector<CalendarItemFile> CalendarFolder::itemFiles() const {
 }
 
 std::optional<std::string> CalendarFolder::read(const std::filesystem::path& file, CalendarFileVersion* version) {
-    int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int descriptor = openRegularFile(file);
     if (descriptor < 0) return std::nullopt;
     std::unique_ptr<int, void (*)(int*)> closer(&descriptor, [](int* open) { ::close(*open); });
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<std::uintmax_t>(status.st_size) > maximumItemSize)
+    if (::fstat(descriptor, &status) != 0 || static_cast<std::uintmax_t>(status.st_size) > maximumItemSize)
         return std::nullopt;
     // One byte more than the file holds, so that the read that finds its end
     // needs no room made.
@@ -196,8 +203,18 @@ std::optional<std::string> CalendarFolder::read(const std::filesystem::path& fil
         done += static_cast<std::size_t>(count);
     }
     text.resize(done);
+    // The version of the bytes read: the file's status once they are read,
+    // so that a write into it, or a rename over it or its deletion (which
+    // change its times), landing while it was read shows.
+    if (version && ::fstat(descriptor, &status) != 0) return std::nullopt;
     if (version) *version = CalendarFileVersion::of(status, text);
     return text;
+}
+
+bool CalendarFolder::holds(const std::filesystem::path& file, const CalendarFileVersion& version) {
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0) return false;
+    return CalendarFileVersion::of(status, {}).isSameFileAs(version);
 }
 
 std::filesystem::path CalendarFolder::newItemPath() const {
@@ -208,13 +225,11 @@ std::filesystem::path CalendarFolder::newItemPath() const {
     return candidate;
 }
 
-std::filesystem::path CalendarFolder::adopt(const std::filesystem::path& file) const {
-    auto target = newItemPath();
+void CalendarFolder::adopt(const std::filesystem::path& file, const std::filesystem::path& target) const {
     if (::rename(file.c_str(), target.c_str()) != 0)
         throw std::system_error(errno, std::generic_category(), "Cannot move " + file.string());
     syncFolder(path_);
     syncFolder(file.parent_path());
-    return target;
 }
 
 }  // namespace brimlet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,17 +33,26 @@ public:
     // this way also removes the side files that a write killed before its
     // rename left behind ("<name>.ics.tmp-XXXXXX", older than a minute).
     std::vector<CalendarItemFile> itemFiles() const;
-    // The text of one item file (at most 16 MiB); none when unreadable. With
-    // `version`, also which version of the file was read.
+    // The largest item file read.
+    static constexpr std::size_t maximumItemSize = 16 * 1024 * 1024;
+
+    // The text of one item file (at most maximumItemSize); none when
+    // unreadable or not a regular file (found without waiting: a FIFO at
+    // the name is refused, never opened for good). With `version`, also
+    // which version of the file the bytes read are.
     static std::optional<std::string> read(const std::filesystem::path& file, CalendarFileVersion* version = nullptr);
+    // Whether a path names the file of a version now (the same file, size
+    // and times), seen without reading it.
+    static bool holds(const std::filesystem::path& file, const CalendarFileVersion& version);
     // A path for a new item file, named by a fresh UUID that no file has yet.
     std::filesystem::path newItemPath() const;
-    // Moves an item file of another collection into this one under a fresh
-    // name with one rename, so that the item is never in both collections nor
-    // in neither, and answers its new path. Throws std::system_error when the
-    // file cannot be renamed (std::errc::cross_device_link when the two
-    // folders lie on different file systems).
-    std::filesystem::path adopt(const std::filesystem::path& file) const;
+    // Moves an item file of another collection into this one as `target`
+    // (a path newItemPath() gave) with one rename, so that the item is never
+    // in both collections nor in neither. Throws std::system_error when the
+    // file cannot be renamed (the folder is gone, say;
+    // std::errc::cross_device_link when the two folders lie on different
+    // file systems).
+    void adopt(const std::filesystem::path& file, const std::filesystem::path& target) const;
 
 private:
     std::string readSmallFile(const char* name) const;

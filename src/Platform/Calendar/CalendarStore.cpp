@@ -19,6 +19,7 @@
 #include "Platform/Calendar/ICalEventCodec.h"
 #include "Platform/Calendar/ICalProperties.h"
 #include "Platform/Calendar/ICalPropertyEdit.h"
+#include "Platform/Calendar/ICalReadGate.h"
 #include "Platform/Calendar/ICalReminderCodec.h"
 #include "Platform/Calendar/ICalTime.h"
 #include "Platform/Calendar/ICalWriteCheck.h"
@@ -30,6 +31,7 @@
 #include "Platform/Foundation/DomainError.h"
 #include "Platform/Foundation/LocalTimeZone.h"
 #include "Platform/Foundation/EnvironmentSettings.h"
+#include "Platform/Logging/ComponentLogger.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 
 namespace brimlet {
@@ -100,25 +102,48 @@ std::optional<std::string> overrideText(icalcomponent* component) {
     return ICalTime::occurrenceText(ICalTime::read(component, ICAL_RECURRENCEID_PROPERTY));
 }
 
-std::optional<ItemFile> itemFrom(const std::filesystem::path& path, ICalDocument document,
-                                 const CalendarFileVersion& version = {}) {
-    auto root = ICalComponent::parse(document);
+// An item file of lines and what libical read of them; none when libical
+// read no calendar.
+std::optional<ItemFile> itemOf(const std::filesystem::path& path, ICalDocument document,
+                               std::optional<ICalComponent> root, const CalendarFileVersion& version) {
     if (!root || ICalComponent::calendars(root->get()).empty()) return std::nullopt;
     return ItemFile{path, std::move(document), std::move(*root), version};
 }
 
-std::optional<ItemFile> itemFrom(const std::filesystem::path& path, std::string text,
+std::optional<ItemFile> itemFrom(const std::filesystem::path& path, ICalDocument document,
                                  const CalendarFileVersion& version = {}) {
-    return itemFrom(path, ICalDocument(std::move(text)), version);
+    auto root = ICalComponent::parse(document);
+    return itemOf(path, std::move(document), std::move(root), version);
 }
 
-// An item file as it is now, with the version read; a file nested deeper than
-// Brimlet reads is never handed to libical.
+// An item file as it is now, with the version read; a file past a bound of
+// ICalReadGate is never handed to libical.
 std::optional<ItemFile> parseItem(const std::filesystem::path& path) {
     CalendarFileVersion version;
     auto text = CalendarFolder::read(path, &version);
     if (!text) return std::nullopt;
     return itemFrom(path, ICalDocument(std::move(*text)), version);
+}
+
+DomainError tooLargeError() {
+    return storeError(19, "Nothing was written: the calendar file would be larger than 16 MiB, more than Brimlet "
+                          "reads a calendar file.");
+}
+
+// A text an edit or a new item would write, read as Brimlet reads a file:
+// refused, before anything is written, when Brimlet could not read the file
+// back (past its size or a bound of ICalReadGate), or libical reads no
+// calendar from it (`unreadable`).
+ItemFile readBack(const std::filesystem::path& path, std::string text, const CalendarFileVersion& version,
+                  const std::string& unreadable) {
+    if (text.size() > CalendarFolder::maximumItemSize) throw tooLargeError();
+    ICalDocument document(std::move(text));
+    std::optional<ICalReadGate::Refusal> refused;
+    auto root = ICalComponent::parse(document, &refused);
+    if (refused) throw OverNestedFile::refusal();
+    auto file = itemOf(path, std::move(document), std::move(root), version);
+    if (!file) throw storeError(14, unreadable);
+    return std::move(*file);
 }
 
 std::optional<CalendarFolder> findFolder(const CalendarStore::Folders& folders, const std::string& identifier,
@@ -178,11 +203,15 @@ DomainError changedMeanwhile() {
 }
 
 // Refuses to replace or remove an item file that is no longer the version
-// the edit read; the store's test seam runs first.
+// the edit read: its bytes are read again and, once read, its path is
+// looked at once more, so that a rename over it or its deletion landing
+// while it was read shows. The store's test seams run first and between.
 void requireUnchanged(const ItemFile& file, const CalendarStore::EditHooks& hooks) {
     if (hooks.beforeReplace) hooks.beforeReplace(file.path);
     CalendarFileVersion now;
-    if (!CalendarFolder::read(file.path, &now) || now != file.version) throw changedMeanwhile();
+    bool read = CalendarFolder::read(file.path, &now).has_value();
+    if (hooks.checkRead) hooks.checkRead(file.path);
+    if (!read || now != file.version || !CalendarFolder::holds(file.path, now)) throw changedMeanwhile();
 }
 
 // Runs an edit (a read, a change and a write) until it writes over no other
@@ -230,9 +259,8 @@ void edit(ItemFile& file, icalcomponent* component, Change change) {
 // A file's lines as edits leave them, read anew (to replace the version of
 // the file that was read).
 ItemFile reread(const ItemFile& file, const ICalDocument& document) {
-    auto result = itemFrom(file.path, document.text(), file.version);
-    if (!result) throw storeError(14, "The calendar file was not changed: the change would leave it unreadable.");
-    return std::move(*result);
+    return readBack(file.path, document.text(), file.version,
+                    "The calendar file was not changed: the change would leave it unreadable.");
 }
 
 ItemFile edited(const ItemFile& file) { return reread(file, file.document); }
@@ -449,6 +477,13 @@ std::optional<ItemMatch> matchInFile(const CalendarFolder& folder, ItemFile& fil
     return ItemMatch{folder, std::move(file), nullptr, master, start, masters > 1};
 }
 
+// A file larger than Brimlet reads is left out of listings, with a log line.
+void noteTooLarge(const std::filesystem::path& file) {
+    ComponentLogger::shared<"CalendarStore">().warning("⚠️ Calendar file left out: it is larger than 16 MiB, more "
+                                                       "than Brimlet reads: " +
+                                                       file.string());
+}
+
 // What a listing knows of a file nested deeper than Brimlet reads: nothing
 // to list, and its item keys, so that an edit of one is refused.
 CalendarItemCache::Entry overNestedEntry(const CalendarFolder& folder, const std::filesystem::path& path,
@@ -489,12 +524,18 @@ CalendarItemCache::Entry entryOf(const CalendarFolder& folder, const std::option
 CalendarItemCache::Entry loadEntry(const CalendarFolder& folder, const CalendarItemFile& item,
                                    std::optional<ItemFile>& parsed) {
     auto path = folder.path() / item.name;
+    if (item.size > CalendarFolder::maximumItemSize) {
+        noteTooLarge(path);
+        return {};
+    }
     CalendarFileVersion version;
     auto text = CalendarFolder::read(path, &version);
     if (!text) return {};
     ICalDocument document(std::move(*text));
-    if (document.nesting() > ICalDocument::maximumNesting) return overNestedEntry(folder, path, document);
-    parsed = itemFrom(path, std::move(document), version);
+    std::optional<ICalReadGate::Refusal> refused;
+    auto root = ICalComponent::parse(document, &refused);
+    if (refused) return overNestedEntry(folder, path, document);
+    parsed = itemOf(path, std::move(document), std::move(root), version);
     return entryOf(folder, parsed);
 }
 
@@ -657,10 +698,10 @@ ItemMatch writeReadBack(const CalendarFolder& folder, const ItemFile& file, cons
     return written;
 }
 
-// Writes a new item file into the folder; answers the item's UID (the
-// file's fresh name).
+// Writes a new item file into the folder, once Brimlet could read it back;
+// answers its path (its stem is the item's UID).
 template <typename Value, typename Make>
-std::string placeNewItem(const CalendarFolder& folder, const Value& value, Make make) {
+std::filesystem::path placeNewItem(const CalendarFolder& folder, const Value& value, Make make) {
     auto path = folder.newItemPath();
     std::string uid = path.stem().string();
     ICalComponent root = ICalComponent::makeCalendar();
@@ -668,11 +709,18 @@ std::string placeNewItem(const CalendarFolder& folder, const Value& value, Make 
     icalcomponent_add_component(root.get(), item.release());
     ICalWriteCheck::require(root.get());
     std::string text = root.text();
-    auto file = itemFrom(path, text);
-    if (!file) throw storeError(14, "The new item could not be read back.");
-    requireReadBack(folder, std::move(*file), ItemIdentifier::make(folder.identifier(), uid), folder.entityType());
+    ItemFile file = readBack(path, text, {}, "The new item could not be read back.");
+    requireReadBack(folder, std::move(file), ItemIdentifier::make(folder.identifier(), uid), folder.entityType());
     writeFile(path, text);
-    return uid;
+    return path;
+}
+
+// A new item's file whose item is not found after all is taken away again:
+// a create that answers failure leaves no file.
+DomainError withdrawn(const std::filesystem::path& path, DomainError error) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return error;
 }
 
 // A reminder whose file gives it no UID is known by the file's name. Once
@@ -702,18 +750,35 @@ void writeReminder(ItemFile& file, icalcomponent* changed, const Reminder& remin
     }
 }
 
-// Moves a reminder into another list's folder with its changes. A file that
-// holds this reminder alone is rewritten where it is and then renamed into the
-// folder: each step is atomic, so a process killed at any moment leaves the
-// reminder in exactly one list (until the rename, in the old one, changed).
-// A file that holds other items as well, or a folder on another file system,
-// cannot be moved by a rename: the reminder is written into the new folder
-// first and taken out of the old file after, so a kill between the two leaves
-// it in both lists, never in neither. The moved file is the old one less its
-// other items and the VCALENDAR objects that do not hold it. Either way the
-// old file is replaced (or taken out of its list) only while it is the
-// version read; when another program wrote it meanwhile, a copy written into
-// the new folder is taken back. Answers the reminder as written.
+// Renames the old list's file of a moved reminder into the new list's folder
+// as `target`; false when the two folders lie on different file systems.
+bool adoptedInto(const CalendarFolder& folder, const std::filesystem::path& file,
+                 const std::filesystem::path& target) {
+    try {
+        folder.adopt(file, target);
+        return true;
+    } catch (const std::system_error& error) {
+        if (error.code() == std::errc::cross_device_link) return false;
+        throw storeError(6, std::string("The calendar file could not be moved: ") + error.what());
+    }
+}
+
+// Moves a reminder into another list's folder with its changes, whole or not
+// at all: the moved text is written beside the new list's files first, and
+// nothing of the old list changes until the new folder has taken it, so a
+// folder gone or full leaves the old list's file as it was. A file that
+// holds this reminder alone is then renamed into the folder and the moved
+// text put in its place: each step is atomic, so a process killed at any
+// moment leaves the reminder in exactly one list (in the new one, unchanged,
+// between the two renames). A file that holds other items as well, or one on
+// another file system, cannot be moved by a rename: the moved text takes its
+// place in the new folder and the reminder is then taken out of the old
+// file, so a kill between the two leaves it in both lists, never in
+// neither. The moved file is the old one less its other items and the
+// VCALENDAR objects that do not hold it. Either way the old file is renamed,
+// replaced or taken out of its list only while it is the version read; when
+// another program wrote it meanwhile, nothing is moved. Answers the reminder
+// as written.
 ItemMatch moveReminder(ItemMatch& match, const CalendarFolder& folder, const Reminder& reminder,
                        const std::string& uid, const CalendarStore::EditHooks& hooks) {
     ICalDocument others = match.file.document;
@@ -733,31 +798,26 @@ ItemMatch moveReminder(ItemMatch& match, const CalendarFolder& folder, const Rem
                                         CalendarEntityType::reminder);
 
     removeComponents(match.file, ICAL_VTODO_COMPONENT, uid, false);
-    ItemFile left = edited(match.file);
-    if (!holdsItems(left.root.get())) {
-        writeFile(match.file.path, movedText, std::nullopt, [&] { requireUnchanged(match.file, hooks); });
-        try {
-            folder.adopt(match.file.path);
-            return written;
-        } catch (const std::system_error& error) {
-            if (error.code() != std::errc::cross_device_link)
-                throw storeError(6, std::string("The calendar file could not be moved: ") + error.what());
-        }
-        // Another file system: the old file, now the moved text, is copied
-        // into the folder and then taken away.
-        writeFile(folder.newItemPath(), movedText, modeOf(match.file.path));
-        std::error_code error;
-        std::filesystem::remove(match.file.path, error);
-        if (error) throw storeError(6, "The calendar file could not be removed: " + error.message());
-        return written;
-    }
-    auto copy = folder.newItemPath();
-    writeFile(copy, movedText, modeOf(match.file.path));
+    bool alone = !holdsItems(edited(match.file).root.get());
+    auto target = folder.newItemPath();
+    bool adopted = false;
     try {
-        storeOrRemove(match.file, hooks);
+        writeFile(target, movedText, modeOf(match.file.path), [&] {
+            requireUnchanged(match.file, hooks);
+            if (alone) adopted = adoptedInto(folder, match.file.path, target);
+        });
+    } catch (...) {
+        // The old file renamed into the folder, but the moved text could not
+        // take its place: it goes back to its list as it was.
+        if (adopted) ::rename(target.c_str(), match.file.path.c_str());
+        throw;
+    }
+    if (adopted) return written;
+    try {
+        storeOrRemove(match.file, {});
     } catch (...) {
         std::error_code ignored;
-        std::filesystem::remove(copy, ignored);
+        std::filesystem::remove(target, ignored);
         throw;
     }
     return written;
@@ -936,10 +996,9 @@ CalendarEvent CalendarStore::saveEvent(const CalendarEvent& event) {
     auto held = writeLocks_.lock({folder->path()});
     requireWritable(*folder);
     if (event.endDate < event.startDate) throw storeError(4, "The start date must be before the end date.");
-    std::string uid = placeNewItem(*folder, event, ICalEventCodec::make);
-    std::string identifier = ItemIdentifier::make(folder->identifier(), uid);
-    auto saved = findEvent(identifier);
-    if (!saved) throw storeError(9, "The saved event could not be read back.");
+    auto path = placeNewItem(*folder, event, ICalEventCodec::make);
+    auto saved = findEvent(ItemIdentifier::make(folder->identifier(), path.stem().string()));
+    if (!saved) throw withdrawn(path, storeError(9, "The saved event could not be read back."));
     return *saved;
 }
 
@@ -1019,10 +1078,9 @@ Reminder CalendarStore::saveReminder(const Reminder& reminder) {
     auto held = writeLocks_.lock({folder->path()});
     requireWritable(*folder);
     if (reminder.priority < 0 || reminder.priority > 9) throw storeError(10, "The priority must be between 0 and 9.");
-    std::string identifier =
-        ItemIdentifier::make(folder->identifier(), placeNewItem(*folder, reminder, ICalReminderCodec::make));
-    auto saved = findReminder(identifier);
-    if (!saved) throw storeError(9, "The saved reminder could not be read back.");
+    auto path = placeNewItem(*folder, reminder, ICalReminderCodec::make);
+    auto saved = findReminder(ItemIdentifier::make(folder->identifier(), path.stem().string()));
+    if (!saved) throw withdrawn(path, storeError(9, "The saved reminder could not be read back."));
     return *saved;
 }
 

@@ -59,6 +59,9 @@ public:
         // Called with a collection folder whose write lock another edit
         // holds, just before an edit waits for it.
         std::function<void(const std::filesystem::path&)> waitingForFolder;
+        // Called with an item file that the check before a replace has just
+        // read, before it looks at the file's path once more.
+        std::function<void(const std::filesystem::path&)> checkRead;
     };
 
     // The code of the error that says an identifier names no item.

@@ -8,6 +8,7 @@
 
 #include "Platform/Calendar/ICalContentLines.h"
 #include "Platform/Calendar/ICalDocument.h"
+#include "Platform/Calendar/ICalReadGate.h"
 #include "Platform/Calendar/ICalRuleText.h"
 
 namespace brimlet {
@@ -74,9 +75,9 @@ std::vector<std::pair<icalcomponent*, icalcomponent*>> componentsWithParents(ica
 
 std::optional<ICalComponent> ICalComponent::parse(const std::string& text) { return parse(ICalDocument(text)); }
 
-std::optional<ICalComponent> ICalComponent::parse(const ICalDocument& document) {
-    if (document.nesting() > ICalDocument::maximumNesting) return std::nullopt;
-    ICalComponent parsed(icalparser_parse_string(understoodText(document).c_str()));
+std::optional<ICalComponent> ICalComponent::parse(const ICalDocument& document,
+                                                  std::optional<ICalReadGate::Refusal>* refused) {
+    ICalComponent parsed(ICalReadGate::parse(understoodText(document), refused));
     if (!parsed) return std::nullopt;
     return parsed;
 }

@@ -8,6 +8,8 @@
 
 #include <libical/ical.h>
 
+#include "Platform/Calendar/ICalReadGate.h"
+
 namespace brimlet {
 
 class ICalDocument;
@@ -21,9 +23,9 @@ public:
     ICalComponent() = default;
     explicit ICalComponent(icalcomponent* component) : component_(component) {}
 
-    // Parses iCalendar text; none when it holds no component, or nests its
-    // components deeper than ICalDocument::maximumNesting (such a text is
-    // never handed to libical). Each component of the tree carries its place
+    // Parses iCalendar text; none when it holds no component, or when the
+    // text libical would read is past a bound of ICalReadGate (such a text is
+    // never handed to libical; `refused` says which). Each component of the tree carries its place
     // among the document's components (place()), and each RRULE of an item
     // its text as the file has it (ICalRuleText); a line whose name starts
     // with "X-BRIMLET-" is not read at all, so no line of a file is ever
@@ -32,7 +34,8 @@ public:
     // as the document does). A text of several VCALENDAR objects gives a
     // tree of libical's XROOT kind that holds them.
     static std::optional<ICalComponent> parse(const std::string& text);
-    static std::optional<ICalComponent> parse(const ICalDocument& document);
+    static std::optional<ICalComponent> parse(const ICalDocument& document,
+                                              std::optional<ICalReadGate::Refusal>* refused = nullptr);
     // A new VCALENDAR with VERSION 2.0 and Brimlet's PRODID.
     static ICalComponent makeCalendar();
 

@@ -79,7 +79,6 @@ void ICalDocument::readComponents() {
             current.owner = current.begins = components_.size() - 1;
             current.boundary = true;
             open.push_back(components_.size() - 1);
-            nesting_ = std::max(nesting_, open.size());
         } else if (!open.empty()) {
             components_[open.back()].end = index;
             current.boundary = true;

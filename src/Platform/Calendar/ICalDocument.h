@@ -21,12 +21,6 @@ namespace brimlet {
 // as no part of the line. The text may hold several VCALENDAR objects.
 class ICalDocument {
 public:
-    // The deepest nesting of components Brimlet reads (a VCALENDAR alone is
-    // one level, an event in it two, an alarm in that three): far past any
-    // real calendar, and shallow enough for libical, which follows a tree
-    // with one call per level.
-    static constexpr std::size_t maximumNesting = 64;
-
     struct Component {
         // The component's name in capitals ("VEVENT", "X-NEST").
         std::string name;
@@ -52,8 +46,6 @@ public:
     // Whether the line begins or ends a component (a BEGIN or END line with
     // a value, an END only while a component is open).
     bool isBoundary(std::size_t index) const { return lines_[index].boundary; }
-    // The deepest nesting of the text's components (0 for none).
-    std::size_t nesting() const { return nesting_; }
     // Components in the order their BEGIN lines come.
     const std::vector<Component>& components() const { return components_; }
     // The property lines of a component itself (not of its children).
@@ -122,7 +114,6 @@ private:
     std::string ending_;
     std::vector<Line> lines_;
     std::vector<Component> components_;
-    std::size_t nesting_ = 0;
     // One per line once an edit is made (none while the text is only read).
     std::vector<LineEdit> edits_;
     std::string atEnd_;

@@ -6,6 +6,7 @@
 #include <libical/ical.h>
 
 #include "Platform/Calendar/ICalDocument.h"
+#include "Platform/Calendar/ICalReadGate.h"
 #include "Platform/Calendar/ItemIdentifier.h"
 #include "Platform/Logging/ComponentLogger.h"
 
@@ -24,7 +25,7 @@ bool isTopLevelItemOfLines(const ICalDocument& document, std::size_t component, 
 // all, as a parsed file would give it); empty for none.
 std::string uidReadFromLine(std::string line) {
     line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
-    std::unique_ptr<icalproperty, void (*)(icalproperty*)> property(icalproperty_new_from_string(line.c_str()),
+    std::unique_ptr<icalproperty, void (*)(icalproperty*)> property(ICalReadGate::parseProperty(line),
                                                                    icalproperty_free);
     if (!property || icalproperty_isa(property.get()) != ICAL_UID_PROPERTY) return {};
     const char* uid = icalproperty_get_uid(property.get());
@@ -54,13 +55,13 @@ std::vector<std::string> OverNestedFile::itemKeys(const ICalDocument& document, 
 void OverNestedFile::noteLeftOut(const std::filesystem::path& file) {
     ComponentLogger::shared<"CalendarStore">().warning(
         "⚠️ Calendar file left out: its components are nested more than " +
-        std::to_string(ICalDocument::maximumNesting) + " levels deep: " + file.string());
+        std::to_string(ICalReadGate::maximumNesting) + " levels deep: " + file.string());
 }
 
 DomainError OverNestedFile::refusal() {
     return DomainError("CalendarStore", 18,
                        "The calendar file was not changed: its components are nested more than " +
-                           std::to_string(ICalDocument::maximumNesting) +
+                           std::to_string(ICalReadGate::maximumNesting) +
                            " levels deep, deeper than Brimlet reads a calendar file.");
 }
 

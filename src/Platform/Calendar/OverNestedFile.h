@@ -11,10 +11,11 @@ namespace brimlet {
 
 class ICalDocument;
 
-// A calendar file that nests its components deeper than Brimlet reads
-// (ICalDocument::maximumNesting): it is never handed to libical, so it is
-// left out of listings (with a log line naming it) and its items are
-// refused for edits. What is known of it comes from its lines alone.
+// A calendar file whose text for libical nests its components deeper than
+// Brimlet reads (ICalReadGate::maximumNesting): it is never handed to
+// libical, so it is left out of listings (with a log line naming it) and
+// its items are refused for edits. What is known of it comes from its
+// lines alone.
 class OverNestedFile {
 public:
     // The keys (ItemIdentifier::keyOf) of the file's items of the kind: the

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
 
+#include "Platform/Calendar/CalendarFolder.h"
 #include "Tools/Calendar/CalendarFixture.h"
 
 namespace brimlet::testing {
@@ -52,6 +58,28 @@ std::string conflictTask(const std::string& uid, const std::string& title, const
 }
 
 bool textHolds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Runs `work` on a thread of its own and answers whether it ended. Work that
+// waits for good on the FIFO at `fifo` is let go (a writer opens it) before
+// false is answered.
+template <typename Work>
+bool endsBesideFifo(const std::filesystem::path& fifo, Work work) {
+    auto done = std::async(std::launch::async, work);
+    if (done.wait_for(conflictHangGuard) == std::future_status::ready) return true;
+    int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+    done.wait();
+    return false;
+}
+
+// The names of a folder's entries that hold `part`.
+std::vector<std::string> entriesHolding(const std::filesystem::path& folder, const std::string& part) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (textHolds(entry.path().filename().string(), part)) found.push_back(entry.path().filename().string());
+    return found;
+}
 
 // The identifier of the listed item with the title; empty when none has it.
 std::string listedIdTitled(const JSONValue& listing, const char* list, const std::string& title) {
@@ -148,7 +176,8 @@ TEST_F(CalendarEditConflictTest, TwoCallsAtOnceOnOneItemBothLandOrTheSecondFails
                                   });
                                   EXPECT_TRUE(secondWaits.waitFor()) << "the second call never waited for the first";
                               },
-                              [&](const std::filesystem::path&) { secondWaits.happen(); }});
+                              [&](const std::filesystem::path&) { secondWaits.happen(); },
+                              {}});
         ToolResult firstResult = call(c.tool, withId(c.first));
         ASSERT_TRUE(started);
         EXPECT_TRUE(secondDone.waitFor());
@@ -299,6 +328,7 @@ TEST_F(CalendarEditConflictTest, AnotherProgramsWriteDuringAnEditIsKept) {
                                       text.insert(at + 14, " (renamed elsewhere)");
                                       writer.write(path, text);
                                   },
+                                  {},
                                   {}});
             auto result = call(c.tool, arguments);
             store_->setEditHooks({});
@@ -356,6 +386,7 @@ TEST_F(CalendarEditConflictTest, AnEditThatKeepsMeetingAnotherProgramsWritesFail
                                               "X-OTHER-PROGRAM:" + std::to_string(++writes) + "\r\n");
                                   std::ofstream(path, std::ios::binary | std::ios::trunc) << last;
                               },
+                              {},
                               {}});
         auto result = call(c.tool, c.arguments);
         store_->setEditHooks({});
@@ -429,6 +460,137 @@ TEST_F(CalendarEditConflictTest, AnIdThatNamesTwoItemsIsRefusedForEditsWithNothi
         if (!c.isEvent) {
             EXPECT_TRUE(itemFiles("reminders", "work").empty());
         }
+    }
+}
+
+// Another program puts a FIFO at an item's name while Brimlet edits it: only
+// regular files are read, and a FIFO is found without waiting for a writer,
+// so the edit answers (the item is gone from the calendar), leaves no side
+// file, holds the calendar's lock no longer, and later edits and listings
+// answer. A read of the name finds nothing at once.
+TEST_F(CalendarEditConflictTest, AFifoAtAnItemsNameHoldsNoCallAndNoLock) {
+    freshHome(true);
+    addItem("calendars", "home", "one.ics", openingLines + conflictEvent("one", "First") + closingLine);
+    addItem("calendars", "home", "two.ics", openingLines + conflictEvent("two", "Second") + closingLine);
+    std::string first = idTitled(true, "First");
+    std::string second = idTitled(true, "Second");
+    auto folder = eventsRoot_ / "home";
+    auto fifo = folder / "one.ics";
+    bool placed = false;
+    store_->setEditHooks({[&](const std::filesystem::path& path) {
+                              if (placed) return;
+                              placed = true;
+                              auto made = folder / ".other-program";
+                              ASSERT_EQ(::mkfifo(made.c_str(), 0644), 0);
+                              std::filesystem::rename(made, path);
+                          },
+                          {},
+                          {}});
+    ToolResult edit, later;
+    JSONValue listing;
+    std::optional<std::string> read = "not read";
+    EXPECT_TRUE(endsBesideFifo(fifo, [&] { edit = call("calendar_update_event", {{{"event_id", first}, {"title", "A"}}}); }));
+    store_->setEditHooks({});
+    EXPECT_TRUE(placed);
+    EXPECT_TRUE(edit.isError);
+    EXPECT_TRUE(textHolds(edit.text, "Event not found")) << edit.text;
+    EXPECT_TRUE(entriesHolding(folder, ".tmp-").empty());
+    EXPECT_TRUE(endsBesideFifo(fifo, [&] { later = call("calendar_update_event", {{{"event_id", second}, {"title", "B"}}}); }));
+    EXPECT_FALSE(later.isError) << later.text;
+    EXPECT_TRUE(endsBesideFifo(fifo, [&] { listing = listed(true); }));
+    EXPECT_EQ(listing.find("events")->arrayValue()->size(), 1u);
+    EXPECT_EQ(listedIdTitled(listing, "events", "B"), second);
+    EXPECT_TRUE(endsBesideFifo(fifo, [&] { read = CalendarFolder::read(fifo); }));
+    EXPECT_FALSE(read.has_value());
+}
+
+// A move is whole or nothing: when the new list's folder is renamed away
+// just before the reminder goes in (once Brimlet has read and changed it),
+// the move answers a failure and the old list's file is as it was, byte for
+// byte, whether the reminder is alone in it or beside another; the folder
+// renamed away has no item file of it.
+TEST_F(CalendarEditConflictTest, AMoveToAListWhoseFolderIsGoneLeavesTheOldListAsItWas) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"alone in its file", conflictTask("one", "First")},
+        {"beside another", conflictTask("one", "First") + conflictTask("two", "Second")},
+    };
+    auto gone = directory_ / "gone";
+    for (const auto& [name, items] : cases) {
+        SCOPED_TRACE(name);
+        std::string work = freshHome(false);
+        std::filesystem::remove_all(gone);
+        std::string text = openingLines + items + closingLine;
+        addItem("reminders", "home", "shared.ics", text);
+        std::string id = idTitled(false, "First");
+        ASSERT_FALSE(id.empty());
+        bool renamed = false;
+        store_->setEditHooks({[&](const std::filesystem::path&) {
+                                  if (renamed) return;
+                                  renamed = true;
+                                  std::filesystem::rename(remindersRoot_ / "work", gone);
+                              },
+                              {},
+                              {}});
+        auto result =
+            call("reminder_update", {{{"reminder_id", id}, {"list_id", work}, {"title", "Moved"}}});
+        store_->setEditHooks({});
+        EXPECT_TRUE(renamed);
+        EXPECT_TRUE(result.isError) << result.text;
+        EXPECT_TRUE(textHolds(result.text, "could not be")) << result.text;
+        EXPECT_EQ(readFile(remindersRoot_ / "home" / "shared.ics"), text);
+        EXPECT_EQ(idTitled(false, "First"), id);
+        for (const auto& entry : entriesHolding(gone, ".ics")) EXPECT_TRUE(textHolds(entry, ".tmp-")) << entry;
+    }
+}
+
+// The check before a replace reads the file, then looks at its path once
+// more: another program's replace or deletion that lands while the check
+// reads is seen. A replaced file gets the edit made again on it (both
+// changes stay); a deleted one stays deleted, and the edit says the event is
+// gone.
+TEST_F(CalendarEditConflictTest, AReplaceOrDeletionLandingWhileTheCheckReadsIsSeen) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> write;
+        bool kept;  // the file is there afterwards, with both changes
+    };
+    const Case cases[] = {
+        {"replaced",
+         [](const std::filesystem::path& file) {
+             std::ifstream stream(file, std::ios::binary);
+             std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+             text.insert(text.find("SUMMARY:Second") + 14, " (renamed elsewhere)");
+             auto other = file.parent_path() / ".other-program";
+             { std::ofstream(other, std::ios::binary) << text; }
+             std::filesystem::rename(other, file);
+         },
+         true},
+        {"deleted", [](const std::filesystem::path& file) { std::filesystem::remove(file); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshHome(true);
+        addItem("calendars", "home", "shared.ics",
+                openingLines + conflictEvent("one", "First") + conflictEvent("two", "Second") + closingLine);
+        std::string id = idTitled(true, "First");
+        bool written = false;
+        store_->setEditHooks({{},
+                              {},
+                              [&](const std::filesystem::path& path) {
+                                  if (written) return;
+                                  written = true;
+                                  c.write(path);
+                              }});
+        auto result = call("calendar_update_event", {{{"event_id", id}, {"title", "Renamed"}}});
+        store_->setEditHooks({});
+        EXPECT_TRUE(written);
+        auto file = eventsRoot_ / "home" / "shared.ics";
+        EXPECT_EQ(result.isError, !c.kept) << result.text;
+        EXPECT_EQ(std::filesystem::exists(file), c.kept);
+        if (!c.kept) continue;
+        std::string text = readFile(file);
+        EXPECT_TRUE(textHolds(text, "SUMMARY:Second (renamed elsewhere)\r\n")) << text;
+        EXPECT_TRUE(textHolds(text, "SUMMARY:Renamed\r\n")) << text;
     }
 }
 

@@ -17,6 +17,7 @@ namespace brimlet::testing {
 namespace {
 
 using CalendarFileTest = CalendarFixture;
+using namespace std::string_literals;
 
 // The value of the first line of a property ("SEQUENCE", "LAST-MODIFIED")
 // in the part of the text that starts at `from`; empty when absent.
@@ -462,7 +463,8 @@ std::string nestedFile(std::size_t levels, const std::string& begin, const std::
 
 // Nesting is bounded at 64 levels (the VCALENDAR one of them), far past any
 // real calendar. A file nested deeper (up to the size cap; with BEGIN lines
-// libical reads as such however they are written, closed or not) is
+// libical reads as such however they are written, closed or not, a NUL byte
+// inside them included) is
 // left out of listings with a log line naming it, the other files and
 // calendars still listed, and every edit of its items is refused with a
 // clear error and nothing written; the process outlives them all (nothing
@@ -483,6 +485,10 @@ TEST_F(CalendarFileTest, AFileNestedPastTheBoundIsLeftOutAndItsItemsAreRefusedFo
         {"700,000 levels (14 MB)", 700000, "BEGIN:X-N\r\n", "END:X-N\r\n", false},
         {"1,000 levels never closed", 1000, "BEGIN:X-N\r\n", "", false},
         {"1,000 levels, white space after BEGIN", 1000, "begin \t:X-N\r\n", "END:X-N\r\n", false},
+        // A NUL byte is no part of what libical reads: these are BEGIN and
+        // END lines to it, and count so.
+        {"120,000 levels, a NUL inside BEGIN and END", 120000, "BEG\0IN:X-N\r\n"s, "EN\0D:X-N\r\n"s, false},
+        {"1,000 levels, a NUL after BEGIN", 1000, "BEGIN\0:X-N\r\n"s, "END:X-N\r\n", false},
     };
     addCalendar("plain", "Plain");
     addItem("calendars", "plain", "plain.ics",
@@ -549,6 +555,70 @@ TEST_F(CalendarFileTest, AFileNestedPastTheBoundIsLeftOutAndItsItemsAreRefusedFo
             }
         }
     }
+}
+
+// A calendar of `size` bytes: the event "Large" (its DESCRIPTION, folded,
+// makes up the size) and the event "Other", on 1 and 2 March 2024.
+std::string largeFile(std::size_t size) {
+    std::string head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+                       "BEGIN:VEVENT\r\nUID:large\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:20240301T100000Z\r\n"
+                       "DTEND:20240301T110000Z\r\nSUMMARY:Large\r\nDESCRIPTION:";
+    std::string tail = "\r\nEND:VEVENT\r\n"
+                       "BEGIN:VEVENT\r\nUID:other\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:20240302T100000Z\r\n"
+                       "DTEND:20240302T110000Z\r\nSUMMARY:Other\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    std::string fold = "\r\n " + std::string(72, 'x');
+    std::size_t folds = (size - head.size() - tail.size()) / fold.size();
+    std::string text = head + std::string(size - head.size() - tail.size() - folds * fold.size(), 'x');
+    text.reserve(size);
+    for (std::size_t at = 0; at < folds; ++at) text += fold;
+    return text + tail;
+}
+
+// Brimlet reads item files of at most 16 MiB. An edit or a create whose file
+// would be larger is refused before anything is written, with an error
+// saying so: the file stays as it was and listed, and a create leaves no
+// file. A file larger than that is left out of listings with a log line
+// naming it.
+TEST_F(CalendarFileTest, AFileLargerThanBrimletReadsIsNeverWrittenAndIsNamedWhenLeftOut) {
+    constexpr std::size_t cap = 16u * 1024 * 1024;
+    const char* refusal = "the calendar file would be larger than 16 MiB";
+    std::string calendar = addCalendar("work", "Work");
+    auto march = range("2024-03-01T00:00:00Z", "2024-03-03T00:00:00Z");
+    auto file = eventsRoot_ / "work" / "large.ics";
+
+    // A title set in a file 20 bytes under the cap: its bookkeeping lines
+    // would take it past.
+    std::string text = largeFile(cap - 20);
+    addItem("calendars", "work", "large.ics", text);
+    std::string id = idTitled(answerJSON(call("calendar_list_events", march)), "events", "Large");
+    ASSERT_FALSE(id.empty());
+    auto edit = call("calendar_update_event", JSONObject{{"event_id", id}, {"title", "Larger"}});
+    EXPECT_TRUE(edit.isError);
+    EXPECT_NE(edit.text.find(refusal), std::string::npos) << edit.text;
+    EXPECT_TRUE(readFile(file) == text);
+    auto listed = answerJSON(call("calendar_list_events", march));
+    EXPECT_EQ(idTitled(listed, "events", "Large"), id);
+    EXPECT_EQ(listed.find("events")->arrayValue()->size(), 2u);
+
+    // A new event whose notes would take its file past the cap.
+    auto create = call("calendar_create_event", JSONObject{{"title", "Huge"},
+                                                           {"start_date", "2024-03-01T12:00:00Z"},
+                                                           {"end_date", "2024-03-01T13:00:00Z"},
+                                                           {"calendar_id", calendar},
+                                                           {"notes", std::string(cap, 'n')}});
+    EXPECT_TRUE(create.isError);
+    EXPECT_NE(create.text.find(refusal), std::string::npos) << create.text.substr(0, 200);
+    EXPECT_EQ(itemFiles("calendars", "work").size(), 1u);
+
+    // A file past the cap beside the others.
+    addItem("calendars", "work", "larger.ics", largeFile(cap + 1));
+    addItem("calendars", "work", "other.ics", largeFile(4096));
+    TestLogging::sink().clear();
+    listed = answerJSON(call("calendar_list_events", march));
+    EXPECT_EQ(listed.find("events")->arrayValue()->size(), 4u) << "large.ics and other.ics, each two";
+    EXPECT_TRUE(TestLogging::sink().contains("⚠️ Calendar file left out: it is larger than 16 MiB, more than Brimlet "
+                                             "reads: " +
+                                             (eventsRoot_ / "work" / "larger.ics").string()));
 }
 
 // New files follow the umask; an edited file keeps the mode it has.
