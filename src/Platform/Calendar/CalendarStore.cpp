@@ -13,6 +13,7 @@
 
 #include "Platform/Calendar/CalendarFolder.h"
 #include "Platform/Calendar/CalendarItemCache.h"
+#include "Platform/Calendar/EventOccurrences.h"
 #include "Platform/Calendar/EventRecurrence.h"
 #include "Platform/Calendar/ICalComponent.h"
 #include "Platform/Calendar/ICalDocument.h"
@@ -352,12 +353,14 @@ void collectOccurrences(icalcomponent* master, const std::string& calendarIdenti
                                                      budget, &leftOut);
     if (budget.wasAbandoned()) throw abandonedError();
     if (leftOut || budget.isCut()) findings.limitReached();
+    auto occurrences = EventOccurrences::of(master);
+    if (!occurrences) return;
     RecurrenceDatePeriods periods(master);
     std::size_t counted = 0;
     for (const auto& original : originals) {
         auto text = ICalTime::occurrenceText(original);
         if (!text) continue;
-        auto event = ICalEventCodec::read(master, original);
+        auto event = occurrences->at(original);
         if (event) periods.shape(*event, original);
         if (!event || !overlaps(*event, findings.start, findings.end)) continue;
         if (counted == cap) {
