@@ -4,7 +4,7 @@
 // listing reads it anew) holding one event with
 //   0: 50,000 RDATE;VALUE=PERIOD lines (about 2.1 MB),
 //   1: 100,000 plain RDATE lines (about 2.4 MB),
-//   2: a SUMMARY line with 100,000 parameters (about 0.6 MB),
+//   2: a SUMMARY line with 100,000 parameters (about 0.4 MB),
 // and then the same year of a plain file of as many bytes (events of a
 // calendar program's export). Counters: shape_ms and plain_ms, the medians,
 // and ratio, shape_ms over plain_ms: a listing's cost should follow its
@@ -50,7 +50,7 @@ std::string shapeLines(int shape) {
         for (int index = 1; index <= 100000; ++index) lines += "RDATE:" + utcAfter(index) + "\r\n";
     if (shape == 2) {
         lines = "SUMMARY";
-        for (int index = 0; index < 100000; ++index) lines += ";X-A=1";
+        for (int index = 0; index < 100000; ++index) lines += ";A=1";
         lines += ":Shaped\r\n";
     }
     return lines;

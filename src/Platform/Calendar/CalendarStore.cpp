@@ -18,6 +18,7 @@
 #include "Platform/Calendar/ICalComponent.h"
 #include "Platform/Calendar/ICalDocument.h"
 #include "Platform/Calendar/ICalEventCodec.h"
+#include "Platform/Calendar/ICalParameterBound.h"
 #include "Platform/Calendar/ICalProperties.h"
 #include "Platform/Calendar/ICalPropertyEdit.h"
 #include "Platform/Calendar/ICalReminderCodec.h"
@@ -497,6 +498,7 @@ CalendarItemCache::Entry loadEntry(const CalendarFolder& folder, const CalendarI
     if (!text) return {};
     ICalDocument document(std::move(*text));
     if (document.nesting() > ICalDocument::maximumNesting) return overNestedEntry(folder, path, document);
+    if (std::size_t crowded = document.linesPastParameterBound()) ICalParameterBound::noteLeftOut(path, crowded);
     parsed = itemFrom(path, std::move(document), version);
     return entryOf(folder, parsed);
 }

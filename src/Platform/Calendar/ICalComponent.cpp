@@ -36,14 +36,18 @@ bool listsDates(const std::string& name) { return name == "EXDATE" || name == "R
 // a long unfolded one), without the lines named as Brimlet's marks and NUL
 // bytes (which would end libical's reading), an item's RRULE lines marked
 // (ICalRuleText), a line of many dates as one line per date (so that each
-// of them counts), and after each BEGIN line the component's place.
+// of them counts), lines of more parameters than libical is given left out
+// (ICalParameterBound; a BEGIN or END line without its parameters), and
+// after each BEGIN line the component's place.
 std::string understoodText(const ICalDocument& document) {
     std::string text;
     for (std::size_t index = 0; index < document.lineCount(); ++index) {
         const std::string& name = document.name(index);
         if (isMark(name)) continue;
         if ((name == "BEGIN" || name == "END") && !document.isBoundary(index)) continue;
+        if (document.isPastParameterBound(index) && !document.isBoundary(index)) continue;
         std::string line = document.line(index);
+        if (document.isPastParameterBound(index)) line = name + ":" + line.substr(ICalContentLines::valueStart(line));
         line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
         if (line.empty()) continue;
         if (name == "RRULE" && !isZoneRule(document, index)) line = ICalRuleText::markedLine(line);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Calendar/ICalContentLines.h"
+#include "Platform/Calendar/ICalParameterBound.h"
 
 namespace brimlet {
 namespace {
@@ -70,6 +71,8 @@ void ICalDocument::readComponents() {
         Line& current = lines_[index];
         current.name = ICalContentLines::name(unfolded);
         if (!open.empty()) current.owner = open.back();
+        current.pastParameterBound = ICalParameterBound::exceeds(unfolded);
+        if (current.pastParameterBound) ++linesPastParameterBound_;
         auto named = current.name == "BEGIN" || current.name == "END" ? componentName(unfolded) : std::nullopt;
         if (!named) continue;
         if (current.name == "BEGIN") {

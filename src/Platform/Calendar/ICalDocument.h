@@ -52,6 +52,10 @@ public:
     // Whether the line begins or ends a component (a BEGIN or END line with
     // a value, an END only while a component is open).
     bool isBoundary(std::size_t index) const { return lines_[index].boundary; }
+    // Whether the line has more parameters than libical is given
+    // (ICalParameterBound), and how many lines of the text have.
+    bool isPastParameterBound(std::size_t index) const { return lines_[index].pastParameterBound; }
+    std::size_t linesPastParameterBound() const { return linesPastParameterBound_; }
     // The deepest nesting of the text's components (0 for none).
     std::size_t nesting() const { return nesting_; }
     // Components in the order their BEGIN lines come.
@@ -94,6 +98,7 @@ private:
         std::optional<std::size_t> owner;
         std::optional<std::size_t> begins;
         bool boundary = false;
+        bool pastParameterBound = false;
     };
     // What an edit made of a line: text put before it and after it, and
     // whether the line itself is replaced (an empty replacement removes it).
@@ -123,6 +128,7 @@ private:
     std::vector<Line> lines_;
     std::vector<Component> components_;
     std::size_t nesting_ = 0;
+    std::size_t linesPastParameterBound_ = 0;
     // One per line once an edit is made (none while the text is only read).
     std::vector<LineEdit> edits_;
     std::string atEnd_;
