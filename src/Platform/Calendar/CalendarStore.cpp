@@ -910,7 +910,6 @@ EventSearch CalendarStore::searchEvents(sys_seconds start, sys_seconds end, cons
         search.events.erase(from, search.events.end());
     }
     if (search.events.size() > maximumEventsPerSearch) search.events.resize(maximumEventsPerSearch);
-    freedMemory_.noteListing(search.events.size());
     return search;
 }
 
@@ -1003,7 +1002,6 @@ std::vector<Reminder> CalendarStore::reminders(const ReminderPredicate& predicat
             for (const auto& reminder : entry->reminders)
                 if (selects(predicate, reminder)) found.push_back(reminder);
     }
-    freedMemory_.noteListing(found.size());
     return found;
 }
 
