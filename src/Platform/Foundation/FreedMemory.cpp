@@ -6,7 +6,8 @@
 
 namespace brimlet {
 
-FreedMemory::FreedMemory(std::chrono::milliseconds quiet) : quiet_(quiet) {}
+FreedMemory::FreedMemory(std::chrono::milliseconds quiet, std::function<void()> release)
+    : quiet_(quiet), release_(release ? std::move(release) : [] { ::malloc_trim(0); }) {}
 
 FreedMemory::~FreedMemory() {
     if (thread_.joinable()) {
@@ -41,7 +42,7 @@ void FreedMemory::startHelper() {
 void FreedMemory::releaseNowFor(std::unique_lock<std::mutex>& lock) {
     auto waiting = std::exchange(afterRelease_, {});
     lock.unlock();
-    ::malloc_trim(0);
+    release_();
     for (auto& then : waiting) then();
     lock.lock();
 }
@@ -71,7 +72,7 @@ void FreedMemory::run(std::stop_token stop) {
         }
         if (!quietSpellPassed(lock, stop) || stop.stop_requested()) continue;
         lock.unlock();
-        ::malloc_trim(0);
+        release_();
         lock.lock();
     }
 }

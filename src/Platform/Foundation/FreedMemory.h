@@ -21,7 +21,10 @@ namespace brimlet {
 // thread.
 class FreedMemory {
 public:
-    explicit FreedMemory(std::chrono::milliseconds quiet = std::chrono::seconds(1));
+    // `release` hands the freed memory back (the C library's trim of every
+    // arena unless given: a seam for tests).
+    explicit FreedMemory(std::chrono::milliseconds quiet = std::chrono::seconds(1),
+                         std::function<void()> release = {});
     ~FreedMemory();
     FreedMemory(const FreedMemory&) = delete;
     FreedMemory& operator=(const FreedMemory&) = delete;
@@ -48,6 +51,7 @@ private:
     void run(std::stop_token stop);
 
     const std::chrono::milliseconds quiet_;
+    const std::function<void()> release_;
     // The last release, in the clock's ticks, and whether the helper awaits
     // its quiet spell.
     std::atomic<Clock::rep> lastRelease_{0};
