@@ -3,9 +3,9 @@
 // vdirsyncer keep them), the answer text included. Each size runs 10 calls
 // after one cold call that parses every file; median_ms is the figure to
 // read. Counters: the cold call's milliseconds, and the resident memory
-// (VmRSS) once the store exists and two seconds after the 10 calls (the
-// store's quiet spell before it hands freed memory back), with their
-// difference in MiB. StoreEvents times the store's part alone.
+// (VmRSS) once the store exists and two seconds after the 10 calls (each
+// call's end noted as the server's worker pool notes it, so that the freed
+// memory is handed back after a quiet second), with their difference in MiB. StoreEvents times the store's part alone.
 // ListNeverEndingEvents lists events that repeat without end over a thousand
 // years (median_ms, and answer_MiB for the size of the answer text).
 // ListLongAgoEvents lists one day of 2025 among events begun years earlier.
@@ -30,6 +30,7 @@
 
 #include "CalendarBenchTools.h"
 #include "Platform/Calendar/CalendarStore.h"
+#include "Platform/Foundation/FreedMemory.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 
 namespace {
@@ -87,15 +88,19 @@ void ListEvents(benchmark::State& state) {
     if (cold.isError || cold.text.rfind("Found " + std::to_string(state.range(0)) + " events:", 0) != 0)
         state.SkipWithError("the cold call did not list every event");
 
+    FreedMemory freedMemory;
     std::vector<double> calls;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        auto result = body(arguments);
-        benchmark::DoNotOptimize(result.text.data());
+        {
+            auto result = body(arguments);
+            benchmark::DoNotOptimize(result.text.data());
+        }
         calls.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        freedMemory.noteRelease();
     }
     std::sort(calls.begin(), calls.end());
-    std::this_thread::sleep_for(std::chrono::seconds(2));  // the store's quiet spell
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the quiet spell
     long after = residentKiB();
     state.counters["median_ms"] = calls.empty() ? 0 : calls[calls.size() / 2];
     state.counters["cold_ms"] = coldMilliseconds;

@@ -14,7 +14,10 @@ ServiceRuntime::ServiceRuntime(unsigned maximumWorkers)
       // context, for the protocol loop): the workers hold all of them.
       tools_(maximumWorkers, ElasticThreadPool::defaultIdleTime,
              std::make_shared<std::pair<std::shared_ptr<NetworkShards>, std::shared_ptr<asio::io_context>>>(shards_,
-                                                                                                           network_)) {}
+                                                                                                           network_),
+             // What a tool body freed is handed back once the bodies have
+             // stopped for a while, whatever the tool.
+             std::make_shared<FreedMemory>()) {}
 
 ServiceRuntime::~ServiceRuntime() { shutdown(); }
 

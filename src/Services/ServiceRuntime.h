@@ -19,7 +19,9 @@ namespace brimlet {
 // for tool bodies. Owned and released on a thread of none of them. Tool
 // bodies mostly wait (scripts, web services), so the pool grows while every
 // worker is busy, up to `maximumWorkers`, and a worker idle for a while ends:
-// a call never waits for an unrelated slow one.
+// a call never waits for an unrelated slow one. The memory tool bodies freed
+// is handed back to the system once they have stopped for a second
+// (FreedMemory), whatever the tool.
 class ServiceRuntime {
 public:
     // How long a stop waits for tool bodies still running.

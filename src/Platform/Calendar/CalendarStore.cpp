@@ -13,10 +13,12 @@
 
 #include "Platform/Calendar/CalendarFolder.h"
 #include "Platform/Calendar/CalendarItemCache.h"
+#include "Platform/Calendar/EventOccurrences.h"
 #include "Platform/Calendar/EventRecurrence.h"
 #include "Platform/Calendar/ICalComponent.h"
 #include "Platform/Calendar/ICalDocument.h"
 #include "Platform/Calendar/ICalEventCodec.h"
+#include "Platform/Calendar/ICalParameterBound.h"
 #include "Platform/Calendar/ICalProperties.h"
 #include "Platform/Calendar/ICalPropertyEdit.h"
 #include "Platform/Calendar/ICalReadGate.h"
@@ -380,12 +382,14 @@ void collectOccurrences(icalcomponent* master, const std::string& calendarIdenti
                                                      budget, &leftOut);
     if (budget.wasAbandoned()) throw abandonedError();
     if (leftOut || budget.isCut()) findings.limitReached();
+    auto occurrences = EventOccurrences::of(master);
+    if (!occurrences) return;
     RecurrenceDatePeriods periods(master);
     std::size_t counted = 0;
     for (const auto& original : originals) {
         auto text = ICalTime::occurrenceText(original);
         if (!text) continue;
-        auto event = ICalEventCodec::read(master, original);
+        auto event = occurrences->at(original);
         if (event) periods.shape(*event, original);
         if (!event || !overlaps(*event, findings.start, findings.end)) continue;
         if (counted == cap) {
@@ -533,8 +537,10 @@ CalendarItemCache::Entry loadEntry(const CalendarFolder& folder, const CalendarI
     if (!text) return {};
     ICalDocument document(std::move(*text));
     std::optional<ICalReadGate::Refusal> refused;
-    auto root = ICalComponent::parse(document, &refused);
+    std::size_t crowded = 0;
+    auto root = ICalComponent::parse(document, &refused, &crowded);
     if (refused) return overNestedEntry(folder, path, document);
+    if (crowded) ICalParameterBound::noteLeftOut(path, crowded);
     parsed = itemOf(path, std::move(document), std::move(root), version);
     return entryOf(folder, parsed);
 }
@@ -965,7 +971,6 @@ EventSearch CalendarStore::searchEvents(sys_seconds start, sys_seconds end, cons
         search.events.erase(from, search.events.end());
     }
     if (search.events.size() > maximumEventsPerSearch) search.events.resize(maximumEventsPerSearch);
-    freedMemory_.noteListing(search.events.size());
     return search;
 }
 
@@ -1057,7 +1062,6 @@ std::vector<Reminder> CalendarStore::reminders(const ReminderPredicate& predicat
             for (const auto& reminder : entry->reminders)
                 if (selects(predicate, reminder)) found.push_back(reminder);
     }
-    freedMemory_.noteListing(found.size());
     return found;
 }
 

@@ -16,7 +16,6 @@
 #include "Platform/Calendar/EventChanges.h"
 #include "Platform/Calendar/EventSearch.h"
 #include "Platform/Calendar/FolderWriteLocks.h"
-#include "Platform/Foundation/FreedMemory.h"
 #include "Platform/Calendar/Reminder.h"
 #include "Platform/Calendar/ReminderChanges.h"
 #include "Platform/Calendar/ReminderPredicate.h"
@@ -158,7 +157,6 @@ private:
     mutable CalendarItemCache cache_;
     FolderWriteLocks writeLocks_;
     EditHooks editHooks_;
-    mutable FreedMemory freedMemory_;
 };
 
 }  // namespace brimlet

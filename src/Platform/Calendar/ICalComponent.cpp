@@ -28,11 +28,16 @@ bool isZoneRule(const ICalDocument& document, std::size_t line) {
     return name == "STANDARD" || name == "DAYLIGHT";
 }
 
+// Properties whose value can be a list of dates; libical keeps only the
+// first 500 values of one line.
+bool listsDates(const std::string& name) { return name == "EXDATE" || name == "RDATE"; }
+
 // The text libical reads: the document's content lines, each folded anew
 // (libical takes time that grows with the square of a line's length to read
 // a long unfolded one), without the lines named as Brimlet's marks and NUL
 // bytes (which would end libical's reading), an item's RRULE lines marked
-// (ICalRuleText), and after each BEGIN line the component's place.
+// (ICalRuleText), a line of many dates as one line per date (so that each
+// of them counts), and after each BEGIN line the component's place.
 std::string understoodText(const ICalDocument& document) {
     std::string text;
     for (std::size_t index = 0; index < document.lineCount(); ++index) {
@@ -43,7 +48,10 @@ std::string understoodText(const ICalDocument& document) {
         line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
         if (line.empty()) continue;
         if (name == "RRULE" && !isZoneRule(document, index)) line = ICalRuleText::markedLine(line);
-        text += ICalContentLines::fold(line);
+        if (listsDates(name))
+            for (const auto& one : ICalContentLines::linePerValue(line)) text += ICalContentLines::fold(one);
+        else
+            text += ICalContentLines::fold(line);
         if (auto begun = document.begins(index))
             text += ICalContentLines::fold(std::string(placeMark) + ":" + std::to_string(*begun));
     }
@@ -76,8 +84,9 @@ std::vector<std::pair<icalcomponent*, icalcomponent*>> componentsWithParents(ica
 std::optional<ICalComponent> ICalComponent::parse(const std::string& text) { return parse(ICalDocument(text)); }
 
 std::optional<ICalComponent> ICalComponent::parse(const ICalDocument& document,
-                                                  std::optional<ICalReadGate::Refusal>* refused) {
-    ICalComponent parsed(ICalReadGate::parse(understoodText(document), refused));
+                                                  std::optional<ICalReadGate::Refusal>* refused,
+                                                  std::size_t* linesLeftOut) {
+    ICalComponent parsed(ICalReadGate::parse(understoodText(document), refused, linesLeftOut));
     if (!parsed) return std::nullopt;
     return parsed;
 }

@@ -25,7 +25,8 @@ public:
 
     // Parses iCalendar text; none when it holds no component, or when the
     // text libical would read is past a bound of ICalReadGate (such a text is
-    // never handed to libical; `refused` says which). Each component of the tree carries its place
+    // never handed to libical; `refused` says which; `linesLeftOut` counts
+    // the lines the gate kept from libical). Each component of the tree carries its place
     // among the document's components (place()), and each RRULE of an item
     // its text as the file has it (ICalRuleText); a line whose name starts
     // with "X-BRIMLET-" is not read at all, so no line of a file is ever
@@ -35,7 +36,8 @@ public:
     // tree of libical's XROOT kind that holds them.
     static std::optional<ICalComponent> parse(const std::string& text);
     static std::optional<ICalComponent> parse(const ICalDocument& document,
-                                              std::optional<ICalReadGate::Refusal>* refused = nullptr);
+                                              std::optional<ICalReadGate::Refusal>* refused = nullptr,
+                                              std::size_t* linesLeftOut = nullptr);
     // A new VCALENDAR with VERSION 2.0 and Brimlet's PRODID.
     static ICalComponent makeCalendar();
 

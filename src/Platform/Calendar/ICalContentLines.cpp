@@ -62,6 +62,19 @@ std::size_t ICalContentLines::valueStart(std::string_view line) {
     return std::string_view::npos;
 }
 
+std::vector<std::string> ICalContentLines::linePerValue(std::string_view line) {
+    std::size_t value = valueStart(line);
+    if (value == std::string_view::npos || line.find(',', value) == std::string_view::npos) return {std::string(line)};
+    std::string_view head = line.substr(0, value);
+    std::vector<std::string> lines;
+    for (std::size_t at = value; at <= line.size();) {
+        std::size_t comma = std::min(line.find(',', at), line.size());
+        if (comma > at) lines.push_back(std::string(head).append(line.substr(at, comma - at)));
+        at = comma + 1;
+    }
+    return lines;
+}
+
 std::string ICalContentLines::name(std::string_view line) {
     return capitals(trimmedEnd(line.substr(0, line.find_first_of(";:"))));
 }

@@ -23,6 +23,10 @@ public:
     // Where the line's value starts: one past the first ":" outside a quoted
     // parameter value; npos when there is none.
     static std::size_t valueStart(std::string_view line);
+    // A line of a property whose value is a list (EXDATE, RDATE) as one line
+    // per value, each with the line's name and parameters; the line itself
+    // when its value is no list.
+    static std::vector<std::string> linePerValue(std::string_view line);
     // The property name of a line (up to its first ";" or ":", without the
     // white space that ends it, as libical reads it), in capitals.
     static std::string name(std::string_view line);

@@ -1,7 +1,7 @@
 #include "Platform/Calendar/ICalEventCodec.h"
 
+#include "Platform/Calendar/EventOccurrences.h"
 #include "Platform/Calendar/ICalProperties.h"
-#include "Platform/Calendar/ICalRuleText.h"
 #include "Platform/Calendar/ICalTime.h"
 #include "Platform/Foundation/CivilDateTime.h"
 #include "Platform/Foundation/DomainError.h"
@@ -12,63 +12,6 @@ namespace {
 
 using std::chrono::sys_days;
 using std::chrono::sys_seconds;
-
-std::optional<sys_days> dayOf(const icaltimetype& date) {
-    auto utc = CivilDateTime{date.year, date.month, date.day, 0, 0, 0}.asUTC();
-    if (!utc) return std::nullopt;
-    return std::chrono::floor<std::chrono::days>(*utc);
-}
-
-std::optional<sys_seconds> localMidnight(sys_days day) {
-    auto fields = CivilDateTime::fromUTC(sys_seconds(day));
-    if (!fields) return std::nullopt;
-    return LocalTimeZone::moment(*fields);
-}
-
-long allDayLength(icalcomponent* vevent, const icaltimetype& start) {
-    icaltimetype end = ICalTime::read(vevent, ICAL_DTEND_PROPERTY);
-    if (!icaltime_is_null_time(end) && end.is_date) {
-        auto first = dayOf(start), last = dayOf(end);
-        if (first && last) return std::max(1L, static_cast<long>((*last - *first).count()));
-    }
-    if (icalproperty* duration = icalcomponent_get_first_property(vevent, ICAL_DURATION_PROPERTY)) {
-        icaldurationtype value = icalproperty_get_duration(duration);
-        long days = static_cast<long>(value.days + 7 * value.weeks);
-        if (!value.is_neg && days > 0) return days;
-    }
-    return 1;
-}
-
-long timedLength(icalcomponent* vevent, sys_seconds start) {
-    if (auto end = ICalTime::moment(ICalTime::read(vevent, ICAL_DTEND_PROPERTY)))
-        return static_cast<long>((*end - start).count());
-    if (icalproperty* duration = icalcomponent_get_first_property(vevent, ICAL_DURATION_PROPERTY))
-        return icaldurationtype_as_int(icalproperty_get_duration(duration));
-    return 0;
-}
-
-bool readTimes(icalcomponent* vevent, const std::optional<icaltimetype>& occurrenceStart, CalendarEvent& event) {
-    icaltimetype start = ICalTime::read(vevent, ICAL_DTSTART_PROPERTY);
-    if (icaltime_is_null_time(start)) return false;
-    icaltimetype shown = occurrenceStart.value_or(start);
-    event.isAllDay = start.is_date != 0;
-    if (event.isAllDay) {
-        auto first = dayOf(shown);
-        if (!first) return false;
-        auto begin = localMidnight(*first);
-        auto after = localMidnight(*first + std::chrono::days(allDayLength(vevent, start)));
-        if (!begin || !after) return false;
-        event.startDate = *begin;
-        event.endDate = *after - std::chrono::seconds(1);
-        return true;
-    }
-    auto masterStart = ICalTime::moment(start);
-    auto shownStart = ICalTime::moment(shown);
-    if (!masterStart || !shownStart) return false;
-    event.startDate = *shownStart;
-    event.endDate = *shownStart + std::chrono::seconds(std::max(0L, timedLength(vevent, *masterStart)));
-    return true;
-}
 
 // The exclusive end day of an all-day event as a moment at local midnight: an
 // end exactly at a local midnight after the start ends the day before.
@@ -83,7 +26,7 @@ sys_seconds allDayEndMoment(const CalendarEvent& event) {
     const CivilDateTime& end = endFields->dateTime;
     if (end.hour == 0 && end.minute == 0 && end.second == 0 && event.endDate > event.startDate) last -= std::chrono::days(1);
     if (last < first) last = first;
-    auto moment = localMidnight(last + std::chrono::days(1));
+    auto moment = EventOccurrences::localMidnight(last + std::chrono::days(1));
     if (!moment) throw DomainError("CalendarStore", 3, "The date cannot be stored in the calendar.");
     return *moment;
 }
@@ -128,15 +71,9 @@ bool writeFields(const CalendarEvent& desired, icalcomponent* vevent) {
 }  // namespace
 
 std::optional<CalendarEvent> ICalEventCodec::read(icalcomponent* vevent, const std::optional<icaltimetype>& occurrenceStart) {
-    CalendarEvent event;
-    if (!readTimes(vevent, occurrenceStart, event)) return std::nullopt;
-    event.title = ICalProperties::text(vevent, ICAL_SUMMARY_PROPERTY);
-    event.location = ICalProperties::text(vevent, ICAL_LOCATION_PROPERTY);
-    event.notes = ICalProperties::text(vevent, ICAL_DESCRIPTION_PROPERTY);
-    event.url = ICalProperties::text(vevent, ICAL_URL_PROPERTY);
-    auto rules = ICalRuleText::rules(vevent);
-    if (!rules.empty()) event.recurrenceRule = rules.front();
-    return event;
+    auto occurrences = EventOccurrences::of(vevent);
+    if (!occurrences) return std::nullopt;
+    return occurrenceStart ? occurrences->at(*occurrenceStart) : occurrences->event();
 }
 
 bool ICalEventCodec::apply(const CalendarEvent& desired, icalcomponent* vevent) {

@@ -13,7 +13,10 @@ namespace brimlet {
 // passes through here, and each bound is measured on exactly that text (as
 // libical reads it: up to its first NUL byte, lines unfolded), after
 // whatever a caller made of a file's bytes; a text past a bound is never
-// given to libical. A bound is one check in refusal().
+// given to libical. A bound is one check in refusal(). A content line of
+// more parameters than libical is given (ICalParameterBound) is left out of
+// the text first (a BEGIN or END line keeps its value alone), and the
+// bounds are measured on what remains.
 class ICalReadGate {
 public:
     // Why a text is not given to libical.
@@ -32,9 +35,12 @@ public:
     static std::optional<Refusal> refusal(std::string_view text);
     // libical's tree of a text the gate lets through; null for one it
     // refuses (with why in `refused`) or one libical reads nothing from.
-    static icalcomponent* parse(const std::string& text, std::optional<Refusal>* refused = nullptr);
+    // `linesLeftOut` counts the lines kept from libical for their
+    // parameters.
+    static icalcomponent* parse(const std::string& text, std::optional<Refusal>* refused = nullptr,
+                                std::size_t* linesLeftOut = nullptr);
     // libical's reading of one content line; null when the gate refuses it
-    // or libical reads no property from it.
+    // (or would leave it out) or libical reads no property from it.
     static icalproperty* parseProperty(const std::string& line);
 
     // How deep the components of a text nest as libical reads its BEGIN

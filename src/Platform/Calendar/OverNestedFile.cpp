@@ -34,7 +34,8 @@ std::string uidReadFromLine(std::string line) {
 
 std::string uidReadFromLines(const ICalDocument& document, std::size_t component) {
     for (std::size_t line : document.properties(component))
-        if (document.name(line) == "UID") return uidReadFromLine(document.line(line));
+        if (document.name(line) == "UID")
+            return uidReadFromLine(document.line(line));
     return {};
 }
 

@@ -6,8 +6,9 @@
 namespace brimlet {
 
 struct ElasticThreadPool::State : std::enable_shared_from_this<State> {
-    State(std::size_t maximum, std::chrono::milliseconds idle, std::shared_ptr<const void> held)
-        : maximumWorking(maximum), idleTime(idle), heldByThreads(std::move(held)) {}
+    State(std::size_t maximum, std::chrono::milliseconds idle, std::shared_ptr<const void> held,
+          std::shared_ptr<FreedMemory> freed)
+        : maximumWorking(maximum), idleTime(idle), heldByThreads(std::move(held)), freedMemory(std::move(freed)) {}
 
     // Threads that count against the bound: every thread not in a Waiting scope.
     std::size_t working() const { return threads - waiting; }
@@ -15,6 +16,7 @@ struct ElasticThreadPool::State : std::enable_shared_from_this<State> {
     const std::size_t maximumWorking;
     const std::chrono::milliseconds idleTime;
     const std::shared_ptr<const void> heldByThreads;
+    const std::shared_ptr<FreedMemory> freedMemory;
     asio::execution_context context;
 
     std::mutex mutex;
@@ -34,8 +36,10 @@ asio::execution_context& ElasticThreadPool::Executor::query(asio::execution::con
 }
 
 ElasticThreadPool::ElasticThreadPool(std::size_t maximumThreads, std::chrono::milliseconds idleTime,
-                                     std::shared_ptr<const void> heldByThreads)
-    : state_(std::make_shared<State>(maximumThreads == 0 ? 1 : maximumThreads, idleTime, std::move(heldByThreads))) {}
+                                     std::shared_ptr<const void> heldByThreads,
+                                     std::shared_ptr<FreedMemory> freedMemory)
+    : state_(std::make_shared<State>(maximumThreads == 0 ? 1 : maximumThreads, idleTime, std::move(heldByThreads),
+                                     std::move(freedMemory))) {}
 
 ElasticThreadPool::~ElasticThreadPool() { stop(); }
 
@@ -109,6 +113,8 @@ void ElasticThreadPool::runThread(const std::shared_ptr<State>& state) {
             lock.unlock();
             job();
         }
+        // After the job and its captures are gone.
+        if (state->freedMemory) state->freedMemory->noteRelease();
         lock.lock();
     }
     --state->threads;

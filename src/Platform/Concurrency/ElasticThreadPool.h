@@ -12,6 +12,7 @@
 #include <asio/execution_context.hpp>
 
 #include "Platform/Concurrency/UniqueFunction.h"
+#include "Platform/Foundation/FreedMemory.h"
 
 namespace brimlet {
 
@@ -25,6 +26,9 @@ namespace brimlet {
 // request spacing slot) can say so with a `Waiting` scope: while it lasts,
 // that thread does not count against the bound, so a queue of such waits
 // never holds up other work.
+//
+// Each job's end is noted to `freedMemory`, when given, so the memory a job
+// freed is handed back once the pool's work has stopped for a while.
 //
 // Every thread holds the pool's state, and with it `heldByThreads`: a thread
 // still running a job after `stop()` (abandoned by its owner) never touches
@@ -73,7 +77,8 @@ public:
     };
 
     explicit ElasticThreadPool(std::size_t maximumThreads, std::chrono::milliseconds idleTime = defaultIdleTime,
-                               std::shared_ptr<const void> heldByThreads = {});
+                               std::shared_ptr<const void> heldByThreads = {},
+                               std::shared_ptr<FreedMemory> freedMemory = {});
     // Stops the pool without waiting for its threads.
     ~ElasticThreadPool();
     ElasticThreadPool(const ElasticThreadPool&) = delete;

@@ -6,7 +6,8 @@
 
 namespace brimlet {
 
-FreedMemory::FreedMemory(std::chrono::milliseconds quiet) : quiet_(quiet) {}
+FreedMemory::FreedMemory(std::chrono::milliseconds quiet, std::function<void()> release)
+    : quiet_(quiet), release_(release ? std::move(release) : [] { ::malloc_trim(0); }) {}
 
 FreedMemory::~FreedMemory() {
     if (thread_.joinable()) {
@@ -16,13 +17,14 @@ FreedMemory::~FreedMemory() {
     for (auto& then : afterRelease_) then();
 }
 
-void FreedMemory::noteListing(std::size_t items) {
-    if (items >= largeListing) noteRelease();
-}
-
 void FreedMemory::noteRelease() {
+    lastRelease_.store(Clock::now().time_since_epoch().count());
+    // The helper stops awaiting a spell before it reads the last release
+    // once more, so either it sees this release or this sees it stopped.
+    if (awaited_.load()) return;
     std::lock_guard lock(mutex_);
-    due_ = std::chrono::steady_clock::now() + quiet_;
+    if (awaited_.load()) return;
+    awaited_.store(true);
     startHelper();
 }
 
@@ -40,9 +42,21 @@ void FreedMemory::startHelper() {
 void FreedMemory::releaseNowFor(std::unique_lock<std::mutex>& lock) {
     auto waiting = std::exchange(afterRelease_, {});
     lock.unlock();
-    ::malloc_trim(0);
+    release_();
     for (auto& then : waiting) then();
     lock.lock();
+}
+
+bool FreedMemory::quietSpellPassed(std::unique_lock<std::mutex>& lock, std::stop_token stop) {
+    auto due = Clock::time_point(Clock::duration(lastRelease_.load())) + quiet_;
+    if (Clock::now() < due) {
+        changed_.wait_until(lock, stop, due, [this] { return !afterRelease_.empty(); });
+        return false;
+    }
+    awaited_.store(false);
+    if (Clock::time_point(Clock::duration(lastRelease_.load())) + quiet_ <= Clock::now()) return true;
+    awaited_.store(true);  // a release came meanwhile: its spell is awaited
+    return false;
 }
 
 void FreedMemory::run(std::stop_token stop) {
@@ -52,17 +66,13 @@ void FreedMemory::run(std::stop_token stop) {
             releaseNowFor(lock);
             continue;
         }
-        if (!due_) {
-            changed_.wait(lock, stop, [this] { return due_.has_value() || !afterRelease_.empty(); });
+        if (!awaited_.load()) {
+            changed_.wait(lock, stop, [this] { return awaited_.load() || !afterRelease_.empty(); });
             continue;
         }
-        auto due = *due_;
-        if (changed_.wait_until(lock, stop, due, [this, due] { return due_ != due || !afterRelease_.empty(); }))
-            continue;
-        if (stop.stop_requested()) break;
-        due_.reset();
+        if (!quietSpellPassed(lock, stop) || stop.stop_requested()) continue;
         lock.unlock();
-        ::malloc_trim(0);
+        release_();
         lock.lock();
     }
 }

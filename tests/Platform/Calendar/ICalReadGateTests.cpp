@@ -82,5 +82,51 @@ TEST(ICalReadGateTest, ATextNestedPastTheBoundIsRefusedAndNeverParsed) {
     }
 }
 
+std::string withParameters(const std::string& name, std::size_t count, const std::string& value) {
+    std::string line = name;
+    for (std::size_t at = 0; at < count; ++at) line += ";X-P" + std::to_string(at) + "=\"a;b:c\"";
+    return line + ":" + value;
+}
+
+// A line of more parameters than libical is given (its reading costs the
+// square of their number) is left out of what libical reads, counted; one
+// at the bound is read; a BEGIN or END line past it keeps its value, so its
+// component is read as before. Folds and quoted ";" and ":" are read as
+// libical reads them.
+TEST(ICalReadGateTest, ALineOfTooManyParametersIsLeftOutAndItsComponentKept) {
+    const std::size_t bound = 100;
+    auto event = [&](std::size_t summaryParameters, std::size_t beginParameters) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + withParameters("BEGIN", beginParameters, "VEVENT") +
+               "\r\nUID:u\r\n" + withParameters("SUMMARY", summaryParameters, "Title") +
+               "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t leftOut;
+        bool summaryRead;
+    } cases[] = {
+        {"at the bound", event(bound, 0), 0, true},
+        {"one past it", event(bound + 1, 0), 1, false},
+        {"a BEGIN line past it", event(0, bound + 1), 1, true},
+        {"both", event(bound + 1, bound + 1), 2, false},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.name);
+        std::optional<ICalReadGate::Refusal> refused;
+        std::size_t leftOut = 99;
+        icalcomponent* parsed = ICalReadGate::parse(one.text, &refused, &leftOut);
+        ASSERT_NE(parsed, nullptr);
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(leftOut, one.leftOut);
+        icalcomponent* item = icalcomponent_get_first_component(parsed, ICAL_VEVENT_COMPONENT);
+        ASSERT_NE(item, nullptr);
+        EXPECT_STREQ(icalcomponent_get_uid(item), "u");
+        EXPECT_EQ(icalcomponent_get_first_property(item, ICAL_SUMMARY_PROPERTY) != nullptr, one.summaryRead);
+        icalcomponent_free(parsed);
+    }
+    EXPECT_EQ(ICalReadGate::parseProperty(withParameters("SUMMARY", bound + 1, "x")), nullptr);
+}
+
 }  // namespace
 }  // namespace brimlet::testing

@@ -16,6 +16,7 @@
 
 #include "Platform/Concurrency/ElasticThreadPool.h"
 #include "Platform/Concurrency/WorkerCall.h"
+#include "Platform/Foundation/FreedMemory.h"
 
 namespace brimlet::testing {
 namespace {
@@ -145,6 +146,34 @@ TEST(ElasticThreadPoolTests, StopDropsJobsNotStartedAndTheRunningOnesEndTheirThr
     gate->open();
     EXPECT_TRUE(pool.waitForThreadsToEnd(std::chrono::steady_clock::now() + 20s));
     EXPECT_TRUE(*dropped);
+}
+
+// Whatever a job is, the memory it freed is handed back once the jobs stop:
+// after each burst of jobs, on threads that come and go, a release follows
+// that saw every job of the burst ended.
+TEST(ElasticThreadPoolTests, WhatAnyJobFreedIsHandedBackOnceTheJobsStop) {
+    struct Counts {
+        std::mutex mutex;
+        std::condition_variable released;
+        std::atomic<int> ended{0};
+        int seenByRelease = -1;
+    };
+    auto counts = std::make_shared<Counts>();
+    auto freedMemory = std::make_shared<FreedMemory>(1ms, [counts] {
+        std::lock_guard lock(counts->mutex);
+        counts->seenByRelease = counts->ended.load();
+        counts->released.notify_all();
+    });
+    ElasticThreadPool pool(8, 5ms, {}, freedMemory);
+    constexpr int jobsPerBurst = 16;
+    for (int burst = 1; burst <= 100; ++burst) {
+        for (int job = 0; job < jobsPerBurst; ++job) asio::post(pool.executor(), [counts] { ++counts->ended; });
+        std::unique_lock lock(counts->mutex);
+        ASSERT_TRUE(counts->released.wait_for(lock, 20s, [&] { return counts->seenByRelease == burst * jobsPerBurst; }))
+            << "burst " << burst << ": the last release saw " << counts->seenByRelease << " jobs ended";
+    }
+    pool.stop();
+    EXPECT_TRUE(pool.waitForThreadsToEnd(std::chrono::steady_clock::now() + 20s));
 }
 
 TEST(ElasticThreadPoolTests, ACallOnAWorkerResumesOnItsOwnExecutorWithTheValue) {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <stop_token>
 #include <string>
 #include <vector>
 
+#include "Platform/Calendar/ICalContentLines.h"
 #include "Platform/Calendar/ItemIdentifier.h"
 #include "Platform/Concurrency/CallCancellation.h"
 #include "Tools/Calendar/CalendarFixture.h"
@@ -827,6 +829,74 @@ TEST_F(CalendarListingTest, AListingOfOneMomentIsNotTruncated) {
     auto atEnd = answerJSON(call("calendar_list_events", range("2030-06-02T00:00:00Z", "2030-06-02T00:00:00Z")));
     EXPECT_EQ(*atEnd.find("count"), JSONValue(std::int64_t{0}));
     EXPECT_EQ(atEnd.find("truncated")->boolValue(), false);
+}
+
+
+// "20260101" plus `days` days, with `suffix` after it.
+std::string dayAfterNewYear(int days, const std::string& suffix) {
+    using namespace std::chrono;
+    year_month_day date(sys_days(year(2026) / 1 / 1) + std::chrono::days(days));
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02u%02u", int(date.year()), unsigned(date.month()), unsigned(date.day()));
+    return text + suffix;
+}
+
+// One content line of a property with the days from `first` to `last` as its
+// values, folded at 75 octets as RFC 5545 asks.
+std::string lineOfDays(const std::string& property, int first, int last, const std::string& suffix) {
+    std::string line = property + ":";
+    for (int day = first; day <= last; ++day) line += (day > first ? "," : "") + dayAfterNewYear(day, suffix);
+    return ICalContentLines::fold(line);
+}
+
+// RFC 5545 lets one EXDATE or RDATE line give many values: each of them
+// counts however many the line gives (libical keeps 500 of one line), in
+// listings and lookups alike; an edit keeps such a line as it is.
+TEST_F(CalendarListingTest, EveryValueOfALineOfManyDatesCounts) {
+    struct Case {
+        const char* uid;
+        std::string lines;
+        int listed;
+        std::pair<std::string, std::string> last;  // the last one listed, in Berlin's time
+        const char* lastValue;                     // the line's last value
+        bool lastFound;                            // whether its occurrence is found by its id
+    };
+    const Case cases[] = {
+        {"excluded", "RRULE:FREQ=DAILY;COUNT=602\r\n" + lineOfDays("EXDATE", 2, 601, "T090000Z"), 2,
+         {"2026-01-02T10:00:00+01:00", "2026-01-02T11:00:00+01:00"}, "T090000Z", false},
+        {"dated", lineOfDays("RDATE", 1, 600, "T090000Z"), 601,
+         {"2027-08-24T11:00:00+02:00", "2027-08-24T12:00:00+02:00"}, "T090000Z", true},
+        {"periods", lineOfDays("RDATE;VALUE=PERIOD", 1, 600, "T140000Z/PT2H"), 601,
+         {"2027-08-24T16:00:00+02:00", "2027-08-24T18:00:00+02:00"}, "T140000Z", true},
+    };
+    std::string calendar = addCalendar("many", "Many");
+    for (const auto& c : cases)
+        addItem("calendars", "many", std::string(c.uid) + ".ics",
+                calendarOf(vevent(c.uid, ":20260101T090000Z", "DURATION:PT1H\r\n" + c.lines)));
+    auto everything = range("2026-01-01T00:00:00Z", "2028-01-01T00:00:00Z");
+    auto answer = answerJSON(call("calendar_list_events", everything));
+    EXPECT_EQ(answer.find("truncated")->boolValue(), false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uid);
+        auto spans = spansTitled(answer, c.uid);
+        ASSERT_EQ(spans.size(), std::size_t(c.listed));
+        EXPECT_EQ(spans.back(), c.last);
+        auto found = store_->eventWithIdentifier(ItemIdentifier::make(calendar, c.uid, dayAfterNewYear(600, c.lastValue)));
+        EXPECT_EQ(found.has_value(), c.lastFound);
+    }
+
+    // A deleted day stays deleted: it cannot be changed, and removing
+    // another day adds its own line after the one the file had.
+    auto deletedDay = call("calendar_update_event",
+                           JSONObject{{"event_id", ItemIdentifier::make(calendar, "excluded", dayAfterNewYear(550, "T090000Z"))},
+                                      {"title", "Back"}});
+    EXPECT_TRUE(deletedDay.isError) << deletedDay.text;
+    auto removed = call("calendar_delete_event", JSONObject{{"event_id", ItemIdentifier::make(calendar, "excluded",
+                                                                                           dayAfterNewYear(1, "T090000Z"))}});
+    ASSERT_FALSE(removed.isError) << removed.text;
+    std::string written = readFile(eventsRoot_ / "many" / "excluded.ics");
+    EXPECT_NE(written.find(cases[0].lines + "EXDATE:20260102T090000Z\r\n"), std::string::npos) << written;
+    EXPECT_EQ(spansTitled(answerJSON(call("calendar_list_events", everything)), "excluded").size(), 1u);
 }
 
 }  // namespace
