@@ -310,6 +310,53 @@ TEST_F(PrivateMPDMusicToolsTest, ASongMPDFailsToOpenOnlyAfterAnsweringTheStartIs
     expectPlayer(music, before, "stopped");
 }
 
+// A song whose file MPD lists (its header and tags are whole) and whose
+// audio it cannot decode: MPD starts it and names its format, and a moment
+// later stops, goes on to the next entry, or (repeating one song) begins it
+// again and again. However the call plays it, from a playing, paused or
+// stopped player, it fails and leaves the queue, the current entry and
+// playback as they were. The album and the playlist begin with a large such
+// file, which MPD takes a while to give up on.
+TEST_F(PrivateMPDMusicToolsTest, ASongMPDCannotDecodeIsAFailureWithThePlayerLeftAsItWas) {
+    using Audio = PrivateMPD::Audio;
+    PrivateMPD mpd(libraryWith(
+        {{"Broken/Broken Song.flac", "Broken Song", "Broken Artist", "Broken", 1, Audio::damaged},
+         {"Cracked/01 Cracked One.flac", "Cracked One", "Cracked Artist", "Cracked Album", 1, Audio::largeDamaged},
+         {"Cracked/02 Cracked Two.flac", "Cracked Two", "Cracked Artist", "Cracked Album", 2}}));
+    mpd.writePlaylist("Broken List", {"Cracked/01 Cracked One.flac", "Pair/01 Pair One.flac"});
+    MPDMusicService music(mpd.socketPath(), 0);
+    struct Way {
+        const char* name;
+        const char* tool;
+        JSONObject arguments;
+        const char* failure;
+    };
+    const Way ways[] = {
+        {"song", "music_play_song", {{"song_name", "broken song"}}, "Failed to search for song: "},
+        {"album", "music_play_album", {{"album_name", "cracked album"}}, "Failed to search for album: "},
+        {"playlist", "music_start_playlist", {{"playlist_name", "broken list"}}, "Failed to start playlist: "},
+        {"queue hit", "music_play_song", {{"song_name", "broken song"}}, "Failed to search for song: "},
+    };
+    for (const char* player : {"playing", "paused", "stopped"}) {
+        for (const auto& way : ways) {
+            const std::string label = std::string(way.name) + " from " + player;
+            startOldAlbum(mpd, music, std::string(player) == "paused");
+            if (std::string(player) == "stopped") {
+                music.setRepeatMode(RepeatMode::none);
+                MPDConnection control = mpd.connect();
+                control.check(mpd_run_stop(control.get()));
+            }
+            if (std::string(way.name) == "queue hit") addAsAnotherClient(mpd, "Broken/Broken Song.flac");
+            const PlayerPicture before = PlayerPicture::of(music);
+            ToolResult result = call(mpd.socketPath(), way.tool, way.arguments);
+            EXPECT_TRUE(result.isError) << label << ": " << result.text;
+            EXPECT_TRUE(beginsWith(result.text, std::string(way.failure) + "MPD cannot play the song: "))
+                << label << ": " << result.text;
+            expectPlayer(music, before, label);
+        }
+    }
+}
+
 // Another client queues a song between the call's reading of the queue and
 // its adds: that entry stays, and the song the call names is the one that
 // plays.
