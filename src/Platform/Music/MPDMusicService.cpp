@@ -52,7 +52,7 @@ Song songOf(const mpd_song* song) {
 
 MusicQueueEntry entryOf(const mpd_song* song) {
     return {std::to_string(mpd_song_get_id(song)), titleOf(song), tag(song, MPD_TAG_ARTIST),
-            std::string(mpd_song_get_uri(song))};
+            std::string(mpd_song_get_uri(song)), tag(song, MPD_TAG_ALBUM)};
 }
 
 // Receives the songs of the response just sent, then ends the response.
