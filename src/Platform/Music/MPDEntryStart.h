@@ -21,8 +21,9 @@ namespace brimlet {
 // (a decoder of some formats names none). The start has failed when MPD
 // reports an error, stops, is paused or plays another entry before that, or
 // begins the song anew: MPD announces each start of a song as a change of its
-// player, a start bringing one or two such announcements, and a song begun
-// again bringing one each time. Until one of these, the song is still
+// player, a start bringing one or two such announcements and a song begun
+// again one each time, so more than a few readings with one mean MPD is
+// beginning it again and again. Until one of these, the song is still
 // starting.
 class MPDEntryStart {
 public:
@@ -38,8 +39,9 @@ public:
     const std::string& failure() const { return failure_; }
 
     // Readings with a change of the player announced, past which a song that
-    // has not played counts as begun again.
-    static constexpr unsigned startAnnouncements = 2;
+    // has not played counts as begun again: a start's own, and one to spare
+    // for a busy machine.
+    static constexpr unsigned startAnnouncements = 3;
 
 private:
     Outcome fail(std::string reason);
