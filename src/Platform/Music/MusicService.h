@@ -56,11 +56,10 @@ public:
     virtual void setQueue(const Playlist& playlist) = 0;
     // Replace the whole queue as setQueue does and play its first song. A
     // failure (the player cannot open or play that song, the connection
-    // fails) leaves
-    // the queue, its current entry and playback as they were, playing at the
-    // same place; where that cannot be done, the error says what the player
-    // may now hold. A success plays the first new entry, whatever another
-    // client of the player queued meanwhile.
+    // fails) leaves the queue, its current entry and playback as they were,
+    // playing at the same place; where that cannot be done, the error says
+    // what the player may now hold. A success plays the first new entry,
+    // whatever another client of the player queued meanwhile.
     virtual void setQueueAndPlay(const Song& song) = 0;
     virtual void setQueueAndPlay(const Album& album) = 0;
     virtual void setQueueAndPlay(const Playlist& playlist) = 0;
