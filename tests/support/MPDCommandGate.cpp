@@ -108,7 +108,7 @@ void MPDCommandGate::acceptClients() {
     }
 }
 
-bool MPDCommandGate::passLines(std::string& pending, int server, bool& cutting) {
+bool MPDCommandGate::passLines(std::string& pending, int server, bool& cutting, bool& dropping) {
     for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
         {
             std::lock_guard lock(mutex_);
@@ -116,11 +116,13 @@ bool MPDCommandGate::passLines(std::string& pending, int server, bool& cutting) 
                 ++seen_ == occurrence_) {
                 triggered_ = true;
                 triggerIndex_ = passed_.size();
-                cutting = action_ == Action::cut;
-                held_ = action_ == Action::hold;
+                cutting = action_ == Action::cut || action_ == Action::holdThenCut;
+                dropping = action_ == Action::holdThenDrop;
+                held_ = action_ != Action::cut;
                 changed_.notify_all();
             }
             if (held_ && !opened_) return true;
+            if (dropping) return false;
             passed_.push_back(pending.substr(0, end));
             changed_.notify_all();
         }
@@ -134,7 +136,8 @@ bool MPDCommandGate::passLines(std::string& pending, int server, bool& cutting) 
 // a command waits, nothing of the client's is read or passed on; the server
 // has nothing to say meanwhile, as it answers a command only once it came.
 // Once the line to cut at has passed, the server's answer is kept back until
-// it is complete, and then the connection ends.
+// it is complete, and then the connection ends; once the line to drop at is
+// let go, the connection ends with it and what follows it unpassed.
 void MPDCommandGate::relay(int client) {
     int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address = addressOf(serverSocket_);
@@ -142,13 +145,15 @@ void MPDCommandGate::relay(int client) {
         std::string pending;
         std::string keptBack;
         bool cutting = false;
+        bool dropping = false;
         char buffer[65536];
         for (bool going = true; going;) {
-            if (passLines(pending, server, cutting)) {
+            if (passLines(pending, server, cutting, dropping)) {
                 std::unique_lock lock(mutex_);
                 changed_.wait(lock, [this] { return opened_; });
                 continue;
             }
+            if (dropping) break;
             pollfd fds[] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {stopSignal_, POLLIN, 0}};
             if (::poll(fds, 3, -1) < 0 || fds[2].revents != 0) break;
             for (int side = 0; side < 2 && going; ++side) {

@@ -17,11 +17,14 @@ namespace brimlet::testing {
 // for the one before, never for a time. Or it cuts the connection once MPD
 // has answered that command (or the command list it ends), without passing
 // the answer on: MPD did the work, and the client meets a connection that
-// failed. Or it only passes. Every line it passes to MPD, from any client, is
-// kept, so a test can tell what reached MPD as a command.
+// failed. Or it holds the line until the test opens the gate and then cuts
+// once MPD has answered, or ends the connection there without passing the
+// line on: MPD never runs the command (nor the command list it is part of).
+// Or it only passes. Every line it passes to MPD, from any client, is kept,
+// so a test can tell what reached MPD as a command.
 class MPDCommandGate {
 public:
-    enum class Action { hold, cut, pass };
+    enum class Action { hold, cut, holdThenCut, holdThenDrop, pass };
 
     // Listens at `socketPath` and connects each client to `serverSocket`;
     // acts at the `occurrence`th line (counted from 1, over all clients) that
@@ -51,8 +54,9 @@ private:
     void relay(int client);
     // Passes the complete lines of `pending` to the server, up to a line that
     // is to wait; answers whether one is waiting. Sets `cutting` once the
-    // line to cut at has passed.
-    bool passLines(std::string& pending, int server, bool& cutting);
+    // line to cut at has passed, and `dropping` once the line to drop at
+    // waits.
+    bool passLines(std::string& pending, int server, bool& cutting, bool& dropping);
 
     std::string serverSocket_;
     std::string socketPath_;

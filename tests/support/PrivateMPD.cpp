@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <stdexcept>
 
 #include "Platform/Music/MPDStatus.h"
@@ -26,34 +28,49 @@ std::string program(const std::string& name) {
     return *path;
 }
 
-// Two seconds of a tone, as FLAC with no tags, made once per MPD by sox.
-std::string toneFile(const std::filesystem::path& folder) {
-    const auto path = folder / "tone.flac";
-    auto made = SpawnedCommand::run({program("sox"), "-n", "-r", "8000", "-c", "1", "-b", "16", path.string(), "synth",
-                                     "2", "sine", "440"},
-                                    std::chrono::seconds(30));
+// A FLAC file of sox's, with no tags: two seconds of a tone, made once per
+// MPD, or two minutes at a high resolution (over 5 MB) for a large damaged
+// track, made only when one is asked for.
+std::string soxFlac(const std::filesystem::path& folder, PrivateMPD::Audio audio) {
+    const bool large = audio == PrivateMPD::Audio::largeDamaged;
+    const auto path = folder / (large ? "long.flac" : "tone.flac");
+    std::vector<std::string> command = {program("sox"), "-n"};
+    if (large) command.insert(command.end(), {"-r", "48000", "-c", "2", "-b", "24"});
+    else command.insert(command.end(), {"-r", "8000", "-c", "1", "-b", "16"});
+    command.insert(command.end(), {path.string(), "synth", large ? "120" : "2", "sine", "440"});
+    auto made = SpawnedCommand::run(command, std::chrono::seconds(60));
     if (made.exitStatus != 0) throw std::runtime_error("sox failed: " + made.output);
     return fileContents(path.string());
+}
+
+// As many bytes of garbage, the same for every run. None is 0xFF, so no FLAC
+// frame's sync code can appear in them, and the decoder finds no frame.
+std::string garbage(size_t size) {
+    std::minstd_rand random(54);
+    std::string bytes(size, '\0');
+    for (auto& byte : bytes) byte = static_cast<char>(random() % 0xFF);
+    return bytes;
 }
 
 void appendLittleEndian(std::string& bytes, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
 }
 
-// A FLAC file of the tone's stream information and frames with a comment
-// block of these tags (written in C++: one sox run per track would make a
-// library of hundreds of songs slow to build).
-std::string taggedTone(const std::string& tone, const std::vector<std::string>& tags) {
-    if (tone.compare(0, 4, "fLaC") != 0) throw std::runtime_error("sox wrote no FLAC stream");
+// A FLAC file of the stream information and frames of sox's file with a
+// comment block of these tags (written in C++: one sox run per track would
+// make a library of hundreds of songs slow to build); `damaged`, its frames
+// are overwritten with garbage.
+std::string taggedFlac(const std::string& flac, const std::vector<std::string>& tags, bool damaged) {
+    if (flac.compare(0, 4, "fLaC") != 0) throw std::runtime_error("sox wrote no FLAC stream");
     size_t position = 4;
     std::string streamInfo;
     for (bool last = false; !last;) {
-        const auto header = static_cast<unsigned char>(tone.at(position));
+        const auto header = static_cast<unsigned char>(flac.at(position));
         last = (header & 0x80) != 0;
-        const size_t length = (static_cast<unsigned char>(tone.at(position + 1)) << 16) |
-                              (static_cast<unsigned char>(tone.at(position + 2)) << 8) |
-                              static_cast<unsigned char>(tone.at(position + 3));
-        if ((header & 0x7F) == 0) streamInfo = tone.substr(position, 4 + length);
+        const size_t length = (static_cast<unsigned char>(flac.at(position + 1)) << 16) |
+                              (static_cast<unsigned char>(flac.at(position + 2)) << 8) |
+                              static_cast<unsigned char>(flac.at(position + 3));
+        if ((header & 0x7F) == 0) streamInfo = flac.substr(position, 4 + length);
         position += 4 + length;
     }
     std::string comments;
@@ -71,7 +88,8 @@ std::string taggedTone(const std::string& tone, const std::vector<std::string>& 
     file.push_back(static_cast<char>((comments.size() >> 16) & 0xFF));
     file.push_back(static_cast<char>((comments.size() >> 8) & 0xFF));
     file.push_back(static_cast<char>(comments.size() & 0xFF));
-    return file + comments + tone.substr(position);
+    const std::string frames = flac.substr(position);
+    return file + comments + (damaged ? garbage(frames.size()) : frames);
 }
 
 }  // namespace
@@ -142,14 +160,19 @@ MPDConnection PrivateMPD::connect() const { return MPDConnection(adminHost(), 0,
 std::string PrivateMPD::adminHost() const { return password_ ? *password_ + "@" + socket_ : socket_; }
 
 void PrivateMPD::writeTracks(const std::vector<Track>& tracks) const {
-    const std::string tone = toneFile(folder_.path());
+    std::map<Audio, std::string> sources;  // sox's files, by the audio made from them
+    auto source = [&](Audio audio) -> const std::string& {
+        const Audio made = audio == Audio::largeDamaged ? Audio::largeDamaged : Audio::tone;
+        if (!sources.contains(made)) sources[made] = soxFlac(folder_.path(), made);
+        return sources[made];
+    };
     for (const auto& track : tracks) {
         std::vector<std::string> tags = {"ARTIST=" + track.artist, "ALBUM=" + track.album,
                                          "TRACKNUMBER=" + std::to_string(track.number)};
         if (!track.title.empty()) tags.push_back("TITLE=" + track.title);
         const auto path = folder_.path() / "music" / track.path;
         std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << taggedTone(tone, tags);
+        std::ofstream(path, std::ios::binary) << taggedFlac(source(track.audio), tags, track.audio != Audio::tone);
     }
 }
 

@@ -12,7 +12,8 @@
 namespace brimlet::testing {
 
 // An MPD of the test's own, listening on a Unix socket in a temporary folder,
-// over a music folder of two-second tracks tagged as the test names them; it
+// over a music folder of two-second tracks (or damaged ones) tagged as the
+// test names them; it
 // is stopped and its folder removed when the object goes. For the scenes the
 // shared test services' MPD cannot hold: a shorter longest queue, a library
 // of hundreds of songs, songs that leave the database or whose files go,
@@ -21,12 +22,20 @@ namespace brimlet::testing {
 // the test services do.
 class PrivateMPD {
 public:
+    // A track's audio: the two-second tone, or a FLAC file whose header,
+    // stream information and tags are whole and whose audio frames are
+    // garbage (a broken copy), which MPD lists and names the format of but
+    // finds nothing to play in: a small one, or one of over 5 MB, which MPD
+    // takes a while to give up on.
+    enum class Audio { tone, damaged, largeDamaged };
+
     struct Track {
         std::string path;   // under the music folder, ending ".flac"
         std::string title;  // empty: the file carries no title tag
         std::string artist;
         std::string album;
         int number = 0;
+        Audio audio = Audio::tone;
     };
 
     struct Settings {

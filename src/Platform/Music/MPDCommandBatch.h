@@ -29,12 +29,17 @@ public:
     // after it do.
     using Receive = std::function<bool(mpd_connection*, std::size_t item)>;
 
+    // Sends a command at the head of a list, before its items, if it has
+    // one; answers whether it sent one (a send that failed shows as the
+    // connection's failure). MPD running that command means it ran the list.
+    using Lead = std::function<bool(mpd_connection*)>;
+
     static constexpr std::size_t listSize = 512;
 
     // Raises MusicPlayerError when the connection fails, and whatever
-    // `refused` raises.
+    // `refused` raises, or the refusal of a list's head.
     static void sendEach(const MPDConnection& connection, std::size_t count, const Send& send, const Refused& refused,
-                         const Receive& receive = {});
+                         const Receive& receive = {}, const Lead& lead = {});
 };
 
 }  // namespace brimlet

@@ -8,9 +8,11 @@
 #include <functional>
 #include <memory>
 
+#include "Platform/Foundation/UTF8.h"
 #include "Platform/Music/MPDBrokenPipeBlock.h"
 #include "Platform/Music/MPDCommandText.h"
 #include "Platform/Music/MPDConnection.h"
+#include "Platform/Music/MPDNameIdentifier.h"
 #include "Platform/Music/MPDPlaybackPlace.h"
 #include "Platform/Music/MPDQueueAddition.h"
 #include "Platform/Music/MPDQueueReplacement.h"
@@ -31,12 +33,13 @@ std::optional<std::string> tag(const mpd_song* song, mpd_tag_type type) {
     return std::string(value);
 }
 
-// The title tag, or the file name when the song has none.
+// The title tag, or the file name when the song has none, as text: a file
+// name that is not UTF-8 with U+FFFD in place of what is not.
 std::string titleOf(const mpd_song* song) {
     if (auto title = tag(song, MPD_TAG_TITLE)) return *title;
     std::string uri = mpd_song_get_uri(song);
     auto slash = uri.find_last_of('/');
-    return slash == std::string::npos ? uri : uri.substr(slash + 1);
+    return withValidUTF8(slash == std::string::npos ? uri : uri.substr(slash + 1));
 }
 
 Song songOf(const mpd_song* song) {
@@ -52,7 +55,7 @@ Song songOf(const mpd_song* song) {
 
 MusicQueueEntry entryOf(const mpd_song* song) {
     return {std::to_string(mpd_song_get_id(song)), titleOf(song), tag(song, MPD_TAG_ARTIST),
-            std::string(mpd_song_get_uri(song))};
+            std::string(mpd_song_get_uri(song)), tag(song, MPD_TAG_ALBUM)};
 }
 
 // Receives the songs of the response just sent, then ends the response.
@@ -154,10 +157,12 @@ Album albumOf(const AlbumKey& key, const std::vector<SongHandle>& songs) {
     return album;
 }
 
-Playlist playlistNamed(std::string name) {
+// A stored playlist by its name in MPD: its identifier carries the name
+// whole, its name is shown as text.
+Playlist playlistNamed(const std::string& name) {
     Playlist playlist;
-    playlist.id = name;
-    playlist.name = std::move(name);
+    playlist.id = MPDNameIdentifier::of(name);
+    playlist.name = withValidUTF8(name);
     return playlist;
 }
 
@@ -180,6 +185,9 @@ std::vector<Playlist> storedPlaylists(const MPDConnection& connection, std::int6
 
 bool anyAlbum(const std::string&, const std::string&) { return true; }
 bool anyPlaylist(const Playlist&) { return true; }
+
+// How a text shows what is not UTF-8 (U+FFFD).
+constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
 
 // How many songs one search asks for at a time.
 constexpr unsigned searchPage = 100;
@@ -396,7 +404,7 @@ void MPDMusicService::setQueue(const Album& album) {
 }
 
 void MPDMusicService::setQueue(const Playlist& playlist) {
-    replaceQueue([&](const MPDConnection& c) { return MPDQueueAddition::playlist(c, playlist.id); }, false);
+    replaceQueue([&](const MPDConnection& c) { return MPDQueueAddition::playlist(c, MPDNameIdentifier::name(playlist.id)); }, false);
 }
 
 void MPDMusicService::setQueueAndPlay(const Song& song) {
@@ -408,7 +416,7 @@ void MPDMusicService::setQueueAndPlay(const Album& album) {
 }
 
 void MPDMusicService::setQueueAndPlay(const Playlist& playlist) {
-    replaceQueue([&](const MPDConnection& c) { return MPDQueueAddition::playlist(c, playlist.id); }, true);
+    replaceQueue([&](const MPDConnection& c) { return MPDQueueAddition::playlist(c, MPDNameIdentifier::name(playlist.id)); }, true);
 }
 
 void MPDMusicService::replaceQueue(const QueueSongs& songs, bool play) {
@@ -448,7 +456,10 @@ std::vector<Playlist> MPDMusicService::libraryPlaylists(std::int64_t limit) { re
 
 // Songs with a title tag are looked for by it, through MPD's search; a song
 // without one goes by its file name (its title here), so those are looked for
-// among the songs whose path holds the text, after the titled ones.
+// among the songs whose path holds the text, after the titled ones. A file
+// name that is not UTF-8 is shown with U+FFFD, which MPD's own search knows
+// nothing of (it compares such a name by its bytes): a text holding U+FFFD is
+// looked for among all the songs without a title.
 std::optional<Song> MPDMusicService::librarySong(const std::string& title, const std::optional<std::string>& artist,
                                                  const SongFilter& matches) {
     // No title, artist or file name in MPD holds a line break, carriage
@@ -472,9 +483,14 @@ std::optional<Song> MPDMusicService::librarySong(const std::string& title, const
         },
         [&](const mpd_song* song) { return tag(song, MPD_TAG_TITLE) && matches(songOf(song)); });
     if (titled) return titled;
+    const bool shownWithReplacement = title.find(replacementCharacter) != std::string::npos;
     return firstFound(
         connection,
         [&](mpd_connection* c) {
+            if (shownWithReplacement) {
+                connection.check(mpd_search_add_expression(c, "(Title == \"\")"));
+                return;
+            }
             connection.check(mpd_search_add_uri_constraint(c, MPD_OPERATOR_DEFAULT, MPDCommandText::checked(title)));
             byArtist(c);
         },
@@ -510,7 +526,8 @@ std::vector<Song> MPDMusicService::playlistTracks(const Playlist& playlist) {
     std::lock_guard lock(mutex_);
     MPDBrokenPipeBlock quiet;
     MPDConnection connection = connect();
-    connection.check(mpd_send_list_playlist_meta(connection.get(), MPDCommandText::checked(playlist.id)));
+    const std::string name = MPDNameIdentifier::name(playlist.id);
+    connection.check(mpd_send_list_playlist_meta(connection.get(), MPDCommandText::checked(name)));
     std::vector<Song> tracks;
     for (const auto& song : receiveSongs(connection)) tracks.push_back(songOf(song.get()));
     return tracks;

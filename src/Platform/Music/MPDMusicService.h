@@ -25,7 +25,10 @@ class MPDQueueAddition;
 // a name that holds a line break, carriage return or NUL is never sent.
 //
 // Identifiers: a queue entry is MPD's song id in the queue, a song its URI in
-// the database, a playlist its name, an album "album:" + artist + ":" + title.
+// the database, a playlist its name (whole, whatever bytes it holds:
+// MPDNameIdentifier), an album "album:" + artist + ":" + title. Names and
+// titles are text: a playlist's or file's name that is not UTF-8 has U+FFFD
+// in place of what is not, and is found by that text again.
 class MPDMusicService : public MusicService {
 public:
     static constexpr std::chrono::milliseconds defaultTimeout{5000};

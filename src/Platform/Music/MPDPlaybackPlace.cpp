@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Platform/Music/MPDConnection.h"
+#include "Platform/Music/MPDEntryStart.h"
 #include "Platform/Music/MusicPlayerError.h"
 
 namespace brimlet {
@@ -24,40 +25,40 @@ PlaceStatus receivePlaceStatus(const MPDConnection& connection) {
     return status;
 }
 
+PlaceStatus askPlaceStatus(const MPDConnection& connection) {
+    connection.check(mpd_send_status(connection.get()));
+    PlaceStatus status = receivePlaceStatus(connection);
+    connection.finishResponse();
+    return status;
+}
+
 MusicPlayerError cannotPlay(long code, const std::string& reason) {
     return MusicPlayerError(code, "MPD cannot play the song: " + reason);
 }
 
-// What a status read after a start says about it: nothing when the entry
-// plays, MPD's reason otherwise. A song MPD cannot open shows as an error, or
-// as another entry playing (MPD went on to the next one).
-std::optional<std::string> startFailure(const mpd_status* status, unsigned id) {
-    if (const char* error = mpd_status_get_error(status)) return std::string(error);
-    if (mpd_status_get_state(status) != MPD_STATE_PLAY || mpd_status_get_song_id(status) != static_cast<int>(id))
-        return std::string("it did not start");
-    return std::nullopt;
+// Whether MPD announced a change of its player since this connection last
+// asked (or since it opened): MPD keeps a connection's announcements until
+// its next idle, which the noidle right after it ends at once.
+bool playerChanged(const MPDConnection& connection) {
+    mpd_connection* c = connection.get();
+    connection.check(mpd_send_idle_mask(c, MPD_IDLE_PLAYER));
+    connection.check(mpd_send_noidle(c));
+    const bool changed = (mpd_recv_idle(c, false) & MPD_IDLE_PLAYER) != 0;
+    connection.finishResponse();
+    return changed;
 }
 
-// MPD names the audio format of the playing song once its decoder has begun.
-bool decoderStarting(const mpd_status* status, unsigned id) {
-    return !startFailure(status, id) && mpd_status_get_audio_format(status) == nullptr;
-}
-
-// MPD mostly answers a start once the song's decoder has begun or failed, but
-// not when its player was stopped, nor when the start meets the end of the
-// song playing: the decoder may then still be opening the song. Until it has
-// begun or failed, the status is read again; a song still opening after a few
-// seconds (a slow stream) counts as started.
-PlaceStatus settledStatus(const MPDConnection& connection, PlaceStatus status, unsigned id) {
+// Reads MPD's status again until the start has played or failed. A song
+// still starting after a few seconds (a slow stream) counts as playing.
+void awaitStart(const MPDConnection& connection, MPDEntryStart& start, MPDEntryStart::Outcome outcome) {
     using Clock = std::chrono::steady_clock;
     const auto giveUp = Clock::now() + std::chrono::seconds(5);
-    while (decoderStarting(status.get(), id) && Clock::now() < giveUp) {
+    while (outcome == MPDEntryStart::Outcome::starting && Clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        connection.check(mpd_send_status(connection.get()));
-        status = receivePlaceStatus(connection);
-        connection.finishResponse();
+        const bool changed = playerChanged(connection);
+        outcome = start.read(askPlaceStatus(connection).get(), changed);
     }
-    return status;
+    if (outcome == MPDEntryStart::Outcome::failed) throw cannotPlay(MPD_SERVER_ERROR_SYSTEM, start.failure());
 }
 
 }  // namespace
@@ -86,8 +87,10 @@ void MPDPlaybackPlace::startEntry(const MPDConnection& connection, unsigned id, 
     }
     PlaceStatus after = receivePlaceStatus(connection);
     connection.finishResponse();
-    after = settledStatus(connection, std::move(after), id);
-    if (auto failure = startFailure(after.get(), id)) throw cannotPlay(MPD_SERVER_ERROR_SYSTEM, *failure);
+    // The announcements of the start itself are passed over.
+    playerChanged(connection);
+    MPDEntryStart start(id);
+    awaitStart(connection, start, start.read(after.get(), false));
 }
 
 void MPDPlaybackPlace::restore(const MPDConnection& connection) const {

@@ -17,13 +17,16 @@ public:
     MPDPlaybackPlace() = default;
     explicit MPDPlaybackPlace(const mpd_status* status);
 
-    // Plays the queue entry with this id, and makes sure MPD plays it. `before`
-    // is set to the place playback was at just before, read in the same
-    // command list as the start so that no other client comes between them.
-    // Raises MusicPlayerError when the connection fails, or, as "MPD cannot
-    // play the song: " and MPD's reason, when MPD refuses the entry or cannot
-    // open its song: MPD may then have moved on to another entry, and
-    // `before`, once set, is where playback is to go back to.
+    // Plays the queue entry with this id, and returns once MPD shows time
+    // played in it (MPDEntryStart), or once it is still starting after 5
+    // seconds (a slow stream). `before` is set to the place playback was at
+    // just before, read in the same command list as the start so that no
+    // other client comes between them. Raises MusicPlayerError when the
+    // connection fails, or, as "MPD cannot play the song: " and MPD's reason,
+    // when MPD refuses the entry, or stops, goes on or begins the song again
+    // before any of it played (its file cannot be opened or decoded): MPD
+    // may then have moved on to another entry, and `before`, once set, is
+    // where playback is to go back to.
     static void startEntry(const MPDConnection& connection, unsigned id, std::optional<MPDPlaybackPlace>& before);
 
     // Puts playback back here: the entry that was current plays, or stays

@@ -5,6 +5,7 @@
 #include "Platform/Music/MPDCommandBatch.h"
 #include "Platform/Music/MPDCommandText.h"
 #include "Platform/Music/MPDConnection.h"
+#include "Platform/Music/MPDServerWatch.h"
 
 namespace brimlet {
 
@@ -27,7 +28,7 @@ MPDQueueAddition MPDQueueAddition::playlist(const MPDConnection& connection, con
     return addition;
 }
 
-void MPDQueueAddition::append(const MPDConnection& connection, Added& added) const {
+void MPDQueueAddition::append(const MPDConnection& connection, MPDServerWatch& watch, Added& added) const {
     // Every URI is checked before the first command list begins.
     for (const auto& uri : uris_) MPDCommandText::checked(uri);
     auto send = [&](mpd_connection* to, std::size_t item) {
@@ -50,7 +51,12 @@ void MPDQueueAddition::append(const MPDConnection& connection, Added& added) con
         const bool unplayable = error.code() == MPD_SERVER_ERROR_NO_EXIST || error.code() == MPD_SERVER_ERROR_ARG;
         if (!fromPlaylist_ || !unplayable) throw error;
     };
-    MPDCommandBatch::sendEach(connection, uris_.size(), send, refused, receive);
+    auto mark = [&](mpd_connection* to) {
+        const auto next = watch.newMark();
+        added.unansweredMark = next.value_or("");
+        return next && mpd_send_send_message(to, watch.channel().c_str(), next->c_str());
+    };
+    MPDCommandBatch::sendEach(connection, uris_.size(), send, refused, receive, mark);
 }
 
 MusicPlayerError MPDQueueAddition::nothingToPlay() const {

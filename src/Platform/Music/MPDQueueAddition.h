@@ -9,6 +9,7 @@
 namespace brimlet {
 
 class MPDConnection;
+class MPDServerWatch;
 
 // The songs that are to take the place of MPD's queue, by their URIs in
 // order: songs of the database, or the entries of a stored playlist as it
@@ -24,6 +25,9 @@ public:
         // connection: MPD may have added them (or the first few of them, up
         // to one it refused) as entries whose ids were never read.
         std::vector<std::string> unanswered;
+        // The mark that list sent to the watch first; empty when it sent
+        // none.
+        std::string unansweredMark;
     };
 
     static MPDQueueAddition songs(std::vector<std::string> uris);
@@ -32,11 +36,13 @@ public:
     static MPDQueueAddition playlist(const MPDConnection& connection, const std::string& name);
 
     // Appends the songs after the queue's entries, one command each, noting
-    // each entry MPD makes in `added` as its answer comes. A song MPD refuses
-    // is raised as MusicPlayerError (what went in before it stays); of a
-    // playlist, a song that is not in the database or has a scheme MPD does not
-    // know is left out. Raises MusicPlayerError when the connection fails.
-    void append(const MPDConnection& connection, Added& added) const;
+    // each entry MPD makes in `added` as its answer comes. Each command list
+    // begins by sending a new mark of the watch's, so that whether MPD ran a
+    // list whose answer was lost can be told. A song MPD refuses is raised as
+    // MusicPlayerError (what went in before it stays); of a playlist, a song
+    // that is not in the database or has a scheme MPD does not know is left
+    // out. Raises MusicPlayerError when the connection fails.
+    void append(const MPDConnection& connection, MPDServerWatch& watch, Added& added) const;
     // How many songs they are.
     std::size_t length() const { return uris_.size(); }
     // The error when appending them added no song.

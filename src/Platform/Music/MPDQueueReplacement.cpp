@@ -44,7 +44,8 @@ void requireOpens(const MPDConnection& connection, const std::string& uri) {
 
 void MPDQueueReplacement::replace(const MPDConnection& connection, const MPDQueueAddition& addition, Start start) {
     MPDAllowedCommands::require(connection, {"status", "playlistinfo", "addid", "deleteid", "playid", "seekid", "pause",
-                                             "stop", "clear", "readcomments"});
+                                             "stop", "clear", "readcomments", "subscribe", "sendmessage",
+                                             "readmessages"});
     MPDQueueReplacement(connection, addition, start).run();
 }
 
@@ -63,7 +64,7 @@ void MPDQueueReplacement::run() {
 }
 
 void MPDQueueReplacement::append(const MPDConnection& connection) {
-    addition_.append(connection, added_);
+    addition_.append(connection, watch_, added_);
     if (added_.ids.empty()) throw addition_.nothingToPlay();
 }
 
@@ -96,34 +97,55 @@ void MPDQueueReplacement::undo(const MusicPlayerError& failure) {
                                     "was taken off");
     }
     const MPDConnection& live = fresh ? *fresh : connection_;
+    // Asked before the queue is read, so that a list MPD ran is in it.
+    const std::optional<bool> lostListRan = unansweredListRan();
     bool someUnknown = false;
     std::size_t fullLength = 0;
     try {
         if (moved_) moved_->restore(live);
         const MPDQueueSnapshot now(live);
         fullLength = now.ids().size();
-        deleteQueueEntries(live, entriesAdded(now, someUnknown));
+        deleteQueueEntries(live, entriesAdded(now, lostListRan, someUnknown));
     } catch (const MusicPlayerError& second) {
         throw leftAsIs(failure, "undoing the change failed too (" + second.localizedDescription() + ")");
     }
     if (someUnknown)
-        throw leftAsIs(failure, "MPD's answer naming some of the songs it added was lost, and they could not be told "
-                                "from songs another client added");
+        throw MusicPlayerError(failure.code(),
+                               failure.localizedDescription() +
+                                   "; MPD's answer to adding some of the songs was lost, and whether MPD added them "
+                                   "could not be told apart from songs another client added, so none of those was "
+                                   "taken off: the queue may hold songs this call added");
     const bool fitsAlone = failure.code() == MPD_SERVER_ERROR_PLAYLIST_MAX && !old_.ids().empty() &&
                            addition_.length() <= fullLength;
     if (!fitsAlone) throw failure;
     replaceByClearing(live);
 }
 
-// The entries this call added: those MPD named, and those of a command list
-// whose answer was lost, found as the one run of entries that neither were
-// there before nor were named, holding that list's songs in order (a prefix
-// of them, when MPD refused one). `someUnknown` tells that more than one such
-// run stands, so none is taken.
-std::vector<unsigned> MPDQueueReplacement::entriesAdded(const MPDQueueSnapshot& now, bool& someUnknown) const {
+// Whether MPD ran the command list of adds whose answer was lost (its mark
+// reached the watch); true when no answer was lost, none when that cannot be
+// told.
+std::optional<bool> MPDQueueReplacement::unansweredListRan() {
+    if (added_.unanswered.empty()) return true;
+    if (added_.unansweredMark.empty()) return std::nullopt;
+    return watch_.received(added_.unansweredMark);
+}
+
+// The entries this call added: those MPD named, and, when MPD ran the command
+// list whose answer was lost (`lostListRan`), those of that list, found as the
+// one run of entries that neither were there before nor were named, holding
+// that list's songs in order (a prefix of them, when MPD refused one).
+// `someUnknown` tells that whether MPD ran that list cannot be told, or that
+// more than one such run stands (another client queued the same songs), so
+// none is taken.
+std::vector<unsigned> MPDQueueReplacement::entriesAdded(const MPDQueueSnapshot& now, std::optional<bool> lostListRan,
+                                                        bool& someUnknown) const {
     std::vector<unsigned> ids = added_.ids;
     const auto& lost = added_.unanswered;
-    if (lost.empty()) return ids;
+    if (lost.empty() || lostListRan == false) return ids;
+    if (!lostListRan) {
+        someUnknown = true;
+        return ids;
+    }
     auto unclaimed = [&](std::size_t position) {
         unsigned id = now.ids()[position];
         return !old_.holds(id) && std::find(added_.ids.begin(), added_.ids.end(), id) == added_.ids.end();

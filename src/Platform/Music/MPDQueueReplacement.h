@@ -31,10 +31,13 @@ class MPDConnection;
 // stay. Where the connection failed, this happens over a new one, but only
 // when a watch connection held since the start shows that MPD has not
 // restarted: a restarted MPD restores its queue with new ids, and then nothing
-// is taken off. Where an add's answer was lost with the connection, its
-// entries are found by their songs as a run of entries no one else claims
-// (MPD runs a command list whole), and taken off only when that run is the one
-// such run. Once the first new entry plays, a failure to take off the old
+// is taken off. Where an add's answer was lost with the connection, whether
+// MPD ran its command list at all is told by the mark the list sent to the
+// watch first: a list MPD never ran added nothing, and the entries of one it
+// ran are found by their songs as a run of entries no one else claims (MPD
+// runs a command list whole), and taken off only when that run is the one
+// such run. Where either cannot be told, none of them is taken off, and the
+// error says so. Once the first new entry plays, a failure to take off the old
 // entries is finished over a new connection. What cannot be undone or finished
 // is raised in words that say what the queue and playback may now hold.
 //
@@ -60,7 +63,9 @@ private:
     void append(const MPDConnection& connection);
     void start(const MPDConnection& connection);
     void undo(const MusicPlayerError& failure);
-    std::vector<unsigned> entriesAdded(const MPDQueueSnapshot& now, bool& someUnknown) const;
+    std::optional<bool> unansweredListRan();
+    std::vector<unsigned> entriesAdded(const MPDQueueSnapshot& now, std::optional<bool> lostListRan,
+                                       bool& someUnknown) const;
     void replaceByClearing(const MPDConnection& connection);
     void takeOffOldEntries();
     MusicPlayerError leftAsIs(const MusicPlayerError& failure, const std::string& what) const;

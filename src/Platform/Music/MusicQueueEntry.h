@@ -13,6 +13,7 @@ struct MusicQueueEntry {
     std::string title;
     std::optional<std::string> subtitle;  // the artist
     std::optional<std::string> itemID;
+    std::optional<std::string> albumTitle;  // of the song it plays
 };
 
 }  // namespace brimlet

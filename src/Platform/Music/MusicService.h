@@ -30,9 +30,10 @@ public:
     // "Nothing to play: the queue is empty".
     virtual void play() = 0;
     // Plays the given entry of the queue: the current entry resumes where it
-    // is (or goes on playing), any other entry starts from its beginning. An
-    // entry whose song the player cannot open is raised as such, with
-    // playback put back where it was.
+    // is (or goes on playing), any other entry starts from its beginning, and
+    // counts as started once the player shows it playing. An entry whose song
+    // the player cannot open or play is raised as such, with playback put
+    // back where it was.
     virtual void play(const MusicQueueEntry& entry) = 0;
     virtual void pause() = 0;
     virtual void skipToNextEntry() = 0;
@@ -54,11 +55,11 @@ public:
     virtual void setQueue(const Album& album) = 0;
     virtual void setQueue(const Playlist& playlist) = 0;
     // Replace the whole queue as setQueue does and play its first song. A
-    // failure (the player cannot open that song, the connection fails) leaves
-    // the queue, its current entry and playback as they were, playing at the
-    // same place; where that cannot be done, the error says what the player
-    // may now hold. A success plays the first new entry, whatever another
-    // client of the player queued meanwhile.
+    // failure (the player cannot open or play that song, the connection
+    // fails) leaves the queue, its current entry and playback as they were,
+    // playing at the same place; where that cannot be done, the error says
+    // what the player may now hold. A success plays the first new entry,
+    // whatever another client of the player queued meanwhile.
     virtual void setQueueAndPlay(const Song& song) = 0;
     virtual void setQueueAndPlay(const Album& album) = 0;
     virtual void setQueueAndPlay(const Playlist& playlist) = 0;

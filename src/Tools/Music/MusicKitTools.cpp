@@ -203,7 +203,7 @@ std::optional<ToolResult> MusicKitTools::playFromQueue(const std::string& song,
     music_->play(found);
     return ToolAnswer::headlineWithJSON(
         "Found and playing from current queue:",
-        songResult("current_queue", found.title, artistOf(found), found.subtitle.value_or("Unknown")));
+        songResult("current_queue", found.title, artistOf(found), found.albumTitle.value_or("Unknown")));
 }
 
 ToolResult MusicKitTools::executePlaySong(const ToolArguments& arguments) const {

@@ -9,7 +9,7 @@ namespace brimlet::testing {
 void FakeMusicService::queueTitles(const std::vector<std::string>& titles) {
     entries.clear();
     for (size_t i = 0; i < titles.size(); ++i)
-        entries.push_back({"e" + std::to_string(i), titles[i], "Artist " + std::to_string(i), "s" + std::to_string(i)});
+        entries.push_back({"e" + std::to_string(i), titles[i], "Artist " + std::to_string(i), "s" + std::to_string(i), std::nullopt});
 }
 
 std::vector<std::string> FakeMusicService::actions() const {
@@ -99,7 +99,7 @@ std::optional<RepeatMode> FakeMusicService::changeRepeatMode(
 
 void FakeMusicService::setQueue(const Song& song) {
     record("setQueue song " + song.id, "setQueue");
-    entries = {{"q-" + song.id, song.title, song.artistName, song.id}};
+    entries = {{"q-" + song.id, song.title, song.artistName, song.id, song.albumTitle}};
     current.reset();
 }
 
@@ -117,7 +117,7 @@ void FakeMusicService::setQueue(const Playlist& playlist) {
 
 void FakeMusicService::setQueueAndPlay(const Song& song) {
     record("setQueueAndPlay song " + song.id, "setQueueAndPlay");
-    entries = {{"q-" + song.id, song.title, song.artistName, song.id}};
+    entries = {{"q-" + song.id, song.title, song.artistName, song.id, song.albumTitle}};
     current = 0;
     playerState.playbackStatus = PlaybackStatus::playing;
 }

@@ -66,8 +66,16 @@ TEST_F(MPDMusicKitToolsTest, SongsAndAlbumsArePlayedFromTheLibraryAndFoundAgainI
     EXPECT_EQ(*queue.find("total_queue_length"), JSONValue(3));
     EXPECT_EQ(*queue.find("current_track_index"), JSONValue(0));
 
+    // A song found in the queue answers its own album.
     ToolResult third = call("music_play_song", JSONObject{{"song_name", "Third"}, {"artist_name", "artist"}});
     EXPECT_EQ(third.text.substr(0, third.text.find('\n')), "Found and playing from current queue:") << third.text;
+    EXPECT_EQ(JSONValue::parse(third.text.substr(third.text.find('\n') + 1)),
+              JSONValue(JSONObject{{"action", "play_song"},
+                                   {"status", "success"},
+                                   {"source", "current_queue"},
+                                   {"song", "Third Tone"},
+                                   {"artist", "Test Artist"},
+                                   {"album", "Test Album"}}));
     EXPECT_EQ(*answerJSON("music_get_current_queue").find("current_track_index"), JSONValue(2));
 
     EXPECT_FALSE(call("music_pause").isError);

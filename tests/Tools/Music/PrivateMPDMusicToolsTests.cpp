@@ -2,6 +2,7 @@
 
 #include <mpd/client.h>
 
+#include <map>
 
 #include "Platform/Music/MPDConnection.h"
 #include "Platform/Music/MPDMusicService.h"
@@ -168,6 +169,53 @@ TEST_F(PrivateMPDMusicToolsTest, APlaylistStartedUnderConsumeWhileTheSongEndsIsQ
         callHeldAt(mpd, "addid", songEndsDuringTheLoad, "music_start_playlist", {{"playlist_name", "morning tide"}});
     EXPECT_FALSE(result.isError) << result.text;
     EXPECT_EQ(queueSongs(music), playlist);
+}
+
+// A stored playlist and an untitled song whose file names hold a byte that is
+// not UTF-8 are listed with U+FFFD in their names, and with an id that carries
+// the name whole; the listed id and name find each again. Beside the playlist
+// stands one whose name is that id's text.
+TEST_F(PrivateMPDMusicToolsTest, ANameThatIsNotUTF8IsFoundAgainByTheIdAndNameListed) {
+    PrivateMPD mpd({{"Old/Old Song.flac", "Old Song", "Old Artist", "Old", 1},
+                    {"Odd/Caf\xE9 Song.flac", "", "Odd Artist", "Odd", 1},
+                    {"Plain/Plain Song.flac", "Plain Song", "Plain Artist", "Plain", 1}});
+    mpd.writePlaylist("List\xE9", {"Old/Old Song.flac"});
+    mpd.writePlaylist("List%E9", {"Plain/Plain Song.flac"});
+    MPDMusicService music(mpd.socketPath(), 0);
+    music.setRepeatMode(RepeatMode::one);
+
+    JSONValue listed = JSONValue::parse([&] {
+        const std::string text = call(mpd.socketPath(), "music_get_playlists", {}).text;
+        return text.substr(text.find('\n') + 1);
+    }());
+    std::map<std::string, std::string> idsByName;
+    for (const auto& playlist : *listed.find("playlists")->arrayValue())
+        idsByName[*playlist.find("name")->stringValue()] = *playlist.find("id")->stringValue();
+    EXPECT_EQ(idsByName, (std::map<std::string, std::string>{{"List\xEF\xBF\xBD", "List%E9"}, {"List%E9", "List%25E9"}}));
+
+    struct Case {
+        const char* tool;
+        JSONObject arguments;
+        const char* plays;
+    };
+    const Case cases[] = {
+        {"music_start_playlist", {{"playlist_id", "List%E9"}}, "Old/Old Song.flac"},
+        {"music_start_playlist", {{"playlist_name", "List\xEF\xBF\xBD"}}, "Old/Old Song.flac"},
+        {"music_start_playlist", {{"playlist_id", "List%25E9"}}, "Plain/Plain Song.flac"},
+        {"music_play_song", {{"song_name", "Caf\xEF\xBF\xBD Song.flac"}}, "Odd/Caf\xE9 Song.flac"},
+        {"music_play_song", {{"song_name", "caf\xEF\xBF\xBD song"}, {"artist_name", "odd"}}, "Odd/Caf\xE9 Song.flac"},
+    };
+    for (const auto& c : cases) {
+        music.setQueue(*music.librarySong("Plain Song", std::nullopt, [](const Song&) { return true; }));
+        ToolResult result = call(mpd.socketPath(), c.tool, c.arguments);
+        EXPECT_FALSE(result.isError) << result.text;
+        EXPECT_EQ(queueSongs(music), std::vector<std::string>{c.plays}) << c.tool << ": " << result.text;
+    }
+    ToolResult tracks = call(mpd.socketPath(), "music_get_playlists", {{"playlist_id", "List%E9"}});
+    EXPECT_EQ(tracks.text.substr(0, tracks.text.find('\n')), "Found 1 playlists:") << tracks.text;
+    EXPECT_NE(tracks.text.find("\"track_count\" : 1"), std::string::npos) << tracks.text;
+    EXPECT_NE(call(mpd.socketPath(), "music_get_library_tracks", {}).text.find("\"title\" : \"Caf\xEF\xBF\xBD Song.flac\""),
+              std::string::npos);
 }
 
 // A library just past what one listing shows: 103 songs, 51 albums and 101

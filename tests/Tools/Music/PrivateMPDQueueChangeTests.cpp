@@ -135,7 +135,8 @@ TEST_F(PrivateMPDMusicToolsTest, AnMPDThatPermitsAddingButNotControlRefusesTheCa
     startOldAlbum(mpd, admin, true);
     const PlayerPicture before = PlayerPicture::of(admin);
     const std::string refusal =
-        "MPD does not give this client permission for \"deleteid\", \"playid\", \"seekid\", \"pause\", \"stop\", \"clear\"";
+        "MPD does not give this client permission for \"deleteid\", \"playid\", \"seekid\", \"pause\", \"stop\", \"clear\", "
+        "\"sendmessage\"";
     const std::pair<const char*, JSONObject> calls[] = {{"music_play_song", {{"song_name", "lone song"}}},
                                                         {"music_play_album", {{"album_name", "pair album"}}},
                                                         {"music_start_playlist", {{"playlist_name", "pair list"}}}};
@@ -308,6 +309,99 @@ TEST_F(PrivateMPDMusicToolsTest, ASongMPDFailsToOpenOnlyAfterAnsweringTheStartIs
     EXPECT_TRUE(result.isError) << result.text;
     EXPECT_TRUE(beginsWith(result.text, "Failed to search for album: MPD cannot play the song: ")) << result.text;
     expectPlayer(music, before, "stopped");
+}
+
+// The connection is lost while the call's list of adds waits at the gate, and
+// another client (a phone) queues the same songs meanwhile. Dropped before
+// MPD ran the list: MPD added none of the call's songs, and the other
+// client's entries stay. Cut once MPD ran it: the call's entries cannot be
+// told from the other client's, so none of them goes, and the answer says so.
+TEST_F(PrivateMPDMusicToolsTest, AfterALostAnswerOnlyEntriesProvenTheCallsAreTakenOff) {
+    PrivateMPD mpd(libraryWith({}));
+    MPDMusicService music(mpd.socketPath(), 0);
+    struct Case {
+        const char* name;
+        MPDCommandGate::Action action;
+        bool callsSongsStay;
+    };
+    const Case cases[] = {
+        {"dropped before MPD ran the adds", MPDCommandGate::Action::holdThenDrop, false},
+        {"cut once MPD ran the adds", MPDCommandGate::Action::holdThenCut, true},
+    };
+    const std::string cannotTell = "could not be told apart from songs another client added, so none of those was "
+                                   "taken off: the queue may hold songs this call added";
+    for (const auto& c : cases) {
+        for (bool paused : {true, false}) {
+            const std::string label = std::string(c.name) + (paused ? ", paused" : ", playing");
+            startOldAlbum(mpd, music, paused);
+            PlayerPicture expected = PlayerPicture::of(music);
+            ToolResult result = callHeldAt(
+                mpd, "addid",
+                [&] {
+                    for (const auto& song : pairSongs) expected.entries.push_back(addAsAnotherClient(mpd, song));
+                },
+                "music_play_album", {{"album_name", "pair album"}}, 1, c.action);
+            EXPECT_TRUE(beginsWith(result.text, "Failed to search for album: Music player unavailable: "))
+                << label << ": " << result.text;
+            EXPECT_EQ(result.text.find(cannotTell) != std::string::npos, c.callsSongsStay) << label << ": " << result.text;
+            if (c.callsSongsStay) {
+                // The call's two entries stand after the other client's.
+                const PlayerPicture now = PlayerPicture::of(music);
+                ASSERT_EQ(now.entries.size(), expected.entries.size() + 2) << label << ": " << now;
+                for (size_t i = 0; i < 2; ++i)
+                    EXPECT_TRUE(now.entries[expected.entries.size() + i].ends_with(" " + pairSongs[i])) << now;
+                expected.entries.insert(expected.entries.end(), now.entries.end() - 2, now.entries.end());
+            }
+            expectPlayer(music, expected, label);
+        }
+    }
+}
+
+// A song whose file MPD lists (its header and tags are whole) and whose
+// audio it cannot decode: MPD starts it and names its format, and a moment
+// later stops, goes on to the next entry, or (repeating one song) begins it
+// again and again. However the call plays it, from a playing, paused or
+// stopped player, it fails and leaves the queue, the current entry and
+// playback as they were. The album and the playlist begin with a large such
+// file, which MPD takes a while to give up on.
+TEST_F(PrivateMPDMusicToolsTest, ASongMPDCannotDecodeIsAFailureWithThePlayerLeftAsItWas) {
+    using Audio = PrivateMPD::Audio;
+    PrivateMPD mpd(libraryWith(
+        {{"Broken/Broken Song.flac", "Broken Song", "Broken Artist", "Broken", 1, Audio::damaged},
+         {"Cracked/01 Cracked One.flac", "Cracked One", "Cracked Artist", "Cracked Album", 1, Audio::largeDamaged},
+         {"Cracked/02 Cracked Two.flac", "Cracked Two", "Cracked Artist", "Cracked Album", 2}}));
+    mpd.writePlaylist("Broken List", {"Cracked/01 Cracked One.flac", "Pair/01 Pair One.flac"});
+    MPDMusicService music(mpd.socketPath(), 0);
+    struct Way {
+        const char* name;
+        const char* tool;
+        JSONObject arguments;
+        const char* failure;
+    };
+    const Way ways[] = {
+        {"song", "music_play_song", {{"song_name", "broken song"}}, "Failed to search for song: "},
+        {"album", "music_play_album", {{"album_name", "cracked album"}}, "Failed to search for album: "},
+        {"playlist", "music_start_playlist", {{"playlist_name", "broken list"}}, "Failed to start playlist: "},
+        {"queue hit", "music_play_song", {{"song_name", "broken song"}}, "Failed to search for song: "},
+    };
+    for (const char* player : {"playing", "paused", "stopped"}) {
+        for (const auto& way : ways) {
+            const std::string label = std::string(way.name) + " from " + player;
+            startOldAlbum(mpd, music, std::string(player) == "paused");
+            if (std::string(player) == "stopped") {
+                music.setRepeatMode(RepeatMode::none);
+                MPDConnection control = mpd.connect();
+                control.check(mpd_run_stop(control.get()));
+            }
+            if (std::string(way.name) == "queue hit") addAsAnotherClient(mpd, "Broken/Broken Song.flac");
+            const PlayerPicture before = PlayerPicture::of(music);
+            ToolResult result = call(mpd.socketPath(), way.tool, way.arguments);
+            EXPECT_TRUE(result.isError) << label << ": " << result.text;
+            EXPECT_TRUE(beginsWith(result.text, std::string(way.failure) + "MPD cannot play the song: "))
+                << label << ": " << result.text;
+            expectPlayer(music, before, label);
+        }
+    }
 }
 
 // Another client queues a song between the call's reading of the queue and

@@ -23,8 +23,9 @@ ToolResult PrivateMPDToolsFixture::call(const std::string& host, const std::stri
 
 ToolResult PrivateMPDToolsFixture::callHeldAt(const PrivateMPD& mpd, const std::string& command,
                                               const std::function<void()>& meanwhile, const std::string& tool,
-                                              const JSONObject& arguments, unsigned occurrence) {
-    MPDCommandGate gate(mpd.socketPath(), gatePath(), command, MPDCommandGate::Action::hold, occurrence);
+                                              const JSONObject& arguments, unsigned occurrence,
+                                              MPDCommandGate::Action action) {
+    MPDCommandGate gate(mpd.socketPath(), gatePath(), command, action, occurrence);
     ToolResult result;
     std::thread caller([&] { result = call(gate.socketPath(), tool, arguments); });
     const bool held = gate.waitUntilHeld();

@@ -32,9 +32,11 @@ protected:
     // The tool called with a player at `host` (a socket path).
     ToolResult call(const std::string& host, const std::string& tool, const JSONObject& arguments);
     // The call goes through a gate that holds it at the `occurrence`th line
-    // starting with `command` until `meanwhile` has run.
+    // starting with `command` until `meanwhile` has run (and then acts as
+    // `action` says: passes, cuts once MPD answered, or drops the line).
     ToolResult callHeldAt(const PrivateMPD& mpd, const std::string& command, const std::function<void()>& meanwhile,
-                          const std::string& tool, const JSONObject& arguments, unsigned occurrence = 1);
+                          const std::string& tool, const JSONObject& arguments, unsigned occurrence = 1,
+                          MPDCommandGate::Action action = MPDCommandGate::Action::hold);
     // The call goes through a gate that cuts the connection once MPD has
     // answered the `occurrence`th command starting with `command`.
     ToolResult callCutAt(const PrivateMPD& mpd, const std::string& command, const std::string& tool,
