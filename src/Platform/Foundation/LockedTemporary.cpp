@@ -1,5 +1,6 @@
 #include "Platform/Foundation/LockedTemporary.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,11 +32,12 @@ bool isTemporaryName(std::string_view name, std::string_view prefix) {
     return std::all_of(random.begin(), random.end(), isRandomLetter);
 }
 
-// Whether `path` still names the entry open as `descriptor`.
-bool namesOpenEntry(const std::string& path, int descriptor) {
+// Whether `name` in the folder open as `folder` (AT_FDCWD for a path) still
+// names the entry open as `descriptor`.
+bool namesOpenEntry(int folder, const char* name, int descriptor) {
     struct stat open {};
     struct stat named {};
-    if (::fstat(descriptor, &open) != 0 || ::lstat(path.c_str(), &named) != 0) return false;
+    if (::fstat(descriptor, &open) != 0 || ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0) return false;
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
@@ -67,13 +69,25 @@ bool isOfKind(int descriptor, LockedTemporary::Kind kind) {
     return kind == LockedTemporary::Kind::file ? S_ISREG(status.st_mode) : S_ISDIR(status.st_mode);
 }
 
-void removeEntry(const std::string& path, LockedTemporary::Kind kind) {
+void removeEntry(int descriptor, const std::filesystem::path& folder, const char* name, LockedTemporary::Kind kind) {
     if (kind == LockedTemporary::Kind::file) {
-        ::unlink(path.c_str());
+        ::unlinkat(descriptor, name, 0);
     } else {
         std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
+        std::filesystem::remove_all(folder / name, ignored);
     }
+}
+
+// Removes the entry `name` of the folder (open as `descriptor`) when it is of
+// that kind and nobody holds it.
+void removeIfAbandoned(int descriptor, const std::filesystem::path& folder, const char* name,
+                       LockedTemporary::Kind kind) {
+    const int entry = ::openat(descriptor, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (entry < 0) return;
+    // Held by nobody, and the name is still the entry locked.
+    if (isOfKind(entry, kind) && lockWithoutWaiting(entry) && namesOpenEntry(descriptor, name, entry))
+        removeEntry(descriptor, folder, name, kind);
+    ::close(entry);
 }
 
 }  // namespace
@@ -91,7 +105,7 @@ LockedTemporary::LockedTemporary(const std::string& prefix, Kind kind) {
         }
         // Locked and still ours: a cleaner that took it first holds the lock
         // or has already removed the name.
-        if (lockWithoutWaiting(descriptor) && namesOpenEntry(name.data(), descriptor)) {
+        if (lockWithoutWaiting(descriptor) && namesOpenEntry(AT_FDCWD, name.data(), descriptor)) {
             path_ = name.data();
             descriptor_ = descriptor;
             return;
@@ -104,20 +118,15 @@ LockedTemporary::LockedTemporary(const std::string& prefix, Kind kind) {
 
 LockedTemporary::~LockedTemporary() { ::close(descriptor_); }
 
+// Read with readdir: a directory iterator takes twice as long, and every
+// write of a calendar item lists the item's folder (some 2 ms for 10,000 items).
 void LockedTemporary::removeAbandoned(const std::filesystem::path& folder, std::string_view prefix, Kind kind) {
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        if (!isTemporaryName(name, prefix)) continue;
-        const std::string path = entry->path().string();
-        const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0) continue;
-        // Held by nobody, and the name is still the entry locked.
-        if (isOfKind(descriptor, kind) && lockWithoutWaiting(descriptor) && namesOpenEntry(path, descriptor))
-            removeEntry(path, kind);
-        ::close(descriptor);
-    }
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return;
+    const int descriptor = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing))
+        if (isTemporaryName(entry->d_name, prefix)) removeIfAbandoned(descriptor, folder, entry->d_name, kind);
+    ::closedir(listing);
 }
 
 }  // namespace brimlet
