@@ -92,7 +92,8 @@ TEST(UserDefaultsTests, SetsAnUnreadableFileAsideInsteadOfOverwritingIt) {
 
 // What was changed by hand while Brimlet runs (a value changed, a key added,
 // a key removed) stays through the next writes: each reads the file again and
-// changes only its own key. The port Brimlet read at launch is not put back.
+// changes only its own key. The port Brimlet read at launch is not put back;
+// the one on disk is what Brimlet answers from then on.
 TEST(UserDefaultsTests, AWriteChangesOnlyItsKeyOnTheFileAsItIsNow) {
     testing::TemporaryDirectory folder;
     const std::string path = folder.file("defaults.json");
@@ -103,6 +104,7 @@ TEST(UserDefaultsTests, AWriteChangesOnlyItsKeyOnTheFileAsItIsNow) {
     defaults.set("BrimletEnabledFeatures", std::vector<std::string>{"calendar", "music"});
     EXPECT_EQ(nlohmann::json::parse(readFile(path)), nlohmann::json::parse(R"({"BrimletMCPPort": 8087,
         "BrimletEnabledFeatures": ["calendar", "music"], "Extra": {"kept": [1, "two"]}})"));
+    EXPECT_EQ(defaults.integerForKey("BrimletMCPPort"), 8087) << "answered from the file as the write read it";
 
     defaults.removeObject("BrimletOnboardingCompleted");
     defaults.set("BrimletOnboardingCompleted", true);
