@@ -67,17 +67,12 @@ void UserDefaults::change(const std::function<void(nlohmann::json&)>& edit) {
         return;
     }
     nlohmann::json settings = nlohmann::json::object();
-    switch (readSettings(*target, settings)) {
-        case FileState::missing:
-        case FileState::object:
-            break;
-        case FileState::unreadable:
-            if (!setAside(*target)) {
-                edit(*values_);
-                return;
-            }
-            settings = *values_;
-            break;
+    if (readSettings(*target, settings) == FileState::unreadable) {
+        // Never overwritten: kept aside, and the settings known before are written.
+        const bool keptAside = setAside(*target);
+        edit(*values_);
+        if (keptAside) save(*target);
+        return;
     }
     edit(settings);
     *values_ = std::move(settings);
