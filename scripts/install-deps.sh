@@ -12,7 +12,7 @@ PACKAGES=(
   # user interface (qt6-svg-dev also provides libqt6svg6-dev)
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb-xtest0-dev libxcb-xinput-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libclang-rt-14-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libclang-rt-14-dev zlib1g-dev
   curl jq wrk unzip
   # the osascript double and the fake web services of the tests
   python3 python3-gi

@@ -19,6 +19,7 @@ public:
         digest,
         unsafeArchive,
         removeUnpacked,
+        placeUnpacked,
         startUnzip,
         unzipStatus,
         missingExecutable,

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "Platform/Archive/ZipExtractor.h"
 #include "Platform/Crypto/SHA256Digest.h"
+#include "Platform/Foundation/LockedTemporary.h"
 #include "Platform/Foundation/UTF8.h"
 #include "Platform/Network/FileDownload.h"
 
@@ -58,10 +60,8 @@ std::string RuntimeInstaller::install(const Options& options) const {
     placeArchive(downloaded);
     verifyDigest(options.expectedSHA256);
     checkEntries();
-    removeUnpackedFolder();
-    unpack();
+    unpackAndPlace();
     verifyExecutable();
-    setExecutableMode();
     removeArchive();
     return layout_.executable;
 }
@@ -132,16 +132,39 @@ void RuntimeInstaller::checkEntries() const {
         fail(Step::unsafeArchive, "The runtime archive holds an entry outside its folder: " + *unsafe);
 }
 
-void RuntimeInstaller::removeUnpackedFolder() const {
-    std::error_code error;
-    fs::remove_all(layout_.unpackedFolder, error);
-    if (error) fail(Step::removeUnpacked, "Cannot remove " + layout_.unpackedFolder + ": " + error.message());
+// The archive goes into a folder of its own, locked while this installation
+// runs; its content is moved into the runtime folder only once unzip has
+// finished and the executable is executable. What an installation cut short
+// left in such a folder is removed first.
+void RuntimeInstaller::unpackAndPlace() const {
+    LockedTemporary::removeAbandoned(layout_.folder, fs::path(layout_.unpackingPrefix).filename().string(),
+                                     LockedTemporary::Kind::folder);
+    std::optional<LockedTemporary> unpacking;
+    try {
+        unpacking.emplace(layout_.unpackingPrefix, LockedTemporary::Kind::folder);
+    } catch (const std::exception& error) {
+        fail(Step::createFolder, error.what());
+    }
+    const auto removeUnpacking = [&] {
+        std::error_code ignored;
+        fs::remove_all(unpacking->path(), ignored);
+    };
+    try {
+        unpack(unpacking->path());
+        setExecutableMode(unpacking->path());
+        removeUnpackedFolder();
+        placeUnpacked(unpacking->path());
+    } catch (...) {
+        removeUnpacking();
+        throw;
+    }
+    removeUnpacking();
 }
 
-void RuntimeInstaller::unpack() const {
+void RuntimeInstaller::unpack(const std::string& folder) const {
     SpawnedCommand::Result result;
     try {
-        result = ZipExtractor::extract(layout_.archive, layout_.folder);
+        result = ZipExtractor::extract(layout_.archive, folder);
     } catch (const std::exception& error) {
         fail(Step::startUnzip, error.what());
     }
@@ -152,6 +175,40 @@ void RuntimeInstaller::unpack() const {
                               status, output);
 }
 
+// Mode 0755 for the executable where it was unpacked, when the archive holds one.
+void RuntimeInstaller::setExecutableMode(const std::string& unpackingFolder) const {
+    const std::string executable = unpackingFolder + layout_.executable.substr(layout_.folder.size());
+    std::error_code error;
+    if (fs::symlink_status(executable, error).type() == fs::file_type::not_found) return;
+    fs::permissions(executable, static_cast<fs::perms>(0755), fs::perm_options::replace, error);
+    if (error) fail(Step::setMode, "Cannot make " + executable + " executable: " + error.message());
+}
+
+void RuntimeInstaller::removeUnpackedFolder() const {
+    std::error_code error;
+    fs::remove_all(layout_.unpackedFolder, error);
+    if (error) fail(Step::removeUnpacked, "Cannot remove " + layout_.unpackedFolder + ": " + error.message());
+}
+
+// Moves each entry the archive gave into the runtime folder, replacing one of
+// the same name; the unpacked folder, which holds the executable, goes last.
+void RuntimeInstaller::placeUnpacked(const std::string& unpackingFolder) const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(unpackingFolder, error), end; !error && entry != end; entry.increment(error))
+        names.push_back(entry->path().filename().string());
+    if (error) fail(Step::placeUnpacked, "Cannot list " + unpackingFolder + ": " + error.message());
+    const std::string last = fs::path(layout_.unpackedFolder).filename().string();
+    std::stable_partition(names.begin(), names.end(), [&](const std::string& name) { return name != last; });
+    for (const auto& name : names) {
+        const std::string destination = layout_.folder + "/" + name;
+        fs::remove_all(destination, error);
+        if (error) fail(Step::removeUnpacked, "Cannot remove " + destination + ": " + error.message());
+        fs::rename(unpackingFolder + "/" + name, destination, error);
+        if (error) fail(Step::placeUnpacked, "Cannot move " + name + " into " + layout_.folder + ": " + error.message());
+    }
+}
+
 void RuntimeInstaller::verifyExecutable() const {
     if (layout_.isInstalled()) return;
     const std::string listing = formatListing(folderListing());
@@ -159,12 +216,6 @@ void RuntimeInstaller::verifyExecutable() const {
                               "Extraction failed: bun binary not found at " + layout_.executable +
                                   ". Contents: " + listing,
                               0, listing);
-}
-
-void RuntimeInstaller::setExecutableMode() const {
-    std::error_code error;
-    fs::permissions(layout_.executable, static_cast<fs::perms>(0755), fs::perm_options::replace, error);
-    if (error) fail(Step::setMode, "Cannot make " + layout_.executable + " executable: " + error.message());
 }
 
 void RuntimeInstaller::removeArchive() const {

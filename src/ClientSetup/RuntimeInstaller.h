@@ -11,10 +11,15 @@ namespace brimlet {
 
 // Installs the bridge runtime into its folder: create the folder, download
 // the archive, check the answer, place the archive, check its SHA-256 digest
-// and its entry names, replace the unpacked folder with the archive's
-// content, verify the executable, make it executable and remove the archive.
+// and its entry names, unpack it into a folder of its own beside the unpacked
+// folder, make the executable executable there, replace the unpacked folder
+// with the archive's content, verify the executable and remove the archive.
 // A failing step ends the installation with a RuntimeInstallError. An
-// archive whose digest differs from the expected one is removed, never unpacked.
+// archive whose digest differs from the expected one is removed, never
+// unpacked. Nothing unpacked is moved into place before unzip has finished,
+// so an installation cut short (unzip failing, the application killed) never
+// leaves an executable that counts as installed; the next one starts afresh
+// and removes what the one cut short left.
 class RuntimeInstaller {
 public:
     enum class ArchivePlacement {
@@ -49,10 +54,12 @@ private:
     void placeArchive(const std::string& downloaded) const;
     void verifyDigest(const std::string& expected) const;
     void checkEntries() const;
+    void unpackAndPlace() const;
+    void unpack(const std::string& folder) const;
+    void setExecutableMode(const std::string& unpackingFolder) const;
     void removeUnpackedFolder() const;
-    void unpack() const;
+    void placeUnpacked(const std::string& unpackingFolder) const;
     void verifyExecutable() const;
-    void setExecutableMode() const;
     void removeArchive() const;
 
     RuntimeLayout layout_;

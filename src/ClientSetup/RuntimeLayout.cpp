@@ -8,7 +8,7 @@ namespace brimlet {
 
 RuntimeLayout RuntimeLayout::forHome(const std::string& home) {
     const std::string folder = home + "/.brimlet";
-    return {folder, folder + "/bin.zip", folder + "/bin", folder + "/bin/bun"};
+    return {folder, folder + "/bin.zip", folder + "/bin", folder + "/bin/bun", folder + "/bin.unpacking-"};
 }
 
 RuntimeLayout RuntimeLayout::current() { return forHome(XDGPaths::home()); }

@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include "ClientSetup/RuntimeInstaller.h"
 #include "ClientSetup/SilentRuntimeInstallation.h"
 #include "Platform/Crypto/SHA256Digest.h"
+#include "Platform/Foundation/LockedTemporary.h"
 #include "Platform/HTTP/HTTPRouter.h"
 #include "Platform/HTTP/HTTPTestServer.h"
 #include "Platform/Logging/ComponentLogger.h"
@@ -211,6 +214,64 @@ TEST_F(RuntimeInstallerTest, AStopRequestCutsTheDownloadShort) {
         EXPECT_EQ(error.step(), Step::download);
     }
     EXPECT_FALSE(fs::exists(layout.archive));
+}
+
+// A limit on the size of the files this process and the children it starts
+// from now on may write; a child writing past it is ended by SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        struct rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit saved_ {};
+};
+
+// An installation cut part-way through unpacking: unzip ended by a signal
+// while it writes the executable (as kill -9 ends it), or the application
+// itself killed then, which leaves its unpacking folder behind. Neither
+// leaves anything that counts as installed; the next need installs the
+// runtime again, whole, and removes what the cut left, but not the
+// unpacking folder of an installation still under way.
+TEST_F(RuntimeInstallerTest, AnExtractionCutPartWayIsRedoneAtTheNextNeed) {
+    const std::string executable = runtimeScript + std::string(8 << 20, '\n');
+    const std::string archive = ZipArchiveBuilder()
+                                    .add("bin/", "")
+                                    .add("bin/bun", executable, ZipArchiveBuilder::Method::deflated)
+                                    .add("bin/LICENSE", "MIT")
+                                    .bytes();
+    serve(archive);
+    const std::string digest = SHA256Digest::ofBytes(archive);
+    {
+        const FileSizeLimit limit(1 << 20);  // unzip inherits it: ended at 1 MB of the executable
+        installSilently(digest);
+    }
+    EXPECT_TRUE(TestLogging::sink().containsPrefix("🔧 Bun extraction failed with status 153: "));
+    EXPECT_FALSE(layout.isInstalled());
+    EXPECT_EQ(RuntimeInstaller(layout).folderListing(), std::vector<std::string>{"bin.zip"});
+
+    const std::string killedUnpacking = layout.unpackingPrefix + "Ab12Cd";
+    fs::create_directories(killedUnpacking + "/bin");
+    std::ofstream(killedUnpacking + "/bin/bun") << executable.substr(0, 1 << 20);
+    const LockedTemporary underWay(layout.unpackingPrefix, LockedTemporary::Kind::folder);
+    EXPECT_FALSE(layout.isInstalled());
+
+    TestLogging::sink().clear();
+    installSilently(digest);
+    EXPECT_EQ(TestLogging::sink().texts("BrimletApp"),
+              (std::vector<std::string>{"🔧 Bun dependency not found, starting silent installation...",
+                                        "🔧 Bun dependency installed successfully at " + layout.executable}));
+    EXPECT_TRUE(fileContents(layout.executable) == executable) << "the executable is whole";
+    EXPECT_EQ(fs::status(layout.executable).permissions() & fs::perms::all, fs::perms(0755));
+    EXPECT_EQ(RuntimeInstaller(layout).folderListing(),
+              (std::vector<std::string>{"bin", fs::path(underWay.path()).filename().string()}));
 }
 
 TEST(RuntimeInstallerListingTest, EscapesQuotesBackslashesAndControlCharacters) {

@@ -6,15 +6,23 @@
 
 namespace brimlet::testing {
 
-// Builds a ZIP archive in memory with stored (uncompressed) entries, names
-// taken exactly as given, so tests can make archives no zip tool would.
+// Builds a ZIP archive in memory with stored (uncompressed) or deflated
+// entries, names taken exactly as given, so tests can make archives no zip
+// tool would.
 class ZipArchiveBuilder {
 public:
-    ZipArchiveBuilder& add(std::string name, std::string contents);
+    enum class Method { stored, deflated };
+
+    ZipArchiveBuilder& add(std::string name, std::string contents, Method method = Method::stored);
     std::string bytes() const;
 
 private:
-    std::vector<std::pair<std::string, std::string>> entries_;
+    struct Entry {
+        std::string name;
+        std::string contents;
+        Method method;
+    };
+    std::vector<Entry> entries_;
 };
 
 }  // namespace brimlet::testing

@@ -1,7 +1,10 @@
 #include "Platform/Defaults/UserDefaults.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +16,30 @@
 #include "Platform/Logging/ComponentLogger.h"
 
 namespace brimlet {
+
+namespace {
+
+enum class FileState { missing, unreadable, object };
+
+const ComponentLogger& logger() { return ComponentLogger::shared<"UserDefaults">(); }
+
+// Reads the settings file as it is now; `object` gets its content when it is a JSON object.
+FileState readSettings(const std::string& path, nlohmann::json& object) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return FileState::missing;
+    std::ifstream file(path, std::ios::binary);
+    if (error || !file) return FileState::unreadable;
+    std::stringstream buffer;
+    buffer << file.rdbuf();
+    if (file.bad()) return FileState::unreadable;
+    auto parsed = nlohmann::json::parse(buffer.str(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return FileState::unreadable;
+    object = std::move(parsed);
+    return FileState::object;
+}
+
+}  // namespace
 
 UserDefaults::UserDefaults(std::string path)
     : path_(std::move(path)), values_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {
@@ -27,32 +54,48 @@ UserDefaults& UserDefaults::standard() {
 }
 
 void UserDefaults::load() {
-    std::ifstream file(path_);
-    if (!file) return;
-    std::stringstream buffer;
-    buffer << file.rdbuf();
-    auto parsed = nlohmann::json::parse(buffer.str(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        unreadableFileOnDisk_ = true;
-        ComponentLogger::shared<"UserDefaults">().warning("⚠️ Settings file " + path_ +
-                                                          " is not a JSON object; using defaults");
-        return;
-    }
-    *values_ = std::move(parsed);
+    if (readSettings(path_, *values_) == FileState::unreadable)
+        logger().warning("⚠️ Settings file " + path_ + " is not a JSON object; using defaults");
 }
 
-void UserDefaults::persist() {
-    if (unreadableFileOnDisk_) {
-        auto stamp = std::chrono::system_clock::now().time_since_epoch() / std::chrono::seconds(1);
-        std::string aside = path_ + ".unreadable-" + std::to_string(stamp);
-        if (std::rename(path_.c_str(), aside.c_str()) == 0)
-            ComponentLogger::shared<"UserDefaults">().warning("⚠️ Unreadable settings file kept as " + aside);
-        unreadableFileOnDisk_ = false;
+void UserDefaults::change(const std::function<void(nlohmann::json&)>& edit) {
+    // A dotfiles link stays a link: its target is read and replaced.
+    const std::optional<std::string> target = AtomicFileWriter::writeTarget(path_);
+    if (!target) {
+        edit(*values_);
+        logger().error("❌ Cannot save settings: " + path_ + " is a link that leads nowhere");
+        return;
     }
+    nlohmann::json settings = nlohmann::json::object();
+    if (readSettings(*target, settings) == FileState::unreadable) {
+        // Never overwritten: kept aside, and the settings known before are written.
+        const bool keptAside = setAside(*target);
+        edit(*values_);
+        if (keptAside) save(*target);
+        return;
+    }
+    edit(settings);
+    *values_ = std::move(settings);
+    save(*target);
+}
+
+bool UserDefaults::setAside(const std::string& file) const {
+    auto stamp = std::chrono::system_clock::now().time_since_epoch() / std::chrono::seconds(1);
+    std::string aside = file + ".unreadable-" + std::to_string(stamp);
+    if (std::rename(file.c_str(), aside.c_str()) != 0) {
+        logger().error("❌ Cannot save settings: the unreadable settings file " + file + " cannot be kept as " +
+                       aside + ": " + std::strerror(errno));
+        return false;
+    }
+    logger().warning("⚠️ Unreadable settings file kept as " + aside);
+    return true;
+}
+
+void UserDefaults::save(const std::string& file) const {
     try {
-        AtomicFileWriter::write(path_, JSONWriter::write(*values_, {.prettyPrinted = true, .escapeSlashes = false}) + "\n");
+        AtomicFileWriter::write(file, JSONWriter::write(*values_, {.prettyPrinted = true, .escapeSlashes = false}) + "\n");
     } catch (const std::exception& error) {
-        ComponentLogger::shared<"UserDefaults">().error(std::string("❌ Cannot save settings: ") + error.what());
+        logger().error(std::string("❌ Cannot save settings: ") + error.what());
     }
 }
 
@@ -110,14 +153,12 @@ size_t UserDefaults::count() const {
 
 void UserDefaults::set(const std::string& key, nlohmann::json value) {
     std::lock_guard lock(mutex_);
-    (*values_)[key] = std::move(value);
-    persist();
+    change([&](nlohmann::json& settings) { settings[key] = std::move(value); });
 }
 
 void UserDefaults::removeObject(const std::string& key) {
     std::lock_guard lock(mutex_);
-    values_->erase(key);
-    persist();
+    change([&](nlohmann::json& settings) { settings.erase(key); });
 }
 
 }  // namespace brimlet

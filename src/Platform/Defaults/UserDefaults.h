@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,9 +12,13 @@
 
 namespace brimlet {
 
-// The application's settings: a JSON object in one file, read once and written
-// back atomically after every change. A file that cannot be read as a JSON
-// object is set aside (renamed) before the first write, never overwritten.
+// The application's settings: a JSON object in one file, read at launch. Each
+// change reads the file again and writes back, atomically, the file as it is
+// then with only the changed key changed, so edits made by hand meanwhile
+// stay (and are what the getters answer from then on); a symbolic link is
+// written through to its target. A file that cannot be read as a JSON object
+// is set aside (renamed) before the write, never overwritten; the write then
+// starts from the settings known before.
 class UserDefaults {
 public:
     explicit UserDefaults(std::string path);
@@ -38,12 +43,14 @@ public:
 
 private:
     void load();
-    void persist();
+    // Applies `edit` to the file as it is now and writes it back.
+    void change(const std::function<void(nlohmann::json&)>& edit);
+    bool setAside(const std::string& file) const;
+    void save(const std::string& file) const;
 
     std::string path_;
     mutable std::mutex mutex_;
     std::unique_ptr<nlohmann::json> values_;  // always an object
-    bool unreadableFileOnDisk_ = false;
 };
 
 }  // namespace brimlet

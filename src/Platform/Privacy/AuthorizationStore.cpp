@@ -1,5 +1,6 @@
 #include "Platform/Privacy/AuthorizationStore.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -25,12 +26,17 @@ constexpr std::pair<AuthorizationStatus, std::string_view> statusWords[] = {
     {AuthorizationStatus::authorized, "authorized"},
 };
 
-// Reads the file as a JSON object; nullopt when it exists but is not one.
+// Reads the file as a JSON object (an empty one when there is no file);
+// nullopt when it exists but cannot be read as one.
 std::optional<nlohmann::json> readObject(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found)
+        return nlohmann::json::object();
     std::ifstream file(path);
-    if (!file) return nlohmann::json::object();
+    if (error || !file) return std::nullopt;
     std::stringstream buffer;
     buffer << file.rdbuf();
+    if (file.bad()) return std::nullopt;
     auto parsed = nlohmann::json::parse(buffer.str(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;
@@ -101,7 +107,14 @@ std::map<AuthorizationService, AuthorizationStatus> AuthorizationStore::statuses
 
 void AuthorizationStore::setStatus(AuthorizationService service, AuthorizationStatus status) {
     std::lock_guard lock(mutex_);
-    auto object = readObject(path_);
+    // A dotfiles link stays a link: its target is read and replaced.
+    const std::optional<std::string> target = AtomicFileWriter::writeTarget(path_);
+    if (!target) {
+        ComponentLogger::shared<"AuthorizationStore">().error("❌ Cannot save permissions: " + path_ +
+                                                              " is a link that leads nowhere");
+        return;
+    }
+    auto object = readObject(*target);
     if (!object) {
         // Never overwrite a file we cannot read: the user's own edits stay.
         ComponentLogger::shared<"AuthorizationStore">().error("❌ Permissions file " + path_ +
@@ -110,7 +123,7 @@ void AuthorizationStore::setStatus(AuthorizationService service, AuthorizationSt
     }
     (*object)[std::string(toString(service))] = std::string(toString(status));
     try {
-        AtomicFileWriter::write(path_, JSONWriter::write(*object, {.prettyPrinted = true, .escapeSlashes = false}) + "\n", 0600);
+        AtomicFileWriter::write(*target, JSONWriter::write(*object, {.prettyPrinted = true, .escapeSlashes = false}) + "\n", 0600);
     } catch (const std::exception& error) {
         ComponentLogger::shared<"AuthorizationStore">().error(std::string("❌ Cannot save permissions: ") +
                                                               error.what());

@@ -15,6 +15,9 @@ namespace brimlet {
 // $XDG_CONFIG_HOME/app.zub.brimlet/permissions.json mapping each service key to
 // its status word; an absent or unreadable entry means notDetermined. The file
 // is read afresh, once, at every query, so a change made by hand shows at once.
+// A change reads it again and writes it back (atomically, through a symbolic
+// link to its target) with only that entry changed; a file that cannot be
+// read as a JSON object is never overwritten.
 class AuthorizationStore {
 public:
     // Who asks for access. A tool asks only while the service is not
