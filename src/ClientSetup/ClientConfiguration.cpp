@@ -145,15 +145,6 @@ nlohmann::ordered_json ClientConfiguration::serverEntry(const std::string& runti
     return serverEntry(BridgeCommand::runtime(runtimePath), address);
 }
 
-std::optional<std::string> ClientConfiguration::writeTarget(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)) || error) return path;
-    // Follows every link on the way; fails for a link to nothing and for a loop.
-    const auto target = std::filesystem::canonical(path, error);
-    if (error) return std::nullopt;
-    return target.string();
-}
-
 std::string ClientConfiguration::serialise(const nlohmann::ordered_json& value) {
     return value.dump(2, ' ', false, Json::error_handler_t::strict);
 }
@@ -166,7 +157,7 @@ ClientConfiguration::MergeResult ClientConfiguration::merge(const std::string& p
 ClientConfiguration::MergeResult ClientConfiguration::merge(const std::string& path, const BridgeCommand& bridge,
                                                             const std::string& address) {
     // A dotfiles link stays a link: its target is read and replaced.
-    const std::optional<std::string> target = writeTarget(path);
+    const std::optional<std::string> target = AtomicFileWriter::writeTarget(path);
     if (!target) return {MergeOutcome::brokenLink, "is a symbolic link that leads nowhere"};
     std::variant<std::string, MergeResult> merged;
     try {

@@ -50,11 +50,6 @@ public:
     static MergeResult merge(const std::string& path, const BridgeCommand& bridge, const std::string& address);
     static MergeResult merge(const std::string& path, const std::string& runtimePath, const std::string& address);
 
-    // The file a write of `path` replaces: `path` itself, or, when it is a
-    // symbolic link, the file the link leads to; none for a link that leads
-    // nowhere (dangling, or a loop).
-    static std::optional<std::string> writeTarget(const std::string& path);
-
     // An entry only counts when the program its "command" names is there: an
     // entry that points at nothing is not a configured client.
     // Claude Desktop's test: the entry's "args" hold the address exactly.

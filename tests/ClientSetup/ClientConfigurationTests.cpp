@@ -9,6 +9,7 @@
 #include "ClientSetup/BridgeCommand.h"
 #include "ClientSetup/ClientConfiguration.h"
 #include "ClientSetup/ManualConfiguration.h"
+#include "Platform/Foundation/AtomicFileWriter.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/TemporaryDirectory.h"
 #include "support/FileContents.h"
@@ -251,7 +252,7 @@ TEST_F(ClientConfigurationTest, ALinkThatLeadsNowhereIsAnErrorAndNothingIsWritte
         const std::vector<std::string> before = namesIn(home.file("Claude"));
 
         EXPECT_EQ(ClientConfiguration::merge(path, runtime, address).outcome, Outcome::brokenLink);
-        EXPECT_EQ(ClientConfiguration::writeTarget(path), std::nullopt);
+        EXPECT_EQ(AtomicFileWriter::writeTarget(path), std::nullopt);
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path))) << "the link is kept as it was";
         EXPECT_EQ(fs::read_symlink(path), fs::path(c.links.front().second));
         EXPECT_EQ(namesIn(home.file("Claude")), before) << "no file was made";
