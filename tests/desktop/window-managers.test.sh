@@ -725,6 +725,42 @@ a_card_in_the_background_comes_with_the_popover() {
   end_scene
 }
 
+# ---- Escape in the popover, a tool's card waiting as a tab -----------------------------------
+# A tool's card waits as a tab in the background of xev's frame; the user opens the popover
+# (the card comes over it) and presses Escape: the popover closes whatever card waits, the card
+# stays unanswered (as a tab again), and the keyboard goes back to xev, which gets every key
+# typed next. The same with no card waiting.
+escape_in_the_popover_with_a_card_waiting() {
+  local with
+  for with in "a tool's card waiting" "no card"; do
+    SCENE="$with, Escape in the popover"
+    start_brimlet
+    focus_other
+    if [[ $with != "no card" ]]; then
+      call calendar_list
+      desktop_wait_for 30 card_as_a_tab_beside "$other" || e2e_fail "$SCENE: the card waits as a tab of xev's frame"
+    fi
+    if open_popover; then
+      [[ $with == "no card" ]] || expect_card_seen
+      xdotool key Escape
+      # The deadlines bound a hang.
+      if desktop_wait_for 30 no_popover; then e2e_pass "$SCENE: Escape closes the popover"; else
+        e2e_fail "$SCENE: Escape closes the popover" "$(brimlet_windows)" "$(keyboard_whereabouts)"; fi
+      if desktop_wait_for 30 has_keyboard "$other"; then e2e_pass "$SCENE: the keyboard goes back to xev"; else
+        e2e_fail "$SCENE: the keyboard goes back to xev" "$(keyboard_whereabouts)"; fi
+      if [[ $with != "no card" ]]; then
+        if desktop_wait_for 30 card_as_a_tab_beside "$other"; then e2e_pass "$SCENE: the card waits on as a tab"; else
+          e2e_fail "$SCENE: the card waits on as a tab" "$(brimlet_windows)"; fi
+      fi
+      start_typing
+      sleep 4
+      expect_every_key_reached_other
+      expect_stored "nothing is stored" '{}'
+    fi
+    end_scene
+  done
+}
+
 # parent_of WINDOW: WINDOW's parent, in decimal.
 parent_of() { printf '%d' "$(xwininfo -children -id "$1" 2>/dev/null | awk '/Parent window id:/ { print $4; exit }')"; }
 
@@ -907,7 +943,8 @@ case $DESKTOP_WM in
   metacity | marco) SCENES=("${ALL_SCENES[@]}" a_refused_activation_request) ;;
   notion)
     SCENES=(a_card_while_typing_in_a_frame_of_tabs a_card_in_the_background_comes_with_the_popover
-      a_program_started_with_the_popover_open a_program_started_without_the_popover) ;;
+      escape_in_the_popover_with_a_card_waiting a_program_started_with_the_popover_open
+      a_program_started_without_the_popover) ;;
   herbstluftwm | bspwm) SCENES=(a_card_while_typing keyboard_only_answer_to_a_waiting_card_request) ;;
   enlightenment) SCENES=(a_card_while_typing a_click_arms_the_card_while_the_window_manager_is_held_up) ;;
   *) SCENES=("${ALL_SCENES[@]}") ;;
