@@ -30,7 +30,8 @@
 #   key reaches xev;
 # - a tool's card while the user types in a frame of tabs (notion's), then a click on the
 #   card's tab and on its allow button; and the user opening the popover while the card waits
-#   as a tab in the background;
+#   as a tab in the background; and Escape in the popover opened while the card waits as a
+#   tab (and without a card): the popover closes, the card waits on, every key reaches xev;
 # - a program started without the popover (the control of the one started with it open);
 # - a program behind xev asks to be made active, from the background, with the popover open
 #   (and without it): the window manager refuses it;
