@@ -39,7 +39,8 @@
 #   machine): the card gets the keyboard once it goes on, and Return answers it.
 # - a card, the pointer moved away to a corner, then onto its allow button: one click grants;
 # - under a virtual root, with each mark a window manager may give it and with none: a card
-#   while typing, a program started over the popover, the first click on allow.
+#   while typing, a program started over the popover, a task bar's switch to xev over the
+#   popover, the first click on allow.
 # Each window manager runs the scenes its habits call for (see SCENES at the end).
 # And Qt refused no activation of a window of Brimlet's (it warns of each) in any scene.
 # In each, permissions.json holds only what the scene answered deliberately, every key
@@ -905,13 +906,37 @@ the_first_click_on_allow() {
   end_scene
 }
 
+# ---- a task bar's switch over the open popover ---------------------------------------------
+# The popover is open, the pointer still on the tray; a task bar asks the window manager to
+# make xev active (as `xdotool windowactivate` does): the popover closes, and xev, which the
+# window manager made active, gets every key typed next.
+a_task_bar_switch_over_the_open_popover() {
+  SCENE="a task bar's switch to xev over the open popover"
+  start_brimlet
+  focus_other
+  if open_popover; then
+    xdotool windowactivate "$other" 2>/dev/null
+    # The deadlines bound a hang.
+    if desktop_wait_for 30 no_popover; then e2e_pass "$SCENE: the popover closes"; else
+      e2e_fail "$SCENE: the popover closes" "$(brimlet_windows)"; fi
+    if desktop_wait_for 30 has_keyboard "$other"; then e2e_pass "$SCENE: xev gets the keyboard"; else
+      e2e_fail "$SCENE: xev gets the keyboard" "$(keyboard_whereabouts)"; fi
+    start_typing
+    sleep 4
+    expect_every_key_reached_other
+    expect_stored "nothing is stored" '{}'
+  fi
+  end_scene
+}
+
 # ---- under each mark of a virtual root ----------------------------------------------------
 # ctwm's VirtualScreens keeps every frame in one window over the screen, which it marks
 # WM_VIRTUALROOT. The scenes a person meets there run with that mark, with none, and with
 # each other mark a window manager may set instead: a typing person keeps every key as a
-# card comes, a program started over the popover gets every key, and the first deliberate
-# click on allow grants.
-virtual_root_scenes=(a_card_while_typing a_program_started_with_the_popover_open the_first_click_on_allow)
+# card comes, a program started over the popover gets every key, a task bar's switch over the
+# popover gives the program every key, and the first deliberate click on allow grants.
+virtual_root_scenes=(a_card_while_typing a_program_started_with_the_popover_open a_task_bar_switch_over_the_open_popover
+  the_first_click_on_allow)
 in_each_virtual_root_mark() {
   local vroot mark scene
   vroot=$(xwininfo -root -children | awk '/children:/ { listing = 1; next }
