@@ -116,7 +116,7 @@ start_xev() {
     window=$(sed -n 's/^Outer window is \(0x[0-9a-f]*\).*/\1/p' "$E2E_DIR/$name.events")
     [[ -n "$window" ]] && xwininfo -id "$window" | grep -q IsViewable
   }
-  desktop_wait_for 20 find_window || { echo "FAIL: $name did not come up" >&2; exit 1; }
+  desktop_wait_for 20 find_window || { echo "FAIL: $name did not come up; $(desktop_input_whereabouts)" >&2; exit 1; }
   printf -v "$name" '%d' "$window"
 }
 
@@ -133,13 +133,13 @@ has_keyboard() {
 # focus_other: the user clicks into xev, left of where cards open.
 focus_other() {
   click 400 300
-  desktop_wait_for 30 has_keyboard "$other" || e2e_fail "$SCENE: a click gives xev the keyboard"
+  desktop_wait_for 30 has_keyboard "$other" || e2e_fail "$SCENE: a click gives xev the keyboard" "$(keyboard_whereabouts)"
 }
 
-# keyboard_whereabouts: the window that has the keyboard, and the one typed in
-# (TYPING_WINDOW, xev's unless a scene names another).
+# keyboard_whereabouts: where the pointer is, the window that has the keyboard, and the one
+# typed in (TYPING_WINDOW, xev's unless a scene names another).
 keyboard_whereabouts() {
-  echo "the keyboard is on $(xdotool getwindowfocus 2>/dev/null) ($(xdotool getwindowfocus getwindowname 2>/dev/null)), the window typed in is $TYPING_WINDOW"
+  echo "$(desktop_input_whereabouts); the window typed in is $(printf '0x%x' "$TYPING_WINDOW")"
 }
 
 # frame_of WINDOW: the window manager's frame around WINDOW (its ancestor just below the
@@ -302,7 +302,7 @@ the_window_typed_in_goes() {
     # A window manager that has not yet taken the new window in may let that click go by.
     desktop_wait_for 3 has_keyboard "${!editor}" ||
       { click $((ex + 40)) $((ey + 40)); desktop_wait_for 30 has_keyboard "${!editor}"; } ||
-      e2e_fail "$SCENE: a click gives the editor the keyboard"
+      e2e_fail "$SCENE: a click gives the editor the keyboard" "$(keyboard_whereabouts)"
     start_typing
     if ((first)); then call calendar_list; expect_card_seen; first=0; fi
     if [[ $DESKTOP_WM == twm ]]; then xdotool mousemove 360 700; else xdotool mousemove 100 800; fi
