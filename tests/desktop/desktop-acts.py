@@ -28,6 +28,12 @@ Usage: desktop-acts.py late-window X Y W H   a program's window at X,Y (W x H), 
        desktop-acts.py mark-property WINDOW  sets a property of WINDOW, so that a program
                                              that hears WINDOW's property changes (xev) prints
                                              it after every event it got before
+       desktop-acts.py pointer-root-after WINDOW PROGRAM
+                                             prints "listening", then once WINDOW is unmapped
+                                             and PROGRAM has the keyboard (or 30 s on), gives
+                                             the keyboard to the pointer (PointerRoot), as a
+                                             window manager whose focus follows the pointer
+                                             does as a grab ends; prints "moved"
        desktop-acts.py input-probe SECONDS   maps a program's window under the pointer and waits
                                              up to SECONDS until the window manager gives it
                                              the keyboard (then "handles input"); prints where
@@ -209,6 +215,25 @@ def has_the_keyboard(conn, window):
     return resource_id(conn.get_input_focus().focus) == window.id
 
 
+def pointer_root_after(window_id, program_id):
+    conn = display.Display()
+    window = conn.create_resource_object("window", window_id)
+    window.change_attributes(event_mask=X.StructureNotifyMask)
+    conn.sync()
+    print("listening", flush=True)
+    # The deadline only bounds a window that never goes, or a keyboard that never comes.
+    deadline = time.monotonic() + 30
+    unmapped = window.get_attributes().map_state == X.IsUnmapped
+    while time.monotonic() < deadline and not (unmapped and resource_id(conn.get_input_focus().focus) == program_id):
+        while conn.pending_events():
+            event = conn.next_event()
+            unmapped = unmapped or event.type in (X.UnmapNotify, X.DestroyNotify)
+        select.select([conn], [], [], 0.05)
+    conn.set_input_focus(X.PointerRoot, X.RevertToPointerRoot, X.CurrentTime)
+    conn.sync()
+    print("moved", flush=True)
+
+
 def input_probe(seconds):
     conn = display.Display()
     screen = conn.screen()
@@ -273,6 +298,8 @@ if __name__ == "__main__":
         caught_up(int(sys.argv[2], 0), int(sys.argv[3]) if len(sys.argv) > 3 else 0)
     elif sys.argv[1] == "mark-property":
         mark_property(int(sys.argv[2], 0))
+    elif sys.argv[1] == "pointer-root-after":
+        pointer_root_after(int(sys.argv[2], 0), int(sys.argv[3], 0))
     elif sys.argv[1] == "input-probe":
         input_probe(int(sys.argv[2]))
     elif sys.argv[1] == "input-whereabouts":

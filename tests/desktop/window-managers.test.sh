@@ -909,24 +909,37 @@ the_first_click_on_allow() {
 # ---- a task bar's switch over the open popover ---------------------------------------------
 # The popover is open, the pointer still on the tray; a task bar asks the window manager to
 # make xev active (as `xdotool windowactivate` does): the popover closes, and xev, which the
-# window manager made active, gets every key typed next.
+# window manager made active, gets every key typed next. Once as it comes, once with the
+# keyboard then given to the pointer as xev has it and the popover has closed, as ctwm under
+# its virtual screen at times does as the popover's hold on the pointer ends (made sure of
+# here by a program of the test's own, which sends what ctwm would).
 a_task_bar_switch_over_the_open_popover() {
-  SCENE="a task bar's switch to xev over the open popover"
-  start_brimlet
-  focus_other
-  if open_popover; then
-    xdotool windowactivate "$other" 2>/dev/null
-    # The deadlines bound a hang.
-    if desktop_wait_for 30 no_popover; then e2e_pass "$SCENE: the popover closes"; else
-      e2e_fail "$SCENE: the popover closes" "$(brimlet_windows)"; fi
-    if desktop_wait_for 30 has_keyboard "$other"; then e2e_pass "$SCENE: xev gets the keyboard"; else
-      e2e_fail "$SCENE: xev gets the keyboard" "$(keyboard_whereabouts)"; fi
-    start_typing
-    sleep 4
-    expect_every_key_reached_other
-    expect_stored "nothing is stored" '{}'
-  fi
-  end_scene
+  local how mover
+  for how in "as it comes" "the keyboard then given to the pointer"; do
+    SCENE="a task bar's switch to xev over the open popover, $how"
+    start_brimlet
+    focus_other
+    if open_popover; then
+      if [[ $how != "as it comes" ]]; then
+        "$DESKTOP_ACTS" pointer-root-after "${POPOVER##* }" "$other" >"$E2E_DIR/mover" 2>&1 &
+        mover=$!
+        # The deadline bounds a hang.
+        desktop_wait_for 30 grep -q listening "$E2E_DIR/mover"
+      fi
+      xdotool windowactivate "$other" 2>/dev/null
+      if desktop_wait_for 30 no_popover; then e2e_pass "$SCENE: the popover closes"; else
+        e2e_fail "$SCENE: the popover closes" "$(brimlet_windows)"; fi
+      [[ $how == "as it comes" ]] || wait "$mover"
+      brimlet_caught_up
+      if desktop_wait_for 30 has_keyboard "$other"; then e2e_pass "$SCENE: xev gets the keyboard"; else
+        e2e_fail "$SCENE: xev gets the keyboard" "$(keyboard_whereabouts)"; fi
+      start_typing
+      sleep 4
+      expect_every_key_reached_other
+      expect_stored "nothing is stored" '{}'
+    fi
+    end_scene
+  done
 }
 
 # ---- under each mark of a virtual root ----------------------------------------------------
