@@ -28,6 +28,17 @@ Usage: desktop-acts.py late-window X Y W H   a program's window at X,Y (W x H), 
        desktop-acts.py mark-property WINDOW  sets a property of WINDOW, so that a program
                                              that hears WINDOW's property changes (xev) prints
                                              it after every event it got before
+       desktop-acts.py pointer-root-after WINDOW PROGRAM
+                                             prints "listening", then once WINDOW is unmapped
+                                             and PROGRAM has the keyboard (or 30 s on), gives
+                                             the keyboard to the pointer (PointerRoot), as a
+                                             window manager whose focus follows the pointer
+                                             does as a grab ends; prints "moved"
+       desktop-acts.py input-probe SECONDS   maps a program's window under the pointer and waits
+                                             up to SECONDS until the window manager gives it
+                                             the keyboard (then "handles input"); prints where
+                                             the pointer and the keyboard are when it does not
+       desktop-acts.py input-whereabouts     prints where the pointer and the keyboard are
        desktop-acts.py mark-virtual-root WINDOW MARK
                                              marks WINDOW as a virtual root with MARK alone:
                                              "none", "WM_VIRTUALROOT" (as ctwm does),
@@ -171,6 +182,85 @@ def mark_property(window_id):
     conn.sync()
 
 
+def window_named(conn, window_id):
+    """WINDOW (NAME), NAME (or else class) from the window or from the program's window in its frame."""
+    if window_id in (X.NONE, X.PointerRoot):
+        return {X.NONE: "no window", X.PointerRoot: "PointerRoot"}[window_id]
+    window = conn.create_resource_object("window", window_id)
+
+    def label(of):
+        wm_class = of.get_wm_class()
+        return of.get_wm_name() or (wm_class[1] if wm_class else None)
+
+    try:
+        name = label(window) or next(filter(None, map(label, window.query_tree().children)), None)
+    except Exception:
+        name = "gone"
+    return "0x%x (%s)" % (window_id, name or "unnamed")
+
+
+def resource_id(window):
+    """The id of a window the server names: a window, or PointerRoot or None as a number."""
+    return window if isinstance(window, int) else window.id
+
+
+def input_whereabouts(conn):
+    pointer = conn.screen().root.query_pointer()
+    return "the pointer is at %d,%d over %s; the keyboard is on %s" % (
+        pointer.root_x, pointer.root_y, window_named(conn, resource_id(pointer.child)),
+        window_named(conn, resource_id(conn.get_input_focus().focus)))
+
+
+def has_the_keyboard(conn, window):
+    return resource_id(conn.get_input_focus().focus) == window.id
+
+
+def pointer_root_after(window_id, program_id):
+    conn = display.Display()
+    window = conn.create_resource_object("window", window_id)
+    window.change_attributes(event_mask=X.StructureNotifyMask)
+    conn.sync()
+    print("listening", flush=True)
+    # The deadline only bounds a window that never goes, or a keyboard that never comes.
+    deadline = time.monotonic() + 30
+    unmapped = window.get_attributes().map_state == X.IsUnmapped
+    while time.monotonic() < deadline and not (unmapped and resource_id(conn.get_input_focus().focus) == program_id):
+        while conn.pending_events():
+            event = conn.next_event()
+            unmapped = unmapped or event.type in (X.UnmapNotify, X.DestroyNotify)
+        select.select([conn], [], [], 0.05)
+    conn.set_input_focus(X.PointerRoot, X.RevertToPointerRoot, X.CurrentTime)
+    conn.sync()
+    print("moved", flush=True)
+
+
+def input_probe(seconds):
+    conn = display.Display()
+    screen = conn.screen()
+    pointer = screen.root.query_pointer()
+    side = 120
+    window = screen.root.create_window(max(pointer.root_x - side // 2, 0), max(pointer.root_y - side // 2, 0), side,
+                                       side, 0, screen.root_depth, X.InputOutput, X.CopyFromParent,
+                                       background_pixel=screen.white_pixel, event_mask=X.FocusChangeMask)
+    window.set_wm_name("input probe")
+    window.set_wm_class("probe", "Probe")
+    window.set_wm_normal_hints(flags=1 | 4 | 8, min_width=side, min_height=side)  # USPosition, PPosition, PSize
+    window.set_wm_hints(flags=1, input=1)
+    window.map()
+    conn.sync()
+    deadline = time.monotonic() + seconds
+    while not has_the_keyboard(conn, window):
+        if time.monotonic() > deadline:
+            sys.exit("input-probe: the window manager gave a window under the pointer no keyboard in %d s: %s"
+                     % (seconds, input_whereabouts(conn)))
+        while conn.pending_events():
+            conn.next_event()
+        select.select([conn], [], [], 0.1)
+    window.destroy()
+    conn.sync()
+    print("handles input")
+
+
 def mark_virtual_root(window_id, mark):
     conn = display.Display()
     root = conn.screen().root
@@ -208,6 +298,12 @@ if __name__ == "__main__":
         caught_up(int(sys.argv[2], 0), int(sys.argv[3]) if len(sys.argv) > 3 else 0)
     elif sys.argv[1] == "mark-property":
         mark_property(int(sys.argv[2], 0))
+    elif sys.argv[1] == "pointer-root-after":
+        pointer_root_after(int(sys.argv[2], 0), int(sys.argv[3], 0))
+    elif sys.argv[1] == "input-probe":
+        input_probe(int(sys.argv[2]))
+    elif sys.argv[1] == "input-whereabouts":
+        print(input_whereabouts(display.Display()))
     elif sys.argv[1] == "mark-virtual-root":
         mark_virtual_root(int(sys.argv[2], 0), sys.argv[3])
     else:

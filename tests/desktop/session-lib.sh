@@ -120,11 +120,24 @@ desktop_wm_notice_closed() {
   xdotool search --name '^ACPI Error$' windowclose >/dev/null 2>&1
 }
 
+# desktop_wm_handles_input: the window manager handles input, not just its start: for
+# enlightenment, which a busy machine can stall for half a minute as it starts (its own
+# window then lying over the screen with the keyboard), a window mapped under the pointer gets
+# the keyboard; the other window managers handle input once they run.
+desktop_wm_handles_input() {
+  [[ $DESKTOP_WM == enlightenment ]] || return 0
+  # The deadline bounds a stall: a session that stalls longer is started again.
+  "$DESKTOP_ACTS" input-probe 30 >/dev/null
+}
+
+# desktop_input_whereabouts: where the pointer and the keyboard are (for a failed step).
+desktop_input_whereabouts() { "$DESKTOP_ACTS" input-whereabouts 2>&1; }
+
 # desktop_try_display DIR SIZE: starts Xvfb with a screen of SIZE (WIDTHxHEIGHT) and the
 # window manager on it, their logs in DIR, and exports its DISPLAY (and DESKTOP_WM_PID, the
 # window manager's process); fails, showing their logs and stopping both, when either does
-# not come up. The server does not reset when its last
-# client leaves, so that a window manager connecting just then is not turned away.
+# not come up, or the window manager does not handle input. The server does not reset when
+# its last client leaves, so that a window manager connecting just then is not turned away.
 desktop_try_display() {
   local dir=$1 size=$2 xvfb wm command bus
   command=$(desktop_wm_command "$dir") || return 1
@@ -138,11 +151,15 @@ desktop_try_display() {
     DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*} NO_AT_BRIDGE=1 HOME="$dir" $command >"$dir/wm.log" 2>&1 &
     wm=$!
     if desktop_wait_for 20 desktop_wm_runs && desktop_wait_for 20 desktop_wm_notice_closed; then
-      DESKTOP_SESSION_PIDS+=("$wm" "$xvfb")
-      DESKTOP_WM_PID=$wm
-      return 0
+      if desktop_wm_handles_input; then
+        DESKTOP_SESSION_PIDS+=("$wm" "$xvfb")
+        DESKTOP_WM_PID=$wm
+        return 0
+      fi
+      echo "desktop session: $DESKTOP_WM started on $DISPLAY but does not handle input" >&2
+    else
+      echo "desktop session: $DESKTOP_WM did not start on $DISPLAY" >&2
     fi
-    echo "desktop session: $DESKTOP_WM did not start on $DISPLAY" >&2
   else
     echo "desktop session: Xvfb did not start" >&2
   fi
@@ -410,7 +427,7 @@ open_popover() {
       return 0
     fi
   done
-  e2e_fail "$SCENE: the tray icon opens the popover" "$(brimlet_windows)"
+  e2e_fail "$SCENE: the tray icon opens the popover" "$(brimlet_windows)" "$(desktop_input_whereabouts)"
   return 1
 }
 

@@ -30,7 +30,8 @@
 #   key reaches xev;
 # - a tool's card while the user types in a frame of tabs (notion's), then a click on the
 #   card's tab and on its allow button; and the user opening the popover while the card waits
-#   as a tab in the background;
+#   as a tab in the background; and Escape in the popover opened while the card waits as a
+#   tab (and without a card): the popover closes, the card waits on, every key reaches xev;
 # - a program started without the popover (the control of the one started with it open);
 # - a program behind xev asks to be made active, from the background, with the popover open
 #   (and without it): the window manager refuses it;
@@ -38,7 +39,8 @@
 #   machine): the card gets the keyboard once it goes on, and Return answers it.
 # - a card, the pointer moved away to a corner, then onto its allow button: one click grants;
 # - under a virtual root, with each mark a window manager may give it and with none: a card
-#   while typing, a program started over the popover, the first click on allow.
+#   while typing, a program started over the popover, a task bar's switch to xev over the
+#   popover, the first click on allow.
 # Each window manager runs the scenes its habits call for (see SCENES at the end).
 # And Qt refused no activation of a window of Brimlet's (it warns of each) in any scene.
 # In each, permissions.json holds only what the scene answered deliberately, every key
@@ -114,7 +116,7 @@ start_xev() {
     window=$(sed -n 's/^Outer window is \(0x[0-9a-f]*\).*/\1/p' "$E2E_DIR/$name.events")
     [[ -n "$window" ]] && xwininfo -id "$window" | grep -q IsViewable
   }
-  desktop_wait_for 20 find_window || { echo "FAIL: $name did not come up" >&2; exit 1; }
+  desktop_wait_for 20 find_window || { echo "FAIL: $name did not come up; $(desktop_input_whereabouts)" >&2; exit 1; }
   printf -v "$name" '%d' "$window"
 }
 
@@ -131,13 +133,13 @@ has_keyboard() {
 # focus_other: the user clicks into xev, left of where cards open.
 focus_other() {
   click 400 300
-  desktop_wait_for 30 has_keyboard "$other" || e2e_fail "$SCENE: a click gives xev the keyboard"
+  desktop_wait_for 30 has_keyboard "$other" || e2e_fail "$SCENE: a click gives xev the keyboard" "$(keyboard_whereabouts)"
 }
 
-# keyboard_whereabouts: the window that has the keyboard, and the one typed in
-# (TYPING_WINDOW, xev's unless a scene names another).
+# keyboard_whereabouts: where the pointer is, the window that has the keyboard, and the one
+# typed in (TYPING_WINDOW, xev's unless a scene names another).
 keyboard_whereabouts() {
-  echo "the keyboard is on $(xdotool getwindowfocus 2>/dev/null) ($(xdotool getwindowfocus getwindowname 2>/dev/null)), the window typed in is $TYPING_WINDOW"
+  echo "$(desktop_input_whereabouts); the window typed in is $(printf '0x%x' "$TYPING_WINDOW")"
 }
 
 # frame_of WINDOW: the window manager's frame around WINDOW (its ancestor just below the
@@ -300,7 +302,7 @@ the_window_typed_in_goes() {
     # A window manager that has not yet taken the new window in may let that click go by.
     desktop_wait_for 3 has_keyboard "${!editor}" ||
       { click $((ex + 40)) $((ey + 40)); desktop_wait_for 30 has_keyboard "${!editor}"; } ||
-      e2e_fail "$SCENE: a click gives the editor the keyboard"
+      e2e_fail "$SCENE: a click gives the editor the keyboard" "$(keyboard_whereabouts)"
     start_typing
     if ((first)); then call calendar_list; expect_card_seen; first=0; fi
     if [[ $DESKTOP_WM == twm ]]; then xdotool mousemove 360 700; else xdotool mousemove 100 800; fi
@@ -725,6 +727,42 @@ a_card_in_the_background_comes_with_the_popover() {
   end_scene
 }
 
+# ---- Escape in the popover, a tool's card waiting as a tab -----------------------------------
+# A tool's card waits as a tab in the background of xev's frame; the user opens the popover
+# (the card comes over it) and presses Escape: the popover closes whatever card waits, the card
+# stays unanswered (as a tab again), and the keyboard goes back to xev, which gets every key
+# typed next. The same with no card waiting.
+escape_in_the_popover_with_a_card_waiting() {
+  local with
+  for with in "a tool's card waiting" "no card"; do
+    SCENE="$with, Escape in the popover"
+    start_brimlet
+    focus_other
+    if [[ $with != "no card" ]]; then
+      call calendar_list
+      desktop_wait_for 30 card_as_a_tab_beside "$other" || e2e_fail "$SCENE: the card waits as a tab of xev's frame"
+    fi
+    if open_popover; then
+      [[ $with == "no card" ]] || expect_card_seen
+      xdotool key Escape
+      # The deadlines bound a hang.
+      if desktop_wait_for 30 no_popover; then e2e_pass "$SCENE: Escape closes the popover"; else
+        e2e_fail "$SCENE: Escape closes the popover" "$(brimlet_windows)" "$(keyboard_whereabouts)"; fi
+      if desktop_wait_for 30 has_keyboard "$other"; then e2e_pass "$SCENE: the keyboard goes back to xev"; else
+        e2e_fail "$SCENE: the keyboard goes back to xev" "$(keyboard_whereabouts)"; fi
+      if [[ $with != "no card" ]]; then
+        if desktop_wait_for 30 card_as_a_tab_beside "$other"; then e2e_pass "$SCENE: the card waits on as a tab"; else
+          e2e_fail "$SCENE: the card waits on as a tab" "$(brimlet_windows)"; fi
+      fi
+      start_typing
+      sleep 4
+      expect_every_key_reached_other
+      expect_stored "nothing is stored" '{}'
+    fi
+    end_scene
+  done
+}
+
 # parent_of WINDOW: WINDOW's parent, in decimal.
 parent_of() { printf '%d' "$(xwininfo -children -id "$1" 2>/dev/null | awk '/Parent window id:/ { print $4; exit }')"; }
 
@@ -868,13 +906,50 @@ the_first_click_on_allow() {
   end_scene
 }
 
+# ---- a task bar's switch over the open popover ---------------------------------------------
+# The popover is open, the pointer still on the tray; a task bar asks the window manager to
+# make xev active (as `xdotool windowactivate` does): the popover closes, and xev, which the
+# window manager made active, gets every key typed next. Once as it comes, once with the
+# keyboard then given to the pointer as xev has it and the popover has closed, as ctwm under
+# its virtual screen at times does as the popover's hold on the pointer ends (made sure of
+# here by a program of the test's own, which sends what ctwm would).
+a_task_bar_switch_over_the_open_popover() {
+  local how mover
+  for how in "as it comes" "the keyboard then given to the pointer"; do
+    SCENE="a task bar's switch to xev over the open popover, $how"
+    start_brimlet
+    focus_other
+    if open_popover; then
+      if [[ $how != "as it comes" ]]; then
+        "$DESKTOP_ACTS" pointer-root-after "${POPOVER##* }" "$other" >"$E2E_DIR/mover" 2>&1 &
+        mover=$!
+        # The deadline bounds a hang.
+        desktop_wait_for 30 grep -q listening "$E2E_DIR/mover"
+      fi
+      xdotool windowactivate "$other" 2>/dev/null
+      if desktop_wait_for 30 no_popover; then e2e_pass "$SCENE: the popover closes"; else
+        e2e_fail "$SCENE: the popover closes" "$(brimlet_windows)"; fi
+      [[ $how == "as it comes" ]] || wait "$mover"
+      brimlet_caught_up
+      if desktop_wait_for 30 has_keyboard "$other"; then e2e_pass "$SCENE: xev gets the keyboard"; else
+        e2e_fail "$SCENE: xev gets the keyboard" "$(keyboard_whereabouts)"; fi
+      start_typing
+      sleep 4
+      expect_every_key_reached_other
+      expect_stored "nothing is stored" '{}'
+    fi
+    end_scene
+  done
+}
+
 # ---- under each mark of a virtual root ----------------------------------------------------
 # ctwm's VirtualScreens keeps every frame in one window over the screen, which it marks
 # WM_VIRTUALROOT. The scenes a person meets there run with that mark, with none, and with
 # each other mark a window manager may set instead: a typing person keeps every key as a
-# card comes, a program started over the popover gets every key, and the first deliberate
-# click on allow grants.
-virtual_root_scenes=(a_card_while_typing a_program_started_with_the_popover_open the_first_click_on_allow)
+# card comes, a program started over the popover gets every key, a task bar's switch over the
+# popover gives the program every key, and the first deliberate click on allow grants.
+virtual_root_scenes=(a_card_while_typing a_program_started_with_the_popover_open a_task_bar_switch_over_the_open_popover
+  the_first_click_on_allow)
 in_each_virtual_root_mark() {
   local vroot mark scene
   vroot=$(xwininfo -root -children | awk '/children:/ { listing = 1; next }
@@ -907,7 +982,8 @@ case $DESKTOP_WM in
   metacity | marco) SCENES=("${ALL_SCENES[@]}" a_refused_activation_request) ;;
   notion)
     SCENES=(a_card_while_typing_in_a_frame_of_tabs a_card_in_the_background_comes_with_the_popover
-      a_program_started_with_the_popover_open a_program_started_without_the_popover) ;;
+      escape_in_the_popover_with_a_card_waiting a_program_started_with_the_popover_open
+      a_program_started_without_the_popover) ;;
   herbstluftwm | bspwm) SCENES=(a_card_while_typing keyboard_only_answer_to_a_waiting_card_request) ;;
   enlightenment) SCENES=(a_card_while_typing a_click_arms_the_card_while_the_window_manager_is_held_up) ;;
   *) SCENES=("${ALL_SCENES[@]}") ;;

@@ -15,9 +15,11 @@
 namespace brimlet {
 namespace {
 
-// The window the window manager names active; none when it names none.
-std::optional<xcb_window_t> readActiveWindow(xcb_connection_t* connection, std::uint32_t atom) {
-    return X11Display::property32(connection, X11Display::root(connection), atom, XCB_ATOM_WINDOW);
+// The window `place` names active; none when it names none, or only the
+// focus following the pointer (ctwm names PointerRoot so).
+xcb_window_t readActiveWindow(xcb_connection_t* connection, xcb_window_t place, std::uint32_t atom) {
+    const xcb_window_t named = X11Display::property32(connection, place, atom, XCB_ATOM_WINDOW).value_or(XCB_WINDOW_NONE);
+    return named == XCB_INPUT_FOCUS_POINTER_ROOT ? static_cast<xcb_window_t>(XCB_WINDOW_NONE) : named;
 }
 
 bool isBrimletsWindow(xcb_window_t id) {
@@ -42,9 +44,10 @@ ActiveWindowWatcher::ActiveWindowWatcher(QObject* parent)
                              "_NET_CLOSE_WINDOW", "_NET_MOVERESIZE_WINDOW", "_NET_WM_MOVERESIZE", "_NET_RESTACK_WINDOW",
                              "_NET_REQUEST_FRAME_EXTENTS", "_NET_WM_DESKTOP", "_NET_WM_FULLSCREEN_MONITORS"})
         requestTypes_.insert(X11Display::atom(connection, name));
-    activeWindow_ = readActiveWindow(connection, activeWindowAtom_).value_or(XCB_WINDOW_NONE);
-    activeWasBrimlets_ = isBrimletsWindow(activeWindow_);
     X11Display::listenOnRoot(connection, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+    listenOnVirtualRoots();
+    activeWindow_ = namedActive();
+    activeWasBrimlets_ = isBrimletsWindow(activeWindow_);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -63,20 +66,48 @@ bool ActiveWindowWatcher::nativeEventFilter(const QByteArray& eventType, void* m
         // through the root window, and Qt has nothing to do with them.
         if (isBrimletsWindow(request->window)) return requestTypes_.contains(request->type);
         if (request->type != activeWindowAtom_ || request->window == XCB_WINDOW_NONE) return false;
-        const std::optional<xcb_window_t> active = readActiveWindow(X11Display::connection(), activeWindowAtom_);
-        emit activationRequested(request->window, active == request->window);
+        emit activationRequested(request->window, namedActive() == request->window);
+        return false;
+    }
+    xcb_connection_t* connection = X11Display::connection();
+    // A window manager that starts after Brimlet makes its virtual root then.
+    if ((event->response_type & ~0x80) == XCB_MAP_NOTIFY) {
+        const auto* mapped = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        if (mapped->event == X11Display::root(connection) && !virtualRoots_.contains(mapped->window) &&
+            X11Display::isVirtualRoot(connection, mapped->window))
+            listenOn(mapped->window);
         return false;
     }
     if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
     const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-    if (change->atom == activeWindowAtom_ && change->window == X11Display::root(X11Display::connection()))
-        activeWindowChanged();
+    if (change->atom == activeWindowAtom_ &&
+        (change->window == X11Display::root(connection) || virtualRoots_.contains(change->window)))
+        activeWindowChanged(change->window);
     return false;
 }
 
+void ActiveWindowWatcher::listenOnVirtualRoots() {
+    for (const xcb_window_t virtualRoot : X11Display::virtualRoots(X11Display::connection())) listenOn(virtualRoot);
+}
+
+void ActiveWindowWatcher::listenOn(xcb_window_t virtualRoot) {
+    X11Display::listenOn(X11Display::connection(), virtualRoot, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    virtualRoots_.insert(virtualRoot);
+}
+
+// A window manager with a virtual root names the active window there (the
+// root window's may name none, or an old one); one without, on the root.
+xcb_window_t ActiveWindowWatcher::namedActive() const {
+    xcb_connection_t* connection = X11Display::connection();
+    for (const xcb_window_t virtualRoot : virtualRoots_)
+        if (X11Display::hasProperty(connection, virtualRoot, activeWindowAtom_))
+            return readActiveWindow(connection, virtualRoot, activeWindowAtom_);
+    return readActiveWindow(connection, X11Display::root(connection), activeWindowAtom_);
+}
+
 // Only a change counts, and only to another program's window.
-void ActiveWindowWatcher::activeWindowChanged() {
-    const xcb_window_t active = readActiveWindow(X11Display::connection(), activeWindowAtom_).value_or(XCB_WINDOW_NONE);
+void ActiveWindowWatcher::activeWindowChanged(xcb_window_t place) {
+    const xcb_window_t active = readActiveWindow(X11Display::connection(), place, activeWindowAtom_);
     if (active == activeWindow_) return;
     const xcb_window_t previous = activeWindow_;
     const bool previousWasBrimlets = activeWasBrimlets_;

@@ -9,9 +9,10 @@
 namespace brimlet {
 
 // Tells when another program's window becomes the active one: the window
-// manager names the active window in the root window's _NET_ACTIVE_WINDOW
-// (EWMH), and each change of it to a window that is none of Brimlet's own
-// signals, with the window it named before. Each request to the window
+// manager names the active window in _NET_ACTIVE_WINDOW (EWMH) where it
+// writes it, on the root window or on the virtual root it keeps the windows
+// in (ctwm's virtual screens), and each change of it to a window that is none
+// of Brimlet's own signals, with the window it named before. Each request to the window
 // manager (_NET_ACTIVE_WINDOW sent to the root window) to activate such a
 // window signals too, with whether the window manager names that window
 // active already as Brimlet hears the request: the window manager may grant
@@ -38,9 +39,19 @@ signals:
     void activationRequested(std::uint32_t window, bool namedActive);
 
 private:
-    void activeWindowChanged();
+    // `place` (the root window or a virtual root) names another window active.
+    void activeWindowChanged(std::uint32_t place);
+    // Hears the active window named on the virtual roots there are now, or
+    // on `virtualRoot`.
+    void listenOnVirtualRoots();
+    void listenOn(std::uint32_t virtualRoot);
+    // The window named active now where the window manager writes it; none
+    // when it names none.
+    std::uint32_t namedActive() const;
 
     std::uint32_t activeWindowAtom_ = 0;
+    // The virtual roots whose property changes Brimlet hears.
+    QSet<std::uint32_t> virtualRoots_;
     // The requests a client sends the window manager about a window.
     QSet<std::uint32_t> requestTypes_;
     std::uint32_t activeWindow_ = 0;

@@ -147,6 +147,7 @@ bool KeyboardArbiter::nativeEventFilter(const QByteArray& eventType, void* messa
 // longer where the user goes once they closed.
 void KeyboardArbiter::userPressed(DesktopPresses::Press press) {
     shownAgain_.clear();
+    switched_.end();
     if (!StartedProgramWatcher::popoversOpen()) startedPrograms_->forgetMade();
     if (press != DesktopPresses::Press::click) return;
     desktopChosen_ = presses_.lastClickOnBareDesktop();
@@ -159,12 +160,18 @@ void KeyboardArbiter::userWentElsewhere() {
     WindowPresenter::dismissPopovers();
 }
 
+void KeyboardArbiter::userWentTo(xcb_window_t program) {
+    const bool popoversWereOpen = QApplication::activePopupWidget() != nullptr;
+    userWentElsewhere();
+    if (popoversWereOpen) switched_.start(program, presses_.count());
+}
+
 void KeyboardArbiter::otherWindowActivated(xcb_window_t active, xcb_window_t previous, bool previousWasBrimlets) {
     // The window manager names another window once Brimlet's own went (a card
     // answered or replaced): its doing, not the user's.
     if (previousWasBrimlets && !KeyboardWhereabouts::isViewable(X11Display::connection(), previous)) return;
     if (isShownAgain(active)) return;
-    userWentElsewhere();
+    userWentTo(active);
 }
 
 // A request is the window manager's to grant, or to refuse: a window it
@@ -174,13 +181,15 @@ void KeyboardArbiter::otherWindowActivated(xcb_window_t active, xcb_window_t pre
 // closed.
 void KeyboardArbiter::activationRequested(xcb_window_t window, bool namedActive) {
     if (!namedActive) return;
-    userWentElsewhere();
+    userWentTo(window);
     QTimer::singleShot(0, this, [window] { KeyboardHandOver::to(window); });
 }
 
 void KeyboardArbiter::otherProgramTookTheKeyboard(xcb_window_t focus) {
     if (isShownAgain(focus)) return;
-    userWentElsewhere();
+    const KeyboardWhereabouts::Reading reading = KeyboardWhereabouts::now(X11Display::connection());
+    userWentTo(reading.place == KeyboardWhereabouts::Place::program ? reading.window
+                                                                    : static_cast<xcb_window_t>(XCB_WINDOW_NONE));
 }
 
 void KeyboardArbiter::programCameUp(xcb_window_t topLevel, xcb_window_t program, bool popoversWereOpen,
@@ -245,6 +254,7 @@ bool KeyboardArbiter::isShownAgain(xcb_window_t window) const {
 }
 
 void KeyboardArbiter::checkStrayKeyboard() {
+    if (switched_.keyboardMayHaveMoved(presses_.count())) return;
     xcb_connection_t* connection = X11Display::connection();
     const KeyboardWhereabouts::Reading reading = KeyboardWhereabouts::now(connection);
     // The popovers hold the keyboard by their grab, wherever the focus is.

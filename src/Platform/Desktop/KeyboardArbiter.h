@@ -9,6 +9,7 @@
 
 #include "Platform/Desktop/DesktopPresses.h"
 #include "Platform/Desktop/KeyboardClaim.h"
+#include "Platform/Desktop/SwitchedProgram.h"
 
 namespace brimlet {
 
@@ -40,7 +41,10 @@ class StartedProgramWatcher;
 //   hid behind a card as it came (a tab over it) it is asked to show again;
 // - a card the user's own press armed that has not got the keyboard yet is
 //   asked for again as the window manager acts, until it has it, or the
-//   user pressed anything since (KeyboardClaim).
+//   user pressed anything since (KeyboardClaim);
+// - a program's window the user went to over the open popovers keeps the
+//   keyboard through what their closing makes the window manager do
+//   (SwitchedProgram).
 // X11 only; elsewhere it does nothing. Main thread only.
 class KeyboardArbiter : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
@@ -54,6 +58,9 @@ public:
 
 private:
     void userWentElsewhere();
+    // The user went to `program` (a program's window): over the open
+    // popovers, it keeps the keyboard as they close.
+    void userWentTo(xcb_window_t program);
     void otherWindowActivated(xcb_window_t active, xcb_window_t previous, bool previousWasBrimlets);
     void activationRequested(xcb_window_t window, bool namedActive);
     void otherProgramTookTheKeyboard(xcb_window_t focus);
@@ -75,6 +82,7 @@ private:
     xcb_atom_t activeWindowAtom_ = XCB_ATOM_NONE;
     xcb_atom_t stackingAtom_ = XCB_ATOM_NONE;
     KeyboardClaim claim_;
+    SwitchedProgram switched_;
     bool claimAskQueued_ = false;
     // The top-level windows hidden while the desktop is shown, and those of
     // them the window manager showed again, until the user's next press.

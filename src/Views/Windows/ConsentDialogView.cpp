@@ -230,10 +230,25 @@ bool ConsentDialogView::buttonHoldsBack(QEvent* event) {
         clickDown_ = false;
         return !pressedHere;
     }
-    case QEvent::KeyPress: return !gate_->pressCounts(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (gate_->pressCounts(key)) return false;
+        leaveToPopoversBeneath(key);
+        return true;
+    }
     case QEvent::KeyRelease: return gate_->isRepeat(static_cast<QKeyEvent*>(event)) || !takesInput();
     default: return false;
     }
+}
+
+// A key the card does not take came, over the popovers, from them (Qt hands
+// every key of its popups to the topmost): Escape closes them, as it does
+// with no card over them. A card not armed goes along and comes back,
+// unanswered, as a window of its own; an armed one, which the user is
+// answering, keeps them open.
+void ConsentDialogView::leaveToPopoversBeneath(const QKeyEvent* event) {
+    if (opensOverPopover() && !gate_->isArmed() && event->matches(QKeySequence::Cancel))
+        WindowPresenter::dismissPopovers();
 }
 
 bool ConsentDialogView::eventFilter(QObject* watched, QEvent* event) {
@@ -282,6 +297,7 @@ void ConsentDialogView::keyPressEvent(QKeyEvent* event) {
     // A key held down since before the card's second, repeating, or pressed
     // during it, answers nothing.
     if (!gate_->pressCounts(event)) {
+        leaveToPopoversBeneath(event);
         event->accept();
         return;
     }

@@ -11,6 +11,7 @@
 #include "Platform/Privacy/AuthorizationStatus.h"
 #include "Platform/Privacy/AuthorizationStore.h"
 
+class QKeyEvent;
 class QLabel;
 
 namespace brimlet {
@@ -26,8 +27,9 @@ class StyledButton;
 // other close ends it. Return and Space press the focused button, which
 // shows a focus ring; the allow button has the focus at first. Opened while
 // a popover shows (the options panel that asked), it opens as a popover
-// above it, so the popover stays and shows the new states; otherwise it is a
-// small window above the others.
+// above it, so the popover stays and shows the new states (Escape, which a
+// card not armed does not take, closes them then); otherwise it is a small
+// window above the others.
 //
 // Only the user's deliberate input on it answers it (CardAnswerGate holds the
 // rule): a click on a button once the card has been on screen a second and
@@ -90,6 +92,8 @@ private:
     // The keyboard moved: a key pressed before answers nothing.
     void forgetKeysDown();
     void showArmed(bool armed);
+    // A key the card does not take, meant for the popovers beneath it.
+    void leaveToPopoversBeneath(const QKeyEvent* event);
     // Whether `event`, sent to one of the buttons, must wait.
     bool buttonHoldsBack(QEvent* event);
 

@@ -591,6 +591,14 @@ protected:
     bool holdsAtLeast(std::size_t bytes) {
         return heldSoon([bytes](std::size_t held) { return held >= bytes; });
     }
+    // True once no request holds anything. A request's bytes are given back
+    // once its answer's write has completed, which its client may read before
+    // that: a scene that counts what others hold starts from nothing. The
+    // deadline only bounds a hang.
+    bool holdsNothing() {
+        for (int i = 0; i < 3000 && server.application().inputHeld() > 0; ++i) std::this_thread::sleep_for(10ms);
+        return server.application().inputHeld() == 0;
+    }
     // True once a body at the limit is served: nothing is held any more. What
     // a connection held is given back once it has ended, so this waits a little.
     bool servesABodyAtTheLimit() {
@@ -672,6 +680,7 @@ TEST_F(HTTPApplicationInputBudgetTest, GivesBackWhatARequestHeldOnEveryWayOut) {
              // past that proves nothing, and is made again.
              int status = 0;
              for (int attempt = 0; attempt < 5 && status != 503; ++attempt) {
+                 ASSERT_TRUE(holdsNothing());
                  const auto began = std::chrono::steady_clock::now();
                  HTTPTestClient other(server.port());
                  other.send(postHead(bodyLimit) + part);
@@ -686,6 +695,7 @@ TEST_F(HTTPApplicationInputBudgetTest, GivesBackWhatARequestHeldOnEveryWayOut) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(holdsNothing());
         HTTPTestClient client(server.port());
         c.run(client);
         EXPECT_TRUE(servesABodyAtTheLimit());

@@ -138,6 +138,7 @@ private slots:
     void aCardHiddenUnansweredIsShownAgainAndAtLastEndsItsQuestion();
     void aCardTheWindowManagerHidComesBackUnanswered();
     void anotherWindowActivatedClosesThePopoversAndLeavesTheCard();
+    void escapeInThePopoversClosesThemWhateverCardWaitsOverThem();
     void aPressThroughThePopoverActivatesNoCardThatTakesNoKeyboard();
     void questionsComeOneAtATimeEachUntilAnswered();
     void anAnswerAfterTheCallerStoppedWaitingIsRecorded();
@@ -327,6 +328,9 @@ void ConsentDialogViewTests::focusThatReachesACardAnyOtherWayArmsNothing() {
         QVERIFY2(card->hintLabel()->isVisible(), name);
         QVERIFY2(!allow->isFocusRingVisible() && !ringDrawnAround(allow), name);
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Escape}) {
+            // Escape over popovers is theirs: it closes them, the card going
+            // along unanswered (escapeInThePopoversClosesThemWhateverCardWaitsOverThem).
+            if (key == Qt::Key_Escape && card->opensOverPopover()) continue;
             QWidget* focused = card->focusWidget();
             QTest::keyClick(focused != nullptr ? focused : card.data(), key);
         }
@@ -775,6 +779,37 @@ void ConsentDialogViewTests::anotherWindowActivatedClosesThePopoversAndLeavesThe
     QVERIFY(asked.wait_for(std::chrono::milliseconds(0)) == std::future_status::timeout);
     queue.declineAll();
     QVERIFY(asked.get() == std::nullopt);
+}
+
+// A tool's card over the open popovers gets the keys that reach them (Qt
+// hands them to the topmost popup): Escape closes the popovers as it does with
+// no card over them, and the card stays, unanswered, as a window of its own;
+// any other key answers nothing and closes nothing.
+void ConsentDialogViewTests::escapeInThePopoversClosesThemWhateverCardWaitsOverThem() {
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space, Qt::Key_Tab}) {
+        const QByteArray name = QKeySequence(key).toString().toUtf8();
+        ConsentQuestionQueue queue(&ConsentDialogView::open, {});
+        AnchoredPopover popover;
+        popover.setContentWidget(new QLabel(QStringLiteral("Options")));
+        popover.showRelativeTo(QRect(100, 100, 20, 20));
+        QTRY_VERIFY(QApplication::activePopupWidget() == &popover);
+        auto asked = std::async(std::launch::async, [&queue] {
+            return queue.ask(AuthorizationService::calendars, std::chrono::milliseconds(waitMilliseconds * 3));
+        });
+        QTRY_VERIFY(visibleCards().size() == 1 && visibleCards().front()->opensOverPopover());
+        ConsentDialogView* card = visibleCards().front();
+        QTest::keyClick(card->focusWidget() != nullptr ? card->focusWidget() : card, key);
+        QCoreApplication::processEvents();
+        const bool closes = key == Qt::Key_Escape;
+        QVERIFY2(popover.isVisible() != closes, name);
+        QTRY_VERIFY2_WITH_TIMEOUT(visibleCards().size() == 1 && visibleCards().front()->opensOverPopover() != closes,
+                                  name, waitMilliseconds);
+        QVERIFY2(queue.shownService() == AuthorizationService::calendars, name);
+        QVERIFY2(asked.wait_for(std::chrono::milliseconds(0)) == std::future_status::timeout, name);
+        queue.declineAll();
+        QVERIFY2(asked.get() == std::nullopt, name);
+        popover.close();
+    }
 }
 
 // A press in the open popover that lands on a tool's card beside it closes
