@@ -12,6 +12,7 @@
 
 namespace brimlet {
 
+class DesktopTrail;
 class KeyboardMoveWatcher;
 class StartedProgramWatcher;
 
@@ -40,7 +41,11 @@ class StartedProgramWatcher;
 //   hid behind a card as it came (a tab over it) it is asked to show again;
 // - a card the user's own press armed that has not got the keyboard yet is
 //   asked for again as the window manager acts, until it has it, or the
-//   user pressed anything since (KeyboardClaim).
+//   user pressed anything since (KeyboardClaim);
+// - each card judges its arming from what the person did on the desktop
+//   (DesktopTrail, which it hands each card); a card the person left since
+//   the press that armed it gives the keyboard, should a request that came
+//   late have brought it there, back to where they went.
 // X11 only; elsewhere it does nothing. Main thread only.
 class KeyboardArbiter : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
@@ -65,12 +70,14 @@ private:
     void checkStrayKeyboard();
     void giveBack(xcb_window_t window);
     void cardAskedForTheKeyboard();
+    void cardLeftBehind(xcb_window_t wentTo);
     void windowManagerActed();
 
     bool listening_ = false;
     StartedProgramWatcher* startedPrograms_ = nullptr;
     KeyboardMoveWatcher* keyboardMoves_ = nullptr;
     DesktopPresses presses_;
+    DesktopTrail* trail_ = nullptr;
     xcb_atom_t showingDesktopAtom_ = XCB_ATOM_NONE;
     xcb_atom_t activeWindowAtom_ = XCB_ATOM_NONE;
     xcb_atom_t stackingAtom_ = XCB_ATOM_NONE;
