@@ -190,8 +190,10 @@ void CardAnswerGate::judgeSoon() {
 }
 
 void CardAnswerGate::judged() {
+    // Whether the card still waits for the keyboard was told as it was asked
+    // for: keys may reach a popup that the window system's focus is not on.
     const Ask ask = std::exchange(ask_, Ask::none);
-    if (!armingStands() || ask == Ask::none || holdsTheKeyboard()) return;
+    if (!armingStands() || ask == Ask::none) return;
     askForTheKeyboard(ask == Ask::first);
 }
 
