@@ -186,15 +186,15 @@ void CardAnswerGate::takeTheKeyboard(Ask ask) {
 // Brimlet before it has been read, and each is in the trail.
 void CardAnswerGate::judgeSoon() {
     if (judgement_.available()) judgement_.request();
-    else judged();
+    else judged(0);
 }
 
-void CardAnswerGate::judged() {
+void CardAnswerGate::judged(std::uint32_t serverTime) {
     // Whether the card still waits for the keyboard was told as it was asked
     // for: keys may reach a popup that the window system's focus is not on.
     const Ask ask = std::exchange(ask_, Ask::none);
     if (!armingStands() || ask == Ask::none) return;
-    askForTheKeyboard(ask == Ask::first);
+    askForTheKeyboard(ask == Ask::first, serverTime);
 }
 
 bool CardAnswerGate::armingStands() {
@@ -208,11 +208,17 @@ bool CardAnswerGate::armingStands() {
 }
 
 // Above a popover the card is a popup, which the window manager does not
-// manage: it takes the focus itself.
-void CardAnswerGate::askForTheKeyboard(bool first) {
+// manage: it takes the focus itself, from Brimlet's popover, whose hold on
+// the pointer keeps the person's moves from moving the keyboard meanwhile.
+// Stamped with the time of its judgement, which took in every event up to
+// then: the focus may have moved since the press without the person going
+// anywhere (twm moves it as Brimlet's windows come and go), which would make
+// the server refuse the press's own time; a move after the judgement still
+// wins.
+void CardAnswerGate::askForTheKeyboard(bool first, std::uint32_t judgedAt) {
     const std::uint32_t pressTime = arming_ ? arming_->pressTime() : 0;
     if (card_->windowType() == Qt::Popup) {
-        PopupGrab::focus(card_, pressTime);
+        PopupGrab::focus(card_, judgedAt != 0 ? judgedAt : pressTime);
         return;
     }
     WindowPresenter::bringCardToFront(card_, pressTime);

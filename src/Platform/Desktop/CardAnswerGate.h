@@ -140,10 +140,11 @@ private:
     void takeTheKeyboard(Ask ask);
     // Judges once every event the server holds for Brimlet now is taken in.
     void judgeSoon();
-    void judged();
+    // Judged at `serverTime`, the server's stamp that came back (0 without one).
+    void judged(std::uint32_t serverTime);
     // Whether the arming still stands; ends it when the person went elsewhere.
     bool armingStands();
-    void askForTheKeyboard(bool first);
+    void askForTheKeyboard(bool first, std::uint32_t judgedAt);
     // The card was placed anew (shown, moved, mapped): whether the pointer
     // came onto it starts again from where the pointer is now.
     void placed();
