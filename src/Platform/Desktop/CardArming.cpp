@@ -3,6 +3,15 @@
 #include <algorithm>
 
 namespace brimlet {
+namespace {
+
+// The window manager named another program's window active, and not merely
+// because Brimlet's own active window went.
+bool namesAnotherProgram(const DesktopStep& step) {
+    return step.window != 0 && !step.brimlets && !step.inPlaceOfBrimlets;
+}
+
+}  // namespace
 
 CardArming::CardArming(std::uint32_t pressTime, std::uint32_t card, std::uint32_t frame, bool byPointer)
     : pressTime_(pressTime), card_(card), frame_(frame != 0 ? frame : card), byPointer_(byPointer) {}
@@ -12,8 +21,7 @@ CardArming::Verdict CardArming::judge(const std::deque<DesktopStep>& steps) cons
     for (const DesktopStep& step : steps) {
         if (!after(step)) continue;
         if (endsIt(step, steps)) verdict.wentElsewhere = true;
-        if (step.kind == DesktopStep::Kind::activeNamed && !step.brimlets && step.window != 0)
-            verdict.wentTo = step.window;
+        if (step.kind == DesktopStep::Kind::activeNamed && namesAnotherProgram(step)) verdict.wentTo = step.window;
     }
     if (!verdict.wentElsewhere) verdict.wentTo = 0;
     return verdict;
@@ -30,7 +38,7 @@ bool CardArming::endsIt(const DesktopStep& step, const std::deque<DesktopStep>& 
     case DesktopStep::Kind::keyPress:
     case DesktopStep::Kind::buttonPress: return !brimletGot(step, steps);
     case DesktopStep::Kind::pointerLeft: return byPointer_ && step.window == frame_;
-    case DesktopStep::Kind::activeNamed: return !step.brimlets && step.window != 0;
+    case DesktopStep::Kind::activeNamed: return namesAnotherProgram(step);
     case DesktopStep::Kind::keyInBrimlet:
     case DesktopStep::Kind::clickInBrimlet: return false;
     }

@@ -15,7 +15,8 @@ namespace brimlet {
 //   anywhere but on the card;
 // - the pointer leaving the card's frame (the card itself where it has
 //   none) for a window outside it, when a press on the card armed it;
-// - the window manager naming another program's window active.
+// - the window manager naming another program's window active (but for
+//   the window it names as Brimlet's own active window goes).
 // Pure: it holds no window and asks the server nothing.
 class CardArming {
 public:

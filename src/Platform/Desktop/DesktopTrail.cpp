@@ -7,6 +7,7 @@
 #include <xcb/xinput.h>
 
 #include "Platform/Desktop/BrimletWindows.h"
+#include "Platform/Desktop/KeyboardWhereabouts.h"
 #include "Platform/Desktop/X11Display.h"
 
 namespace brimlet {
@@ -49,6 +50,7 @@ DesktopTrail::DesktopTrail(QObject* parent) : QObject(parent) {
         inputOpcode_ = input->major_opcode;
     activeWindowAtom_ = X11Display::atom(connection, "_NET_ACTIVE_WINDOW");
     activeWindow_ = readActiveWindow(connection, activeWindowAtom_);
+    activeWasBrimlets_ = activeWindow_ != XCB_WINDOW_NONE && BrimletWindows::contains(connection, activeWindow_);
     X11Display::listenOnRoot(connection, XCB_EVENT_MASK_PROPERTY_CHANGE);
     QCoreApplication::instance()->installNativeEventFilter(this);
     listening_ = true;
@@ -141,11 +143,14 @@ void DesktopTrail::takeActiveWindow(std::uint32_t time) {
     xcb_connection_t* connection = X11Display::connection();
     const std::uint32_t active = readActiveWindow(connection, activeWindowAtom_);
     if (active == activeWindow_) return;
+    const bool inPlaceOfBrimlets = activeWasBrimlets_ && !KeyboardWhereabouts::isViewable(connection, activeWindow_);
     activeWindow_ = active;
+    activeWasBrimlets_ = active != XCB_WINDOW_NONE && BrimletWindows::contains(connection, active);
     add({.kind = Kind::activeNamed,
          .time = time,
          .window = active,
-         .brimlets = active != XCB_WINDOW_NONE && BrimletWindows::contains(connection, active)});
+         .brimlets = activeWasBrimlets_,
+         .inPlaceOfBrimlets = inPlaceOfBrimlets});
 }
 
 void DesktopTrail::add(DesktopStep step) {

@@ -37,8 +37,12 @@ DesktopStep clickOn(std::uint32_t time, std::uint32_t window) {
 DesktopStep left(std::uint32_t time, std::uint32_t window) {
     return {.kind = Kind::pointerLeft, .time = time, .window = window};
 }
-DesktopStep named(std::uint32_t time, std::uint32_t window, bool brimlets = false) {
-    return {.kind = Kind::activeNamed, .time = time, .window = window, .brimlets = brimlets};
+DesktopStep named(std::uint32_t time, std::uint32_t window, bool brimlets = false, bool inPlaceOfBrimlets = false) {
+    return {.kind = Kind::activeNamed,
+            .time = time,
+            .window = window,
+            .brimlets = brimlets,
+            .inPlaceOfBrimlets = inPlaceOfBrimlets};
 }
 
 }  // namespace
@@ -83,6 +87,8 @@ void CardArmingTests::judgesWhatCameAfterThePress_data() {
     QTest::newRow("another program named active") << t << true << with({named(t + 60, typedIn)}) << true << typedIn;
     QTest::newRow("the card named active") << t << true << with({named(t + 60, card, true)}) << false << 0u;
     QTest::newRow("no window named active") << t << true << with({named(t + 60, 0)}) << false << 0u;
+    QTest::newRow("another program named active as Brimlet's active window went")
+        << t << false << Steps{named(t + 57, typedIn, false, true)} << false << 0u;
     QTest::newRow("the pointer gone, then the window it went to named active")
         << t << true << with({left(t + 90, frame), named(t + 95, typedIn)}) << true << typedIn;
     QTest::newRow("a key typed elsewhere as the server's clock wraps")
