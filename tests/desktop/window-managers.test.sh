@@ -35,7 +35,11 @@
 # - a program behind xev asks to be made active, from the background, with the popover open
 #   (and without it): the window manager refuses it;
 # - a click on a tool's card's text while the window manager is held up (as on a busy
-#   machine): the card gets the keyboard once it goes on, and Return answers it.
+#   machine): the card gets the keyboard once it goes on, and Return answers it;
+# - the same click while Brimlet or the window manager is held up, the person going back to
+#   xev at once (with the pointer or a click, as the window manager's focus goes): every key
+#   typed then reaches xev and nothing is granted; or staying on the card: its ask for the
+#   keyboard carries the click's time, and Return answers it.
 # - a card, the pointer moved away to a corner, then onto its allow button: one click grants;
 # - under a virtual root, with each mark a window manager may give it and with none: a card
 #   while typing, a program started over the popover, the first click on allow.
