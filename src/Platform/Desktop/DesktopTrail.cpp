@@ -70,9 +70,12 @@ bool DesktopTrail::nativeEventFilter(const QByteArray& eventType, void* message,
     return false;
 }
 
+// An event another client sent (its top bit set) is that client's word, not
+// the server's.
 void DesktopTrail::take(const void* message) {
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    switch (event->response_type & ~0x80) {
+    if ((event->response_type & 0x80) != 0) return;
+    switch (event->response_type) {
     case XCB_GE_GENERIC: takeInputEvent(message); return;
     case XCB_KEY_PRESS:
         add({.kind = Kind::keyInBrimlet, .time = static_cast<const xcb_key_press_event_t*>(message)->time});
