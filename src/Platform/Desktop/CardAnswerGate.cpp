@@ -16,6 +16,7 @@
 #include "Platform/Desktop/InputHint.h"
 #include "Platform/Desktop/PopupGrab.h"
 #include "Platform/Desktop/RecentUserInput.h"
+#include "Platform/Desktop/WindowActivation.h"
 #include "Platform/Desktop/WindowOnScreen.h"
 #include "Platform/Desktop/WindowPresenter.h"
 #include "Platform/Desktop/X11Display.h"
@@ -221,8 +222,15 @@ void CardAnswerGate::askForTheKeyboard(bool first, std::uint32_t judgedAt) {
         PopupGrab::focus(card_, judgedAt != 0 ? judgedAt : pressTime);
         return;
     }
+    // Asked again (the window manager acted on it since): the first ask
+    // raised it and told the window manager it takes the keyboard; raising
+    // it again would only make the window manager act once more.
+    if (!first) {
+        WindowActivation::request(card_, pressTime);
+        return;
+    }
     WindowPresenter::bringCardToFront(card_, pressTime);
-    if (first) emit askedForTheKeyboard();
+    emit askedForTheKeyboard();
 }
 
 void CardAnswerGate::placed() {
