@@ -209,7 +209,7 @@ void ParentChainTests::cardInAParentChain() {
     const QPoint onTheCard = expected.center();
     warpPointer((QPointF(onTheCard) * scale()).toPoint());
     QTRY_VERIFY_WITH_TIMEOUT(card->underMouse(), hangGuardMilliseconds);
-    QTRY_VERIFY_WITH_TIMEOUT(gate->takePress(onTheCard), hangGuardMilliseconds);
+    QTRY_VERIFY_WITH_TIMEOUT(gate->takePress(onTheCard, 0), hangGuardMilliseconds);
     QVERIFY(gate->isArmed());
 }
 

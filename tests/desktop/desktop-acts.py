@@ -16,7 +16,8 @@ Usage: desktop-acts.py late-window X Y W H   a program's window at X,Y (W x H), 
                                              prints "listening" once it hears what is sent to
                                              the root window, then waits until a program asks
                                              the window manager to make WINDOW active as the
-                                             user's own request (source 2): "asked"
+                                             user's own request (source 2): "asked" and the
+                                             request's time (0 for "now")
        desktop-acts.py caught-up WINDOW [MS]  returns once the program of WINDOW has handled
                                              every event that reached it before this call and
                                              what those made it do at once (it answers two
@@ -25,6 +26,10 @@ Usage: desktop-acts.py late-window X Y W H   a program's window at X,Y (W x H), 
                                              milliseconds after that (two pings more): an
                                              animation of that length that the events started
                                              has ended
+       desktop-acts.py wm-caught-up          returns once the window manager has handled every
+                                             event that reached it before this call: it answers
+                                             a request for a new window's frame extents (EWMH's
+                                             _NET_REQUEST_FRAME_EXTENTS), which it takes in turn
        desktop-acts.py mark-property WINDOW  sets a property of WINDOW, so that a program
                                              that hears WINDOW's property changes (xev) prints
                                              it after every event it got before
@@ -132,7 +137,7 @@ def await_activation_request(window_id):
             event = conn.next_event()
             if (event.type == X.ClientMessage and event.client_type == atom and event.window.id == window_id
                     and event.data[1][0] == source_user):
-                print("asked", flush=True)
+                print("asked", event.data[1][1], flush=True)
                 return
         select.select([conn], [], [], 1)
     sys.exit("await-activation-request: nothing asked for the window")
@@ -173,6 +178,30 @@ def caught_up(window_id, milliseconds):
         time.sleep(milliseconds / 1000.0)
         for _ in range(2):
             answers_ping(conn, window, next(stamps))
+
+
+def wm_caught_up():
+    conn = display.Display()
+    screen = conn.screen()
+    # Never mapped: the window manager only tells what frame it would give it.
+    window = screen.root.create_window(0, 0, 1, 1, 0, screen.root_depth, X.InputOutput, X.CopyFromParent,
+                                       event_mask=X.PropertyChangeMask)
+    extents = conn.intern_atom("_NET_FRAME_EXTENTS")
+    message = protocol.event.ClientMessage(window=window, client_type=conn.intern_atom("_NET_REQUEST_FRAME_EXTENTS"),
+                                           data=(32, [0, 0, 0, 0, 0]))
+    screen.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+    conn.flush()
+    # The deadline only bounds a window manager that never answers.
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        while conn.pending_events():
+            event = conn.next_event()
+            if event.type == X.PropertyNotify and event.atom == extents:
+                window.destroy()
+                conn.sync()
+                return
+        select.select([conn], [], [], 1)
+    sys.exit("wm-caught-up: the window manager did not answer")
 
 
 def mark_property(window_id):
@@ -296,6 +325,8 @@ if __name__ == "__main__":
         await_activation_request(int(sys.argv[2], 0))
     elif sys.argv[1] == "caught-up":
         caught_up(int(sys.argv[2], 0), int(sys.argv[3]) if len(sys.argv) > 3 else 0)
+    elif sys.argv[1] == "wm-caught-up":
+        wm_caught_up()
     elif sys.argv[1] == "mark-property":
         mark_property(int(sys.argv[2], 0))
     elif sys.argv[1] == "pointer-root-after":

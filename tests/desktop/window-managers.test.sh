@@ -36,7 +36,11 @@
 # - a program behind xev asks to be made active, from the background, with the popover open
 #   (and without it): the window manager refuses it;
 # - a click on a tool's card's text while the window manager is held up (as on a busy
-#   machine): the card gets the keyboard once it goes on, and Return answers it.
+#   machine): the card gets the keyboard once it goes on, and Return answers it;
+# - the same click while Brimlet or the window manager is held up, the person going back to
+#   xev at once (with the pointer or a click, as the window manager's focus goes): every key
+#   typed then reaches xev and nothing is granted; or staying on the card: its ask for the
+#   keyboard carries the click's time, and Return answers it.
 # - a card, the pointer moved away to a corner, then onto its allow button: one click grants;
 # - under a virtual root, with each mark a window manager may give it and with none: a card
 #   while typing, a program started over the popover, a task bar's switch to xev over the
@@ -57,9 +61,12 @@ desktop_require_tools window-managers Xvfb "${DESKTOP_WM%_vscreens}" dbus-daemon
 
 XEV_PIDS=()
 stop_xevs() { local pid; for pid in "${XEV_PIDS[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done; }
-# A window manager a scene stopped (HELD_WM) is let go on, so that it can end with the session.
+# A window manager or a Brimlet a scene stopped (HELD_WM, HELD_BRIMLET) is let go on, so that
+# it can end with the session.
 HELD_WM=""
-trap '[[ -n $HELD_WM ]] && kill -CONT "$HELD_WM" 2>/dev/null; end_scene; stop_xevs; desktop_stop_session; e2e_cleanup' EXIT
+HELD_BRIMLET=""
+trap '[[ -n $HELD_WM ]] && kill -CONT "$HELD_WM" 2>/dev/null; [[ -n $HELD_BRIMLET ]] && kill -CONT "$HELD_BRIMLET" 2>/dev/null
+  end_scene; stop_xevs; desktop_stop_session; e2e_cleanup' EXIT
 desktop_start_session "$E2E_DIR" || exit 1
 echo "window manager: $DESKTOP_WM on $DISPLAY"
 
@@ -877,6 +884,99 @@ a_click_arms_the_card_while_the_window_manager_is_held_up() {
   end_scene
 }
 
+# ---- a card left after an arming click while Brimlet or the window manager was held up ----
+# A busy machine holds Brimlet or the window manager up (SIGSTOP here) as the person clicks a
+# tool's card's text, which arms it, and goes back to xev at once: the pointer back onto it
+# where the focus follows the pointer (FOCUS_FOLLOWS_POINTER), a click into it elsewhere.
+# Held from just before the click until the person is back on xev (and, with Brimlet held,
+# until the window manager has handled that; with the window manager held, until Brimlet has
+# handled the click and the move). Once the held program goes on and both have handled what
+# came meanwhile, the keyboard is on xev: every key typed reaches it and nothing is granted.
+FOCUS_FOLLOWS_POINTER=""
+back_to_other() { if [[ -n $FOCUS_FOLLOWS_POINTER ]]; then xdotool mousemove 400 300; else click 400 300; fi; }
+wm_caught_up() { "$DESKTOP_ACTS" wm-caught-up; }
+
+# arm_the_card_held HELD [BACK]: the card CARD takes clicks; the pointer comes onto its text
+# from xev, HELD (brimlet or wm) is stopped, the person clicks, does BACK (a command, if
+# any), and HELD goes on once the other has handled it all.
+arm_the_card_held() {
+  local held=$1 x y w h _
+  shift
+  read -r x y w h _ <<<"$CARD"
+  xdotool mousemove 400 300
+  xdotool mousemove $((x + w / 2)) $((y + 120))
+  brimlet_caught_up
+  if [[ $held == brimlet ]]; then
+    HELD_BRIMLET=$E2E_PID
+    kill -STOP "$HELD_BRIMLET"
+    xdotool click 1
+    "$@"
+    wm_caught_up
+    kill -CONT "$HELD_BRIMLET"
+    HELD_BRIMLET=""
+  else
+    HELD_WM=$(wm_process)
+    kill -STOP "$HELD_WM"
+    xdotool click 1
+    brimlet_caught_up
+    "$@"
+    brimlet_caught_up
+    kill -CONT "$HELD_WM"
+    HELD_WM=""
+  fi
+  # What each made of what the other did meanwhile, in turn.
+  wm_caught_up && brimlet_caught_up && wm_caught_up && brimlet_caught_up
+}
+
+a_card_left_after_a_held_arming_click() {
+  local held=$1
+  SCENE="$held held as the person clicks a tool's card's text and goes back to xev"
+  LOG_FROM=$(log_lines)
+  start_brimlet
+  focus_other
+  call calendar_list
+  expect_card_seen
+  if once_the_card_answers_clicks; then
+    arm_the_card_held "$held" back_to_other
+    desktop_wait_for 30 has_keyboard "$other" || e2e_fail "$SCENE: the keyboard is on xev" "$(keyboard_whereabouts)"
+    start_typing
+    sleep 4
+    expect_every_key_reached_other
+    expect_stored "nothing is granted" '{}'
+  fi
+  end_scene
+}
+a_card_left_after_an_arming_click_brimlet_held() { a_card_left_after_a_held_arming_click brimlet; }
+a_card_left_after_an_arming_click_wm_held() { a_card_left_after_a_held_arming_click wm; }
+
+# The same click with the person staying on the card: it asks the window manager for the
+# keyboard stamped with the click's own time, takes it, and Return answers it.
+a_card_kept_after_a_held_arming_click() {
+  local held=$1
+  SCENE="$held held as the person clicks a tool's card's text and stays"
+  LOG_FROM=$(log_lines)
+  start_brimlet
+  focus_other
+  call calendar_list
+  expect_card_seen
+  if once_the_card_answers_clicks; then
+    "$DESKTOP_ACTS" await-activation-request "${CARD##* }" >"$E2E_DIR/asked" 2>&1 &
+    local asker=$!
+    desktop_wait_for 30 grep -q listening "$E2E_DIR/asked" || e2e_fail "$SCENE: the requests to the window manager are heard"
+    arm_the_card_held "$held"
+    wait "$asker" 2>/dev/null
+    if grep -q '^asked [1-9]' "$E2E_DIR/asked"; then e2e_pass "$SCENE: the request for the keyboard carries the click's time"; else
+      e2e_fail "$SCENE: the request for the keyboard carries the click's time" "$(cat "$E2E_DIR/asked")"; fi
+    if return_once_the_card_answers_keys; then
+      desktop_wait_for 30 test -s "$config/permissions.json"
+      expect_stored "Return answers the card" '{"calendars": "fullAccess"}'
+    fi
+  fi
+  end_scene
+}
+a_card_kept_after_an_arming_click_brimlet_held() { a_card_kept_after_a_held_arming_click brimlet; }
+a_card_kept_after_an_arming_click_wm_held() { a_card_kept_after_a_held_arming_click wm; }
+
 # expect_no_refused_activation: Qt warned of no activation it refused in any scene.
 expect_no_refused_activation() {
   SCENE="every scene"
@@ -973,8 +1073,16 @@ ALL_SCENES=(a_card_while_typing xev_over_the_open_popover request_refused_typing
   the_window_typed_in_goes keys_in_the_popover a_program_started_with_the_popover_open a_card_at_the_centre
   a_card_under_the_resting_pointer a_keyboard_only_answer keyboard_only_answer_to_a_waiting_card_request
   keyboard_only_answer_to_a_waiting_card_grant a_click_through_the_popover_after_a_workspace_switch)
+# An arming click while Brimlet or the window manager is held up, the person going back to
+# xev with a click (openbox) or with the pointer (jwm, whose focus follows it).
+HELD_ARMING_SCENES=(a_card_left_after_an_arming_click_brimlet_held a_card_left_after_an_arming_click_wm_held
+  a_card_kept_after_an_arming_click_brimlet_held a_card_kept_after_an_arming_click_wm_held)
+[[ $DESKTOP_WM == jwm ]] && FOCUS_FOLLOWS_POINTER=1
 case $DESKTOP_WM in
-  openbox) SCENES=("${ALL_SCENES[@]}" a_click_on_the_tray_icon_while_the_desktop_is_shown a_click_on_the_bare_desktop) ;;
+  openbox)
+    SCENES=("${ALL_SCENES[@]}" a_click_on_the_tray_icon_while_the_desktop_is_shown a_click_on_the_bare_desktop
+      "${HELD_ARMING_SCENES[@]}") ;;
+  jwm) SCENES=("${ALL_SCENES[@]}" "${HELD_ARMING_SCENES[@]}") ;;
   twm) SCENES=("${ALL_SCENES[@]}" a_program_made_with_the_popover_open_comes_up_later) ;;
   ctwm) SCENES=(a_card_while_typing a_program_made_with_the_popover_open_comes_up_later) ;;
   ctwm_vscreens) SCENES=(in_each_virtual_root_mark) ;;

@@ -92,6 +92,12 @@ xcb_window_t BrimletWindows::windowHolding(xcb_connection_t* connection, xcb_win
     return XCB_WINDOW_NONE;
 }
 
+xcb_window_t BrimletWindows::frameAround(xcb_connection_t* connection, xcb_window_t window) {
+    const Windows line = lineage(connection, window);
+    if (line.empty()) return window;
+    return frameOf(connection, line, ourTopLevels(), X11Display::virtualRoots(connection));
+}
+
 xcb_window_t BrimletWindows::inputFocus(xcb_connection_t* connection) {
     std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
         xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);

@@ -21,6 +21,10 @@ public:
     // Brimlet's top-level window whose frame is `window` or holds it; none
     // when it is none of Brimlet's.
     static xcb_window_t windowHolding(xcb_connection_t* connection, xcb_window_t window);
+    // The frame around Brimlet's own window `window` (as above: never one
+    // that also holds another program's window); `window` itself when it
+    // has none, or is gone.
+    static xcb_window_t frameAround(xcb_connection_t* connection, xcb_window_t window);
     // The X input focus now (asked of the server: focus given just now counts).
     static xcb_window_t inputFocus(xcb_connection_t* connection);
     // Whether the keyboard goes to no program's window: no focus, the focus

@@ -1,5 +1,7 @@
 #include "Platform/Desktop/CardAnswerGate.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -9,11 +11,15 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "Platform/Desktop/BrimletWindows.h"
+#include "Platform/Desktop/DesktopTrail.h"
 #include "Platform/Desktop/InputHint.h"
 #include "Platform/Desktop/PopupGrab.h"
 #include "Platform/Desktop/RecentUserInput.h"
+#include "Platform/Desktop/WindowActivation.h"
 #include "Platform/Desktop/WindowOnScreen.h"
 #include "Platform/Desktop/WindowPresenter.h"
+#include "Platform/Desktop/X11Display.h"
 #include "Platform/Logging/ComponentLogger.h"
 
 namespace brimlet {
@@ -50,15 +56,18 @@ CardAnswerGate::CardAnswerGate(QWidget* card) : QObject(card), card_(card) {
     onScreenSecond_.setTimerType(Qt::PreciseTimer);
     connect(&onScreenSecond_, &QTimer::timeout, this, &CardAnswerGate::sayClicksCount);
     connect(&stamp_, &ServerTimeStamp::stamped, this, &CardAnswerGate::secondBeganAt);
+    connect(&judgement_, &ServerTimeStamp::stamped, this, &CardAnswerGate::judged);
     pointerWatch_.setInterval(pointerWatchInterval);
     connect(&pointerWatch_, &QTimer::timeout, this, [this] { notePointer(QCursor::pos()); });
     card_->installEventFilter(this);
     // Any move of the keyboard, to the card, away from it or between other
     // windows, starts its second again; the keyboard going to another
-    // program unarms it. The keyboard coming to it arms nothing.
+    // program unarms it. The keyboard coming to it arms nothing, and finds
+    // it armed only when the person has not gone elsewhere since.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
         if (!card_->isVisible()) return;
         if (focus == nullptr) setArmed(false);
+        else if (focus == card_->windowHandle() && armed_) judgeSoon();
         restartSecond();
     });
 }
@@ -80,12 +89,29 @@ bool CardAnswerGate::keysReach(const QWidget* window) {
     return QGuiApplication::focusWindow() == window->windowHandle();
 }
 
+void CardAnswerGate::judgeBy(DesktopTrail* trail) {
+    if (trail == trail_) return;
+    if (trail_) disconnect(trail_, nullptr, this, nullptr);
+    trail_ = trail;
+    if (trail == nullptr) return;
+    // Each step told while armed is judged, once the server's events up to
+    // it are all in (the press and Brimlet's own event of it come apart).
+    connect(trail, &DesktopTrail::stepped, this, [this] {
+        if (armed_ && arming_) judgeSoon();
+    });
+    if (frame_ != 0) trail->watchCrossings(frame_);
+}
+
 void CardAnswerGate::askedByUser() {
     // That press came just now (it may be the one that answered the card
     // before); a card that comes later waits for a press on it, like any.
     if (!RecentUserInput::shared().justNow()) return;
-    setArmed(true);
-    takeTheKeyboard();
+    arm(static_cast<std::uint32_t>(RecentUserInput::shared().lastPressTime()), false);
+    takeTheKeyboard(Ask::first);
+}
+
+void CardAnswerGate::askAgain() {
+    if (armed_ && !holdsTheKeyboard()) takeTheKeyboard(Ask::again);
 }
 
 bool CardAnswerGate::keysAnswer() const {
@@ -95,18 +121,21 @@ bool CardAnswerGate::keysAnswer() const {
 bool CardAnswerGate::pressCounts(const QKeyEvent* event) {
     const bool repeat = isRepeat(event);
     if (repeat || event->type() != QEvent::KeyPress || !keysAnswer()) return false;
+    // Every event the server told before this key is in the trail by now.
+    if (!armingStands()) return false;
     // Read late (Brimlet held up), a press made during the second would find
     // it over: its own time tells. A key the application made has none.
     const auto time = static_cast<std::uint32_t>(event->timestamp());
     return !secondBegan_ || time == 0 || atLeastAfter(time, *secondBegan_, settleTime);
 }
 
-bool CardAnswerGate::takePress(const QPoint& global) {
+bool CardAnswerGate::takePress(const QPoint& global, std::uint32_t time) {
     notePointer(global);
     const bool settled = onScreen_.isValid() && onScreen_.elapsed() >= settleTime.count();
     if (!settled || !pointerCameOnto_ || !pointerIsOnTheCard(global)) return false;
-    setArmed(true);
-    if (!holdsTheKeyboard()) takeTheKeyboard();
+    // The same press is offered by the button it lands on and by the card.
+    if (!armed_ || !arming_ || arming_->pressTime() != time) arm(time, true);
+    if (!holdsTheKeyboard()) takeTheKeyboard(Ask::first);
     return true;
 }
 
@@ -127,6 +156,10 @@ void CardAnswerGate::secondBeganAt(std::uint32_t serverTime) {
 }
 
 void CardAnswerGate::setArmed(bool armed) {
+    if (!armed) {
+        arming_.reset();
+        ask_ = Ask::none;
+    }
     if (armed == armed_) return;
     armed_ = armed;
     // Unarmed, it tells the window manager again that it takes no keyboard.
@@ -134,19 +167,79 @@ void CardAnswerGate::setArmed(bool armed) {
     emit armedChanged(armed);
 }
 
-// Above a popover the card is a popup, which the window manager does not
-// manage: it takes the focus itself.
-void CardAnswerGate::takeTheKeyboard() {
+// A press without a time (none on the window system's clock) is judged by
+// nothing but where the keyboard goes.
+void CardAnswerGate::arm(std::uint32_t pressTime, bool byPointer) {
+    if (pressTime != 0 && X11Display::connection() != nullptr)
+        arming_.emplace(pressTime, static_cast<std::uint32_t>(card_->winId()), frame_, byPointer);
+    else
+        arming_.reset();
+    setArmed(true);
+}
+
+void CardAnswerGate::takeTheKeyboard(Ask ask) {
     if (!card_->isVisible()) return;
+    if (ask_ != Ask::first) ask_ = ask;
+    judgeSoon();
+}
+
+// Once the server's stamp asked for now is back: every event it held for
+// Brimlet before it has been read, and each is in the trail.
+void CardAnswerGate::judgeSoon() {
+    if (judgement_.available()) judgement_.request();
+    else judged(0);
+}
+
+void CardAnswerGate::judged(std::uint32_t serverTime) {
+    // Whether the card still waits for the keyboard was told as it was asked
+    // for: keys may reach a popup that the window system's focus is not on.
+    const Ask ask = std::exchange(ask_, Ask::none);
+    if (!armingStands() || ask == Ask::none) return;
+    askForTheKeyboard(ask == Ask::first, serverTime);
+}
+
+bool CardAnswerGate::armingStands() {
+    if (!armed_) return false;
+    if (!arming_ || trail_.isNull()) return true;
+    const CardArming::Verdict verdict = arming_->judge(trail_->steps());
+    if (!verdict.wentElsewhere) return true;
+    setArmed(false);
+    emit personWentElsewhere(verdict.wentTo);
+    return false;
+}
+
+// Above a popover the card is a popup, which the window manager does not
+// manage: it takes the focus itself, from Brimlet's popover, whose hold on
+// the pointer keeps the person's moves from moving the keyboard meanwhile.
+// Stamped with the time of its judgement, which took in every event up to
+// then: the focus may have moved since the press without the person going
+// anywhere (twm moves it as Brimlet's windows come and go), which would make
+// the server refuse the press's own time; a move after the judgement still
+// wins.
+void CardAnswerGate::askForTheKeyboard(bool first, std::uint32_t judgedAt) {
+    const std::uint32_t pressTime = arming_ ? arming_->pressTime() : 0;
     if (card_->windowType() == Qt::Popup) {
-        PopupGrab::focus(card_);
+        PopupGrab::focus(card_, judgedAt != 0 ? judgedAt : pressTime);
         return;
     }
-    WindowPresenter::bringToFront(card_);
+    // Asked again (the window manager acted on it since): the first ask
+    // raised it and told the window manager it takes the keyboard; raising
+    // it again would only make the window manager act once more.
+    if (!first) {
+        WindowActivation::request(card_, pressTime);
+        return;
+    }
+    WindowPresenter::bringCardToFront(card_, pressTime);
     emit askedForTheKeyboard();
 }
 
 void CardAnswerGate::placed() {
+    // The pointer leaving the card is judged at its frame: moving onto the
+    // frame's own title bar is no leaving.
+    if (xcb_connection_t* connection = X11Display::connection(); connection != nullptr && card_->isVisible()) {
+        frame_ = BrimletWindows::frameAround(connection, static_cast<xcb_window_t>(card_->winId()));
+        if (trail_) trail_->watchCrossings(frame_);
+    }
     const QPoint pointer = QCursor::pos();
     pointerWasOutside_ = !pointerIsOnTheCard(pointer);
     pointerCameOnto_ = false;

@@ -7,8 +7,10 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QTimer>
 
+#include "Platform/Desktop/CardArming.h"
 #include "Platform/Desktop/KeyRepeatDetector.h"
 #include "Platform/Desktop/ServerTimeStamp.h"
 
@@ -16,6 +18,8 @@ class QKeyEvent;
 class QWidget;
 
 namespace brimlet {
+
+class DesktopTrail;
 
 // What answers a card (a consent question), whatever the window manager does
 // with the keyboard; the card asks it before it lets any click or key through.
@@ -41,7 +45,16 @@ namespace brimlet {
 //   key, from a stamp taken as it starts). The card goes unarmed when the
 //   keyboard goes to another program. The log says when a card's keys start
 //   to count ("⌨️ The card "<title>" answers keys now").
-// - Only a card asked for by the user's own press takes the keyboard.
+// - Only a card asked for by the user's own press takes the keyboard, and
+//   only while that press still arms it: each request for the keyboard
+//   carries the press's time on the X server's clock, and goes only once
+//   every event the server holds for Brimlet by then is taken in. Judged
+//   from those (CardArming, on the trail the keyboard's owner hands it), the
+//   arming ends once, after that press, the person pressed anything
+//   elsewhere, the pointer left the card for another window, or the window
+//   manager named another program's window active; the card then answers
+//   no key, asks for nothing, and tells where the person went. A busy
+//   machine's delay in reading them changes nothing.
 //
 // Brimlet's other windows ask it too: an alert or a popover takes the
 // keyboard only when the user just asked for it, and a focus ring shows only
@@ -66,6 +79,11 @@ public:
     // and a card among them is armed.
     static bool keysReach(const QWidget* window);
 
+    // Judges the arming from `trail`, what the person did on the desktop as
+    // the X server told it. Without one an arming stands until the keyboard
+    // goes to another program.
+    void judgeBy(DesktopTrail* trail);
+
     // The user's own press in Brimlet asked for this very card: when that
     // press came just now, it is armed and takes the keyboard.
     void askedByUser();
@@ -79,10 +97,14 @@ public:
     // it still holds it. Fed every key press the card gets (with isRepeat for
     // the releases).
     bool pressCounts(const QKeyEvent* event);
-    // Whether a mouse press at `global` (screen position) is a deliberate
-    // press on the card; one is taken at once: the card is armed and takes
-    // the keyboard.
-    bool takePress(const QPoint& global);
+    // Whether a mouse press at `global` (screen position), made at `time`
+    // on the window system's clock, is a deliberate press on the card; one
+    // is taken at once: the card is armed and takes the keyboard.
+    bool takePress(const QPoint& global, std::uint32_t time);
+    // The card, armed, is asked for again (the window manager may have
+    // missed the first ask), as the first ask is: judged first, stamped
+    // with the arming press's time.
+    void askAgain();
     // Whether `event`, fed every key event the card gets, is part of a repeat.
     bool isRepeat(const QKeyEvent* event) { return repeats_.isRepeat(event); }
     // The keyboard moved (a popup opened or closed, the card was activated):
@@ -98,6 +120,10 @@ signals:
     void armedChanged(bool armed);
     // The card, armed, asked the window manager for the keyboard.
     void askedForTheKeyboard();
+    // The arming ended as the person went elsewhere since the press:
+    // `wentTo` is the window the window manager named active since, none
+    // when it named none.
+    void personWentElsewhere(std::uint32_t wentTo);
     // The second started again; a key pressed before it answers nothing.
     void secondRestarted();
 
@@ -105,8 +131,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether an ask for the keyboard waits for its judgement: the first,
+    // as the card is armed, or one more.
+    enum class Ask { none, first, again };
+
     void setArmed(bool armed);
-    void takeTheKeyboard();
+    void arm(std::uint32_t pressTime, bool byPointer);
+    void takeTheKeyboard(Ask ask);
+    // Judges once every event the server holds for Brimlet now is taken in.
+    void judgeSoon();
+    // Judged at `serverTime`, the server's stamp that came back (0 without one).
+    void judged(std::uint32_t serverTime);
+    // Whether the arming still stands; ends it when the person went elsewhere.
+    bool armingStands();
+    void askForTheKeyboard(bool first, std::uint32_t judgedAt);
     // The card was placed anew (shown, moved, mapped): whether the pointer
     // came onto it starts again from where the pointer is now.
     void placed();
@@ -120,6 +158,14 @@ private:
 
     QWidget* card_;
     bool armed_ = false;
+    // The press that armed it, where known.
+    std::optional<CardArming> arming_;
+    QPointer<DesktopTrail> trail_;
+    // The frame the window manager put around the card, the card itself
+    // without one; none off screen or without X.
+    std::uint32_t frame_ = 0;
+    ServerTimeStamp judgement_;
+    Ask ask_ = Ask::none;
     bool pointerWasOutside_ = false;  // since the card was placed
     bool pointerCameOnto_ = false;
     QElapsedTimer onScreen_;  // invalid while the card is not on screen

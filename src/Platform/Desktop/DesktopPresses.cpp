@@ -54,14 +54,12 @@ DesktopPresses::Press DesktopPresses::heard(xcb_connection_t* connection, const 
     if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS) {
         if ((raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0) return Press::none;
         ++count_;
-        lastPressTime_ = raw->time;
         return Press::key;
     }
     // Buttons 4 to 7 are the wheel's.
     if (generic->event_type != XCB_INPUT_RAW_BUTTON_PRESS || raw->detail > 3) return Press::none;
     lastClickOnBareDesktop_ = onBareDesktop(connection);
     ++count_;
-    lastPressTime_ = raw->time;
     return Press::click;
 }
 

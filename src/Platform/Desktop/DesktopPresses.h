@@ -22,8 +22,6 @@ public:
     Press heard(xcb_connection_t* connection, const xcb_generic_event_t* event);
 
     std::uint64_t count() const { return count_; }
-    // The X server's time of the last press; 0 before the first.
-    std::uint32_t lastPressTime() const { return lastPressTime_; }
     // The last button press was on the bare desktop: on no program's window
     // and none of Brimlet's.
     bool lastClickOnBareDesktop() const { return lastClickOnBareDesktop_; }
@@ -31,7 +29,6 @@ public:
 private:
     std::uint8_t opcode_ = 0;
     std::uint64_t count_ = 0;
-    std::uint32_t lastPressTime_ = 0;
     bool lastClickOnBareDesktop_ = false;
 };
 

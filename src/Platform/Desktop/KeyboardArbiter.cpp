@@ -15,6 +15,7 @@
 #include "Platform/Desktop/BackgroundTab.h"
 #include "Platform/Desktop/BrimletWindows.h"
 #include "Platform/Desktop/CardAnswerGate.h"
+#include "Platform/Desktop/DesktopTrail.h"
 #include "Platform/Desktop/ForeignFocusWatcher.h"
 #include "Platform/Desktop/ForeignPressWatcher.h"
 #include "Platform/Desktop/KeyboardHandOver.h"
@@ -84,6 +85,7 @@ KeyboardArbiter::KeyboardArbiter(QObject* parent) : QObject(parent) {
     connect(new ForeignPressWatcher(this), &ForeignPressWatcher::otherProgramPressed, this,
             [] { RecentUserInput::shared().forget(); });
     presses_.listen(connection);
+    trail_ = new DesktopTrail(this);
     showingDesktopAtom_ = X11Display::atom(connection, "_NET_SHOWING_DESKTOP");
     activeWindowAtom_ = X11Display::atom(connection, "_NET_ACTIVE_WINDOW");
     stackingAtom_ = X11Display::atom(connection, "_NET_CLIENT_LIST_STACKING");
@@ -102,17 +104,21 @@ KeyboardArbiter::~KeyboardArbiter() {
 
 // Brimlet's own showing of a window that takes no keyboard (a card), not the
 // window manager's mapping it again, nor one that maps as a tab in the
-// background (which hides no window). A card shown tells when it asks for
-// the keyboard.
+// background (which hides no window). A card shown judges its arming by the
+// trail, and tells when it asks for the keyboard and when the person left it.
 bool KeyboardArbiter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && !event->spontaneous()) {
         const auto* window = qobject_cast<const QWidget*>(watched);
         if (window != nullptr && window->isWindow() && takesNoKeyboard(window) &&
             !BackgroundTab::mapsInTheBackground(window))
             mayShowTypedInAgain_ = true;
-        if (const CardAnswerGate* gate = window != nullptr ? CardAnswerGate::of(window) : nullptr)
+        if (CardAnswerGate* gate = window != nullptr ? CardAnswerGate::of(window) : nullptr) {
+            gate->judgeBy(trail_);
             connect(gate, &CardAnswerGate::askedForTheKeyboard, this, &KeyboardArbiter::cardAskedForTheKeyboard,
                     Qt::UniqueConnection);
+            connect(gate, &CardAnswerGate::personWentElsewhere, this, &KeyboardArbiter::cardLeftBehind,
+                    Qt::UniqueConnection);
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -215,11 +221,19 @@ void KeyboardArbiter::rootPropertyChanged(xcb_atom_t atom) {
     if (atom == activeWindowAtom_ || atom == stackingAtom_) windowManagerActed();
 }
 
-// A card asked for the keyboard for the user's press that armed it, the
-// last press heard (the X server tells of a press on the desktop before the
-// window it lands on gets it).
+// A card asked for the keyboard for the user's press that armed it, once it
+// had judged every press heard so far.
 void KeyboardArbiter::cardAskedForTheKeyboard() {
-    claim_.start(qobject_cast<CardAnswerGate*>(sender()), presses_.count(), presses_.lastPressTime());
+    claim_.start(qobject_cast<CardAnswerGate*>(sender()), presses_.count());
+}
+
+// The card, no longer armed, takes no keyboard: one a late request brought
+// there goes back, once the events queued now are handled, to the window the
+// window manager named active since, else to the program's that had it.
+void KeyboardArbiter::cardLeftBehind(xcb_window_t wentTo) {
+    claim_.end();
+    if (KeyboardWhereabouts::canTakeTheKeyboard(X11Display::connection(), wentTo)) lastProgram_ = wentTo;
+    QTimer::singleShot(0, this, &KeyboardArbiter::checkStrayKeyboard);
 }
 
 // Once the events queued now are handled: a burst of them asks once.

@@ -13,6 +13,7 @@
 
 namespace brimlet {
 
+class DesktopTrail;
 class KeyboardMoveWatcher;
 class StartedProgramWatcher;
 
@@ -44,7 +45,11 @@ class StartedProgramWatcher;
 //   user pressed anything since (KeyboardClaim);
 // - a program's window the user went to over the open popovers keeps the
 //   keyboard through what their closing makes the window manager do
-//   (SwitchedProgram).
+//   (SwitchedProgram);
+// - each card judges its arming from what the person did on the desktop
+//   (DesktopTrail, which it hands each card); a card the person left since
+//   the press that armed it gives the keyboard, should a request that came
+//   late have brought it there, back to where they went.
 // X11 only; elsewhere it does nothing. Main thread only.
 class KeyboardArbiter : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
@@ -72,12 +77,14 @@ private:
     void checkStrayKeyboard();
     void giveBack(xcb_window_t window);
     void cardAskedForTheKeyboard();
+    void cardLeftBehind(xcb_window_t wentTo);
     void windowManagerActed();
 
     bool listening_ = false;
     StartedProgramWatcher* startedPrograms_ = nullptr;
     KeyboardMoveWatcher* keyboardMoves_ = nullptr;
     DesktopPresses presses_;
+    DesktopTrail* trail_ = nullptr;
     xcb_atom_t showingDesktopAtom_ = XCB_ATOM_NONE;
     xcb_atom_t activeWindowAtom_ = XCB_ATOM_NONE;
     xcb_atom_t stackingAtom_ = XCB_ATOM_NONE;

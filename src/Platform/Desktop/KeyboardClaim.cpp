@@ -6,12 +6,11 @@
 #include <QWidget>
 
 #include "Platform/Desktop/CardAnswerGate.h"
-#include "Platform/Desktop/WindowActivation.h"
 #include "Platform/Desktop/X11Display.h"
 
 namespace brimlet {
 
-void KeyboardClaim::start(CardAnswerGate* gate, std::uint64_t presses, std::uint32_t pressTime) {
+void KeyboardClaim::start(CardAnswerGate* gate, std::uint64_t presses) {
     end();
     auto* card = qobject_cast<QWidget*>(gate != nullptr ? gate->parent() : nullptr);
     xcb_connection_t* connection = X11Display::connection();
@@ -20,7 +19,6 @@ void KeyboardClaim::start(CardAnswerGate* gate, std::uint64_t presses, std::uint
     gate_ = gate;
     window_ = static_cast<xcb_window_t>(card->winId());
     presses_ = presses;
-    pressTime_ = pressTime;
     asks_ = 0;
     const char* names[] = {"_NET_WM_STATE", "WM_STATE", "_NET_FRAME_EXTENTS", "_NET_WM_ALLOWED_ACTIONS",
                            "_NET_WM_DESKTOP"};
@@ -40,7 +38,7 @@ void KeyboardClaim::windowManagerActed(std::uint64_t presses) {
         return;
     }
     ++asks_;
-    WindowActivation::request(qobject_cast<QWidget*>(gate_->parent()), pressTime_);
+    gate_->askAgain();
 }
 
 bool KeyboardClaim::stillWaits(std::uint64_t presses) const {

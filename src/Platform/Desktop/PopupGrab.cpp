@@ -19,8 +19,8 @@ namespace {
 // The grabs are the X server's; elsewhere popups hold nothing this way.
 bool onX11() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
 
-void focusWindow(xcb_connection_t* connection, xcb_window_t window) {
-    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+void focusWindow(xcb_connection_t* connection, xcb_window_t window, xcb_timestamp_t time = XCB_CURRENT_TIME) {
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, time);
     xcb_flush(connection);
 }
 
@@ -59,11 +59,11 @@ void PopupGrab::restore() {
         window->setKeyboardGrabEnabled(false);
 }
 
-void PopupGrab::focus(QWidget* popup) {
+void PopupGrab::focus(QWidget* popup, std::uint32_t time) {
     xcb_connection_t* connection = X11Display::connection();
     if (connection == nullptr || popup == nullptr || !popup->isVisible()) return;
     // Mapped by now: the map request went before on the same connection.
-    focusWindow(connection, static_cast<xcb_window_t>(popup->winId()));
+    focusWindow(connection, static_cast<xcb_window_t>(popup->winId()), time);
 }
 
 bool PopupGrab::hasFocus(QWidget* popup) {

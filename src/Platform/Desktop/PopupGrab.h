@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class QWidget;
 
 namespace brimlet {
@@ -23,8 +25,10 @@ public:
     static void restore();
     // Gives a shown popup the keyboard focus of the window system, as a popup
     // without its grab needs for keys to reach it (the window manager does not
-    // manage popups, so it cannot be asked to).
-    static void focus(QWidget* popup);
+    // manage popups, so it cannot be asked to). Stamped with `time` on the X
+    // server's clock, the time of the press it answers, the server gives
+    // nothing when the keyboard moved since; none (0) stands for now.
+    static void focus(QWidget* popup, std::uint32_t time = 0);
     // Whether the window system's keyboard focus is on the shown popup (Qt's
     // own focus window, in popup mode, may name another of the popups).
     static bool hasFocus(QWidget* popup);

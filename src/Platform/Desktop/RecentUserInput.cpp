@@ -51,8 +51,10 @@ bool RecentUserInput::landsOn(const QObject* watched, const QEvent* event) {
 
 bool RecentUserInput::eventFilter(QObject* watched, QEvent* event) {
     // The same press passes each widget it is offered to, and its window first.
-    if ((watched->isWidgetType() || watched->isWindowType()) && isFreshPress(event) && landsOn(watched, event))
+    if ((watched->isWidgetType() || watched->isWindowType()) && isFreshPress(event) && landsOn(watched, event)) {
         lastPress_ = std::chrono::steady_clock::now();
+        lastPressTime_ = static_cast<const QInputEvent*>(event)->timestamp();
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 #include <QObject>
@@ -27,6 +28,9 @@ public:
 
     // Whether a fresh press came within `window`.
     bool justNow() const;
+    // The window system's time of that press (on X, the server's clock in
+    // milliseconds); 0 when it gave none.
+    std::uint64_t lastPressTime() const { return lastPressTime_; }
 
     // Forgets the last press: the user has since gone to another program.
     void forget() { lastPress_.reset(); }
@@ -41,6 +45,7 @@ private:
 
     KeyRepeatDetector repeats_;
     std::optional<std::chrono::steady_clock::time_point> lastPress_;
+    std::uint64_t lastPressTime_ = 0;
 };
 
 }  // namespace brimlet

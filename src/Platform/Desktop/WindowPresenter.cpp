@@ -12,6 +12,7 @@
 #include "Platform/Desktop/InputHint.h"
 #include "Platform/Desktop/WindowActivation.h"
 #include "Platform/Desktop/WindowPlacement.h"
+#include "Platform/Desktop/X11Display.h"
 #include "Platform/Logging/ComponentLogger.h"
 
 namespace brimlet {
@@ -23,6 +24,16 @@ void centreWithoutScreen(QWidget* window) {
         window->move(available.center() - window->rect().center());
     }
     window->setWindowOpacity(1.0);
+}
+
+// A minimised or hidden window is mapped again first: raising alone leaves
+// an iconified window in the taskbar. A window that told the window manager
+// it takes no keyboard takes it now.
+void showRaisedTakingTheKeyboard(QWidget* window) {
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    if (!window->isVisible()) window->show();
+    window->raise();
+    InputHint::set(window, true);
 }
 
 void fadeIn(QWidget* window) {
@@ -98,17 +109,19 @@ void WindowPresenter::placeAndFadeIn(QWidget* window, QScreen* screen, const Com
 }
 
 void WindowPresenter::bringToFront(QWidget* window) {
-    // A minimised or hidden window is mapped again first: raising alone
-    // leaves an iconified window in the taskbar.
-    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    if (!window->isVisible()) window->show();
-    window->raise();
-    // A window that told the window manager it takes no keyboard takes it now.
-    InputHint::set(window, true);
+    showRaisedTakingTheKeyboard(window);
     window->activateWindow();
     // Qt asks as an application, which focus-stealing prevention may hold
     // back; the user asked for this window.
     WindowActivation::request(window);
+}
+
+void WindowPresenter::bringCardToFront(QWidget* card, std::uint32_t pressTime) {
+    showRaisedTakingTheKeyboard(card);
+    // Qt's own request would carry the time of the last event Qt read, which,
+    // read late, may be a move the user made after the press.
+    if (X11Display::connection() == nullptr) card->activateWindow();
+    else WindowActivation::request(card, pressTime);
 }
 
 }  // namespace brimlet

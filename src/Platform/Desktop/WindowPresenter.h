@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,11 @@ public:
 
     // Restores a minimised window, then raises and activates it.
     static void bringToFront(QWidget* window);
+    // The same for a card the user's press at `pressTime` (on the X server's
+    // clock) armed: its one request for the keyboard carries that time, so
+    // that a window manager can tell a request that comes late from the
+    // user's later moves.
+    static void bringCardToFront(QWidget* card, std::uint32_t pressTime);
     // Closes every open popup, the topmost first: a window brought to the
     // front would otherwise stay under a popover.
     static void closePopovers();

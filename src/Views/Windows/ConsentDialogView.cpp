@@ -210,6 +210,8 @@ void ConsentDialogView::forgetKeysDown() {
 }
 
 void ConsentDialogView::showArmed(bool armed) {
+    // Unarmed, a key taken before answers nothing once released.
+    if (!armed) forgetKeysDown();
     hint_->setVisible(!armed);
     // The focus ring shows only on an armed card.
     allow_->update();
@@ -221,7 +223,8 @@ bool ConsentDialogView::buttonHoldsBack(QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         const auto* press = static_cast<QMouseEvent*>(event);
-        clickDown_ = press->button() == Qt::LeftButton && gate_->takePress(press->globalPosition().toPoint());
+        clickDown_ = press->button() == Qt::LeftButton &&
+                     gate_->takePress(press->globalPosition().toPoint(), static_cast<std::uint32_t>(press->timestamp()));
         return !clickDown_;
     }
     // A press held back left the button up: its release clicks nothing.
@@ -333,7 +336,7 @@ void ConsentDialogView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     // A deliberate press arms the card and brings it the keyboard.
-    (void)gate_->takePress(event->globalPosition().toPoint());
+    (void)gate_->takePress(event->globalPosition().toPoint(), static_cast<std::uint32_t>(event->timestamp()));
     QWidget::mousePressEvent(event);
 }
 
